@@ -1,0 +1,118 @@
+#include "platform/core/Text.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes the code point starting at text[pos]; returns the number of bytes used, or 0 when the bytes
+// there are not a well-formed sequence.
+size_t DecodeOne(std::string_view text, size_t pos, char32_t& codePoint) {
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+    uint8_t lead = byte(pos);
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    size_t length;
+    char32_t cp;
+    // The allowed range of the second byte narrows for E0, ED, F0 and F4 to keep out overlong forms,
+    // surrogates and values above U+10FFFF (the Unicode table of well-formed byte sequences).
+    uint8_t low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() - pos < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        uint8_t b = byte(pos + i);
+        uint8_t lo = i == 1 ? low : 0x80;
+        uint8_t hi = i == 1 ? high : 0xBF;
+        if (b < lo || b > hi) return 0;
+        cp = cp << 6 | (b & 0x3F);
+    }
+    codePoint = cp;
+    return length;
+}
+
+// Calls unit(c) for each UTF-16 code unit of the text, in order.
+template <typename F>
+void ForEachUtf16Unit(std::string_view text, F&& unit) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        char32_t cp;
+        size_t used = DecodeOne(text, pos, cp);
+        if (used == 0) {
+            cp = kReplacement;
+            used = 1;
+        }
+        pos += used;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            unit(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            unit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            unit(static_cast<char16_t>(cp));
+        }
+    }
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        char32_t cp;
+        size_t used = DecodeOne(text, pos, cp);
+        if (used == 0) return false;
+        pos += used;
+    }
+    return true;
+}
+
+std::u16string ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    ForEachUtf16Unit(utf8, [&](char16_t c) { out += c; });
+    return out;
+}
+
+size_t Utf16Length(std::string_view utf8) {
+    size_t n = 0;
+    ForEachUtf16Unit(utf8, [&](char16_t) { ++n; });
+    return n;
+}
+
+std::string_view StripUtf8Bom(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return text;
+}
+
+int32_t StableTextHash(std::string_view utf8) {
+    // Unsigned arithmetic wraps by definition; the final conversion to int32_t is modular in C++20.
+    uint32_t h = 0;
+    ForEachUtf16Unit(utf8, [&](char16_t c) { h = h * 31u + c; });
+    return static_cast<int32_t>(h);
+}
+
+std::string ToLowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+}  // namespace platform

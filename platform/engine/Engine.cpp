@@ -1,0 +1,130 @@
+#include "platform/engine/Engine.h"
+
+#include "platform/engine/SceneManager.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+thread_local Engine* current = nullptr;
+
+double WallClockSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      scheduler_(time_),
+      data_(options_.dataFolder),
+      http_(std::make_unique<HttpClient>()),
+      random_(options_.randomSeed),
+      clockRandom_(RandomGenerator::ClockSeed()) {
+    logRouter_.SetEchoToStderr(options_.logToStderr);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    if (!options_.dataFolder.empty()) files::CreateFolders(options_.dataFolder);
+    MakeCurrent();
+}
+
+Engine::~Engine() {
+    MakeCurrent();
+    // Tasks first: their frames may refer to single instances.
+    scheduler_.StopAll();
+    scenes_.reset();
+    scheduler_.StopAll();
+    while (!singleOrder_.empty()) {
+        auto key = singleOrder_.back();
+        singleOrder_.pop_back();
+        auto it = singles_.find(key);
+        if (it != singles_.end()) {
+            auto keep = std::move(it->second);
+            singles_.erase(it);
+        }
+    }
+    http_.reset();
+    current = nullptr;
+    Log::SetRouter(nullptr);
+}
+
+Engine* Engine::Current() { return current; }
+
+Engine& Engine::Require() {
+    if (!current) throw std::logic_error("no engine is running");
+    return *current;
+}
+
+void Engine::MakeCurrent() {
+    current = this;
+    Log::SetRouter(&logRouter_);
+}
+
+int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+    int id = nextHookId_++;
+    hooks_.push_back({id, phase, std::move(hook)});
+    return id;
+}
+
+void Engine::RemoveFrameHook(int id) {
+    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void Engine::RunPhase(FramePhase phase) {
+    // Hooks may add or remove hooks; run those present when the phase began.
+    std::vector<int> ids;
+    for (auto& h : hooks_)
+        if (h.phase == phase) ids.push_back(h.id);
+    for (int id : ids) {
+        for (auto& h : hooks_) {
+            if (h.id != id) continue;
+            auto fn = h.fn;  // the hook may remove itself
+            fn();
+            break;
+        }
+    }
+}
+
+void Engine::RunFrame(double realSeconds) {
+    MakeCurrent();
+    time_.Advance(realSeconds);
+    http_->Poll();
+    for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p) {
+        auto phase = static_cast<FramePhase>(p);
+        RunPhase(phase);
+        if (phase == FramePhase::Tasks) scheduler_.Resume();
+    }
+}
+
+void Engine::Step() {
+    if (!options_.realTime) {
+        RunFrame(options_.fixedStep);
+        return;
+    }
+    double now = WallClockSeconds();
+    double delta = lastWallClock_ < 0 ? 0.0 : now - lastWallClock_;
+    lastWallClock_ = now;
+    RunFrame(delta);
+}
+
+void Engine::StepBy(double realSeconds) { RunFrame(realSeconds); }
+
+void Engine::StepSeconds(double seconds) {
+    double end = time_.RealtimeSinceStartup() + seconds - 1e-9;
+    while (time_.RealtimeSinceStartup() < end) RunFrame(options_.fixedStep);
+}
+
+bool Engine::StepUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) return true;
+        Step();
+    }
+    return condition();
+}
+
+void Engine::StepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// Template members of SceneManager.
+#pragma once
+
+namespace platform {
+
+template <typename T>
+T* SceneManager::FindObjectOfType(bool includeInactive) const {
+    T* found = nullptr;
+    ForEachObject(
+        [&](SceneObject& o) {
+            if (found) return;
+            if (!includeInactive && !o.ActiveInHierarchy()) return;
+            found = o.GetComponent<T>();
+        },
+        true);
+    return found;
+}
+
+template <typename T>
+std::vector<T*> SceneManager::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    ForEachObject(
+        [&](SceneObject& o) {
+            if (!includeInactive && !o.ActiveInHierarchy()) return;
+            for (auto* t : o.GetComponents<T>()) out.push_back(t);
+        },
+        true);
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/SceneManager.h"
+#include "platform/testing/TestEngine.h"
+
+using namespace platform;
+using platform::testing::TestEngine;
+
+namespace {
+
+std::vector<std::string>* trace = nullptr;
+
+class Probe : public Component {
+public:
+    std::string tag = "probe";
+    int setting = 0;
+
+    static void DeclareOperations(OperationTable& ops) {
+        ops.Add("Ping", &Probe::Ping);
+        ops.Add("Set", &Probe::Set);
+    }
+    void Ping() { Log("Ping"); }
+    void Set(int v) { setting = v; }
+
+protected:
+    void Awake() override { Log("Awake"); }
+    void OnEnable() override { Log("OnEnable"); }
+    void Start() override { Log("Start"); }
+    void Update() override { Log("Update"); }
+    void LateUpdate() override { Log("LateUpdate"); }
+    void OnDisable() override { Log("OnDisable"); }
+    void OnDestroy() override { Log("OnDestroy"); }
+
+private:
+    void Log(const std::string& what) {
+        if (trace) trace->push_back(tag + "." + what);
+    }
+};
+
+class Silent : public Component {};
+
+struct TraceScope {
+    std::vector<std::string> lines;
+    TraceScope() { trace = &lines; }
+    ~TraceScope() { trace = nullptr; }
+};
+
+Task CountFrames(int* n) {
+    while (true) {
+        ++*n;
+        co_await NextFrame{};
+    }
+}
+
+}  // namespace
+
+TEST(SceneObject, LifecycleRunsInOrder) {
+    TestEngine engine;
+    TraceScope t;
+    SceneObject* o = CreateObject("A");
+    o->AddComponent<Probe>();
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.Awake", "probe.OnEnable"}));
+    engine->Step();
+    engine->Step();
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.Awake", "probe.OnEnable", "probe.Start", "probe.Update",
+                                                 "probe.LateUpdate", "probe.Update", "probe.LateUpdate"}));
+    t.lines.clear();
+    Scenes().Destroy(o);
+    EXPECT_TRUE(t.lines.empty());  // deferred to the end of the frame
+    engine->Step();
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.Update", "probe.LateUpdate", "probe.OnDisable",
+                                                 "probe.OnDestroy"}));
+}
+
+TEST(SceneObject, InactiveObjectsRunNoHooksUntilActivated) {
+    TestEngine engine;
+    TraceScope t;
+    SceneObject* parent = CreateObject("Parent");
+    SceneObject* child = CreateObject("Child", parent);
+    parent->SetActive(false);
+    child->AddComponent<Probe>();
+    engine->StepFrames(2);
+    EXPECT_TRUE(t.lines.empty());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.Awake", "probe.OnEnable"}));
+    t.lines.clear();
+    child->GetComponent<Probe>()->SetEnabled(false);
+    engine->Step();
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.OnDisable"}));
+}
+
+TEST(SceneObject, ADestroyedObjectsHandlesReadEmptyFromTheEndOfTheFrame) {
+    TestEngine engine;
+    SceneObject* o = CreateObject("A");
+    Probe* p = o->AddComponent<Probe>();
+    Handle<SceneObject> ho = o->GetHandle();
+    Handle<Probe> hp = p->HandleOf<Probe>();
+    Scenes().Destroy(o);
+    EXPECT_TRUE(ho);
+    EXPECT_TRUE(hp);
+    engine->Step();
+    EXPECT_FALSE(ho);
+    EXPECT_FALSE(hp);
+    EXPECT_EQ(Scenes().Find("A"), nullptr);
+}
+
+TEST(SceneObject, DelayedDestroyWaitsForGameTime) {
+    TestEngine engine;
+    Handle<SceneObject> h = CreateObject("A")->GetHandle();
+    Scenes().Destroy(h.Get(), 0.5f);
+    engine->StepSeconds(0.45);
+    EXPECT_TRUE(h);
+    engine->StepSeconds(0.1);
+    EXPECT_FALSE(h);
+}
+
+TEST(SceneObject, ACopyCarriesItsComponentsSettingsAndAnInactiveTemplateGivesAnInactiveCopy) {
+    TestEngine engine;
+    auto tmpl = Scenes().CreateTemplate("[UI] Tips");
+    auto* probe = tmpl->AddComponent<Probe>();
+    probe->setting = 42;
+    probe->tag = "copy";
+    SceneObject* label = Scenes().CreateObject("Label", tmpl.get());
+    label->GetTransform().SetLocalPosition({1, 2, 3});
+    label->AddComponent<Silent>()->SetEnabled(false);
+
+    TraceScope t;
+    SceneObject* copy = Scenes().Instantiate(*tmpl);
+    EXPECT_EQ(copy->Name(), "[UI] Tips(Clone)");
+    ASSERT_NE(copy->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(copy->GetComponent<Probe>()->setting, 42);
+    EXPECT_NE(copy->GetComponent<Probe>(), probe);
+    Transform* childT = copy->GetTransform().Find("Label");
+    ASSERT_NE(childT, nullptr);
+    EXPECT_EQ(childT->LocalPosition(), Vector3(1, 2, 3));
+    EXPECT_FALSE(childT->Object().GetComponent<Silent>()->Enabled());
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"copy.Awake", "copy.OnEnable"}));
+    EXPECT_TRUE(t.lines.size() == 2);  // the template itself never woke
+
+    tmpl->SetActive(false);
+    t.lines.clear();
+    SceneObject* inactive = Scenes().Instantiate(*tmpl);
+    EXPECT_FALSE(inactive->ActiveSelf());
+    EXPECT_TRUE(t.lines.empty());
+}
+
+TEST(SceneObject, TasksDieWithTheirObjectAndDoNotStartOnAnInactiveOne) {
+    TestEngine engine;
+    SceneObject* o = CreateObject("A");
+    auto* c = o->AddComponent<Silent>();
+    int frames = 0;
+    TaskHandle h = c->StartCoroutine(CountFrames(&frames));
+    engine->StepFrames(2);
+    EXPECT_EQ(frames, 3);
+    o->SetActive(false);
+    EXPECT_FALSE(h.IsRunning());
+    engine->StepFrames(2);
+    EXPECT_EQ(frames, 3);
+
+    int other = 0;
+    EXPECT_FALSE(c->StartCoroutine(CountFrames(&other)).IsRunning());
+    EXPECT_EQ(other, 0);
+
+    o->SetActive(true);
+    c->StartCoroutine(CountFrames(&other));
+    Scenes().Destroy(o);
+    engine->StepFrames(3);
+    EXPECT_EQ(other, 2);  // the step at start and the one in the destroying frame
+}
+
+TEST(SceneObject, SendMessageReachesEveryComponentThatAnswersAndNothingElse) {
+    TestEngine engine;
+    TraceScope t;
+    SceneObject* o = CreateObject("A");
+    SceneObject* child = CreateObject("B", o);
+    auto* first = o->AddComponent<Probe>();
+    first->tag = "first";
+    o->AddComponent<Silent>();
+    auto* second = o->AddComponent<Probe>();
+    second->tag = "second";
+    child->AddComponent<Probe>()->tag = "child";
+    t.lines.clear();
+
+    EXPECT_EQ(o->SendMessage("Ping"), 2);
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"first.Ping", "second.Ping"}));
+    EXPECT_EQ(o->SendMessage("NoSuchOperation"), 0);
+    o->SendMessage("Set", 7);
+    EXPECT_EQ(first->setting, 7);
+    EXPECT_EQ(second->setting, 7);
+    EXPECT_EQ(child->GetComponent<Probe>()->setting, 0);
+    EXPECT_EQ(o->BroadcastMessage("Set", 9), 3);
+    EXPECT_EQ(child->GetComponent<Probe>()->setting, 9);
+}
+
+TEST(SceneObject, DelayedCallsRunOnceAndCanBeCancelled) {
+    TestEngine engine;
+    TraceScope t;
+    SceneObject* o = CreateObject("A");
+    auto* p = o->AddComponent<Probe>();
+    t.lines.clear();
+    p->Invoke("Ping", 0.2f);
+    p->Invoke("Set", 0.1f);
+    EXPECT_TRUE(p->IsInvoking("Ping"));
+    p->CancelInvoke("Ping");
+    engine->StepSeconds(0.5);
+    EXPECT_FALSE(p->IsInvoking("Ping"));
+    for (auto& l : t.lines) EXPECT_NE(l, "probe.Ping");
+    EXPECT_EQ(p->setting, 0);  // called without an argument: the default value
+}
+
+TEST(SceneObject, TransformsComposeThroughParents) {
+    TestEngine engine;
+    SceneObject* parent = CreateObject("P");
+    parent->GetTransform().SetPosition({10, 0, 0});
+    parent->GetTransform().SetLocalScale({2, 2, 2});
+    parent->GetTransform().SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    SceneObject* child = CreateObject("C", parent);
+    child->GetTransform().SetLocalPosition({1, 0, 0});
+    Vector3 w = child->GetTransform().Position();
+    EXPECT_NEAR(w.x, 10, 1e-4);
+    EXPECT_NEAR(w.z, -2, 1e-4);
+    child->GetTransform().SetParent(nullptr, true);
+    EXPECT_NEAR(child->GetTransform().Position().z, -2, 1e-4);
+    EXPECT_NEAR(child->GetTransform().LocalScale().x, 2, 1e-4);
+    EXPECT_EQ(Scenes().Find("P/C"), nullptr);
+    EXPECT_EQ(Scenes().Find("C"), child);
+}
+
+TEST(SceneObject, GetComponentSearchesParentsAndChildren) {
+    TestEngine engine;
+    SceneObject* root = CreateObject("Root");
+    SceneObject* mid = CreateObject("Mid", root);
+    SceneObject* leaf = CreateObject("Leaf", mid);
+    auto* top = root->AddComponent<Probe>();
+    auto* low = leaf->AddComponent<Silent>();
+    EXPECT_EQ(leaf->GetComponentInParent<Probe>(), top);
+    EXPECT_EQ(root->GetComponentInChildren<Silent>(), low);
+    mid->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Silent>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Silent>(true), low);
+    EXPECT_EQ(Scenes().FindObjectOfType<Silent>(), nullptr);
+    EXPECT_EQ(Scenes().FindObjectOfType<Silent>(true), low);
+}

@@ -1,0 +1,134 @@
+#include "platform/engine/Scheduler.h"
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+// Accumulated frame times are sums of floats; a wait that is due within this margin is due.
+constexpr double kTimeEpsilon = 1e-9;
+}  // namespace
+
+struct TaskHandle::Entry {
+    // Innermost task last: an outer task waits while the ones it awaits run.
+    std::vector<TaskStatePtr> stack;
+    std::function<bool()> isOwnerAlive;
+    bool finished = false;
+};
+
+bool TaskHandle::IsRunning() const {
+    auto e = entry_.lock();
+    return e && !e->finished;
+}
+
+Scheduler::~Scheduler() { StopAll(); }
+
+TaskHandle Scheduler::Start(Task task, std::function<bool()> isOwnerAlive) {
+    auto entry = std::make_shared<Entry>();
+    if (!task.IsValid() || task.IsDone()) {
+        entry->finished = true;
+        return TaskHandle(entry);
+    }
+    entry->stack.push_back(task.State());
+    entry->isOwnerAlive = std::move(isOwnerAlive);
+    entries_.push_back(entry);
+    Advance(*entry);
+    return TaskHandle(entry);
+}
+
+void Scheduler::Finish(Entry& entry) {
+    entry.finished = true;
+    // Abandon innermost first, so locals are torn down in the order they were made.
+    for (auto it = entry.stack.rbegin(); it != entry.stack.rend(); ++it) (*it)->Abandon();
+    entry.stack.clear();
+}
+
+void Scheduler::Stop(const TaskHandle& handle) {
+    if (auto e = handle.entry_.lock()) Finish(*e);
+}
+
+void Scheduler::StopAll() {
+    auto copy = entries_;
+    for (auto& e : copy) Finish(*e);
+    entries_.clear();
+}
+
+size_t Scheduler::RunningCount() const {
+    size_t n = 0;
+    for (auto& e : entries_)
+        if (!e->finished) ++n;
+    return n;
+}
+
+bool Scheduler::IsReady(TaskState& top) const {
+    if (!top.started) return true;
+    struct Visitor {
+        const Scheduler& s;
+        TaskState& top;
+        bool operator()(const std::monostate&) const { return true; }
+        bool operator()(const WaitForSeconds&) const {
+            return s.time_.GameTime() + kTimeEpsilon >= top.wakeAt;
+        }
+        bool operator()(const WaitForSecondsRealtime&) const {
+            return s.time_.RealtimeSinceStartup() + kTimeEpsilon >= top.wakeAt;
+        }
+        bool operator()(const WaitUntil& w) const { return !w.condition || w.condition(); }
+        bool operator()(const WaitTask& w) const { return !w.task || w.task->done; }
+        bool operator()(const AsyncOperationPtr& op) const { return !op || op->IsDone(); }
+    };
+    return std::visit(Visitor{*this, top}, top.current);
+}
+
+void Scheduler::Advance(Entry& entry) {
+    while (!entry.finished && !entry.stack.empty()) {
+        if (entry.isOwnerAlive && !entry.isOwnerAlive()) {
+            Finish(entry);
+            return;
+        }
+        TaskStatePtr top = entry.stack.back();
+        if (!IsReady(*top)) return;
+        bool yielded = top->Step();
+        if (entry.finished) return;  // stopped from inside its own step
+        if (!yielded) {
+            if (top->failure) {
+                Log::Error("Task failed: " + DescribeFailure(top->failure));
+                Finish(entry);
+                return;
+            }
+            entry.stack.pop_back();
+            continue;  // the awaiting task goes on in this same frame
+        }
+        auto& instruction = top->current;
+        if (auto* w = std::get_if<WaitForSeconds>(&instruction)) {
+            top->wakeAt = time_.GameTime() + w->seconds;
+            return;
+        }
+        if (auto* w = std::get_if<WaitForSecondsRealtime>(&instruction)) {
+            top->wakeAt = time_.RealtimeSinceStartup() + w->seconds;
+            return;
+        }
+        if (auto* w = std::get_if<WaitTask>(&instruction)) {
+            // A task nobody has started runs here, now; one already started elsewhere is only waited for.
+            if (w->task && !w->task->started && !w->task->done) {
+                entry.stack.push_back(w->task);
+                continue;
+            }
+            if (!w->task || w->task->done) continue;
+            return;
+        }
+        return;  // the next frame, a condition or an operation: checked from the next pass on
+    }
+    if (!entry.finished && entry.stack.empty()) entry.finished = true;
+}
+
+void Scheduler::Resume() {
+    // Tasks started during this pass have had their first step already.
+    size_t count = entries_.size();
+    for (size_t i = 0; i < count && i < entries_.size(); ++i) {
+        auto entry = entries_[i];
+        if (!entry->finished) Advance(*entry);
+    }
+    std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->finished; });
+}
+
+}  // namespace platform

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/testing/TestEngine.h"
+
+using namespace platform;
+using platform::testing::TestEngine;
+
+namespace {
+
+Task WaitGame(double seconds, bool* done) {
+    co_await WaitForSeconds{seconds};
+    *done = true;
+}
+
+Task Inner(std::vector<std::string>* trace, const Time* time) {
+    trace->push_back("inner start " + std::to_string(time->FrameCount()));
+    co_await NextFrame{};
+    co_await NextFrame{};
+    trace->push_back("inner end " + std::to_string(time->FrameCount()));
+}
+
+Task Outer(std::vector<std::string>* trace, const Time* time) {
+    trace->push_back("outer start " + std::to_string(time->FrameCount()));
+    co_await Inner(trace, time);
+    trace->push_back("outer after " + std::to_string(time->FrameCount()));
+}
+
+Task Counter(int* steps) {
+    while (true) {
+        ++*steps;
+        co_await NextFrame{};
+    }
+}
+
+struct DoneOp : AsyncOperation {
+    bool IsDone() const override { return true; }
+};
+
+Task AwaitOp(AsyncOperationPtr op, long* resumedAt, const Time* time) {
+    co_await op;
+    *resumedAt = time->FrameCount();
+}
+
+Task Throws(int* after) {
+    co_await NextFrame{};
+    throw std::runtime_error("boom");
+    ++*after;
+}
+
+}  // namespace
+
+TEST(Task, GameSecondsFollowTheTimeScale) {
+    TestEngine engine;
+    engine->GetTime().SetTimeScale(0.5f);
+    bool done = false;
+    engine->Tasks().Start(WaitGame(0.5, &done));
+    engine->StepSeconds(0.98);
+    EXPECT_FALSE(done);
+    engine->StepSeconds(0.02);
+    EXPECT_TRUE(done);
+    EXPECT_NEAR(engine->GetTime().RealtimeSinceStartup(), 1.0, 0.02);
+}
+
+TEST(Task, RealtimeWaitIgnoresTheTimeScale) {
+    TestEngine engine;
+    engine->GetTime().SetTimeScale(0.0f);
+    bool done = false;
+    engine->Tasks().Start([](bool* d) -> Task {
+        co_await WaitForSecondsRealtime{0.25};
+        *d = true;
+    }(&done));
+    engine->StepSeconds(0.23);
+    EXPECT_FALSE(done);
+    engine->StepSeconds(0.02);
+    EXPECT_TRUE(done);
+}
+
+TEST(Task, OuterGoesOnInTheFrameTheInnerEnds) {
+    TestEngine engine;
+    std::vector<std::string> trace;
+    engine->Tasks().Start(Outer(&trace, &engine->GetTime()));
+    engine->StepFrames(3);
+    EXPECT_EQ(trace, (std::vector<std::string>{"outer start 0", "inner start 0", "inner end 2", "outer after 2"}));
+}
+
+TEST(Task, StoppedTasksNeverResume) {
+    TestEngine engine;
+    int steps = 0;
+    TaskHandle handle = engine->Tasks().Start(Counter(&steps));
+    EXPECT_EQ(steps, 1);  // the first step runs when started
+    engine->StepFrames(2);
+    EXPECT_EQ(steps, 3);
+    engine->Tasks().Stop(handle);
+    EXPECT_FALSE(handle.IsRunning());
+    engine->StepFrames(5);
+    EXPECT_EQ(steps, 3);
+}
+
+TEST(Task, StopFromInsideItsOwnStepIsSafe) {
+    TestEngine engine;
+    int steps = 0;
+    TaskHandle self;
+    auto* scheduler = &engine->Tasks();
+    self = scheduler->Start([](Scheduler* s, TaskHandle* h, int* n) -> Task {
+        co_await NextFrame{};
+        ++*n;
+        s->Stop(*h);
+        co_await NextFrame{};
+        ++*n;
+    }(scheduler, &self, &steps));
+    engine->StepFrames(4);
+    EXPECT_EQ(steps, 1);
+    EXPECT_FALSE(self.IsRunning());
+}
+
+TEST(Task, OwnerGoneStopsTheTask) {
+    TestEngine engine;
+    int steps = 0;
+    bool alive = true;
+    engine->Tasks().Start(Counter(&steps), [&] { return alive; });
+    engine->StepFrames(2);
+    alive = false;
+    engine->StepFrames(2);
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(engine->Tasks().RunningCount(), 0u);
+}
+
+TEST(Task, AFinishedOperationStillCostsAFrame) {
+    TestEngine engine;
+    long resumedAt = -1;
+    engine->Tasks().Start(AwaitOp(std::make_shared<DoneOp>(), &resumedAt, &engine->GetTime()));
+    EXPECT_EQ(resumedAt, -1);
+    engine->Step();
+    EXPECT_EQ(resumedAt, 1);
+}
+
+TEST(Task, ConditionIsCheckedEachFrame) {
+    TestEngine engine;
+    int flag = 0;
+    bool done = false;
+    engine->Tasks().Start([](int* f, bool* d) -> Task {
+        co_await WaitUntil{[f] { return *f == 2; }};
+        *d = true;
+    }(&flag, &done));
+    engine->Step();
+    flag = 2;
+    EXPECT_FALSE(done);
+    engine->Step();
+    EXPECT_TRUE(done);
+}
+
+TEST(Task, AFailureEndsThatTaskOnlyAndIsLogged) {
+    TestEngine engine;
+    int after = 0, steps = 0;
+    engine->Tasks().Start(Throws(&after));
+    engine->Tasks().Start(Counter(&steps));
+    engine->StepFrames(3);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(steps, 4);
+    EXPECT_TRUE(engine.Log().Contains(LogLevel::Error, "Task failed: boom"));
+}
+
+TEST(Task, HandSteppingExposesWhatWasYielded) {
+    TestEngine engine;
+    bool finished = false;
+    Task t = [](bool* d) -> Task {
+        co_await WaitForSeconds{1.5};
+        co_await NextFrame{};
+        *d = true;
+    }(&finished);
+    ASSERT_TRUE(t.Step());
+    ASSERT_TRUE(std::holds_alternative<WaitForSeconds>(t.Current()));
+    EXPECT_DOUBLE_EQ(std::get<WaitForSeconds>(t.Current()).seconds, 1.5);
+    ASSERT_TRUE(t.Step());
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(t.Current()));
+    EXPECT_FALSE(t.Step());
+    EXPECT_TRUE(t.IsDone());
+    EXPECT_TRUE(finished);
+}
+
+TEST(Engine, SingleInstancesBelongToTheirEngine) {
+    struct Counter {
+        int value = 0;
+    };
+    TestEngine a;
+    a->Single<Counter>().value = 7;
+    {
+        TestEngine b;
+        EXPECT_EQ(Engine::Current(), &b.Get());
+        EXPECT_EQ(b->Single<Counter>().value, 0);
+        b->Single<Counter>().value = 3;
+        a->MakeCurrent();
+        EXPECT_EQ(Engine::Current()->Single<Counter>().value, 7);
+    }
+    a->Reset<Counter>();
+    EXPECT_EQ(a->Find<Counter>(), nullptr);
+    EXPECT_EQ(a->Single<Counter>().value, 0);
+}
+
+TEST(Engine, FramePhasesRunInOrder) {
+    TestEngine engine;
+    std::vector<std::string> order;
+    engine->AddFrameHook(FramePhase::LateUpdate, [&] { order.push_back("late"); });
+    engine->AddFrameHook(FramePhase::Update, [&] { order.push_back("update"); });
+    engine->Tasks().Start([](std::vector<std::string>* o) -> Task {
+        while (true) {
+            co_await NextFrame{};
+            o->push_back("task");
+        }
+    }(&order));
+    engine->Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"update", "task", "late"}));
+}
