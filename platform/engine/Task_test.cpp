@@ -215,3 +215,22 @@ TEST(Engine, FramePhasesRunInOrder) {
     engine->Step();
     EXPECT_EQ(order, (std::vector<std::string>{"update", "task", "late"}));
 }
+
+#include "platform/testing/LocalHttpServer.h"
+
+TEST(Task, AwaitsAnHttpRequestPolledByTheEngine) {
+    TestEngine engine;
+    LocalHttpServer server;
+    server.Handle("/echo", [](const LocalHttpRequest& r) { return LocalHttpResponse::Text("got " + r.BodyText()); });
+    std::string reply;
+    bool done = false;
+    engine->Tasks().Start([](HttpClient* http, std::string url, std::string* out, bool* d) -> Task {
+        std::string body = "ping";
+        auto request = http->Post(url, {{"Content-Type", "text/plain"}}, {body.begin(), body.end()});
+        co_await request;
+        *out = request->Error().empty() ? request->Text() : request->Error();
+        *d = true;
+    }(&engine->Http(), server.Url("/echo"), &reply, &done));
+    ASSERT_TRUE(engine.StepUntilReal([&] { return done; }));
+    EXPECT_EQ(reply, "got ping");
+}

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <random>
+#include <thread>
 
 namespace platform::testing {
 
@@ -27,6 +28,16 @@ TestEngine::TestEngine(EngineOptions options) : folder_("engine") {
     options.logToStderr = false;
     engine_ = std::make_unique<Engine>(std::move(options));
     capture_ = std::make_unique<LogCapture>(&engine_->LogSinks());
+}
+
+bool TestEngine::StepUntilReal(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        engine_->Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 }  // namespace platform::testing

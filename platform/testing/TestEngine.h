@@ -1,6 +1,8 @@
 #pragma once
 // A fresh engine on a temporary data folder with virtual time, for tests.
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +31,10 @@ public:
     Engine& Get() { return *engine_; }
     LogCapture& Log() { return *capture_; }
     const std::filesystem::path& DataPath() const { return folder_.Path(); }
+    // Steps frames of virtual time, pausing a millisecond of real time between them so that peers on
+    // other threads (local servers) can answer, until the condition holds or the real timeout passes.
+    bool StepUntilReal(const std::function<bool()>& condition,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 private:
     TempFolder folder_;

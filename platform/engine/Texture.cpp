@@ -1,0 +1,83 @@
+#include "platform/engine/Texture.h"
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace platform {
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipmaps)
+    : width_(std::max(1, width)), height_(std::max(1, height)), format_(format), mipmaps_(mipmaps) {
+    rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+}
+
+void Texture2D::Resize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+}
+
+bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = nullptr;
+    if (!bytes.empty() && bytes.size() <= static_cast<size_t>(INT_MAX))
+        data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!data) {
+        // The placeholder a failed decode leaves behind: 8 x 8 of opaque magenta.
+        Resize(8, 8);
+        Fill({255, 0, 255, 255});
+        return false;
+    }
+    width_ = w;
+    height_ = h;
+    rgba_.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+    std::vector<uint8_t> out;
+    auto append = [](void* context, void* data, int size) {
+        auto* o = static_cast<std::vector<uint8_t>*>(context);
+        o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(append, &out, width_, height_, 4, rgba_.data(), width_ * 4)) return {};
+    return out;
+}
+
+Color32 Texture2D::GetPixel(int x, int y) const {
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    return {rgba_[i], rgba_[i + 1], rgba_[i + 2], rgba_[i + 3]};
+}
+
+void Texture2D::SetPixel(int x, int y, Color32 c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    rgba_[i] = c.r;
+    rgba_[i + 1] = c.g;
+    rgba_[i + 2] = c.b;
+    rgba_[i + 3] = c.a;
+}
+
+void Texture2D::Fill(Color32 c) {
+    for (size_t i = 0; i < rgba_.size(); i += 4) {
+        rgba_[i] = c.r;
+        rgba_[i + 1] = c.g;
+        rgba_[i + 2] = c.b;
+        rgba_[i + 3] = c.a;
+    }
+}
+
+void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
+    if (width < 1 || height < 1 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return;
+    width_ = width;
+    height_ = height;
+    rgba_ = std::move(rgba);
+}
+
+}  // namespace platform
