@@ -1,4 +1,5 @@
-// The client executable: makes the engine on the persistent data folder and runs frames.
+// The client executable: makes the engine on the persistent data folder, registers the scenes, opens
+// the boot scene and runs frames.
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -6,7 +7,9 @@
 #include <string>
 #include <thread>
 
+#include "game/services/SceneList.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
 
 namespace {
 
@@ -70,6 +73,8 @@ int main(int argc, char** argv) {
     options.realTime = true;
     platform::Engine engine(options);
     platform::Log::Info("Client started, data folder " + data.string());
+    SceneList::RegisterScenes(engine.Scenes());
+    engine.Scenes().LoadScene("0_Startup");
 
     const auto frameLength = std::chrono::microseconds(1000000 / 60);
     for (long frame = 0; maxFrames < 0 || frame < maxFrames; ++frame) {
@@ -78,6 +83,7 @@ int main(int argc, char** argv) {
         engine.Step();
         std::this_thread::sleep_until(started + frameLength);
     }
+    engine.Scenes().SendApplicationQuit();
     platform::Log::Info("Client stopped after " + std::to_string(engine.GetTime().FrameCount()) + " frames");
     return 0;
 }

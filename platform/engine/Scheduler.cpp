@@ -14,6 +14,9 @@ struct TaskHandle::Entry {
     std::vector<TaskStatePtr> stack;
     std::function<bool()> isOwnerAlive;
     bool finished = false;
+    // The frame of the first step; a task started in a frame waits for the next one, whichever
+    // phase started it.
+    long startFrame = -1;
 };
 
 bool TaskHandle::IsRunning() const {
@@ -31,6 +34,7 @@ TaskHandle Scheduler::Start(Task task, std::function<bool()> isOwnerAlive) {
     }
     entry->stack.push_back(task.State());
     entry->isOwnerAlive = std::move(isOwnerAlive);
+    entry->startFrame = time_.FrameCount();
     entries_.push_back(entry);
     Advance(*entry);
     return TaskHandle(entry);
@@ -122,11 +126,12 @@ void Scheduler::Advance(Entry& entry) {
 }
 
 void Scheduler::Resume() {
-    // Tasks started during this pass have had their first step already.
+    // Tasks started in this frame (in this pass or in an earlier phase) have had their step already.
+    long frame = time_.FrameCount();
     size_t count = entries_.size();
     for (size_t i = 0; i < count && i < entries_.size(); ++i) {
         auto entry = entries_[i];
-        if (!entry->finished) Advance(*entry);
+        if (!entry->finished && entry->startFrame != frame) Advance(*entry);
     }
     std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->finished; });
 }

@@ -1,0 +1,38 @@
+#include "game/services/SceneList.h"
+
+#include <utility>
+
+#include "platform/engine/SceneManager.h"
+
+namespace {
+
+// A scene whose controller does not exist yet: it loads, and holds nothing.
+void EmptyScene(platform::Scene&) {}
+
+// In build-index order. A scene's builder takes the place of EmptyScene once the scene is written.
+const std::vector<std::pair<std::string, platform::SceneBuilder>>& Entries() {
+    static const std::vector<std::pair<std::string, platform::SceneBuilder>> entries = {
+        {"0_Startup", EmptyScene},    {"0_Title", EmptyScene},      {"1_Download", EmptyScene},
+        {"5_MyRoom", EmptyScene},     {"8_Lobby", EmptyScene},      {"15_Status", EmptyScene},
+        {"18_Chat", EmptyScene},      {"20_Arena", EmptyScene},     {"80_Gacha", EmptyScene},
+        {"93_ArenaTest", EmptyScene}, {"97_LobbyTest", EmptyScene},
+    };
+    return entries;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SceneList::Names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& entry : Entries())
+            out.push_back(entry.first);
+        return out;
+    }();
+    return names;
+}
+
+void SceneList::RegisterScenes(platform::SceneManager& scenes) {
+    for (const auto& [name, builder] : Entries())
+        scenes.RegisterScene(name, builder);
+}

@@ -1,0 +1,163 @@
+#pragma once
+// Audio without sound: sources keep time as if they played, and every play goes into the engine's
+// play log, so tests can tell what played, when and how loud.
+//
+// Playback runs on real (unscaled) frame time: slowing or stopping the game's clock does not slow the
+// sound, so a one-shot played while the game is paused still ends.
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/AudioClip.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+
+namespace platform {
+
+class Engine;
+class AudioSource;
+
+// One play as it began.
+struct PlayRecord {
+    long frame = 0;
+    double gameTime = 0;
+    double realTime = 0;
+    std::string objectName;
+    std::string clipName;
+    bool oneShot = false;
+    // Source volume × one-shot scale × listener volume (unless the source ignores it); 0 when muted.
+    float volume = 0;
+    Handle<AudioSource> source;
+};
+
+class AudioSource : public Component {
+public:
+    AudioSource() = default;
+    // A copy (of a template) takes the settings, never what is playing.
+    AudioSource(const AudioSource& other) : Component(other), settings_(other.settings_) {}
+
+    const AudioClipPtr& Clip() const { return settings_.clip; }
+    // Another clip stops the clip playing; one-shots go on.
+    void SetClip(AudioClipPtr clip);
+    float Volume() const { return settings_.volume; }
+    // Clamped to 0..1.
+    void SetVolume(float volume);
+    float Pitch() const { return settings_.pitch; }
+    // Clamped to 0..3; reverse play is not modelled.
+    void SetPitch(float pitch);
+    bool Loop() const { return settings_.loop; }
+    void SetLoop(bool loop) { settings_.loop = loop; }
+    bool Mute() const { return settings_.mute; }
+    void SetMute(bool mute) { settings_.mute = mute; }
+    bool IgnoreListenerVolume() const { return settings_.ignoreListenerVolume; }
+    void SetIgnoreListenerVolume(bool ignore) { settings_.ignoreListenerVolume = ignore; }
+    // Plays the clip whenever the component is enabled.
+    bool PlayOnAwake() const { return settings_.playOnAwake; }
+    void SetPlayOnAwake(bool play) { settings_.playOnAwake = play; }
+
+    // Starts the clip from its beginning; on a paused source it resumes instead.
+    void Play();
+    void PlayDelayed(float seconds);
+    // Plays a clip once beside whatever plays already; clips and one-shots overlap freely.
+    void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1);
+    // Stops the clip and every one-shot; the time goes back to 0.
+    void Stop();
+    // Holds the clip, its delay and the one-shots where they are.
+    void Pause();
+    void UnPause();
+    // Anything under way and not paused: the clip (also while its delay runs) or a one-shot.
+    bool IsPlaying() const;
+    bool IsPaused() const { return playback_.paused; }
+    // Voices sounding now (the clip and each one-shot); 0 while paused.
+    int VoiceCount() const;
+    // Seconds into the clip.
+    float Time() const { return static_cast<float>(playback_.time); }
+    void SetTime(float seconds);
+    // What a play of the clip at this volume scale would sound at now.
+    float EffectiveVolume(float volumeScale = 1) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class AudioSystem;
+
+    struct Settings {
+        AudioClipPtr clip;
+        float volume = 1;
+        float pitch = 1;
+        bool loop = false;
+        bool mute = false;
+        bool ignoreListenerVolume = false;
+        bool playOnAwake = true;
+    };
+    enum class State { Stopped, Delayed, Playing };
+    struct OneShot {
+        AudioClipPtr clip;
+        double time = 0;
+        long startFrame = 0;
+    };
+    struct Playback {
+        State state = State::Stopped;
+        double time = 0;
+        double delay = 0;
+        long startFrame = 0;  // a voice started in a frame first advances in the next one
+        bool paused = false;
+        bool tracked = false;
+        std::vector<OneShot> oneShots;
+    };
+
+    bool CanPlay() const;
+    void StartClip(long frame);
+    bool HasVoices() const { return playback_.state != State::Stopped || !playback_.oneShots.empty(); }
+    // One frame of playback; false once nothing is left under way.
+    bool Advance(double seconds, long frame);
+
+    Settings settings_;
+    Playback playback_;
+};
+
+// The listener: the engine-wide master volume. Sources that ignore it keep their own volume.
+class AudioListener : public Component {
+public:
+    static float Volume();
+    // Clamped to 0..1.
+    static void SetVolume(float volume);
+};
+
+// The audio state of one engine: the listener volume, the sources under way and the play log.
+class AudioSystem {
+public:
+    explicit AudioSystem(Engine& engine);
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // The engine's audio, made on first use.
+    static AudioSystem& Of(Engine& engine);
+    static AudioSystem& Current();
+
+    float ListenerVolume() const { return listenerVolume_; }
+    void SetListenerVolume(float volume);
+
+    // The most recent plays, oldest first; at most PlayLogLimit are kept.
+    static constexpr size_t PlayLogLimit = 4096;
+    const std::deque<PlayRecord>& PlayLog() const { return log_; }
+    void ClearPlayLog() { log_.clear(); }
+
+private:
+    friend class AudioSource;
+    void Track(AudioSource& source);
+    void Record(AudioSource& source, const AudioClip& clip, bool oneShot, float volume);
+    void AdvanceSources();
+
+    Engine& engine_;
+    int hookId_ = 0;
+    float listenerVolume_ = 1;
+    std::deque<PlayRecord> log_;
+    std::vector<std::weak_ptr<AudioSource>> sources_;
+};
+
+}  // namespace platform
