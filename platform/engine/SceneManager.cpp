@@ -326,6 +326,15 @@ SceneObject* SceneManager::Instantiate(const SceneObject& original, Vector3 posi
     return copy;
 }
 
+SceneObject* SceneManager::InstantiateAsChild(SceneObject& parent, const SceneObject& original) {
+    SceneObject* copy = Instantiate(original, &parent, false);
+    copy->transform_.SetLocalPosition(Vector3::Zero());
+    copy->transform_.SetLocalRotation(Quaternion::Identity());
+    copy->transform_.SetLocalScale(Vector3::One());
+    copy->SetLayerRecursively(parent.layer_);
+    return copy;
+}
+
 void SceneManager::Destroy(SceneObject* object, float delay) {
     if (!object || object->destroyed_) return;
     if (delay > 0) {

@@ -116,6 +116,8 @@ public:
                              bool worldPositionStays = false);
     SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
                              SceneObject* parent = nullptr);
+    // A copy placed under parent at local position zero, no rotation and scale one, on the parent's layer.
+    SceneObject* InstantiateAsChild(SceneObject& parent, const SceneObject& original);
     // Destroyed at the end of this frame, or after `delay` seconds of game time.
     void Destroy(SceneObject* object, float delay = 0);
     void Destroy(Component* component, float delay = 0);

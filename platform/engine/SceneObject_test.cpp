@@ -141,6 +141,16 @@ TEST(SceneObject, ACopyCarriesItsComponentsSettingsAndAnInactiveTemplateGivesAnI
     EXPECT_EQ(t.lines, (std::vector<std::string>{"copy.Awake", "copy.OnEnable"}));
     EXPECT_TRUE(t.lines.size() == 2);  // the template itself never woke
 
+    SceneObject* holder = CreateObject("Holder");
+    holder->SetLayer(5);
+    holder->GetTransform().SetLocalScale({2, 2, 2});
+    tmpl->GetTransform().SetLocalPosition({7, 7, 7});
+    SceneObject* child = Scenes().InstantiateAsChild(*holder, *tmpl);
+    EXPECT_EQ(child->Parent(), holder);
+    EXPECT_EQ(child->GetTransform().LocalPosition(), Vector3::Zero());
+    EXPECT_EQ(child->GetTransform().LocalScale(), Vector3::One());
+    EXPECT_EQ(child->GetTransform().Find("Label")->Object().Layer(), 5);
+
     tmpl->SetActive(false);
     t.lines.clear();
     SceneObject* inactive = Scenes().Instantiate(*tmpl);
