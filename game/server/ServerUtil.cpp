@@ -1,0 +1,291 @@
+#include "game/server/ServerUtil.h"
+
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "game/data/player/ClientData.h"
+#include "game/server/BuildSettings.h"
+#include "game/server/DeEncode.h"
+#include "game/server/ServerResponseObject.h"
+#include "game/server/SystemConfig.h"
+#include "platform/core/Base64.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Http.h"
+
+namespace {
+
+constexpr const char* kCreateSession = "CreateSession";
+constexpr const char* kStartTimeFormat = "yyyy-MM-ddTHH:mm:ss.fff";
+
+// Parser messages quote the text they stopped at, which may be deciphered content; keep only the cause.
+std::string WithoutContent(std::string message) {
+    if (auto at = message.find("; last read"); at != std::string::npos) message.resize(at);
+    return message;
+}
+
+}  // namespace
+
+struct ServerUtil::SharedState {
+    std::map<std::string, Session> sessions;
+    int32_t token = 0;
+};
+
+ServerUtil::SharedState& ServerUtil::State() {
+    return platform::Engine::Require().Single<SharedState>();
+}
+
+void ServerUtil::Session::AfterJsonWrite(const Session& session, platform::Json& json) {
+    platform::Json ordered = platform::Json::object();
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        if (it.key() == "name") ordered["StartTime"] = session.StartTime.Format(kStartTimeFormat);
+        ordered[it.key()] = it.value();
+    }
+    json = std::move(ordered);
+}
+
+void ServerUtil::Session::AfterJsonRead(Session& session, const platform::Json& json) {
+    auto it = json.find("StartTime");
+    if (it == json.end() || !it->is_string()) return;
+    if (auto time = platform::DateTime::Parse(it->get_ref<const std::string&>())) session.StartTime = *time;
+}
+
+std::string ServerUtil::GetDefaultGateWay() {
+    const platform::OrderedTextMap& config = SystemConfig::instance().global;
+    const std::string* address = config.Find("game_server_address");
+    const std::string* port = config.Find("game_server_port");
+    if (!address || !port) {
+        platform::Log::Error("Global.txt has no game_server_address or game_server_port");
+        return "";
+    }
+    return "http://" + *address + ":" + *port + "/";
+}
+
+std::optional<ServerUtil::Session> ServerUtil::GetSession(const std::string& host) {
+    auto& sessions = State().sessions;
+    auto it = sessions.find(host);
+    if (it == sessions.end()) return std::nullopt;
+    if (platform::DateTime::Now().SecondsSince(it->second.StartTime) > EXPIRE_SEC) {
+        sessions.erase(it);
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+void ServerUtil::SetSession(const Session& session) {
+    State().sessions[session.name] = session;
+}
+
+void ServerUtil::RemoveSession(const std::string& host) {
+    State().sessions.erase(host);
+}
+
+bool ServerUtil::IsLogin() {
+    auto session = GetSession(GetDefaultGateWay());
+    return session && !session->ID.empty();
+}
+
+int32_t ServerUtil::GenToken() {
+    int32_t& token = State().token;
+    if (token == 0) {
+        token = platform::Engine::Require().ClockRandom().Range(0, std::numeric_limits<int32_t>::max());
+    } else {
+        token = static_cast<int32_t>(static_cast<uint32_t>(token) + 1u);
+    }
+    return token;
+}
+
+int32_t ServerUtil::TOKEN() {
+    return State().token;
+}
+
+void ServerUtil::SetTOKEN(int32_t token) {
+    State().token = token;
+}
+
+std::string ServerUtil::JsonBuilder(const platform::Json& param) {
+    return platform::ToCompactText(param);
+}
+
+platform::Task ServerUtil::RESTCall(std::string functionName, ParamPtr param, OutputPtr output) {
+    std::string host = GetDefaultGateWay();
+    if (host.empty()) {
+        // Without an address nothing can be sent; the call fails at its start.
+        if (output) output->IsFailed = true;
+        co_return;
+    }
+    co_await RESTCall(std::move(host), std::move(functionName), std::move(param), std::move(output));
+}
+
+platform::Task ServerUtil::RESTCallbySpecify(std::string SpecifyGateway, std::string functionName,
+                                             ParamPtr param, OutputPtr output) {
+    co_await RESTCall(std::move(SpecifyGateway), std::move(functionName), std::move(param),
+                      std::move(output));
+}
+
+platform::Task ServerUtil::RESTCall(std::string host, std::string functionName, ParamPtr param,
+                                    OutputPtr output) {
+    if (!output) output = std::make_shared<ServerResponseObject>();
+    if (!param) param = std::make_shared<platform::Json>(platform::Json::object());
+    if (param->is_null()) *param = platform::Json::object();
+    if (!param->is_object()) {
+        platform::Log::Error(functionName + ": the parameters are not a JSON object");
+        output->IsFailed = true;
+        co_return;
+    }
+
+    const std::string& uid = ClientData::instance().UID;
+    if (!param->contains("UID") && !uid.empty()) (*param)["UID"] = uid;
+
+    std::optional<Session> session = GetSession(host);
+    if (!session && functionName != kCreateSession) {
+        auto opened = std::make_shared<std::optional<Session>>();
+        co_await OpenSession(host, output, opened);
+        if (!*opened) co_return;
+        session = **opened;
+    }
+
+    auto renew = std::make_shared<bool>(false);
+    const bool renewOn401 = functionName != kCreateSession;
+    co_await Send(host, functionName, param, output, session, renewOn401, renew);
+    if (!*renew) co_return;
+
+    // The server no longer knows the session: open a new one and send the same parameters once more.
+    RemoveSession(host);
+    auto opened = std::make_shared<std::optional<Session>>();
+    co_await OpenSession(host, output, opened);
+    if (!*opened) co_return;
+    output->Init();
+    co_await Send(host, functionName, param, output, **opened, false, renew);
+}
+
+platform::Task ServerUtil::OpenSession(std::string host, OutputPtr output,
+                                       std::shared_ptr<std::optional<Session>> opened) {
+    auto sessionParam = std::make_shared<platform::Json>(platform::Json::object());
+    auto sessionOutput = std::make_shared<ServerResponseObject>();
+    co_await RESTCall(host, kCreateSession, sessionParam, sessionOutput);
+    if (sessionOutput->IsFailed || sessionOutput->IsDisconnect) {
+        output->IsFailed = true;
+        output->IsDisconnect = sessionOutput->IsDisconnect;
+        output->Result = sessionOutput->Result;
+        co_return;
+    }
+    auto session = platform::FromJsonText<Session>(sessionOutput->Result);
+    if (!session) {
+        platform::Log::Info("CreateSession gave no session");
+        co_return;
+    }
+    session->StartTime = platform::DateTime::Now();
+    session->name = host;
+    SetSession(*session);
+    *opened = std::move(session).value();
+}
+
+platform::Task ServerUtil::Send(std::string host, std::string functionName, ParamPtr param, OutputPtr output,
+                                std::optional<Session> session, bool renewOn401,
+                                std::shared_ptr<bool> renew) {
+    if (!param->contains("token")) (*param)["token"] = GenToken();
+
+    // A copy: the settings may be replaced while the request is in flight.
+    const BuildSettings settings = BuildSettings::Current();
+    const std::string json = JsonBuilder(*param);
+    platform::Json body = platform::Json::object();
+    std::optional<std::string> cipher;
+    if (session) {
+        body["sessionID"] = session->ID;
+        cipher = DeEncode::EncryptFast(json, session->Key);
+    } else if (auto aes = DeEncode::EncryptString(json, settings.cryptKey, settings.cryptIV)) {
+        cipher = std::move(aes).value();
+    }
+    if (!cipher) {
+        platform::Log::Error(functionName + ": the parameters could not be enciphered");
+        output->IsFailed = true;
+        co_return;
+    }
+    body["param"] = *cipher;
+    const std::string bodyText = platform::ToCompactText(body);
+
+    platform::HttpHeaders headers = {
+        {"X-Parse-Application-Id", settings.sid},
+        {"X-Parse-REST-API-Key", settings.rest_id},
+        {"Content-Type", "application/json;charset=utf-8"},
+    };
+    platform::HttpRequestPtr request =
+        platform::Engine::Require().Http().Post(host + functionName, std::move(headers),
+                                                std::vector<uint8_t>(bodyText.begin(), bodyText.end()), true);
+    co_await request;
+
+    if (!request->Succeeded()) {
+        output->IsFailed = true;
+        output->IsDisconnect = true;
+        platform::Log::Error(host + ":err:" + request->Error());
+        output->Result = "errorConnectFail";
+        co_return;
+    }
+
+    output->IsFailed = false;
+    auto envelope = platform::FromJsonText<RESTResponse>(request->Text());
+    auto unreadable = [&](const std::string& why) {
+        platform::Log::Info(functionName + ": reply unreadable: " + WithoutContent(why));
+        output->IsFailed = true;
+        output->Status = envelope ? *envelope : RESTResponse{};
+        output->Result = "error_JsonParse";
+        RemoveSession(host);
+    };
+    if (!envelope) {
+        unreadable(envelope.error());
+        co_return;
+    }
+
+    if (envelope->error && !envelope->error->empty()) {
+        const std::string& error = *envelope->error;
+        platform::Log::Info("error:" + error);
+        if (error == "401" && renewOn401) {
+            *renew = true;
+            co_return;
+        }
+        output->Result = error;
+        output->IsFailed = true;
+        output->Status = *envelope;
+        co_return;
+    }
+
+    if (envelope->result.empty()) co_return;
+
+    const bool creating = functionName == kCreateSession;
+    std::optional<std::string> plain;
+    if (session && !creating)
+        plain = DeEncode::DecryptFast(envelope->result, session->Key);
+    else
+        plain = DeEncode::Decrypt(envelope->result, settings.cryptKey, settings.cryptIV);
+    if (!plain) {
+        unreadable("the result could not be deciphered");
+        co_return;
+    }
+    auto content = platform::FromJsonText<RESTResponse::Result>(*plain);
+    if (!content) {
+        unreadable(content.error());
+        co_return;
+    }
+
+    if (creating) {
+        auto id = platform::Base64Decode(content->sessionID);
+        if (!id) {
+            unreadable("sessionID: " + id.error());
+            co_return;
+        }
+        Session created;
+        created.ID.assign(id->begin(), id->end());
+        created.Key = content->sessionKey;
+        output->Result = platform::ToJsonText(created);
+        co_return;
+    }
+    if (content->output.empty()) co_return;
+    auto record = platform::Base64Decode(content->output);
+    if (!record) {
+        unreadable("output: " + record.error());
+        co_return;
+    }
+    output->Result.assign(record->begin(), record->end());
+}
