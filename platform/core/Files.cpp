@@ -181,6 +181,8 @@ void SetWriteInterruptionForTesting(std::function<bool(const fs::path&)> interru
 DataFolder::DataFolder(fs::path root) : root_(std::move(root)) {}
 
 fs::path DataFolder::PathOf(std::string_view relative) const {
+    // Names join as root + "/" + name, so a leading '/' ("/ClientFlags/x") still lies under the root.
+    while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
     if (relative.empty()) return root_;
     return root_ / fs::path(std::string(relative));
 }

@@ -48,7 +48,7 @@ public:
     explicit DataFolder(std::filesystem::path root);
 
     const std::filesystem::path& Root() const { return root_; }
-    // Root + "/" + relative; the relative name is used as given.
+    // Root + "/" + relative, also when the name starts with '/'; ".." is not checked here.
     std::filesystem::path PathOf(std::string_view relative) const;
     // The root as text with '/' separators, as game code joins names onto it.
     std::string RootText() const { return root_.generic_string(); }
