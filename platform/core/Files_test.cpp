@@ -22,6 +22,13 @@ TEST(Files, TextRoundTripDropsAByteOrderMarkAndWritesNone) {
     EXPECT_EQ(*data.ReadText("plain.txt"), "中文");
 }
 
+TEST(Files, NamesWithALeadingSlashStayUnderTheRoot) {
+    TempFolder tmp;
+    DataFolder data(tmp.Path());
+    EXPECT_EQ(data.PathOf("/ClientFlags/x"), tmp.Path() / "ClientFlags/x");
+    EXPECT_EQ(data.PathOf(""), tmp.Path());
+}
+
 TEST(Files, MissingFileIsAFailureValue) {
     TempFolder tmp;
     DataFolder data(tmp.Path());

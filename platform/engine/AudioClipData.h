@@ -18,7 +18,8 @@ struct AudioClipData {
     long long Samples() const { return static_cast<long long>(static_cast<double>(length) * frequency); }
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(JsonField("name", &AudioClipData::name), JsonField("length", &AudioClipData::length),
+        return std::make_tuple(JsonField("name", &AudioClipData::name),
+                               JsonField("length", &AudioClipData::length),
                                JsonField("channels", &AudioClipData::channels),
                                JsonField("frequency", &AudioClipData::frequency));
     }

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/RenderTexture.h"
 
 namespace platform {
 
@@ -78,6 +82,28 @@ void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     width_ = width;
     height_ = height;
     rgba_ = std::move(rgba);
+}
+
+void Texture2D::ReadPixels(Rect source, int destX, int destY) {
+    RenderTexturePtr image = RenderTexture::Active();
+    if (!image) image = RenderScreen();
+    const std::vector<uint8_t>& from = image->Pixels();
+    const int sx = static_cast<int>(std::floor(source.x)), sy = static_cast<int>(std::floor(source.y));
+    const int w = static_cast<int>(std::lround(source.width));
+    const int h = static_cast<int>(std::lround(source.height));
+    auto offset = [](int x, int y, int width) {
+        return (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    };
+    for (int row = 0; row < h; ++row) {
+        const int fy = sy + row, ty = destY + row;
+        if (fy < 0 || fy >= image->Height() || ty < 0 || ty >= height_) continue;
+        for (int col = 0; col < w; ++col) {
+            const int fx = sx + col, tx = destX + col;
+            if (fx < 0 || fx >= image->Width() || tx < 0 || tx >= width_) continue;
+            std::copy_n(from.begin() + static_cast<long>(offset(fx, fy, image->Width())), 4,
+                        rgba_.begin() + static_cast<long>(offset(tx, ty, width_)));
+        }
+    }
 }
 
 }  // namespace platform

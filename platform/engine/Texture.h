@@ -40,6 +40,12 @@ public:
     const std::vector<uint8_t>& Pixels() const { return rgba_; }
     void SetPixels(int width, int height, std::vector<uint8_t> rgba);
 
+    // Copies the source rectangle (pixels, x and y from the top-left) of the active render image, or of
+    // the screen when none is active, to (destX, destY) of this texture. Parts outside either are skipped.
+    void ReadPixels(Rect source, int destX, int destY);
+    // Pixels are used as they are set; kept for callers that apply changes explicitly.
+    void Apply() {}
+
 private:
     int width_, height_;
     TextureFormat format_;

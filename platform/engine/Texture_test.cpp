@@ -1,0 +1,101 @@
+#include "platform/engine/Texture.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+
+#include "platform/core/Files.h"
+
+namespace platform {
+namespace {
+
+const std::filesystem::path kFixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures/packs";
+
+std::vector<uint8_t> ReadFixture(const std::string& relative) {
+    auto bytes = files::ReadBytes(kFixtures / relative);
+    EXPECT_TRUE(bytes.ok()) << relative;
+    return bytes.ok() ? *bytes : std::vector<uint8_t>{};
+}
+
+std::vector<uint8_t> MakeJpeg(int width, int height, Color32 colour) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(width * height) * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = colour.r;
+        rgb[i + 1] = colour.g;
+        rgb[i + 2] = colour.b;
+    }
+    std::vector<uint8_t> out;
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) {
+            auto* o = static_cast<std::vector<uint8_t>*>(context);
+            o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &out, width, height, 3, rgb.data(), 95);
+    return out;
+}
+
+TEST(Texture2DTest, PicturesDecodeToTheirSize) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"PNG fixture", ReadFixture("texture3d_face/F_01_002_000.png"), 4, 2},
+        {"JPEG fixture", ReadFixture("texture3d_hair/H_01_001_000.jpg"), 8, 4},
+        {"JPEG made here", MakeJpeg(33, 17, {10, 200, 30, 255}), 33, 17},
+    };
+    for (auto& c : cases) {
+        Texture2D texture(1, 1);
+        EXPECT_TRUE(texture.LoadImage(c.bytes)) << c.what;
+        EXPECT_EQ(texture.Width(), c.width) << c.what;
+        EXPECT_EQ(texture.Height(), c.height) << c.what;
+    }
+}
+
+TEST(Texture2DTest, DecodedPixelsKeepColourAndAlpha) {
+    Texture2D png;
+    ASSERT_TRUE(png.LoadImage(ReadFixture("texture3d_face/F_01_002_000.png")));
+    EXPECT_EQ(png.GetPixel(0, 0), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(png.GetPixel(3, 0), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(png.GetPixel(1, 1), (Color32{128, 128, 128, 128}));
+
+    // JPEG is lossy: a flat colour comes back close, fully opaque.
+    Texture2D jpeg;
+    ASSERT_TRUE(jpeg.LoadImage(ReadFixture("texture3d_hair/H_01_001_000.jpg")));
+    Color32 c = jpeg.GetPixel(4, 2);
+    EXPECT_NEAR(c.r, 240, 6);
+    EXPECT_NEAR(c.g, 140, 6);
+    EXPECT_NEAR(c.b, 20, 6);
+    EXPECT_EQ(c.a, 255);
+}
+
+TEST(Texture2DTest, BytesThatAreNoPictureStillLeaveATexture) {
+    const std::vector<uint8_t> notPictures[] = {
+        {}, {'h', 'e', 'l', 'l', 'o'}, {0x89, 'P', 'N', 'G', '\r', '\n'}};
+    for (auto& bytes : notPictures) {
+        Texture2D texture(2, 2);
+        EXPECT_FALSE(texture.LoadImage(bytes));
+        EXPECT_GT(texture.Width(), 0);
+        EXPECT_GT(texture.Height(), 0);
+        EXPECT_EQ(texture.Pixels().size(), static_cast<size_t>(texture.Width() * texture.Height() * 4));
+    }
+}
+
+TEST(Texture2DTest, PngEncodingDecodesToTheSamePixels) {
+    Texture2D original(3, 2, TextureFormat::RGBA32);
+    original.Fill({1, 2, 3, 4});
+    original.SetPixel(2, 1, {250, 128, 0, 255});
+    original.SetPixel(0, 1, {0, 0, 0, 0});
+    auto png = original.EncodeToPNG();
+    ASSERT_FALSE(png.empty());
+    Texture2D decoded;
+    ASSERT_TRUE(decoded.LoadImage(png));
+    EXPECT_EQ(decoded.Width(), 3);
+    EXPECT_EQ(decoded.Height(), 2);
+    EXPECT_EQ(decoded.Pixels(), original.Pixels());
+}
+
+}  // namespace
+}  // namespace platform
