@@ -10,7 +10,8 @@ namespace platform {
 class TextAsset {
 public:
     TextAsset() = default;
-    TextAsset(std::string name, std::vector<uint8_t> bytes) : name(std::move(name)), bytes_(std::move(bytes)) {}
+    TextAsset(std::string name, std::vector<uint8_t> bytes)
+        : name(std::move(name)), bytes_(std::move(bytes)) {}
     TextAsset(std::string name, const std::string& text)
         : name(std::move(name)), bytes_(text.begin(), text.end()) {}
 
