@@ -1,0 +1,208 @@
+#include "platform/ui/UIInput.h"
+
+#include "platform/engine/SceneObject.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIText.h"
+
+namespace platform {
+
+namespace {
+
+thread_local UIInput* current = nullptr;
+
+// Decodes UTF-8 into code points; a broken byte becomes U+FFFD.
+std::u32string Decode(const std::string& s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80             ? 1
+                   : (c & 0xE0) == 0xC0 ? 2
+                   : (c & 0xF0) == 0xE0 ? 3
+                   : (c & 0xF8) == 0xF0 ? 4
+                                        : 0;
+        if (n == 0 || i + n > s.size()) {
+            out += U'\uFFFD';
+            ++i;
+            continue;
+        }
+        char32_t cp = n == 1 ? c : c & (0x7F >> n);
+        bool ok = true;
+        for (size_t k = 1; k < n; ++k) {
+            unsigned char b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        out += ok ? cp : U'\uFFFD';
+        i += ok ? n : 1;
+    }
+    return out;
+}
+
+std::string Encode(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+bool IsDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
+bool IsLetter(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+}  // namespace
+
+UIInput* UIInput::Current() {
+    return current;
+}
+
+void UIInput::DeclareOperations(OperationTable& ops) {
+    ops.Add("OnSelect", &UIInput::OnSelect);
+    ops.Add("OnInput", &UIInput::OnInput);
+    ops.Add("OnKey", &UIInput::OnKey);
+}
+
+void UIInput::SetValue(std::string value) {
+    if (characterLimit > 0 && UIText::CharacterCount(value) > static_cast<size_t>(characterLimit))
+        value = UIText::Left(value, static_cast<size_t>(characterLimit));
+    if (value == value_) {
+        UpdateLabel();
+        return;
+    }
+    value_ = std::move(value);
+    UpdateLabel();
+    UIInput* before = current;
+    current = this;
+    UIEventDelegate::Execute(onChange, value_);
+    current = before;
+}
+
+void UIInput::SetDefaultText(std::string text) {
+    defaultText_ = std::move(text);
+    UpdateLabel();
+}
+
+void UIInput::SetSelected(bool selected) {
+    if (selected) {
+        UICamera::SetSelectedObject(&Object());
+    } else if (UICamera::SelectedObject() == &Object()) {
+        UICamera::SetSelectedObject(nullptr);
+    }
+    if (selected_ != selected) OnSelect(selected);
+}
+
+char32_t UIInput::Validate(const std::string& text, char32_t c) const {
+    switch (validation) {
+        case Validation::None:
+            break;
+        case Validation::Integer:
+            if (!IsDigit(c) && !(c == U'-' && text.empty())) return 0;
+            break;
+        case Validation::Float:
+            if (IsDigit(c)) break;
+            if (c == U'-' && text.empty()) break;
+            if (c == U'.' && text.find('.') == std::string::npos) break;
+            return 0;
+        case Validation::Alphanumeric:
+            if (!IsDigit(c) && !IsLetter(c)) return 0;
+            break;
+        case Validation::Username:
+            if (c >= U'A' && c <= U'Z') c = c - U'A' + U'a';
+            if (!IsDigit(c) && !IsLetter(c) && c != U'_') return 0;
+            break;
+        case Validation::Name: {
+            char last = text.empty() ? ' ' : text.back();
+            if (c == U' ') return last == ' ' ? 0 : c;
+            if (!IsLetter(c)) return 0;
+            if (last == ' ' && c >= U'a' && c <= U'z') c = c - U'a' + U'A';
+            if (last != ' ' && c >= U'A' && c <= U'Z') c = c - U'A' + U'a';
+            break;
+        }
+        case Validation::Filename:
+            for (char32_t bad : U"/\\:*?\"<>|")
+                if (bad != 0 && c == bad) return 0;
+            break;
+    }
+    if (c == U'\n' || c == U'\r') return 0;  // one line
+    if (onValidate) c = onValidate(text, c);
+    return c;
+}
+
+void UIInput::Insert(const std::string& text) {
+    std::string value = value_;
+    size_t count = UIText::CharacterCount(value);
+    for (char32_t c : Decode(text)) {
+        if (characterLimit > 0 && count >= static_cast<size_t>(characterLimit)) break;
+        char32_t accepted = Validate(value, c);
+        if (accepted == 0) continue;
+        value += Encode(accepted);
+        ++count;
+    }
+    SetValue(std::move(value));
+}
+
+void UIInput::Submit() {
+    UIInput* before = current;
+    current = this;
+    UIEventDelegate::Execute(onSubmit, value_);
+    current = before;
+}
+
+void UIInput::UpdateLabel() {
+    UILabel* l = label.Get();
+    if (!l) return;
+    if (value_.empty() && !selected_) {
+        l->SetText(defaultText_);
+        return;
+    }
+    if (inputType == InputType::Password) {
+        l->SetText(std::string(UIText::CharacterCount(value_), '*'));
+    } else {
+        l->SetText(value_);
+    }
+}
+
+void UIInput::OnSelect(bool selected) {
+    selected_ = selected;
+    UpdateLabel();
+}
+
+void UIInput::OnInput(std::string text) {
+    if (!IsActiveAndEnabled()) return;
+    Insert(text);
+}
+
+void UIInput::OnKey(UIKey key) {
+    if (!IsActiveAndEnabled()) return;
+    if (key == UIKey::Return) {
+        Submit();
+    } else if (key == UIKey::Backspace && !value_.empty()) {
+        size_t n = UIText::CharacterCount(value_);
+        SetValue(UIText::Left(value_, n - 1));
+    } else if (key == UIKey::Escape) {
+        RemoveFocus();
+    }
+}
+
+void UIInput::OnCloned(const CloneMap& map) {
+    label = map.Map(label);
+    UIEventDelegate::Remap(onSubmit, map);
+    UIEventDelegate::Remap(onChange, map);
+}
+
+}  // namespace platform

@@ -1,0 +1,127 @@
+#include "platform/ui/UILabel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/UISystem.h"
+
+namespace platform {
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+void UILabel::SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    ApplyOverflow();
+    MarkAsChanged();
+}
+
+void UILabel::SetSupportEncoding(bool encoding) {
+    if (supportEncoding_ == encoding) return;
+    supportEncoding_ = encoding;
+    ApplyOverflow();
+    MarkAsChanged();
+}
+
+void UILabel::SetFontSize(int size) {
+    size = std::max(1, size);
+    if (fontSize_ == size) return;
+    fontSize_ = size;
+    ApplyOverflow();
+    MarkAsChanged();
+}
+
+void UILabel::SetSpacingY(int spacing) {
+    if (spacingY_ == spacing) return;
+    spacingY_ = spacing;
+    ApplyOverflow();
+    MarkAsChanged();
+}
+
+void UILabel::SetOverflow(UILabelOverflow overflow) {
+    if (overflow_ == overflow) return;
+    overflow_ = overflow;
+    ApplyOverflow();
+    MarkAsChanged();
+}
+
+std::string UILabel::ProcessedText() const {
+    std::string shown = supportEncoding_ ? UIText::StripMarkup(text_) : text_;
+    if (maxLineCount <= 0) return shown;
+    auto lines = SplitLines(shown);
+    if (static_cast<int>(lines.size()) <= maxLineCount) return shown;
+    std::string cut;
+    for (int i = 0; i < maxLineCount; ++i)
+        cut += (i ? "\n" : "") + lines[static_cast<size_t>(i)];
+    return cut;
+}
+
+std::vector<UITextRun> UILabel::Runs() const {
+    Color tint = GetColor() * UISystem::Get().textTint;
+    auto runs = UIText::Parse(text_, Color::White(), supportEncoding_);
+    for (auto& r : runs)
+        r.color = r.color * tint;
+    return runs;
+}
+
+Vector2 UILabel::PrintedSize() const {
+    auto lines = SplitLines(ProcessedText());
+    float widest = 0;
+    for (auto& line : lines) {
+        float w = 0;
+        for (size_t i = 0; i < line.size();) {
+            unsigned char c = static_cast<unsigned char>(line[i]);
+            size_t n = c < 0x80             ? 1
+                       : (c & 0xE0) == 0xC0 ? 2
+                       : (c & 0xF0) == 0xE0 ? 3
+                       : (c & 0xF8) == 0xF0 ? 4
+                                            : 1;
+            w += c < 0x80 ? fontSize_ * 0.5f : static_cast<float>(fontSize_);
+            i += n;
+        }
+        widest = std::max(widest, w);
+    }
+    float n = static_cast<float>(lines.size());
+    return {widest, n * fontSize_ + (n - 1) * spacingY_};
+}
+
+bool UILabel::IsVisible() const {
+    return !text_.empty() && UIWidget::IsVisible();
+}
+
+void UILabel::MakePixelPerfect() {
+    Vector2 s = PrintedSize();
+    SetDimensions(static_cast<int>(std::ceil(s.x)), static_cast<int>(std::ceil(s.y)));
+}
+
+Color UILabel::SharedTint() {
+    return UISystem::Get().textTint;
+}
+
+void UILabel::SetSharedTint(Color tint) {
+    UISystem::Get().textTint = tint;
+}
+
+void UILabel::ApplyOverflow() {
+    Vector2 s = PrintedSize();
+    if (overflow_ == UILabelOverflow::ResizeFreely)
+        SetDimensions(static_cast<int>(std::ceil(s.x)), static_cast<int>(std::ceil(s.y)));
+    else if (overflow_ == UILabelOverflow::ResizeHeight)
+        SetHeight(static_cast<int>(std::ceil(s.y)));
+}
+
+}  // namespace platform

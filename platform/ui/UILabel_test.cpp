@@ -1,0 +1,76 @@
+#include "platform/ui/UILabel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/testing/TestEngine.h"
+#include "platform/ui/UISystem.h"
+#include "platform/ui/UITestScreen.h"
+
+using namespace platform;
+using platform::testing::TestEngine;
+using platform::testing::UITestScreen;
+
+TEST(UILabel, MarkupIsInterpretedOnDisplayAndALiteralLabelShowsItAsTyped) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"[ff0000]Red[-] and plain", "Red and plain"},
+        {"[FF8787]private[-]", "private"},
+        {"[ff000080]half[-]", "half"},
+        {"[b]bold[/b] [i]it[/i] [u]u[/u] [s]s[/s] [url=x]link[/url]", "bold it u s link"},
+        {"[abc]not a tag[-]", "[abc]not a tag"},
+        {"[12345]five digits", "[12345]five digits"},
+        {"open [ only", "open [ only"},
+        {"a\nb", "a\nb"},
+    };
+    TestEngine engine;
+    UITestScreen screen;
+    UILabel* l = UITestScreen::Label(screen.root, "L", "");
+    for (const auto& c : cases) {
+        l->SetSupportEncoding(true);
+        l->SetText(c.text);
+        EXPECT_EQ(l->ProcessedText(), c.shown) << c.text;
+        l->SetSupportEncoding(false);
+        EXPECT_EQ(l->ProcessedText(), c.text);
+    }
+}
+
+TEST(UILabel, RunsCarryTheMarkupColourTimesLabelColourAndSharedTint) {
+    TestEngine engine;
+    UITestScreen screen;
+    UILabel* l = UITestScreen::Label(screen.root, "L", "[ff0000]red [00ff00]green[-] back[-] end");
+    auto runs = l->Runs();
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].text, "red ");
+    EXPECT_EQ(runs[0].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(runs[1].color, (Color{0, 1, 0, 1}));
+    EXPECT_EQ(runs[2].text, " back");
+    EXPECT_EQ(runs[2].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(runs[3].color, Color::White());
+
+    UISystem::Get().textTint = {0.5f, 0.5f, 0.5f, 1};
+    l->SetColor({1, 1, 0, 1});
+    EXPECT_EQ(l->Runs()[3].color, (Color{0.5f, 0.5f, 0, 1}));
+    UISystem::Get().textTint = Color::White();
+
+    l->SetSupportEncoding(false);
+    ASSERT_EQ(l->Runs().size(), 1u);
+    EXPECT_EQ(l->Runs()[0].text, l->Text());
+}
+
+TEST(UILabel, AResizingLabelTakesItsPrintedSize) {
+    TestEngine engine;
+    UITestScreen screen;
+    UILabel* l = UITestScreen::Label(screen.root, "L", "");
+    l->SetFontSize(20);
+    l->SetOverflow(UILabelOverflow::ResizeFreely);
+    l->SetText("[ff0000]abcd[-]\n提示");
+    EXPECT_EQ(l->Width(), 40);   // four ASCII characters at half the font size; two others at full size
+    EXPECT_EQ(l->Height(), 40);  // two lines
+    l->SetSupportEncoding(false);
+    EXPECT_EQ(l->Width(), (15 + 0) * 10);
+}

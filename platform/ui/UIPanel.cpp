@@ -1,0 +1,134 @@
+#include "platform/ui/UIPanel.h"
+
+#include <algorithm>
+
+#include "platform/engine/SceneObject.h"
+#include "platform/ui/UICamera.h"
+#include "platform/ui/UIRoot.h"
+#include "platform/ui/UISystem.h"
+#include "platform/ui/UIWidget.h"
+
+namespace platform {
+
+void UIPanel::SetDepth(int depth) {
+    if (depth_ == depth) return;
+    depth_ = depth;
+    dirty_ = true;
+}
+
+void UIPanel::SetAlpha(float alpha) {
+    alpha = Clamp01(alpha);
+    if (alpha_ == alpha) return;
+    alpha_ = alpha;
+    dirty_ = true;
+}
+
+void UIPanel::SetBaseClipRegion(Vector4 region) {
+    if (baseClipRegion_ == region) return;
+    baseClipRegion_ = region;
+    dirty_ = true;
+}
+
+void UIPanel::SetClipOffset(Vector2 offset) {
+    if (clipOffset_ == offset) return;
+    clipOffset_ = offset;
+    dirty_ = true;
+    if (onClipMove) onClipMove(*this);
+}
+
+Vector4 UIPanel::FinalClipRegion() const {
+    if (clipping != UIClipping::None)
+        return {baseClipRegion_.x + clipOffset_.x, baseClipRegion_.y + clipOffset_.y, baseClipRegion_.z,
+                baseClipRegion_.w};
+    const Transform& t = GetTransform();
+    Vector3 scale = t.LossyScale();
+    float sx = scale.x == 0 ? 1 : scale.x, sy = scale.y == 0 ? 1 : scale.y;
+    if (UICamera* cam = UICamera::FindCameraFor(Object())) {
+        Vector3 c = t.InverseTransformPoint(cam->GetTransform().Position());
+        Vector2 view = cam->ViewSizeWorld();
+        return {c.x, c.y, view.x / sx, view.y / sy};
+    }
+    UIRoot* root = UIRoot::Find(Object());
+    Vector2 size = root ? root->ActiveSize() : UISystem::Get().ScreenSize();
+    Vector3 c = t.InverseTransformPoint(root ? root->GetTransform().Position() : Vector3{});
+    return {c.x, c.y, size.x, size.y};
+}
+
+Vector2 UIPanel::GetViewSize() const {
+    Vector4 r = FinalClipRegion();
+    return {r.z, r.w};
+}
+
+std::array<Vector3, 4> UIPanel::WorldCorners() const {
+    Vector4 r = FinalClipRegion();
+    float x0 = r.x - r.z * 0.5f, x1 = r.x + r.z * 0.5f, y0 = r.y - r.w * 0.5f, y1 = r.y + r.w * 0.5f;
+    std::array<Vector3, 4> c{Vector3{x0, y0, 0}, Vector3{x0, y1, 0}, Vector3{x1, y1, 0}, Vector3{x1, y0, 0}};
+    for (auto& p : c)
+        p = GetTransform().TransformPoint(p);
+    return c;
+}
+
+namespace {
+
+Vector4 Box(const std::array<Vector3, 4>& c) {
+    Vector4 b{c[0].x, c[0].y, c[0].x, c[0].y};
+    for (auto& p : c) {
+        b.x = std::min(b.x, p.x);
+        b.y = std::min(b.y, p.y);
+        b.z = std::max(b.z, p.x);
+        b.w = std::max(b.w, p.y);
+    }
+    return b;
+}
+
+}  // namespace
+
+bool UIPanel::IsVisible(const std::array<Vector3, 4>& worldCorners) const {
+    if (!IsClipping()) return true;
+    Vector4 a = Box(worldCorners), v = Box(WorldCorners());
+    return a.x < v.z && a.z > v.x && a.y < v.w && a.w > v.y;
+}
+
+bool UIPanel::IsVisible(Vector3 worldPoint) const {
+    if (!IsClipping()) return true;
+    Vector4 v = Box(WorldCorners());
+    return worldPoint.x >= v.x && worldPoint.x <= v.z && worldPoint.y >= v.y && worldPoint.y <= v.w;
+}
+
+UIPanel* UIPanel::ParentPanel() const {
+    SceneObject* parent = Object().Parent();
+    return parent ? Find(*parent) : nullptr;
+}
+
+namespace {
+
+void CollectWidgets(const UIPanel& panel, const SceneObject& o, std::vector<UIWidget*>& out) {
+    if (o.IsDestroyed()) return;
+    if (&o != &panel.Object() && o.GetComponent<UIPanel>()) return;  // drawn by that panel
+    for (UIWidget* w : o.GetComponents<UIWidget>())
+        out.push_back(w);
+    for (auto& c : o.Children())
+        CollectWidgets(panel, *c, out);
+}
+
+}  // namespace
+
+std::vector<UIWidget*> UIPanel::Widgets() const {
+    std::vector<UIWidget*> out;
+    CollectWidgets(*this, Object(), out);
+    std::stable_sort(out.begin(), out.end(),
+                     [](UIWidget* a, UIWidget* b) { return a->Depth() < b->Depth(); });
+    return out;
+}
+
+void UIPanel::Refresh() {
+    if (!dirty_) return;
+    dirty_ = false;
+    if (onGeometryUpdated) onGeometryUpdated();
+}
+
+UIPanel* UIPanel::Find(const SceneObject& object) {
+    return object.GetComponentInParent<UIPanel>();
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#include "platform/ui/UIProgressBar.h"
+
+#include <cmath>
+
+#include "platform/engine/SceneObject.h"
+#include "platform/ui/UICamera.h"
+#include "platform/ui/UISprite.h"
+
+namespace platform {
+
+namespace {
+thread_local UIProgressBar* current = nullptr;
+}
+
+UIProgressBar* UIProgressBar::Current() {
+    return current;
+}
+
+float UIProgressBar::Value() const {
+    if (numberOfSteps > 1) return std::round(value_ * (numberOfSteps - 1)) / (numberOfSteps - 1);
+    return value_;
+}
+
+void UIProgressBar::SetValue(float value) {
+    float before = Value();
+    value_ = Clamp01(value);
+    if (Value() == before) return;
+    ForceUpdate();
+    UIProgressBar* previous = current;
+    current = this;
+    UIEventDelegate::Execute(onChange, Value());
+    current = previous;
+}
+
+float UIProgressBar::Alpha() const {
+    if (UIWidget* w = foregroundWidget.Get()) return w->Alpha();
+    if (UIWidget* w = backgroundWidget.Get()) return w->Alpha();
+    return 1;
+}
+
+void UIProgressBar::SetAlpha(float alpha) {
+    if (UIWidget* w = foregroundWidget.Get()) w->SetAlpha(alpha);
+    if (UIWidget* w = backgroundWidget.Get()) w->SetAlpha(alpha);
+    if (SceneObject* t = thumb.Get())
+        if (auto* w = t->GetComponent<UIWidget>()) w->SetAlpha(alpha);
+}
+
+void UIProgressBar::ForceUpdate() {
+    float v = Value();
+    UIWidget* fg = foregroundWidget.Get();
+    if (!fg) return;
+    auto* sprite = dynamic_cast<UISprite*>(fg);
+    if (sprite && sprite->type == UISpriteType::Filled) {
+        sprite->SetFillAmount(v);
+        sprite->invert = IsInverted();
+    } else {
+        switch (fillDirection) {
+            case FillDirection::LeftToRight:
+                fg->SetDrawRegion({0, 0, v, 1});
+                break;
+            case FillDirection::RightToLeft:
+                fg->SetDrawRegion({1 - v, 0, 1, 1});
+                break;
+            case FillDirection::BottomToTop:
+                fg->SetDrawRegion({0, 0, 1, v});
+                break;
+            case FillDirection::TopToBottom:
+                fg->SetDrawRegion({0, 1 - v, 1, 1});
+                break;
+        }
+    }
+    if (SceneObject* t = thumb.Get()) {
+        UIWidget* along = backgroundWidget.Get() ? backgroundWidget.Get() : fg;
+        auto c = along->WorldCorners();
+        float f = IsInverted() ? 1 - v : v;
+        Vector3 p = IsHorizontal() ? Vector3::Lerp((c[0] + c[1]) * 0.5f, (c[2] + c[3]) * 0.5f, f)
+                                   : Vector3::Lerp((c[0] + c[3]) * 0.5f, (c[1] + c[2]) * 0.5f, f);
+        t->GetTransform().SetPosition(p);
+    }
+}
+
+float UIProgressBar::ScreenToValue(Vector2 screen) const {
+    UIWidget* w = backgroundWidget.Get() ? backgroundWidget.Get() : foregroundWidget.Get();
+    if (!w) return value_;
+    UICamera* cam = UICamera::Current() ? UICamera::Current() : UICamera::FindCameraFor(Object());
+    if (!cam) return value_;
+    Vector3 local = w->GetTransform().InverseTransformPoint(cam->ScreenToWorldPoint({screen.x, screen.y, 0}));
+    auto c = w->LocalCorners();
+    float f = IsHorizontal() ? (local.x - c[0].x) / std::max(1e-5f, c[2].x - c[0].x)
+                             : (local.y - c[0].y) / std::max(1e-5f, c[2].y - c[0].y);
+    f = Clamp01(f);
+    return IsInverted() ? 1 - f : f;
+}
+
+void UIProgressBar::OnCloned(const CloneMap& map) {
+    foregroundWidget = map.Map(foregroundWidget);
+    backgroundWidget = map.Map(backgroundWidget);
+    thumb = map.Map(thumb);
+    UIEventDelegate::Remap(onChange, map);
+}
+
+}  // namespace platform

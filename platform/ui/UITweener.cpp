@@ -1,0 +1,170 @@
+#include "platform/ui/UITweener.h"
+
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/ui/UISystem.h"
+
+namespace platform {
+
+namespace {
+
+thread_local UITweener* current = nullptr;
+
+// Factors this close to an end count as the end, so that a run ends on the frame its time is up
+// whatever the rounding of the frame times.
+constexpr double kEndEpsilon = 1e-6;
+
+float BounceOut(float t) {
+    if (t < 1 / 2.75f) return 7.5625f * t * t;
+    if (t < 2 / 2.75f) {
+        t -= 1.5f / 2.75f;
+        return 7.5625f * t * t + 0.75f;
+    }
+    if (t < 2.5f / 2.75f) {
+        t -= 2.25f / 2.75f;
+        return 7.5625f * t * t + 0.9375f;
+    }
+    t -= 2.625f / 2.75f;
+    return 7.5625f * t * t + 0.984375f;
+}
+
+}  // namespace
+
+UITweener* UITweener::Current() {
+    return current;
+}
+
+void UITweener::OnEnable() {
+    if (registered_) return;
+    registered_ = true;
+    UISystem::Get().tweeners_.push_back(weak_from_this());
+}
+
+void UITweener::OnCloned(const CloneMap& map) {
+    eventReceiver = map.Map(eventReceiver);
+    UIEventDelegate::Remap(onFinished, map);
+    registered_ = false;
+}
+
+void UITweener::SetTweenFactor(float factor) {
+    factor_ = Clamp01(factor);
+}
+
+void UITweener::Play(bool forward) {
+    forward_ = forward;
+    if (!Enabled()) {
+        started_ = false;
+        SetEnabled(true);
+    }
+}
+
+void UITweener::Toggle() {
+    forward_ = factor_ > 0 ? !forward_ : true;
+    SetEnabled(true);
+}
+
+void UITweener::ResetToBeginning() {
+    started_ = false;
+    factor_ = forward_ ? 0 : 1;
+    Sample(static_cast<float>(factor_), false);
+}
+
+float UITweener::Shape(float f) const {
+    f = Clamp01(f);
+    if (f > 0 && f < 1) {
+        switch (method) {
+            case Method::Linear:
+                break;
+            case Method::EaseIn:
+                f = 1 - std::cos(0.5f * kPi * f);
+                if (steeperCurves) f *= f;
+                break;
+            case Method::EaseOut:
+                f = std::sin(0.5f * kPi * f);
+                if (steeperCurves) f = 1 - (1 - f) * (1 - f);
+                break;
+            case Method::EaseInOut:
+                f = 0.5f - 0.5f * std::cos(kPi * f);
+                if (steeperCurves) f = f < 0.5f ? 2 * f * f : 1 - 2 * (1 - f) * (1 - f);
+                break;
+            case Method::BounceIn:
+                f = 1 - BounceOut(1 - f);
+                break;
+            case Method::BounceOut:
+                f = BounceOut(f);
+                break;
+        }
+    }
+    return animationCurve.IsEmpty() ? f : animationCurve.Evaluate(f);
+}
+
+void UITweener::Sample(float factor, bool isFinished) {
+    OnUpdate(Shape(factor), isFinished);
+}
+
+void UITweener::Advance() {
+    const Time& time = Engine::Require().GetTime();
+    double now = ignoreTimeScale ? time.RealtimeSinceStartup() : time.GameTime();
+    if (!started_) {
+        started_ = true;
+        startTime_ = now + std::max(0.0f, delay);
+        lastTime_ = now;
+    }
+    if (now + 1e-9 < startTime_) return;
+    double step = now - std::max(lastTime_, startTime_);
+    lastTime_ = now;
+    double sign = forward_ ? 1.0 : -1.0;
+    if (duration <= 0) {
+        factor_ = forward_ ? 1 : 0;
+    } else {
+        factor_ += sign * step / duration;
+    }
+
+    if (style == Style::Loop) {
+        if (factor_ > 1 || factor_ < 0) factor_ -= std::floor(factor_);
+    } else if (style == Style::PingPong) {
+        if (factor_ > 1) {
+            factor_ = 1 - (factor_ - std::floor(factor_));
+            forward_ = false;
+        } else if (factor_ < 0) {
+            factor_ = -factor_;
+            factor_ -= std::floor(factor_);
+            forward_ = true;
+        }
+    }
+
+    bool ended = style == Style::Once && (duration <= 0 || (forward_ && factor_ >= 1 - kEndEpsilon) ||
+                                          (!forward_ && factor_ <= kEndEpsilon));
+    if (ended) {
+        factor_ = forward_ ? 1 : 0;
+        Sample(static_cast<float>(factor_), true);
+        Finish();
+    } else {
+        Sample(static_cast<float>(factor_), false);
+    }
+}
+
+void UITweener::Finish() {
+    SetEnabled(false);
+    if (current == this) return;
+    UITweener* before = current;
+    current = this;
+    UIEventDelegate::Execute(onFinished, static_cast<UITweener*>(this));
+    if (SceneObject* receiver = eventReceiver.Get(); receiver && !callWhenFinished.empty())
+        receiver->SendMessage(callWhenFinished, static_cast<UITweener*>(this));
+    current = before;
+}
+
+void UITweener::AdvanceAll() {
+    UISystem& s = UISystem::Get();
+    UISystem::Prune(s.tweeners_);
+    auto list = s.tweeners_;
+    for (auto& w : list) {
+        auto c = w.lock();
+        if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
+        static_cast<UITweener*>(c.get())->Advance();
+    }
+}
+
+}  // namespace platform
