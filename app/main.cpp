@@ -7,9 +7,12 @@
 #include <string>
 #include <thread>
 
+#include "game/fighters/avatar/AvatarController.h"
+#include "game/services/BuiltInResources.h"
 #include "game/services/SceneList.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/TemplateComponents.h"
 
 namespace {
 
@@ -73,14 +76,21 @@ int main(int argc, char** argv) {
     options.realTime = true;
     platform::Engine engine(options);
     platform::Log::Info("Client started, data folder " + data.string());
+    RegisterBuiltInResources(engine);
+    AvatarController::RegisterTemplateType(engine.Single<platform::TemplateComponents>());
     SceneList::RegisterScenes(engine.Scenes());
     engine.Scenes().LoadScene("0_Startup");
 
     const auto frameLength = std::chrono::microseconds(1000000 / 60);
+    std::string shownScene;
     for (long frame = 0; maxFrames < 0 || frame < maxFrames; ++frame) {
         if (stopSignal || engine.QuitRequested()) break;
         auto started = std::chrono::steady_clock::now();
         engine.Step();
+        if (std::string scene = engine.Scenes().ActiveSceneName(); scene != shownScene) {
+            shownScene = scene;
+            platform::Log::Info("Scene " + scene);
+        }
         std::this_thread::sleep_until(started + frameLength);
     }
     engine.Scenes().SendApplicationQuit();

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 
+#include "game/data/storage/FileNameCheck.h"
 #include "game/data/storage/LocalFileHandler.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -16,16 +17,8 @@ struct ClientFlagState {
 
 ClientFlagState& State() { return platform::Engine::Require().Single<ClientFlagState>(); }
 
-// Keys partly come from downloaded tables and become file names: refuse anything that is not a plain
-// name inside the folder.
-bool IsUsableKey(const std::string& key) {
-    if (key.empty() || key.find('/') != std::string::npos || key.find('\\') != std::string::npos ||
-        key.find("..") != std::string::npos) {
-        platform::Log::Warning("ClientFlag refused key \"" + key + "\"");
-        return false;
-    }
-    return true;
-}
+// Keys partly come from downloaded tables and become file names.
+bool IsUsableKey(const std::string& key) { return IsPlainFileName(key, "ClientFlag"); }
 
 void EnsureFolder() {
     auto& folder = platform::Engine::Require().PersistentData();

@@ -1,0 +1,41 @@
+#pragma once
+// Lobby banners ("Banner.json"), each shown while its window is open. Unset until the first load.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/data/tables/TableRows.h"
+#include "game/data/tables/TimePeriod.h"
+
+class BannerData {
+public:
+    class BannerDataInfo {
+    public:
+        int id = 0;
+        // The banner picture's address.
+        std::string bannerURL;
+        // The page the banner opens.
+        std::string URL;
+        std::optional<TimePeriod> time;
+
+        BannerDataInfo() = default;
+        BannerDataInfo(int id, std::string bannerURL, std::string URL)
+            : id(id), bannerURL(std::move(bannerURL)), URL(std::move(URL)) {}
+
+        static constexpr auto JsonMembers() {
+            using R = BannerDataInfo;
+            return std::make_tuple(
+                platform::JsonField("id", &R::id), platform::JsonField("bannerURL", &R::bannerURL),
+                platform::JsonField("URL", &R::URL), platform::JsonField("time", &R::time));
+        }
+    };
+
+    static BannerData& GetInstance();
+
+    platform::Status SetBannerDataInfo(std::string_view json);
+    const BannerDataInfo* GetBannerDataInfo(int id) const;
+    const TableList<BannerDataInfo>& GetTable() const { return Table; }
+
+private:
+    TableList<BannerDataInfo> Table;
+};

@@ -1,0 +1,18 @@
+#include "game/data/tables/EnhanceValueData.h"
+
+#include "platform/engine/Engine.h"
+
+EnhanceValueData& EnhanceValueData::GetInstance() {
+    return platform::Engine::Require().Single<EnhanceValueData>();
+}
+
+platform::Status EnhanceValueData::SetEnhanceValueDataInfo(std::string_view json) {
+    return TableRows::Replace(Table, json);
+}
+
+const EnhanceValueData::EnhanceValueDataInfo* EnhanceValueData::GetEnhanceValueInfo(
+    std::string_view type) const {
+    return TableRows::FirstOrWarn(
+        Table, [type](const EnhanceValueDataInfo& r) { return r.type == type; },
+        "Missin EnhanceValue Infomation: ", type);
+}

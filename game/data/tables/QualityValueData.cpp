@@ -1,0 +1,17 @@
+#include "game/data/tables/QualityValueData.h"
+
+#include "platform/engine/Engine.h"
+
+QualityValueData& QualityValueData::GetInstance() {
+    return platform::Engine::Require().Single<QualityValueData>();
+}
+
+platform::Status QualityValueData::SetQualityValueDataInfo(std::string_view json) {
+    return TableRows::Replace(Table, json);
+}
+
+const QualityValueData::QualityValueDataInfo* QualityValueData::GetQualityValueInfo(int rare) const {
+    return TableRows::FirstOrWarn(
+        Table, [rare](const QualityValueDataInfo& r) { return r.rare == rare; },
+        "Missin QualityValue Infomation: ", rare);
+}

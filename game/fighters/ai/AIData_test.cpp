@@ -1,0 +1,79 @@
+#include "game/fighters/ai/AIData.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/TestEngine.h"
+
+namespace {
+
+using platform::LogLevel;
+
+class AIDataTest : public ::testing::Test {
+protected:
+    platform::testing::TestEngine engine;
+    AIData& ai = AIData::GetInstance();
+};
+
+void ExpectDefaultBehaviour(const AIData::AIDataInfo& row) {
+    EXPECT_EQ(row.id, 0);
+    ASSERT_EQ(row.content.size(), 1u);
+    const AIData::AIDataCondition& c = row.content[0];
+    EXPECT_TRUE(c.buff.empty());
+    EXPECT_EQ(c.hp, 100);
+    EXPECT_EQ(c.sp, 0);
+    EXPECT_EQ(c.move, AIData::AIDataConditionMove::Close);
+    EXPECT_FALSE(c.aim);
+    EXPECT_EQ(c.apmMin, 10);
+    EXPECT_EQ(c.apmMax, 50);
+    ASSERT_EQ(c.skills.size(), 1u);
+    EXPECT_EQ(c.skills[0].id, AIData::SkillSlot::Q);
+    EXPECT_EQ(c.skills[0].target, AIData::AIDataSkillTarget::Nearest);
+    EXPECT_EQ(c.skills[0].team, AIData::AIDataSkillTeam::Enemy);
+    EXPECT_EQ(c.skills[0].songSec, 0);
+    EXPECT_EQ(c.skills[0].songPower, 0);
+}
+
+TEST_F(AIDataTest, AMissingIdGivesAFreshDefaultEachTime) {
+    EXPECT_TRUE(ai.table.empty());
+    ExpectDefaultBehaviour(ai.Find(1));
+    ExpectDefaultBehaviour(ai.Find(1));
+    EXPECT_EQ(engine.Log().Count("cant find AIDataInfo, gen default"), 2);
+    EXPECT_EQ(engine.Log().Count("cant find ai condition, gen default condition"), 2);
+    EXPECT_TRUE(ai.table.empty());
+}
+
+TEST_F(AIDataTest, ReadsBehavioursInFileOrder) {
+    ASSERT_TRUE(ai.Setup(R"([
+        {"id": 2, "content": [
+            {"buff": [12, 15], "hp": 30, "sp": -1, "move": 2, "aim": true, "apmMin": 40, "apmMax": 80,
+             "skills": [{"id": 2, "target": 2, "team": 1}, {"id": 4, "target": 6, "songSec": 3, "songPower": 100}]},
+            {"hp": 100}]},
+        {"id": 3}])"));
+    AIData::AIDataInfo row = ai.Find(2);
+    ASSERT_EQ(row.content.size(), 2u);
+    const AIData::AIDataCondition& first = row.content[0];
+    EXPECT_EQ(first.buff, (std::vector<int>{12, 15}));
+    EXPECT_EQ(first.sp, -1);
+    EXPECT_EQ(first.move, AIData::AIDataConditionMove::KeepAtkDistance);
+    EXPECT_TRUE(first.aim);
+    ASSERT_EQ(first.skills.size(), 2u);
+    EXPECT_EQ(first.skills[1].id, AIData::SkillSlot::T);
+    EXPECT_EQ(first.skills[1].target, AIData::AIDataSkillTarget::Singer);
+    EXPECT_EQ(first.skills[1].team, AIData::AIDataSkillTeam::Ally);
+    EXPECT_EQ(first.skills[1].songPower, 100);
+    // Absent keys leave 0, the unnamed move.
+    EXPECT_EQ(static_cast<int>(row.content[1].move), 0);
+    EXPECT_TRUE(row.content[1].skills.empty());
+    EXPECT_TRUE(ai.Find(3).content.empty());
+    EXPECT_TRUE(engine.Log().Lines().empty());
+}
+
+TEST_F(AIDataTest, AnUnreadableTextFailsAndKeepsTheTable) {
+    ASSERT_TRUE(ai.Setup(R"([{"id": 1}])"));
+    platform::Status status = ai.Setup(R"([{"id": 1, "content": [{"aim": 1}]}])");
+    ASSERT_FALSE(status);
+    EXPECT_NE(status.error().find("aim"), std::string::npos) << status.error();
+    ASSERT_EQ(ai.table.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "game/server/ServerAPI.h"
+
+#include <utility>
+
+#include "game/services/CoroutineHub.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/SceneManager.h"
+
+struct ServerAPI::SharedState {
+    platform::Handle<CoroutineHub> coroutineHub;
+    std::shared_ptr<bool> timeSynchronizing = std::make_shared<bool>(false);
+};
+
+ServerAPI::SharedState& ServerAPI::State() {
+    return platform::Engine::Require().Single<SharedState>();
+}
+
+CoroutineHub* ServerAPI::coroutineHub() {
+    CoroutineHub* hub = State().coroutineHub.Get();
+    if (!hub || hub->Object().IsDestroyed()) return nullptr;
+    return hub;
+}
+
+bool ServerAPI::timeSynchronizing() {
+    return *State().timeSynchronizing;
+}
+
+const std::shared_ptr<bool>& ServerAPI::TimeSynchronizingMark() {
+    return State().timeSynchronizing;
+}
+
+void ServerAPI::Initial() {
+    if (coroutineHub()) return;
+    // Made in the active scene and not kept: it dies with that scene, and its requests with it.
+    platform::SceneObject* object = platform::CreateObject("coroutineHub");
+    object->SetActive(true);
+    State().coroutineHub = object->AddComponent<CoroutineHub>()->HandleOf<CoroutineHub>();
+}
+
+void ServerAPI::Start(platform::Task task) {
+    Initial();
+    if (CoroutineHub* hub = coroutineHub()) hub->StartCoroutine(std::move(task));
+}
+
+ServerUtil::ParamPtr ServerAPI::NewParam() {
+    return std::make_shared<platform::Json>(platform::Json::object());
+}
+
+platform::Task ServerAPI::Send(std::string functionName, ServerUtil::ParamPtr param, callback_sro cb) {
+    auto output = std::make_shared<ServerResponseObject>();
+    co_await ServerUtil::RESTCall(std::move(functionName), std::move(param), output);
+    if (cb) cb(std::move(output));
+}
+
+void ServerAPI::RequireCallback(const char* operation, bool present) {
+    if (!present)
+        platform::Log::Warning(std::string("ServerAPI.") + operation + " called without a callback");
+}
+
+void ServerAPI::LogUnreadable(const std::string& why) {
+    // Parser messages quote the text they stopped at; the reply may hold account data, so keep the cause.
+    std::string cause = why;
+    if (auto at = cause.find("; last read"); at != std::string::npos) cause.resize(at);
+    platform::Log::Warning("Reply is no record: " + cause);
+}

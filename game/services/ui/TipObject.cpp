@@ -1,0 +1,24 @@
+#include "game/services/ui/TipObject.h"
+
+#include "platform/engine/SceneManager.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITexture.h"
+
+void TipObject::Setup(const std::string& caption, const std::string& subcaption) {
+    if (Caption) Caption->SetText(caption);
+    if (Subcaption) Subcaption->SetText(subcaption);
+}
+
+void TipObject::End() {
+    platform::Scenes().Destroy(&Object());
+}
+
+void TipObject::DeclareOperations(platform::OperationTable& ops) {
+    ops.Add("End", &TipObject::End);
+}
+
+void TipObject::OnCloned(const platform::CloneMap& map) {
+    tex = map.Map(tex);
+    Caption = map.Map(Caption);
+    Subcaption = map.Map(Subcaption);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The component of a tip banner: its picture and two lines of text. The banner's own appearance
+// animation calls End when it has played, which removes the banner.
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/NamedOperations.h"
+
+namespace platform {
+class UILabel;
+class UITexture;
+}  // namespace platform
+
+class TipObject : public platform::Component {
+public:
+    platform::Handle<platform::UITexture> tex;
+    platform::Handle<platform::UILabel> Caption;
+    platform::Handle<platform::UILabel> Subcaption;
+
+    void Setup(const std::string& caption, const std::string& subcaption);
+    void End();
+
+    static void DeclareOperations(platform::OperationTable& ops);
+
+protected:
+    void OnCloned(const platform::CloneMap& map) override;
+};

@@ -1,0 +1,241 @@
+#include "tools/game_server/AccountFunctions.h"
+
+#include <string_view>
+
+#include "platform/core/JsonRecord.h"
+#include "tools/content_server/ContentServer.h"
+#include "tools/game_server/GameServer.h"
+
+namespace {
+
+using platform::Json;
+using Reply = GameServer::Reply;
+
+// Refusal codes of these functions.
+constexpr int kBadRequest = -1;
+constexpr int kAvatarExists = -2;
+constexpr int kUnknownAccount = -3;
+constexpr int kUnknownTransferCode = -4;
+
+constexpr std::string_view kCodeLetters = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+
+Reply Refusal(int errorCode, std::string text) {
+    return Reply::Record({{"errorCode", errorCode}, {"result", std::move(text)}});
+}
+
+Json Ok() {
+    return {{"errorCode", 0}, {"result", ""}};
+}
+
+// The text under `key`, or "" when it is absent or no text.
+std::string TextOf(const Json& object, std::string_view key) {
+    if (!object.is_object()) return "";
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+Json DeviceRecord(const AccountWorld::Account& account) {
+    return {{"seqID", account.seqID}, {"deviceID", account.deviceID}, {"publicID", account.publicID}};
+}
+
+// The log-in reply: the device record, and the look once the character exists.
+Json LoginReply(const AccountWorld::Account& account) {
+    Json reply = Ok();
+    reply["userDataCache"] = DeviceRecord(account);
+    if (account.avatar) reply["avatarData"] = *account.avatar;
+    return reply;
+}
+
+// The account the call acts on: its "UID", or else the one that logged in under its session.
+AccountWorld::Account* CallersAccount(const GameServer::Call& call) {
+    AccountWorld& world = call.world.Part<AccountWorld>();
+    const std::string uid = TextOf(call.param, "UID");
+    if (!uid.empty()) return world.Find(uid);
+    auto bound = world.sessionAccounts.find(call.sessionID);
+    return bound == world.sessionAccounts.end() ? nullptr : world.Find(bound->second);
+}
+
+// A look needs every member, the gender as 0 (girl) or 1 (boy) and the ids as texts.
+bool IsLook(const Json& avatar) {
+    if (!avatar.is_object()) return false;
+    auto gender = avatar.find("gender");
+    if (gender == avatar.end() || !gender->is_number_integer() || (*gender != 0 && *gender != 1))
+        return false;
+    for (const char* key : {"voiceID", "faceID", "hairID", "hairColorID"}) {
+        auto it = avatar.find(key);
+        if (it == avatar.end() || !it->is_string()) return false;
+    }
+    return true;
+}
+
+int IntegerOf(const Json& object, std::string_view key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+
+Reply ServerTime(const GameServer::Call& call) {
+    Json reply = Ok();
+    reply["timeTicks"] = call.world.NowUnixMilliseconds();
+    return Reply::Record(reply);
+}
+
+Reply ClientInfo(const GameServer::Call& call) {
+    APIData::ClientInfo info = call.world.Part<AccountWorld>().clientInfo;
+    info.errorCode = 0;
+    info.result = "";
+    return Reply::Record(platform::ToJson(info));
+}
+
+Reply Login(const GameServer::Call& call) {
+    AccountWorld& world = call.world.Part<AccountWorld>();
+    auto cache = call.param.find("userCache");
+    if (cache == call.param.end() || !cache->is_object()) return Refusal(kBadRequest, "no device record");
+    if (auto id = cache->find("seqID"); id != cache->end() && !id->is_string())
+        return Refusal(kBadRequest, "the device record's seqID is no text");
+    const std::string seqID = TextOf(*cache, "seqID");
+    AccountWorld::Account* account = nullptr;
+    if (seqID.empty()) {
+        account = &world.NewAccount(TextOf(*cache, "deviceID"));
+    } else {
+        account = world.Find(seqID);
+        if (!account) return Refusal(kUnknownAccount, "unknown account");
+    }
+    account->platform = IntegerOf(call.param, "platform");
+    if (auto push = call.param.find("pushID"); push != call.param.end()) account->pushID = *push;
+    world.sessionAccounts[call.sessionID] = account->seqID;
+    return Reply::Record(LoginReply(*account));
+}
+
+Reply CreateAvatar(const GameServer::Call& call) {
+    AccountWorld& world = call.world.Part<AccountWorld>();
+    AccountWorld::Account* account = world.Find(TextOf(call.param, "UID"));
+    if (!account) return Refusal(kUnknownAccount, "unknown account");
+    if (account->avatar) return Refusal(kAvatarExists, "the character already exists");
+    const std::string name = TextOf(call.param, "name");
+    if (name.empty()) return Refusal(kBadRequest, "no name");
+    auto avatar = call.param.find("avatar");
+    if (avatar == call.param.end() || !IsLook(*avatar)) return Refusal(kBadRequest, "no look");
+    account->name = name;
+    account->avatar = *avatar;
+    account->weaponID = IntegerOf(call.param, "weaponID");
+    world.sessionAccounts[call.sessionID] = account->seqID;
+    return Reply::Record(LoginReply(*account));
+}
+
+Reply GetTransferID(const GameServer::Call& call) {
+    AccountWorld& world = call.world.Part<AccountWorld>();
+    AccountWorld::Account* account = CallersAccount(call);
+    if (!account) return Refusal(kUnknownAccount, "unknown account");
+    std::erase_if(world.transferCodes, [&](const auto& entry) { return entry.second == account->seqID; });
+    const std::string code = world.NewTransferCode();
+    world.transferCodes[code] = account->seqID;
+    Json reply = Ok();
+    reply["transferID"] = code;
+    return Reply::Record(reply);
+}
+
+Reply UseTransferID(const GameServer::Call& call) {
+    AccountWorld& world = call.world.Part<AccountWorld>();
+    auto code = world.transferCodes.find(TextOf(call.param, "transferID"));
+    if (code == world.transferCodes.end()) return Refusal(kUnknownTransferCode, "unknown transfer code");
+    AccountWorld::Account* account = world.Find(code->second);
+    world.transferCodes.erase(code);
+    if (!account) return Refusal(kUnknownAccount, "unknown account");
+    account->deviceID = TextOf(call.param, "deviceID");
+    account->platform = IntegerOf(call.param, "platform");
+    world.sessionAccounts[call.sessionID] = account->seqID;
+    Json reply = Ok();
+    reply["seqID"] = account->seqID;
+    reply["publicID"] = account->publicID;
+    return Reply::Record(reply);
+}
+
+Reply ChangeName(const GameServer::Call& call) {
+    AccountWorld::Account* account = CallersAccount(call);
+    if (!account) return Refusal(kUnknownAccount, "unknown account");
+    const std::string name = TextOf(call.param, "newName");
+    if (name.empty()) return Refusal(kBadRequest, "no name");
+    account->name = name;
+    // The player's record as far as this world keeps it.
+    Json reply = Ok();
+    reply["UID"] = account->seqID;
+    if (account->avatar) reply["avatardata"] = *account->avatar;
+    reply["userdata"] = {{"UID", account->seqID}, {"name", account->name}, {"publicID", account->publicID}};
+    return Reply::Record(reply);
+}
+
+Reply IsKeyUsable(const GameServer::Call& call) {
+    const AccountWorld& world = call.world.Part<AccountWorld>();
+    const std::string key = TextOf(call.param, "key");
+    auto known = world.featureKeys.find(key);
+    Json reply = Ok();
+    reply["answer"] = known == world.featureKeys.end() ? world.otherKeysUsable : known->second;
+    return Reply::Record(reply);
+}
+
+}  // namespace
+
+AccountWorld::Account& AccountWorld::NewAccount(const std::string& deviceID) {
+    ++accountsMade_;
+    Account account;
+    account.seqID = "acct" + std::to_string(1000 + accountsMade_);
+    account.publicID = std::to_string(80000000 + accountsMade_ * 7919 % 10000000);
+    account.deviceID = deviceID;
+    return accounts[account.seqID] = std::move(account);
+}
+
+AccountWorld::Account* AccountWorld::Find(const std::string& seqID) {
+    auto it = accounts.find(seqID);
+    return it == accounts.end() ? nullptr : &it->second;
+}
+
+std::string AccountWorld::NewTransferCode() {
+    std::uniform_int_distribution<size_t> pick(0, kCodeLetters.size() - 1);
+    while (true) {
+        std::string code;
+        for (int i = 0; i < 10; ++i)
+            code += kCodeLetters[pick(random_)];
+        if (!transferCodes.contains(code)) return code;
+    }
+}
+
+APIData::ClientInfo AccountWorld::DefaultClientInfo() {
+    APIData::ClientInfo info;
+    info.ca_server_address = "127.0.0.1";
+    info.ca_server_port = "0";
+    info.game_server_version = "0.8.2";
+    info.googleplay = "https://store.invalid/client";
+    return info;
+}
+
+namespace {
+
+const std::map<std::string, GameServer::Handler>& Handlers() {
+    static const std::map<std::string, GameServer::Handler> handlers = {
+        {"GetServerTime", ServerTime},  {"GetClientInfo", ClientInfo},    {"Login", Login},
+        {"CreateAvatar", CreateAvatar}, {"GetTransferID", GetTransferID}, {"UseTransferID", UseTransferID},
+        {"ChangeName", ChangeName},     {"IsKeyUsable", IsKeyUsable},
+    };
+    return handlers;
+}
+
+}  // namespace
+
+void RegisterAccountFunctions(GameServer& server) {
+    for (const auto& [name, handler] : Handlers())
+        server.Register(name, handler);
+}
+
+GameServer::Handler AccountFunctionHandler(const std::string& name) {
+    auto it = Handlers().find(name);
+    return it == Handlers().end() ? GameServer::Handler() : it->second;
+}
+
+void PointClientInfoAt(GameServer& server, const ContentServer& content) {
+    const std::string base = content.FileUrl();
+    server.WithWorld([&](GameWorld& world) {
+        APIData::ClientInfo& info = world.Part<AccountWorld>().clientInfo;
+        info.fileurl = base;
+        info.cdnurl = base;
+    });
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The stand-in game server's start-up and account functions: "GetClientInfo", "Login", "CreateAvatar",
+// "GetTransferID", "UseTransferID", "ChangeName", "IsKeyUsable" and "GetServerTime", over the accounts
+// kept in its world (`world.Part<AccountWorld>()`).
+//
+//   GameServer server;
+//   RegisterAccountFunctions(server);
+//   PointClientInfoAt(server, content);   // "fileurl" and "cdnurl" name the content server
+//
+// An account is made by "Login" with a device record that names none. The functions that act on an
+// account find it by the call's "UID", or else by the session that logged in.
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "game/server/api/StartupRecords.h"
+#include "platform/core/Json.h"
+#include "tools/game_server/GameServer.h"
+
+class ContentServer;
+
+class AccountWorld {
+public:
+    struct Account {
+        std::string seqID;
+        std::string publicID;
+        std::string deviceID;
+        std::string name;
+        // The look as "CreateAvatar" sent it; none until the character is made.
+        std::optional<platform::Json> avatar;
+        int weaponID = 0;
+        int platform = 0;
+        platform::Json pushID;
+    };
+
+    // What "GetClientInfo" answers (errorCode and result are always 0 and "").
+    APIData::ClientInfo clientInfo = DefaultClientInfo();
+
+    // By seqID.
+    std::map<std::string, Account> accounts;
+    // Session id to the seqID that logged in under it.
+    std::map<std::string, std::string> sessionAccounts;
+    // Live transfer codes to their seqID; a code is used once, and a new code replaces the account's old one.
+    std::map<std::string, std::string> transferCodes;
+    // Feature switches for "IsKeyUsable"; a key not listed answers `otherKeysUsable`.
+    std::map<std::string, bool> featureKeys;
+    bool otherKeysUsable = true;
+
+    Account& NewAccount(const std::string& deviceID);
+    Account* Find(const std::string& seqID);
+    // A code of ten capital letters and digits that no live code has.
+    std::string NewTransferCode();
+
+    static APIData::ClientInfo DefaultClientInfo();
+
+private:
+    int accountsMade_ = 0;
+    std::mt19937 random_{std::random_device{}()};
+};
+
+// Registers the functions above, replacing any earlier handler of those names.
+void RegisterAccountFunctions(GameServer& server);
+// One of them by name, for a test that wraps it; an empty handler for any other name.
+GameServer::Handler AccountFunctionHandler(const std::string& name);
+// "fileurl" and "cdnurl" of the client information become the content server's base address.
+void PointClientInfoAt(GameServer& server, const ContentServer& content);

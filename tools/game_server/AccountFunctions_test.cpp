@@ -1,0 +1,112 @@
+#include "tools/game_server/AccountFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/server/ServerResponseObject.h"
+#include "game/server/ServerUtil.h"
+#include "platform/testing/TestEngine.h"
+#include "tools/content_server/ContentServer.h"
+#include "tools/game_server/GameServer.h"
+
+namespace {
+
+using platform::Json;
+
+// Sends parameter maps the client would never build, through the client's own transport.
+class AccountFunctionsTest : public ::testing::Test {
+protected:
+    AccountFunctionsTest() {
+        RegisterAccountFunctions(server);
+        server.WithWorld([](GameWorld& world) { world.clock = [] { return int64_t{42}; }; });
+    }
+
+    Json Call(const std::string& function, Json param) {
+        auto output = std::make_shared<ServerResponseObject>();
+        platform::TaskHandle handle = engine->Tasks().Start(ServerUtil::RESTCall(
+            server.Gateway(), function, std::make_shared<Json>(std::move(param)), output));
+        EXPECT_TRUE(engine.StepUntilReal([&] { return !handle.IsRunning(); }));
+        EXPECT_FALSE(output->IsFailed) << output->Result;
+        auto reply = platform::ParseJson(output->Result);
+        return reply ? *reply : Json();
+    }
+
+    std::string NewAccount() {
+        Json reply = Call("Login", {{"userCache", {{"seqID", ""}, {"deviceID", "d"}, {"publicID", ""}}}});
+        return reply["userDataCache"]["seqID"];
+    }
+
+    GameServer server;
+    platform::testing::TestEngine engine;
+};
+
+TEST_F(AccountFunctionsTest, MalformedRequestsAreRefusedWithACode) {
+    const std::string seqID = NewAccount();
+    const Json look = {
+        {"gender", 0}, {"voiceID", "1"}, {"faceID", "1"}, {"hairID", "1"}, {"hairColorID", "1"}};
+    Json badGender = look;
+    badGender["gender"] = 5;
+    struct Case {
+        const char* what;
+        std::string function;
+        Json param;
+        int errorCode;
+    };
+    const Case cases[] = {
+        {"log-in without a device record", "Login", Json::object(), -1},
+        {"log-in with a device record that is text", "Login", {{"userCache", "seq"}}, -1},
+        {"log-in with a device record of numbers", "Login", {{"userCache", {{"seqID", 7}}}}, -1},
+        {"character for an unknown account",
+         "CreateAvatar",
+         {{"UID", "nobody"}, {"name", "a"}, {"avatar", look}},
+         -3},
+        {"character without a name", "CreateAvatar", {{"UID", seqID}, {"avatar", look}}, -1},
+        {"character with a gender that is neither",
+         "CreateAvatar",
+         {{"UID", seqID}, {"name", "a"}, {"avatar", badGender}},
+         -1},
+        {"character without a look",
+         "CreateAvatar",
+         {{"UID", seqID}, {"name", "a"}, {"avatar", "pretty"}},
+         -1},
+        {"transfer code for an unknown account", "GetTransferID", {{"UID", "nobody"}}, -3},
+        {"transfer with a code that is a number", "UseTransferID", {{"transferID", 12}}, -4},
+        {"name change for an unknown account", "ChangeName", {{"UID", "nobody"}, {"newName", "a"}}, -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json reply = Call(c.function, c.param);
+        EXPECT_EQ(reply.value("errorCode", 0), c.errorCode) << reply.dump();
+        EXPECT_FALSE(reply.value("result", std::string()).empty());
+    }
+    server.WithWorld([](GameWorld& world) { EXPECT_EQ(world.Part<AccountWorld>().accounts.size(), 1u); });
+}
+
+TEST_F(AccountFunctionsTest, ANewTransferCodeReplacesTheAccountsOldOne) {
+    const std::string seqID = NewAccount();
+    const std::string first = Call("GetTransferID", {{"UID", seqID}})["transferID"];
+    const std::string second = Call("GetTransferID", {{"UID", seqID}})["transferID"];
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second.size(), 10u);
+    EXPECT_EQ(Call("UseTransferID", {{"transferID", first}}).value("errorCode", 0), -4);
+    EXPECT_EQ(Call("UseTransferID", {{"transferID", second}, {"deviceID", "e"}})["seqID"], seqID);
+}
+
+TEST_F(AccountFunctionsTest, TheClientInformationNamesTheContentServerOnceAttached) {
+    Json before = Call("GetClientInfo", Json::object());
+    EXPECT_EQ(before["fileurl"], "");
+    EXPECT_EQ(before["game_server_version"], "0.8.2");
+    EXPECT_EQ(before["errorCode"], 0);
+
+    platform::testing::TempFolder folder("content");
+    ContentServer content(folder.Path());
+    PointClientInfoAt(server, content);
+    Json after = Call("GetClientInfo", Json::object());
+    EXPECT_EQ(after["fileurl"], content.FileUrl());
+    EXPECT_EQ(after["cdnurl"], content.FileUrl());
+    EXPECT_EQ(Call("GetServerTime", Json::object())["timeTicks"], 42);
+}
+
+}  // namespace
