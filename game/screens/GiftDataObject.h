@@ -24,8 +24,9 @@ public:
     static constexpr auto JsonMembers() {
         using R = GiftDataObject;
         return std::make_tuple(platform::JsonField("uuid", &R::uuid), platform::JsonField("from", &R::from),
-                               platform::JsonField("message", &R::message), platform::JsonField("type", &R::type),
-                               platform::JsonField("id", &R::id), platform::JsonField("amount", &R::amount),
+                               platform::JsonField("message", &R::message),
+                               platform::JsonField("type", &R::type), platform::JsonField("id", &R::id),
+                               platform::JsonField("amount", &R::amount),
                                platform::JsonField("endTime", &R::endTime));
     }
 };

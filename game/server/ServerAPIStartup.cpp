@@ -1,11 +1,9 @@
 // The start-up and account operations: clock, client information, log-in, character creation, account
 // transfer, name change and feature switches.
-#include <cmath>
 #include <utility>
 
 #include "game/data/player/ClientData.h"
 #include "game/server/ServerAPI.h"
-#include "game/services/CoroutineHub.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 

@@ -27,19 +27,28 @@ struct MiscUtilitiesState {
     std::map<std::string, platform::UIAtlasPtr> atlasTable;
 };
 
-MiscUtilitiesState& State() { return platform::Engine::Require().Single<MiscUtilitiesState>(); }
+MiscUtilitiesState& State() {
+    return platform::Engine::Require().Single<MiscUtilitiesState>();
+}
 
 // The text kind of a data kind; "" for the kinds without an icon here.
 std::string KindText(ClientDataType type, int id) {
     if (type == ClientDataType::Unknown) type = SerialDataInfo::GetDataTypeByID(id);
     switch (type) {
-        case ClientDataType::Item: return "item";
-        case ClientDataType::Card: return "card";
-        case ClientDataType::Armor: return "armor";
-        case ClientDataType::Weapon: return "weapon";
-        case ClientDataType::Gold: return "gold";
-        case ClientDataType::Gem: return "gem";
-        default: return "";
+        case ClientDataType::Item:
+            return "item";
+        case ClientDataType::Card:
+            return "card";
+        case ClientDataType::Armor:
+            return "armor";
+        case ClientDataType::Weapon:
+            return "weapon";
+        case ClientDataType::Gold:
+            return "gold";
+        case ClientDataType::Gem:
+            return "gem";
+        default:
+            return "";
     }
 }
 
@@ -75,20 +84,36 @@ platform::UIAtlasPtr CachedAtlas(const std::string& atlasName) {
 
 }  // namespace
 
-std::vector<std::string>& MiscUtilities::UserDataAdditionUpdateList() { return State().userDataAdditionUpdateList; }
-int& MiscUtilities::EQType() { return State().eqType; }
-std::optional<APIData::UserDataResponse>& MiscUtilities::EQUserDataResponse() { return State().eqUserDataResponse; }
-platform::SceneRef& MiscUtilities::EquipmentScene() { return State().equipmentScene; }
-platform::SceneLoadOperationPtr& MiscUtilities::EquipmentSceneAsyncLoad() { return State().equipmentSceneAsyncLoad; }
+std::vector<std::string>& MiscUtilities::UserDataAdditionUpdateList() {
+    return State().userDataAdditionUpdateList;
+}
+int& MiscUtilities::EQType() {
+    return State().eqType;
+}
+std::optional<APIData::UserDataResponse>& MiscUtilities::EQUserDataResponse() {
+    return State().eqUserDataResponse;
+}
+platform::SceneRef& MiscUtilities::EquipmentScene() {
+    return State().equipmentScene;
+}
+platform::SceneLoadOperationPtr& MiscUtilities::EquipmentSceneAsyncLoad() {
+    return State().equipmentSceneAsyncLoad;
+}
 
 platform::Task MiscUtilities::SwitchScene(std::string name) {
     co_await platform::WaitForSeconds{kSceneSwitchDelaySeconds};
     platform::Scenes().LoadScene(name, platform::LoadSceneMode::Single);
 }
 
-platform::Task MiscUtilities::GoTitleScene() { return SwitchScene("0_Title"); }
-platform::Task MiscUtilities::GoAvatarScene() { return SwitchScene("1_Download"); }
-platform::Task MiscUtilities::GoLobbyScene() { return SwitchScene("5_MyRoom"); }
+platform::Task MiscUtilities::GoTitleScene() {
+    return SwitchScene("0_Title");
+}
+platform::Task MiscUtilities::GoAvatarScene() {
+    return SwitchScene("1_Download");
+}
+platform::Task MiscUtilities::GoLobbyScene() {
+    return SwitchScene("5_MyRoom");
+}
 
 platform::Task MiscUtilities::OpenEquipmentScene(bool preload,
                                                  std::optional<APIData::UserDataResponse> userDataResponse,
@@ -114,7 +139,8 @@ platform::Task MiscUtilities::OpenEquipmentScene(bool preload,
 
 platform::Task MiscUtilities::LoadEQAsyncScene(bool isOpen) {
     platform::SceneManager& scenes = platform::Scenes();
-    platform::SceneLoadOperationPtr load = scenes.LoadSceneAsync(kEquipmentScene, platform::LoadSceneMode::Additive);
+    platform::SceneLoadOperationPtr load =
+        scenes.LoadSceneAsync(kEquipmentScene, platform::LoadSceneMode::Additive);
     EquipmentSceneAsyncLoad() = load;
     if (!load) co_return;
     load->SetAllowSceneActivation(isOpen);

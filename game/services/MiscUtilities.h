@@ -50,7 +50,8 @@ public:
     // Sets EQType (1 whenever a record is given) and EQUserDataResponse; unless preload, waits 0.5 s. Loads
     // "15_Status" additively when it was never loaded or was unloaded since; otherwise, unless preload,
     // makes the loaded scene active or lets the pending load activate it.
-    static platform::Task OpenEquipmentScene(bool preload, std::optional<APIData::UserDataResponse> userDataResponse,
+    static platform::Task OpenEquipmentScene(bool preload,
+                                             std::optional<APIData::UserDataResponse> userDataResponse,
                                              int type);
     // Loads "15_Status" additively, holding its activation back unless isOpen; made active when isOpen.
     static platform::Task LoadEQAsyncScene(bool isOpen);

@@ -13,10 +13,17 @@ void EmptyScene(platform::Scene&) {}
 // In build-index order. A scene's builder takes the place of EmptyScene once the scene is written.
 const std::vector<std::pair<std::string, platform::SceneBuilder>>& Entries() {
     static const std::vector<std::pair<std::string, platform::SceneBuilder>> entries = {
-        {"0_Startup", GameInit::BuildScene},   {"0_Title", EmptyScene},      {"1_Download", EmptyScene},
-        {"5_MyRoom", EmptyScene},     {"8_Lobby", EmptyScene},      {"15_Status", EmptyScene},
-        {"18_Chat", EmptyScene},      {"20_Arena", EmptyScene},     {"80_Gacha", EmptyScene},
-        {"93_ArenaTest", EmptyScene}, {"97_LobbyTest", EmptyScene},
+        {"0_Startup", GameInit::BuildScene},
+        {"0_Title", EmptyScene},
+        {"1_Download", EmptyScene},
+        {"5_MyRoom", EmptyScene},
+        {"8_Lobby", EmptyScene},
+        {"15_Status", EmptyScene},
+        {"18_Chat", EmptyScene},
+        {"20_Arena", EmptyScene},
+        {"80_Gacha", EmptyScene},
+        {"93_ArenaTest", EmptyScene},
+        {"97_LobbyTest", EmptyScene},
     };
     return entries;
 }

@@ -21,7 +21,9 @@ struct ManagerState {
     std::vector<std::string> failed;
 };
 
-ManagerState& State() { return platform::Engine::Require().Single<ManagerState>(); }
+ManagerState& State() {
+    return platform::Engine::Require().Single<ManagerState>();
+}
 
 std::string Joined(const std::vector<std::string>& names) {
     std::string out;
@@ -69,17 +71,25 @@ void AssetBundleManager::SetSourceAssetBundleURL(const std::string& absolutePath
     Loader().SetBaseUrl(state.baseUrl);
 }
 
-const std::string& AssetBundleManager::BaseDownloadingURL() { return State().baseUrl; }
+const std::string& AssetBundleManager::BaseDownloadingURL() {
+    return State().baseUrl;
+}
 
-bool AssetBundleManager::HasSourceAssetBundleURL() { return State().hasSource; }
+bool AssetBundleManager::HasSourceAssetBundleURL() {
+    return State().hasSource;
+}
 
 platform::ManifestLoadOperationPtr AssetBundleManager::Initialize() {
     return Loader().Initialize(kManagerObjectName);
 }
 
-bool AssetBundleManager::isInitDone() { return Loader().IsManifestLoaded(); }
+bool AssetBundleManager::isInitDone() {
+    return Loader().IsManifestLoaded();
+}
 
-void AssetBundleManager::LoadAssetBundle(const std::string& name) { Loader().LoadPack(name); }
+void AssetBundleManager::LoadAssetBundle(const std::string& name) {
+    Loader().LoadPack(name);
+}
 
 platform::AssetLoadOperationPtr AssetBundleManager::LoadAssetAsync(const std::string& assetBundleName,
                                                                    const std::string& assetName,
@@ -92,15 +102,27 @@ platform::AssetPackPtr AssetBundleManager::GetLoadedAssetBundle(const std::strin
     return Loader().GetLoadedPack(name, error);
 }
 
-int AssetBundleManager::DownloadingMax() { return State().downloadingMax; }
-int AssetBundleManager::DownloadingCurrent() { return State().downloadingCurrent; }
-float AssetBundleManager::DownloadingCurrentProg() { return State().downloadingCurrentProg; }
+int AssetBundleManager::DownloadingMax() {
+    return State().downloadingMax;
+}
+int AssetBundleManager::DownloadingCurrent() {
+    return State().downloadingCurrent;
+}
+float AssetBundleManager::DownloadingCurrentProg() {
+    return State().downloadingCurrentProg;
+}
 
-const std::vector<std::string>& AssetBundleManager::FailedAssetBundles() { return State().failed; }
+const std::vector<std::string>& AssetBundleManager::FailedAssetBundles() {
+    return State().failed;
+}
 
-platform::Task AssetBundleManager::PrepareAllAssetBundle() { return Prepare(false); }
+platform::Task AssetBundleManager::PrepareAllAssetBundle() {
+    return Prepare(false);
+}
 
-platform::Task AssetBundleManager::PrepareFirstAssetBundle() { return Prepare(true); }
+platform::Task AssetBundleManager::PrepareFirstAssetBundle() {
+    return Prepare(true);
+}
 
 platform::Task AssetBundleManager::Prepare(bool firstOnly) {
     platform::AssetPackLoader& loader = Loader();

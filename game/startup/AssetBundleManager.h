@@ -60,7 +60,8 @@ public:
     // count goes up.
     static void LoadAssetBundle(const std::string& name);
     static platform::AssetLoadOperationPtr LoadAssetAsync(const std::string& assetBundleName,
-                                                          const std::string& assetName, platform::AssetKind kind);
+                                                          const std::string& assetName,
+                                                          platform::AssetKind kind);
     template <typename T>
     static platform::AssetLoadOperationPtr LoadAssetAsync(const std::string& assetBundleName,
                                                           const std::string& assetName) {

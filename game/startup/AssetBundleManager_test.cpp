@@ -32,7 +32,8 @@ protected:
         ASSERT_TRUE(Manager::isInitDone());
     }
     // Runs a task on the persistent host to its end; `each` is called before every frame.
-    bool RunToEnd(platform::Task task, const std::function<void()>& each = [] {}) {
+    bool RunToEnd(
+        platform::Task task, const std::function<void()>& each = [] {}) {
         platform::TaskHandle handle = CoroutineHub::GetInstance()->StartCoroutine(std::move(task));
         return run.StepUntil([&] {
             each();
@@ -118,7 +119,8 @@ TEST_F(AssetBundleManagerTest, InitializingAgainKeepsTheTablesAndTheOneManagerOb
     run->Scenes().LoadScene("0_Title");
     run->Step();
     int managers = 0;
-    run->Scenes().ForEachObject([&](platform::SceneObject& o) { managers += o.Name() == "AssetBundleManager"; });
+    run->Scenes().ForEachObject(
+        [&](platform::SceneObject& o) { managers += o.Name() == "AssetBundleManager"; });
     EXPECT_EQ(managers, 1) << "kept across the scene change";
 }
 
@@ -136,7 +138,8 @@ TEST_F(AssetBundleManagerTest, AFailingPackIsReloadedPacedAndBoundedThenReported
     auto watch = [&] {
         bool downloading = Manager::Loader().IsDownloading("language");
         bool error = Manager::Loader().DownloadErrors().count("language") > 0;
-        if (downloading && !wasDownloading) starts.push_back({time.FrameCount(), time.RealtimeSinceStartup()});
+        if (downloading && !wasDownloading)
+            starts.push_back({time.FrameCount(), time.RealtimeSinceStartup()});
         if (error && !hadError) failures.push_back({time.FrameCount(), time.RealtimeSinceStartup()});
         wasDownloading = downloading;
         hadError = error;
@@ -165,7 +168,8 @@ TEST_F(AssetBundleManagerTest, AFailingPackIsReloadedPacedAndBoundedThenReported
     EXPECT_GT(std::set<std::string>(queries.begin(), queries.end()).size(), 1u);
 
     EXPECT_EQ(Manager::FailedAssetBundles(), std::vector<std::string>{"language"});
-    EXPECT_TRUE(run.Log().Contains(LogLevel::Error, "Asset bundles still failing after 4 re-loads: language"));
+    EXPECT_TRUE(
+        run.Log().Contains(LogLevel::Error, "Asset bundles still failing after 4 re-loads: language"));
     std::string error;
     EXPECT_EQ(Manager::GetLoadedAssetBundle("language", error), nullptr);
     EXPECT_TRUE(error.starts_with("Failed downloading bundle language from ")) << error;
@@ -185,7 +189,8 @@ TEST_F(AssetBundleManagerTest, APackThatFailsOnceLoadsOnItsFirstReload) {
     content.server.ForceStatus(content.PackPath("sfx"), 500);
     InitializeManifest();
     auto recover = [&] {
-        if (Manager::Loader().DownloadErrors().count("sfx")) content.server.ForceStatus(content.PackPath("sfx"), 0);
+        if (Manager::Loader().DownloadErrors().count("sfx"))
+            content.server.ForceStatus(content.PackPath("sfx"), 0);
     };
     ASSERT_TRUE(RunToEnd(Manager::PrepareAllAssetBundle(), recover));
     EXPECT_TRUE(Loaded("sfx"));
@@ -197,9 +202,10 @@ TEST_F(AssetBundleManagerTest, APackThatFailsOnceLoadsOnItsFirstReload) {
 class ManifestWithoutFirstPacks : public AssetBundleManagerTest {
 protected:
     ManifestWithoutFirstPacks()
-        : AssetBundleManagerTest({{"ui", {}, {{"Panel", platform::AssetKind::Text, PackContent::Bytes("p")}}},
-                                  {"fx", {}, {{"Spark", platform::AssetKind::Text, PackContent::Bytes("s")}}}},
-                                 false) {}
+        : AssetBundleManagerTest(
+              {{"ui", {}, {{"Panel", platform::AssetKind::Text, PackContent::Bytes("p")}}},
+               {"fx", {}, {{"Spark", platform::AssetKind::Text, PackContent::Bytes("s")}}}},
+              false) {}
 };
 
 TEST_F(ManifestWithoutFirstPacks, StillCountsSevenAndEndsAfterOnePass) {

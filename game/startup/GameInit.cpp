@@ -11,11 +11,17 @@ namespace {
 using Manager = AssetBundles::AssetBundleManager;
 }
 
-void GameInit::BuildScene(platform::Scene&) { platform::CreateObject("GameInit")->AddComponent<GameInit>(); }
+void GameInit::BuildScene(platform::Scene&) {
+    platform::CreateObject("GameInit")->AddComponent<GameInit>();
+}
 
-void GameInit::Start() { StartCoroutine(InitResource()); }
+void GameInit::Start() {
+    StartCoroutine(InitResource());
+}
 
-void GameInit::OpenTitle() { platform::Scenes().LoadScene(1); }
+void GameInit::OpenTitle() {
+    platform::Scenes().LoadScene(1);
+}
 
 platform::Task GameInit::InitResource() {
     // A client information reply earlier in the run names the content address; nothing else does.

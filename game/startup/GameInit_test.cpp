@@ -40,8 +40,8 @@ TEST_F(GameInitTest, WithoutAContentAddressTheTitleOpensAtOnce) {
     run->Scenes().LoadScene("0_Startup");
     run->StepFrames(2);
     EXPECT_EQ(run->Scenes().ActiveSceneName(), "0_Title");
-    EXPECT_TRUE(
-        run.Log().Contains(LogLevel::Info, "No content address yet: the asset packs are fetched after log-in"));
+    EXPECT_TRUE(run.Log().Contains(LogLevel::Info,
+                                   "No content address yet: the asset packs are fetched after log-in"));
     EXPECT_FALSE(Manager::isInitDone());
     EXPECT_EQ(content.server.TotalRequests(), 0);
 }
@@ -98,8 +98,9 @@ TEST_F(GameInitTest, AManifestThatNeverArrivesIsAskedForAFewTimesThenTheTitleOpe
     ASSERT_EQ(asked.size(), static_cast<size_t>(GameInit::kMaxManifestAttempts));
     EXPECT_GE(asked[1] - asked[0], GameInit::kFirstRetrySeconds);
     EXPECT_GE(asked[2] - asked[1], 2 * GameInit::kFirstRetrySeconds);
-    EXPECT_TRUE(run.Log().AnyContains("The asset pack manifest could not be loaded: Failed downloading bundle "
-                                      "android from "));
+    EXPECT_TRUE(
+        run.Log().AnyContains("The asset pack manifest could not be loaded: Failed downloading bundle "
+                              "android from "));
     EXPECT_EQ(content.PackRequests(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/GameServer.h"
 
 namespace {
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
 
     GameServer server(options);
     if (!server.Running()) return 1;
+    RegisterAccountFunctions(server);
     if (!archive.empty()) server.WithWorld([&](GameWorld& world) { world.clientDataArchive = archive; });
     std::cout << "game server listening on " << server.Gateway() << std::endl;
 

@@ -19,8 +19,8 @@ using Manager = AssetBundles::AssetBundleManager;
 
 // The UI atlas made from each pack atlas, kept per engine so that one asset gives one atlas.
 struct IconAtlases {
-    std::map<const platform::SpriteAtlasData*, std::pair<std::weak_ptr<platform::SpriteAtlasData>,
-                                                         platform::UIAtlasPtr>>
+    std::map<const platform::SpriteAtlasData*,
+             std::pair<std::weak_ptr<platform::SpriteAtlasData>, platform::UIAtlasPtr>>
         made;
 };
 
@@ -59,26 +59,42 @@ FileManager::TemplatePtr Template(const char* pack, const std::string& name) {
 
 }  // namespace
 
-FileManager::TemplatePtr FileManager::LoadAvatar(const std::string& name) { return Template("avatar", name); }
+FileManager::TemplatePtr FileManager::LoadAvatar(const std::string& name) {
+    return Template("avatar", name);
+}
 FileManager::TemplatePtr FileManager::LoadBackground(const std::string& name) {
     return Template("background", name);
 }
-FileManager::TemplatePtr FileManager::LoadSlash(const std::string& name) { return Template("slash", name); }
-FileManager::TemplatePtr FileManager::LoadWeapon(const std::string& name) { return Template("weapon", name); }
+FileManager::TemplatePtr FileManager::LoadSlash(const std::string& name) {
+    return Template("slash", name);
+}
+FileManager::TemplatePtr FileManager::LoadWeapon(const std::string& name) {
+    return Template("weapon", name);
+}
 FileManager::TemplatePtr FileManager::LoadDamageVolume(const std::string& name) {
     return Template("damagevolume", name);
 }
 FileManager::TemplatePtr FileManager::LoadSceneObject(const std::string& name) {
     return Template("sceneobject", name);
 }
-FileManager::TemplatePtr FileManager::LoadNPC(const std::string& name) { return Template("npc", name); }
-FileManager::TemplatePtr FileManager::LoadFX(const std::string& name) { return Template("fx", name); }
-FileManager::TemplatePtr FileManager::LoadCamera(const std::string& name) { return Template("camera", name); }
-FileManager::TemplatePtr FileManager::LoadUI(const std::string& name) { return Template("ui", name); }
+FileManager::TemplatePtr FileManager::LoadNPC(const std::string& name) {
+    return Template("npc", name);
+}
+FileManager::TemplatePtr FileManager::LoadFX(const std::string& name) {
+    return Template("fx", name);
+}
+FileManager::TemplatePtr FileManager::LoadCamera(const std::string& name) {
+    return Template("camera", name);
+}
+FileManager::TemplatePtr FileManager::LoadUI(const std::string& name) {
+    return Template("ui", name);
+}
 FileManager::TemplatePtr FileManager::LoadCutScene(const std::string& name) {
     return Template("cutscene", name);
 }
-FileManager::TemplatePtr FileManager::LoadVoice(const std::string& name) { return Template("voice", name); }
+FileManager::TemplatePtr FileManager::LoadVoice(const std::string& name) {
+    return Template("voice", name);
+}
 
 platform::AudioClipDataPtr FileManager::LoadSFX(const std::string& name) {
     return Manager::GetAsset<platform::AudioClipData>("sfx", name);
@@ -119,7 +135,8 @@ platform::AnimationClipDataPtr FileManager::LoadAnimation(const std::string& nam
 }
 
 platform::AnimationClipDataPtr FileManager::LoadSocialAnimation(const std::string& name, int gender) {
-    auto clip = Manager::GetAsset<platform::AnimationClipData>("animation", name + (gender == 0 ? "_f" : "_m"));
+    auto clip =
+        Manager::GetAsset<platform::AnimationClipData>("animation", name + (gender == 0 ? "_f" : "_m"));
     if (!clip) clip = Manager::GetAsset<platform::AnimationClipData>("animation", name);
     if (!clip) platform::Log::Info("Missing: social animation/" + name);
     return clip;
@@ -155,10 +172,13 @@ std::vector<std::string> FileManager::FileTraverse() {
     return names;
 }
 
-std::string FileManager::LoadText(const std::string& filePath) { return ClientFlag::GetStr(filePath); }
+std::string FileManager::LoadText(const std::string& filePath) {
+    return ClientFlag::GetStr(filePath);
+}
 
 void FileManager::DeleteTextFile(const std::string& filename) {
     if (!IsPlainFileName(filename, "FileManager")) return;
-    auto deleted = platform::Engine::Require().PersistentData().Delete(std::string(ClientFlag::dir) + filename);
+    auto deleted =
+        platform::Engine::Require().PersistentData().Delete(std::string(ClientFlag::dir) + filename);
     if (!deleted) platform::Log::Warning("FileManager could not delete " + filename + ": " + deleted.error());
 }

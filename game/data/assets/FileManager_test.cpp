@@ -32,12 +32,18 @@ struct TemplateLoader {
 // which holds the fixture bodies.
 const std::vector<TemplateLoader>& TemplateLoaders() {
     static const std::vector<TemplateLoader> loaders = {
-        {"avatar", FileManager::LoadAvatar},     {"background", FileManager::LoadBackground},
-        {"slash", FileManager::LoadSlash},       {"weapon", FileManager::LoadWeapon},
-        {"damagevolume", FileManager::LoadDamageVolume}, {"sceneobject", FileManager::LoadSceneObject},
-        {"npc", FileManager::LoadNPC},           {"fx", FileManager::LoadFX},
-        {"camera", FileManager::LoadCamera},     {"ui", FileManager::LoadUI},
-        {"cutscene", FileManager::LoadCutScene}, {"voice", FileManager::LoadVoice},
+        {"avatar", FileManager::LoadAvatar},
+        {"background", FileManager::LoadBackground},
+        {"slash", FileManager::LoadSlash},
+        {"weapon", FileManager::LoadWeapon},
+        {"damagevolume", FileManager::LoadDamageVolume},
+        {"sceneobject", FileManager::LoadSceneObject},
+        {"npc", FileManager::LoadNPC},
+        {"fx", FileManager::LoadFX},
+        {"camera", FileManager::LoadCamera},
+        {"ui", FileManager::LoadUI},
+        {"cutscene", FileManager::LoadCutScene},
+        {"voice", FileManager::LoadVoice},
     };
     return loaders;
 }
@@ -50,7 +56,9 @@ std::vector<platform::AssetPackContents> ExtraPacks() {
     std::vector<platform::AssetPackContents> packs;
     for (const auto& loader : TemplateLoaders())
         if (std::string(loader.pack) != "avatar")
-            packs.push_back({loader.pack, {}, {{TemplateIn(loader.pack), AssetKind::Template, PackContent::Bytes("{}")}}});
+            packs.push_back({loader.pack,
+                             {},
+                             {{TemplateIn(loader.pack), AssetKind::Template, PackContent::Bytes("{}")}}});
     packs.push_back({"bgm", {}, {{"Theme", AssetKind::AudioClip, PackContent::Bytes(R"({"length": 90})")}}});
     packs.push_back({"texture_scene", {}, {{"Stage_01", AssetKind::Texture, FacePng()}}});
     packs.push_back({"texture_b", {}, {{"c", AssetKind::Texture, FacePng()}}});
@@ -73,7 +81,8 @@ protected:
     void LoadEveryPack() {
         auto manifest = Manager::Initialize();
         ASSERT_TRUE(run.StepUntil([&] { return manifest->IsDone(); }));
-        platform::TaskHandle prepare = CoroutineHub::GetInstance()->StartCoroutine(Manager::PrepareAllAssetBundle());
+        platform::TaskHandle prepare =
+            CoroutineHub::GetInstance()->StartCoroutine(Manager::PrepareAllAssetBundle());
         ASSERT_TRUE(run.StepUntil([&] { return !prepare.IsRunning(); }));
         ASSERT_TRUE(Manager::FailedAssetBundles().empty());
         run.Log().Clear();
@@ -91,7 +100,8 @@ TEST_F(FileManagerPacks, EachTemplateLoaderAsksItsOwnPack) {
     for (const auto& loader : TemplateLoaders()) {
         for (const auto& other : TemplateLoaders()) {
             auto got = loader.load(TemplateIn(other.pack));
-            EXPECT_EQ(got != nullptr, loader.pack == other.pack) << loader.pack << " asked for " << TemplateIn(other.pack);
+            EXPECT_EQ(got != nullptr, loader.pack == other.pack)
+                << loader.pack << " asked for " << TemplateIn(other.pack);
             if (got) {
                 EXPECT_EQ(got->Name(), TemplateIn(other.pack));
             }
@@ -119,9 +129,12 @@ TEST_F(FileManagerPacks, PathLoadersTakeThePackFromTheFolder) {
     };
     auto found = [](const Case& c) {
         switch (c.loader) {
-            case Texture: return FileManager::LoadTexture(c.path) != nullptr;
-            case Texture3D: return FileManager::Load3DTexture(c.path) != nullptr;
-            case Text: return FileManager::LoadTextAsset(c.path) != nullptr;
+            case Texture:
+                return FileManager::LoadTexture(c.path) != nullptr;
+            case Texture3D:
+                return FileManager::Load3DTexture(c.path) != nullptr;
+            case Text:
+                return FileManager::LoadTextAsset(c.path) != nullptr;
         }
         return false;
     };
@@ -199,7 +212,8 @@ TEST_F(FileManagerPacks, AsynchronousLoadsFinishOnceThePackIsThere) {
     auto weapon = FileManager::LoadWeaponAsync("weaponThing");
     EXPECT_TRUE(run.Log().Contains(LogLevel::Info,
                                    "[AssetBundleManager] Loading PM_AVATAR_999_Arena from avatar bundle"));
-    EXPECT_TRUE(run.Log().Contains(LogLevel::Info, "[AssetBundleManager] Loading weaponThing from weapon bundle"));
+    EXPECT_TRUE(
+        run.Log().Contains(LogLevel::Info, "[AssetBundleManager] Loading weaponThing from weapon bundle"));
     EXPECT_FALSE(avatar->IsDone());
     ASSERT_TRUE(run.StepUntil([&] { return avatar->IsDone() && weapon->IsDone(); }));
     ASSERT_NE(avatar->GetAsset<platform::SceneObject>(), nullptr);

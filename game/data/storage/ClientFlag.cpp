@@ -15,10 +15,14 @@ struct ClientFlagState {
     std::map<std::string, std::string> cache;
 };
 
-ClientFlagState& State() { return platform::Engine::Require().Single<ClientFlagState>(); }
+ClientFlagState& State() {
+    return platform::Engine::Require().Single<ClientFlagState>();
+}
 
 // Keys partly come from downloaded tables and become file names.
-bool IsUsableKey(const std::string& key) { return IsPlainFileName(key, "ClientFlag"); }
+bool IsUsableKey(const std::string& key) {
+    return IsPlainFileName(key, "ClientFlag");
+}
 
 void EnsureFolder() {
     auto& folder = platform::Engine::Require().PersistentData();

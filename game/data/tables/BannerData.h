@@ -22,6 +22,10 @@ public:
         BannerDataInfo(int id, std::string bannerURL, std::string URL)
             : id(id), bannerURL(std::move(bannerURL)), URL(std::move(URL)) {}
 
+        // Whether the window holds the server time now. A row without a window is never shown, as a
+        // window whose dates are absent never opens.
+        bool IsInTime() const;
+
         static constexpr auto JsonMembers() {
             using R = BannerDataInfo;
             return std::make_tuple(

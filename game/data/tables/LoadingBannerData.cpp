@@ -1,5 +1,6 @@
 #include "game/data/tables/LoadingBannerData.h"
 
+#include "game/data/player/ClientData.h"
 #include "platform/engine/Engine.h"
 
 LoadingBannerData& LoadingBannerData::GetInstance() {
@@ -14,4 +15,8 @@ const LoadingBannerData::LoadingBannerDataInfo* LoadingBannerData::GetLoadingBan
     return TableRows::FirstOrWarn(
         Table, [id](const LoadingBannerDataInfo& r) { return r.id == id; },
         "Missing Loading Banner Infomation: ", id);
+}
+
+bool LoadingBannerData::LoadingBannerDataInfo::IsInTime() const {
+    return time && time->IsInTime(ClientData::instance().serverTime());
 }

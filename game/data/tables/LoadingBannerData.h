@@ -23,6 +23,10 @@ public:
         LoadingBannerDataInfo(int id, std::string bannerURL, std::string URL)
             : id(id), bannerURL(std::move(bannerURL)), URL(std::move(URL)) {}
 
+        // Whether the window holds the server time now. A row without a window is never shown, as a
+        // window whose dates are absent never opens.
+        bool IsInTime() const;
+
         static constexpr auto JsonMembers() {
             using R = LoadingBannerDataInfo;
             return std::make_tuple(

@@ -7,6 +7,7 @@
 
 #include "game/data/tables/TableRows.h"
 #include "game/data/tables/TimePeriod.h"
+#include "game/screens/GiftDataObject.h"
 
 class TaskData {
 public:
@@ -29,6 +30,8 @@ public:
         int param4 = 0;
         // Progress count that completes the task.
         int amount = 0;
+        // The reward.
+        GiftDataObject gift;
         int experience = 0;
         // The task that must come first; -1 for none.
         int preTask = -1;
@@ -45,8 +48,8 @@ public:
                 platform::JsonField("time", &R::time), platform::JsonField("condition", &R::condition),
                 platform::JsonField("param1", &R::param1), platform::JsonField("param2", &R::param2),
                 platform::JsonField("param3", &R::param3), platform::JsonField("param4", &R::param4),
-                platform::JsonField("amount", &R::amount), platform::JsonField("experience", &R::experience),
-                platform::JsonField("preTask", &R::preTask));
+                platform::JsonField("amount", &R::amount), platform::JsonField("gift", &R::gift),
+                platform::JsonField("experience", &R::experience), platform::JsonField("preTask", &R::preTask));
         }
         // The file's "type" goes through the setter, like any other assignment.
         static void AfterJsonRead(TaskDataInfo& row, const platform::Json& json);

@@ -144,8 +144,8 @@ void MsgBoxPanel::OkCallback() {
 
 void MsgBoxPanel::NoCallback() {
     PlayClick();
-    if (Callback noCallback = no) noCallback(Object());
     Close();
+    if (Callback noCallback = no) noCallback(Object());
 }
 
 void MsgBoxPanel::CancelCallback() {
