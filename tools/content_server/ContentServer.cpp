@@ -42,3 +42,18 @@ void ContentServer::AttachTo(GameServer& server) const {
     const std::filesystem::path file = ClientDataFile();
     server.WithWorld([&](GameWorld& world) { world.clientDataArchive = file; });
 }
+
+platform::Status ContentServer::PublishBanner(const std::string& name, std::span<const uint8_t> bytes) {
+    const std::filesystem::path file = root_ / "banner" / name;
+    if (auto made = platform::files::CreateFolders(file.parent_path()); !made) return made;
+    return platform::files::WriteBytes(file, bytes);
+}
+
+platform::Status ContentServer::PublishBanners(const std::filesystem::path& folder) {
+    for (const platform::FileInfo& file : platform::files::ListFiles(folder)) {
+        auto bytes = platform::files::ReadBytes(file.path);
+        if (!bytes) return platform::Status::Failure(bytes.error());
+        if (auto published = PublishBanner(file.name, *bytes); !published) return published;
+    }
+    return platform::Success();
+}

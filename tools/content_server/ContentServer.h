@@ -1,6 +1,6 @@
 #pragma once
 // The stand-in content server: serves a folder over loopback HTTP and publishes the master-data
-// archive at "table/clientData.zip" under it. Attached to a stand-in game server, that server's
+// archive at "table/clientData.zip" and banner pictures under "banner/". Attached to a stand-in game server, that server's
 // "GetClientDataMD5" names the MD5 of whatever archive is published at the time of the call.
 //
 //   ContentServer content(temp / "content");
@@ -34,6 +34,13 @@ public:
                                    const BuildSettings& settings);
     // Publishes these archive bytes as they are.
     platform::Status PublishClientData(std::span<const uint8_t> archive);
+
+    // Publishes a picture at "banner/" + name, for banner rows to name; BannerUrl gives its address.
+    platform::Status PublishBanner(const std::string& name, std::span<const uint8_t> bytes);
+    // Every file of the folder, by its own name.
+    platform::Status PublishBanners(const std::filesystem::path& folder);
+    std::string BannerUrl(const std::string& name) const { return files_.Url("/banner/" + name); }
+    int BannerRequests(const std::string& name) const { return files_.RequestCount("/banner/" + name); }
 
     // From now on the game server's "GetClientDataMD5" answers the MD5 of the published archive.
     void AttachTo(GameServer& server) const;

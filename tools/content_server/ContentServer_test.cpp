@@ -49,4 +49,19 @@ TEST(ContentServerTest, GameServerNamesTheFingerprintOfWhatIsPublished) {
     EXPECT_EQ(AskFingerprint(engine, server), DeEncode::GetMd5Hash(second));
 }
 
+TEST(ContentServerTest, ServesPublishedBannerPictures) {
+    platform::testing::TestEngine engine;
+    platform::testing::TempFolder root("content");
+    ContentServer content(root.Path());
+    const std::filesystem::path fixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures/content/banner";
+    ASSERT_TRUE(content.PublishBanners(fixtures));
+
+    auto request = engine->Http().Get(content.BannerUrl("loading1.png"));
+    auto missing = engine->Http().Get(content.BannerUrl("none.png"));
+    ASSERT_TRUE(engine.StepUntilReal([&] { return request->IsDone() && missing->IsDone(); }));
+    EXPECT_EQ(request->Bytes(), platform::files::ReadBytes(fixtures / "loading1.png").value());
+    EXPECT_EQ(missing->Status(), 404);
+    EXPECT_EQ(content.BannerRequests("loading1.png"), 1);
+}
+
 }  // namespace

@@ -40,6 +40,23 @@ TEST_F(TaskDataTest, AbsentKeysKeepTheTaskDefaults) {
     EXPECT_FALSE(tasks.GetTaskDataInfo(2)->time->dateEnd);
 }
 
+TEST_F(TaskDataTest, TheRewardIsReadWithTheRow) {
+    ASSERT_TRUE(tasks.SetTaskDataInfo(R"([{"id": 1, "condition": "battle", "param1": "win", "param2": 8000001,
+        "amount": 3, "gift": {"type": "item", "id": 10000001, "amount": 2}, "experience": 30}, {"id": 2}])"));
+    const TaskData::TaskDataInfo* row = tasks.GetTaskDataInfo(1);
+    EXPECT_EQ(row->condition, "battle");
+    EXPECT_EQ(row->param1, "win");
+    EXPECT_EQ(row->param2, 8000001);
+    EXPECT_EQ(row->amount, 3);
+    EXPECT_EQ(row->gift.type, "item");
+    EXPECT_EQ(row->gift.id, 10000001);
+    EXPECT_EQ(row->gift.amount, 2);
+    EXPECT_EQ(row->experience, 30);
+    EXPECT_EQ(tasks.GetTaskDataInfo(2)->gift.amount, 0);
+    EXPECT_EQ(tasks.GetTaskDataInfo(3), nullptr);
+    EXPECT_TRUE(engine.Log().Contains(platform::LogLevel::Warning, "Missing Task Infomation: 3"));
+}
+
 TEST_F(TaskDataTest, ListsByKind) {
     EXPECT_TRUE(tasks.GetTaskDataInfos(TaskType::Daily).empty());
     ASSERT_TRUE(tasks.SetTaskDataInfo(

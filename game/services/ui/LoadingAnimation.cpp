@@ -104,5 +104,6 @@ void LoadingAnimation::PlaceCircles() {
 
 void LoadingAnimation::OnCloned(const platform::CloneMap& map) {
     circleMaterial = map.Map(circleMaterial);
-    for (auto& dot : circleList) dot = map.Map(dot);
+    for (auto& dot : circleList)
+        dot = map.Map(dot);
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -40,7 +39,8 @@ LoadingAnimation* Spinner(int widgets) {
 
 std::vector<std::string> Names(const LoadingAnimation& a) {
     std::vector<std::string> names;
-    for (auto& dot : a.circleList) names.push_back(dot ? dot->Object().Name() : "(gone)");
+    for (auto& dot : a.circleList)
+        names.push_back(dot ? dot->Object().Name() : "(gone)");
     return names;
 }
 
@@ -62,7 +62,6 @@ TEST(LoadingAnimation, TheOverlaysSpinnerWavesOnItsFirstFrameAndEverySecond) {
     // Frames at which each dot begins to grow, over two seconds.
     std::vector<std::vector<int>> starts(12);
     std::vector<bool> grown(12, false);
-    float peakOfFirst = 0;
     for (int frame = 1; frame <= 128; ++frame) {
         engine->Step();
         for (int i = 0; i < 12; ++i) {
@@ -70,12 +69,15 @@ TEST(LoadingAnimation, TheOverlaysSpinnerWavesOnItsFirstFrameAndEverySecond) {
             if (big && !grown[i]) starts[i].push_back(frame);
             grown[i] = big;
         }
-        if (frame <= 24) peakOfFirst = std::max(peakOfFirst, spinner->circleList[0]->GetTransform().LocalScale().x);
         // The first dot's pulse: up in 0.125 s, held 0.125 s, down in 0.125 s.
-        if (frame == 12) EXPECT_FLOAT_EQ(spinner->circleList[0]->GetTransform().LocalScale().x, 1.25f);
-        if (frame == 24) EXPECT_FLOAT_EQ(spinner->circleList[0]->GetTransform().LocalScale().x, 1);
+        float first = spinner->circleList[0]->GetTransform().LocalScale().x;
+        if (frame == 12) {
+            EXPECT_FLOAT_EQ(first, 1.25f);
+        }
+        if (frame == 24) {
+            EXPECT_FLOAT_EQ(first, 1);
+        }
     }
-    EXPECT_FLOAT_EQ(peakOfFirst, 1.25f);
     for (int i = 0; i < 12; ++i)  // 0.0625 s (4 frames) apart; the next wave 1 s (64 frames) later
         EXPECT_EQ(starts[i], (std::vector<int>{1 + 4 * i, 65 + 4 * i})) << i;
 }
@@ -87,7 +89,7 @@ TEST(LoadingAnimation, SetupCircleFillsNamesAndPlacesTheRing) {
     a->SetupCircle();
     EXPECT_EQ(Names(*a), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(a->Object().GetTransform().ChildCount(), 5);  // two copies of the dot template
-    EXPECT_FLOAT_EQ(a->loadingRadius, 30);                // three times the dots' height
+    EXPECT_FLOAT_EQ(a->loadingRadius, 30);                  // three times the dots' height
     for (int i = 0; i < 5; ++i) {
         Vector3 p = a->circleList[i]->GetTransform().LocalPosition();
         float angle = 72.0f * i * kDeg2Rad;

@@ -33,8 +33,8 @@ EngineOptions FrameOptions() {
 struct Overlay {
     Overlay() {
         RegisterBuiltInResources(*engine);
-        SceneObject* copy =
-            Scenes().InstantiateAsChild(*screen.root, *Resources::Current().LoadTemplate(UITemplates::kLoading));
+        SceneObject* copy = Scenes().InstantiateAsChild(
+            *screen.root, *Resources::Current().LoadTemplate(UITemplates::kLoading));
         panel = copy->GetComponent<LoadingPanel>();
         engine->Step();
     }
@@ -62,7 +62,7 @@ TEST(LoadingPanel, OverlappingOpensHoldTheOverlayUpUntilTheLastClose) {
     EXPECT_FLOAT_EQ(o.Alpha(), 0);
     o.Frames(8);
     EXPECT_NEAR(o.Alpha(), Overlay::Eased(0, 1, 8, 16), 1e-5);  // the default easing, halfway
-    o.panel->Open();  // already up: no second fade
+    o.panel->Open();                                            // already up: no second fade
     o.Frames(8);
     EXPECT_FLOAT_EQ(o.Alpha(), 1);
     EXPECT_FALSE(o.panel->IsFading());

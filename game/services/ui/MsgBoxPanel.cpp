@@ -144,8 +144,8 @@ void MsgBoxPanel::OkCallback() {
 
 void MsgBoxPanel::NoCallback() {
     PlayClick();
-    Close();
     if (Callback noCallback = no) noCallback(Object());
+    Close();
 }
 
 void MsgBoxPanel::CancelCallback() {

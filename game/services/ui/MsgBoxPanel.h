@@ -77,9 +77,10 @@ public:
     // Yes and No when `yes` is given; otherwise only the Cancel button.
     void Show(const std::string& title, const std::string& msg, Callback yes, Callback no = nullptr,
               Callback cancel = nullptr);
-    void Show(const std::string& title, const std::string& msg, Callback_Input inputYes, Callback no, int textLimit,
-              platform::UIInput::Validation validation);
-    void Show(const std::string& title, const std::string& msg, Callback_Num yes, Callback no, int maxUseCount);
+    void Show(const std::string& title, const std::string& msg, Callback_Input inputYes, Callback no,
+              int textLimit, platform::UIInput::Validation validation);
+    void Show(const std::string& title, const std::string& msg, Callback_Num yes, Callback no,
+              int maxUseCount);
 
     // The message only, with the same line breaks.
     void UpdateMsg(const std::string& msg);

@@ -28,8 +28,8 @@ struct BoxScreen {
     explicit BoxScreen(EngineOptions options = {}) : engine(std::move(options)) {
         RegisterBuiltInResources(*engine);
         screen = std::make_unique<UITestScreen>();
-        SceneObject* copy =
-            Scenes().InstantiateAsChild(*screen->root, *Resources::Current().LoadTemplate(UITemplates::kMsgBox));
+        SceneObject* copy = Scenes().InstantiateAsChild(
+            *screen->root, *Resources::Current().LoadTemplate(UITemplates::kMsgBox));
         box = copy->GetComponent<MsgBoxPanel>();
         engine->Step();
     }
@@ -61,7 +61,9 @@ TEST(MsgBoxPanel, EachPresentationReadsAsAPlayerSeesIt) {
     };
     auto nothing = [](SceneObject&) {};
     const std::vector<Case> cases = {
-        {"notice", [](MsgBoxPanel& b) { b.Show("", "a\\nb"); }, {"[Label] Title: 提示", "[Label] Message: a\\nb"}},
+        {"notice",
+         [](MsgBoxPanel& b) { b.Show("", "a\\nb"); },
+         {"[Label] Title: 提示", "[Label] Message: a\\nb"}},
         {"question",
          [&](MsgBoxPanel& b) { b.Show("系統", "確定要購買嗎?", nothing, nothing); },
          {"[Label] Title: 系統", "[Label] Message: 確定要購買嗎?", "[Button] YesButton \"確定\" enabled",
@@ -71,14 +73,22 @@ TEST(MsgBoxPanel, EachPresentationReadsAsAPlayerSeesIt) {
          {"[Label] Title: 系統", "[Label] Message: 購買失敗", "[Button] CancelButton \"確定\" enabled",
           "[Label] Label: 確定"}},
         {"text prompt",
-         [](MsgBoxPanel& b) { b.Show("", "名稱", [](const std::string&) {}, nullptr, 12, UIInput::Validation::None); },
-         {"[Label] Title: 提示", "[Label] Message: 名稱", "[Input] Input \"\"", "[Button] YesButton \"確定\" enabled",
-          "[Button] NoButton \"取消\" enabled", "[Label] Label: 確定", "[Label] Label: 取消"}},
+         [](MsgBoxPanel& b) {
+             b.Show(
+                 "", "名稱", [](const std::string&) {}, nullptr, 12, UIInput::Validation::None);
+         },
+         {"[Label] Title: 提示", "[Label] Message: 名稱", "[Input] Input \"\"",
+          "[Button] YesButton \"確定\" enabled", "[Button] NoButton \"取消\" enabled", "[Label] Label: 確定",
+          "[Label] Label: 取消"}},
         {"amount picker",
-         [](MsgBoxPanel& b) { b.Show("製作", "數量", [](int) {}, nullptr, 5); },
-         {"[Label] Title: 製作", "[Label] Message: 數量", "[Button] Minus \"-\" enabled", "[Label] CountLabel: 1",
-          "[Button] Plus \"+\" enabled", "[Button] YesButton \"確定\" enabled", "[Button] NoButton \"取消\" enabled",
-          "[Label] Label: -", "[Label] Label: +", "[Label] Label: 確定", "[Label] Label: 取消"}},
+         [](MsgBoxPanel& b) {
+             b.Show(
+                 "製作", "數量", [](int) {}, nullptr, 5);
+         },
+         {"[Label] Title: 製作", "[Label] Message: 數量", "[Button] Minus \"-\" enabled",
+          "[Label] CountLabel: 1", "[Button] Plus \"+\" enabled", "[Button] YesButton \"確定\" enabled",
+          "[Button] NoButton \"取消\" enabled", "[Label] Label: -", "[Label] Label: +", "[Label] Label: 確定",
+          "[Label] Label: 取消"}},
     };
     for (const Case& c : cases) {
         BoxScreen s;
@@ -93,10 +103,12 @@ TEST(MsgBoxPanel, EachPresentationReadsAsAPlayerSeesIt) {
 TEST(MsgBoxPanel, ShowingAgainReplacesTheFormAndItsCallbacks) {
     BoxScreen s;
     std::vector<std::string> calls;
-    s.box->Show("", "first", [&](int n) { calls.push_back("amount " + std::to_string(n)); }, nullptr, 9);
+    s.box->Show(
+        "", "first", [&](int n) { calls.push_back("amount " + std::to_string(n)); }, nullptr, 9);
     s.Settle();
-    s.box->Show("", "second", [&](SceneObject&) { calls.push_back("yes"); },
-                [&](SceneObject&) { calls.push_back("no"); });
+    s.box->Show(
+        "", "second", [&](SceneObject&) { calls.push_back("yes"); },
+        [&](SceneObject&) { calls.push_back("no"); });
     s.box->UpdateMsg("second\\nline");
     s.Settle();
     UIScreenDump dump = s.driver.Dump();
@@ -156,10 +168,13 @@ TEST(MsgBoxPanel, TheTextPromptDeliversTheTextAsTypedAfterTheClose) {
         BoxScreen s;
         std::string got = "(none)";
         bool shownDuringCallback = true;
-        s.box->Show("", "名稱", [&](const std::string& text) {
-            got = text;
-            shownDuringCallback = s.Shown();
-        }, nullptr, c.limit, c.validation);
+        s.box->Show(
+            "", "名稱",
+            [&](const std::string& text) {
+                got = text;
+                shownDuringCallback = s.Shown();
+            },
+            nullptr, c.limit, c.validation);
         s.Settle();
         s.driver.Type(BoxScreen::Path("Input"), c.typed);
         s.driver.Tap(BoxScreen::Path("YesButton"));
@@ -168,10 +183,12 @@ TEST(MsgBoxPanel, TheTextPromptDeliversTheTextAsTypedAfterTheClose) {
     }
     // Each prompt starts empty.
     BoxScreen s;
-    s.box->Show("", "a", [](const std::string&) {}, nullptr, 8, UIInput::Validation::None);
+    s.box->Show(
+        "", "a", [](const std::string&) {}, nullptr, 8, UIInput::Validation::None);
     s.Settle();
     s.driver.Type(BoxScreen::Path("Input"), "old");
-    s.box->Show("", "b", [](const std::string&) {}, nullptr, 8, UIInput::Validation::None);
+    s.box->Show(
+        "", "b", [](const std::string&) {}, nullptr, 8, UIInput::Validation::None);
     EXPECT_EQ(s.box->input->Value(), "");
 }
 
@@ -184,7 +201,8 @@ TEST(MsgBoxPanel, AmountPickerTapsStayBetweenOneAndTheMaximum) {
     for (const Case& c : {Case{5, {"2", "3", "4", "5", "5", "5"}, 5}, Case{0, {"1", "1"}, 1}}) {
         BoxScreen s;
         std::vector<int> got;
-        s.box->Show("", "數量", [&](int n) { got.push_back(n); }, nullptr, c.maximum);
+        s.box->Show(
+            "", "數量", [&](int n) { got.push_back(n); }, nullptr, c.maximum);
         s.Settle();
         EXPECT_EQ(s.Count(), "1");
         s.driver.Tap(BoxScreen::Path("NumObject/Minus"));
@@ -200,10 +218,12 @@ TEST(MsgBoxPanel, AmountPickerTapsStayBetweenOneAndTheMaximum) {
     }
     // A new picker opens at 1 again.
     BoxScreen s;
-    s.box->Show("", "", [](int) {}, nullptr, 5);
+    s.box->Show(
+        "", "", [](int) {}, nullptr, 5);
     s.Settle();
     s.driver.Tap(BoxScreen::Path("NumObject/Plus"));
-    s.box->Show("", "", [](int) {}, nullptr, 5);
+    s.box->Show(
+        "", "", [](int) {}, nullptr, 5);
     EXPECT_EQ(s.Count(), "1");
 }
 
@@ -213,7 +233,8 @@ TEST(MsgBoxPanel, HoldingPlusOrMinusRepeatsOnTheRealTimeCounter) {
         EngineOptions options;
         options.fixedStep = 0.02;
         BoxScreen s(options);
-        s.box->Show("", "", [](int) {}, nullptr, 999);
+        s.box->Show(
+            "", "", [](int) {}, nullptr, 999);
         s.Settle();
         s.engine->GetTime().SetTimeScale(timeScale);
 
@@ -244,8 +265,10 @@ TEST(MsgBoxPanel, HoldingPlusOrMinusRepeatsOnTheRealTimeCounter) {
         // Up: 2 at 0.5 s, then +1 every 0.08 s to 11 at 1.22 s, 21 at 1.30 s, then +10 every 0.24 s.
         std::vector<std::pair<double, int>> up = hold("Plus", 30);
         std::vector<std::pair<double, int>> want;
-        for (int k = 0; k < 10; ++k) want.push_back({0.5 + 0.08 * k, 2 + k});
-        for (int k = 0; k < 3; ++k) want.push_back({1.30 + 0.24 * k, 21 + 10 * k});
+        for (int k = 0; k < 10; ++k)
+            want.push_back({0.5 + 0.08 * k, 2 + k});
+        for (int k = 0; k < 3; ++k)
+            want.push_back({1.30 + 0.24 * k, 21 + 10 * k});
         expectChanges(up, want);
         // It stops at the maximum: 98 steps of 10 after 21 reach 1001, held at 999.
         ASSERT_FALSE(up.empty());
@@ -259,11 +282,13 @@ TEST(MsgBoxPanel, HoldingPlusOrMinusRepeatsOnTheRealTimeCounter) {
         EXPECT_EQ(s.box->useCount, 996);  // released: no further repeat and no click
         s.driver.Wait(1);
         EXPECT_EQ(s.box->useCount, 996);
-        s.box->Show("", "", [](int) {}, nullptr, 999);
+        s.box->Show(
+            "", "", [](int) {}, nullptr, 999);
         s.box->useCount = 25;
         down = hold("Minus", 3);
         want.clear();
-        for (int k = 0; k < 10; ++k) want.push_back({0.5 + 0.08 * k, 24 - k});
+        for (int k = 0; k < 10; ++k)
+            want.push_back({0.5 + 0.08 * k, 24 - k});
         want.push_back({1.30, 5});
         want.push_back({1.54, 1});  // 5 - 10 is below 1: held at 1, and the hold ends
         expectChanges(down, want);

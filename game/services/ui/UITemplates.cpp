@@ -56,8 +56,8 @@ UILabel* Label(SceneManager& scenes, SceneObject* parent, const std::string& nam
 }
 
 // A sprite that takes touches, with its caption above it.
-UIButton* Button(SceneManager& scenes, SceneObject* parent, const std::string& name, const std::string& caption,
-                 int depth, Vector2 position, Vector2 size) {
+UIButton* Button(SceneManager& scenes, SceneObject* parent, const std::string& name,
+                 const std::string& caption, int depth, Vector2 position, Vector2 size) {
     SceneObject& o = Sprite(scenes, parent, name, depth, size, position)->Object();
     o.AddComponent<platform::UICollider>();
     auto* button = o.AddComponent<UIButton>();
@@ -142,8 +142,8 @@ std::shared_ptr<SceneObject> UITemplates::BuildMsgBox(SceneManager& scenes) {
     cancelButton->onClick.push_back(UIEventDelegate(box, "CancelCallback"));
     box->CancelButton = cancelButton->Object().GetHandle();
 
-    for (SceneObject* part : {&field->Object(), amount, &yesButton->Object(), &noButton->Object(),
-                              &cancelButton->Object()})
+    for (SceneObject* part :
+         {&field->Object(), amount, &yesButton->Object(), &noButton->Object(), &cancelButton->Object()})
         part->SetActive(false);
     root->SetActive(false);
     return root->shared_from_this();

@@ -3,7 +3,8 @@
 // and the busy overlay with its spinner. Register puts them among the built-in resources by path; each is
 // built on its first load.
 //
-//   SceneObject* box = Scenes().InstantiateAsChild(*uiRoot, *Resources::Current().LoadTemplate(UITemplates::kMsgBox));
+//   auto boxTemplate = Resources::Current().LoadTemplate(UITemplates::kMsgBox);
+//   SceneObject* box = Scenes().InstantiateAsChild(*uiRoot, *boxTemplate);
 //   box->GetComponent<MsgBoxPanel>()->Show("", "...");
 //
 // Panel depths: message box 50, tips 60, busy overlay 80, so that a scene's own panels stay below 50.

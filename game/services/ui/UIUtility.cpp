@@ -29,7 +29,8 @@ SceneObject* UIUtility::Tip(const std::string& caption, const std::string& sub, 
     return MakeTip(kTipsTemplate, caption, sub, t);
 }
 
-SceneObject* UIUtility::TipNegative(const std::string& caption, const std::string& sub, platform::Transform* t) {
+SceneObject* UIUtility::TipNegative(const std::string& caption, const std::string& sub,
+                                    platform::Transform* t) {
     return MakeTip(kTipsNegativeTemplate, caption, sub, t);
 }
 

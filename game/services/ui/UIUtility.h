@@ -21,7 +21,8 @@ public:
 
     // A copy of the built-in tip banner under `t` at its origin and scale one, showing the two texts when
     // the banner has a TipObject. Answers the copy; null (with a warning) without a parent or a banner.
-    static platform::SceneObject* Tip(const std::string& caption, const std::string& sub, platform::Transform* t);
+    static platform::SceneObject* Tip(const std::string& caption, const std::string& sub,
+                                      platform::Transform* t);
     // The same in the negative style.
     static platform::SceneObject* TipNegative(const std::string& caption, const std::string& sub,
                                               platform::Transform* t);
@@ -35,8 +36,8 @@ public:
     static void FadeIn(platform::SceneObject* GO, float start, float time, const std::string& sound);
 
 private:
-    static platform::SceneObject* MakeTip(const char* path, const std::string& caption, const std::string& sub,
-                                          platform::Transform* t);
+    static platform::SceneObject* MakeTip(const char* path, const std::string& caption,
+                                          const std::string& sub, platform::Transform* t);
     static void ScaleIn(platform::SceneObject& GO, float time, platform::Vector3 from);
     static void PlaySound(const std::string& sound);
 };

@@ -1,0 +1,123 @@
+#include "game/device/DownloadImgManager.h"
+
+#include <utility>
+#include <vector>
+
+#include "game/services/CoroutineHub.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/core/Text.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Http.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/ui/UITexture.h"
+
+namespace {
+
+struct DownloadImgManagerSlot {
+    platform::Handle<DownloadImgManager> instance;
+};
+
+void SetShown(const platform::Handle<platform::SceneObject>& object, bool shown) {
+    if (platform::SceneObject* o = object.Get()) o->SetActive(shown);
+}
+
+}  // namespace
+
+DownloadImgManager* DownloadImgManager::GetInstance() {
+    auto& slot = platform::Engine::Require().Single<DownloadImgManagerSlot>();
+    if (DownloadImgManager* manager = slot.instance.Get(); manager && !manager->Object().IsDestroyed())
+        return manager;
+    platform::SceneObject* object = platform::CreateObject(kObjectName);
+    platform::Scenes().DontDestroyOnLoad(object);
+    auto* manager = object->AddComponent<DownloadImgManager>();
+    slot.instance = manager->HandleOf<DownloadImgManager>();
+    return manager;
+}
+
+void DownloadImgManager::Awake() {
+    const std::string root = platform::Engine::Require().PersistentData().RootText();
+    bannerDirectory = root + "/" + kFolder + "/";
+    bannerFileUrl = "file:///" + root + "/" + kFolder + "/";
+}
+
+std::string DownloadImgManager::CacheFileName(std::string_view url) {
+    return std::to_string(platform::StableTextHash(url));
+}
+
+void DownloadImgManager::DownloadImg(const std::string& url, platform::UITexture* container,
+                                     platform::SceneObject* loadingSprite, bool needCache) {
+    platform::Handle<platform::UITexture> texture;
+    if (container) texture = container->HandleOf<platform::UITexture>();
+    platform::Handle<platform::SceneObject> sprite;
+    if (loadingSprite) sprite = loadingSprite->GetHandle();
+    CoroutineHub::GetInstance()->StartCoroutine(Load(url, texture, sprite, needCache));
+}
+
+bool DownloadImgManager::IsDownloading(const platform::UITexture* container) const {
+    for (const auto& [texture, url] : DownloadImgTable)
+        if (texture.lock().get() == container) return true;
+    return false;
+}
+
+bool DownloadImgManager::ClearPending(const platform::Handle<platform::UITexture>& container,
+                                      const std::string& url) {
+    auto it = DownloadImgTable.find(container.Weak());
+    if (it == DownloadImgTable.end() || it->second != url) return false;
+    DownloadImgTable.erase(it);
+    return true;
+}
+
+platform::Task DownloadImgManager::Load(std::string url, platform::Handle<platform::UITexture> container,
+                                        platform::Handle<platform::SceneObject> loadingSprite, bool needCache) {
+    platform::UITexture* texture = container.Get();
+    if (url.empty() || !texture) co_return;
+
+    // This manager may be gone by the time the request ends (a test's engine, a destroyed object): every
+    // later step goes through the handle.
+    platform::Handle<DownloadImgManager> self = HandleOf<DownloadImgManager>();
+    DownloadImgTable[container.Weak()] = url;
+    if (!texture->Object().ActiveSelf()) texture->Object().SetActive(true);
+    SetShown(loadingSprite, true);
+
+    platform::TexturePtr picture;
+    if (auto kept = banner.find(url); kept != banner.end()) {
+        picture = kept->second;
+    } else {
+        platform::Engine& engine = platform::Engine::Require();
+        const platform::DataFolder& data = engine.PersistentData();
+        data.CreateFolder(kFolder);
+        const std::string fileName = CacheFileName(url);
+        const bool fromDisk = data.Exists(std::string(kFolder) + "/" + fileName);
+        platform::HttpRequestPtr request = engine.Http().Get(fromDisk ? bannerFileUrl + fileName : url);
+        co_await request;
+
+        DownloadImgManager* manager = self.Get();
+        if (!manager) co_return;
+        auto decoded = std::make_shared<platform::Texture2D>();
+        // A body that is no picture is a failed download too: it must not stay on disk for good.
+        if (!request->Succeeded() || !decoded->LoadImage(request->Bytes())) {
+            platform::Log::Warning("download failed: " + url);
+            SetShown(loadingSprite, false);
+            manager->ClearPending(container, url);
+            co_return;
+        }
+        decoded->name = fileName;
+        picture = decoded;
+        if (needCache && !manager->banner.contains(url)) manager->banner[url] = picture;
+        if (!fromDisk) {
+            const std::vector<uint8_t>& bytes = request->Bytes();
+            if (auto written = data.WriteBytes(std::string(kFolder) + "/" + fileName, bytes); !written)
+                platform::Log::Warning("banner cache not written: " + written.error());
+        }
+    }
+
+    co_await platform::NextFrame{};
+    SetShown(loadingSprite, false);
+    DownloadImgManager* manager = self.Get();
+    if (!manager) co_return;
+    // A newer request for this texture is on its way: that one is applied instead.
+    if (!manager->ClearPending(container, url)) co_return;
+    if (platform::UITexture* target = container.Get()) target->SetMainTexture(picture);
+}
