@@ -19,6 +19,18 @@ struct DownloadImgManagerSlot {
     platform::Handle<DownloadImgManager> instance;
 };
 
+// Makes sure the folder exists; true when a copy of the picture is already there.
+bool PrepareCache(const std::string& cachePath) {
+    const platform::DataFolder& data = platform::Engine::Require().PersistentData();
+    data.CreateFolder(DownloadImgManager::kFolder);
+    return data.Exists(cachePath);
+}
+
+void SaveCopy(const std::string& cachePath, const std::vector<uint8_t>& bytes) {
+    if (auto written = platform::Engine::Require().PersistentData().WriteBytes(cachePath, bytes); !written)
+        platform::Log::Warning("banner cache not written: " + written.error());
+}
+
 void SetShown(const platform::Handle<platform::SceneObject>& object, bool shown) {
     if (platform::SceneObject* o = object.Get()) o->SetActive(shown);
 }
@@ -85,12 +97,12 @@ platform::Task DownloadImgManager::Load(std::string url, platform::Handle<platfo
     if (auto kept = banner.find(url); kept != banner.end()) {
         picture = kept->second;
     } else {
-        platform::Engine& engine = platform::Engine::Require();
-        const platform::DataFolder& data = engine.PersistentData();
-        data.CreateFolder(kFolder);
+        // No reference is held across the wait: the frame keeps values only.
         const std::string fileName = CacheFileName(url);
-        const bool fromDisk = data.Exists(std::string(kFolder) + "/" + fileName);
-        platform::HttpRequestPtr request = engine.Http().Get(fromDisk ? bannerFileUrl + fileName : url);
+        const std::string cachePath = std::string(kFolder) + "/" + fileName;
+        const bool fromDisk = PrepareCache(cachePath);
+        platform::HttpRequestPtr request =
+            platform::Engine::Require().Http().Get(fromDisk ? bannerFileUrl + fileName : url);
         co_await request;
 
         DownloadImgManager* manager = self.Get();
@@ -106,11 +118,7 @@ platform::Task DownloadImgManager::Load(std::string url, platform::Handle<platfo
         decoded->name = fileName;
         picture = decoded;
         if (needCache && !manager->banner.contains(url)) manager->banner[url] = picture;
-        if (!fromDisk) {
-            const std::vector<uint8_t>& bytes = request->Bytes();
-            if (auto written = data.WriteBytes(std::string(kFolder) + "/" + fileName, bytes); !written)
-                platform::Log::Warning("banner cache not written: " + written.error());
-        }
+        if (!fromDisk) SaveCopy(cachePath, request->Bytes());
     }
 
     co_await platform::NextFrame{};

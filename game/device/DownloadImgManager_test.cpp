@@ -37,8 +37,9 @@ protected:
     }
 
     DownloadImgManager& manager() { return *DownloadImgManager::GetInstance(); }
+    std::filesystem::path Data() { return engine->PersistentData().Root(); }
     std::filesystem::path DiskCopy(const std::string& url) {
-        return engine.DataPath() / "banner" / DownloadImgManager::CacheFileName(url);
+        return Data() / "banner" / DownloadImgManager::CacheFileName(url);
     }
     // Width of the picture the texture shows; 0 for none. The two fixtures are 8 and 6 pixels wide.
     int ShownWidth() const { return texture->MainTexture() ? texture->MainTexture()->Width() : 0; }
@@ -104,7 +105,7 @@ TEST_F(DownloadImgManagerTest, AMemoryCopyIsAppliedTheNextFrameWithoutFileOrNetw
     ASSERT_EQ(manager().GetBannerList().count(url), 1u);
 
     // Neither the disk copy nor the folder comes back, and the server is not asked again.
-    ASSERT_TRUE(platform::files::Delete(engine.DataPath() / "banner"));
+    ASSERT_TRUE(platform::files::Delete(Data() / "banner"));
     auto* other = platform::CreateObject("img1")->AddComponent<platform::UITexture>();
     manager().DownloadImg(url, other, loading, true);
     EXPECT_TRUE(loading->ActiveSelf());
@@ -113,7 +114,7 @@ TEST_F(DownloadImgManagerTest, AMemoryCopyIsAppliedTheNextFrameWithoutFileOrNetw
     EXPECT_EQ(other->MainTexture(), manager().GetBannerList().at(url));
     EXPECT_FALSE(loading->ActiveSelf());
     EXPECT_FALSE(manager().IsDownloading(other));
-    EXPECT_FALSE(platform::files::Exists(engine.DataPath() / "banner"));
+    EXPECT_FALSE(platform::files::Exists(Data() / "banner"));
     EXPECT_EQ(content.BannerRequests("loading1.png"), 1);
 }
 
@@ -124,21 +125,21 @@ TEST_F(DownloadImgManagerTest, TheLaterOfTwoRequestsForOneTextureWins) {
     };
     for (const Case c : {Case{"the later one finishes first", true}, Case{"the earlier one finishes first", false}}) {
         texture->SetMainTexture(nullptr);
-        const std::string first = c.firstIsSlow ? SlowBanner("loading1.png", std::chrono::milliseconds(400))
-                                                : content.BannerUrl("loading1.png");
-        const std::string second = c.firstIsSlow ? content.BannerUrl("loading2.png")
-                                                 : SlowBanner("loading2.png", std::chrono::milliseconds(400));
+        const std::string slow = SlowBanner(c.firstIsSlow ? "loading1.png" : "loading2.png", std::chrono::milliseconds(400));
+        const std::string fast = content.BannerUrl(c.firstIsSlow ? "loading2.png" : "loading1.png");
         // Fresh disk copies each round, so both go to the server.
-        platform::files::Delete(engine.DataPath() / "banner");
-        manager().DownloadImg(first, texture, nullptr, false);
-        manager().DownloadImg(second, texture, nullptr, false);
-        ASSERT_TRUE(StepUntilIdle()) << c.name;
-        // Let the other request end as well.
-        ASSERT_TRUE(engine.StepUntilReal([&] {
-            return platform::files::Exists(DiskCopy(first)) && platform::files::Exists(DiskCopy(second));
-        })) << c.name;
-        engine->StepFrames(3);
+        platform::files::Delete(Data() / "banner");
+        manager().DownloadImg(c.firstIsSlow ? slow : fast, texture, nullptr, false);
+        manager().DownloadImg(c.firstIsSlow ? fast : slow, texture, nullptr, false);
+
+        ASSERT_TRUE(engine.StepUntilReal([&] { return platform::files::Exists(DiskCopy(fast)); })) << c.name;
+        engine->StepFrames(2);
+        // The first picture (8 pixels wide) is never shown; the second (6) is, as soon as it is in.
+        EXPECT_EQ(ShownWidth(), c.firstIsSlow ? 6 : 0) << c.name;
+        ASSERT_TRUE(engine.StepUntilReal([&] { return platform::files::Exists(DiskCopy(slow)); })) << c.name;
+        engine->StepFrames(2);
         EXPECT_EQ(ShownWidth(), 6) << c.name;
+        EXPECT_FALSE(manager().IsDownloading(texture)) << c.name;
     }
 }
 
