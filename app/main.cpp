@@ -1,23 +1,19 @@
-// The client executable: makes the engine on the persistent data folder, registers the scenes, opens
-// the boot scene and runs frames.
+// The client executable: runs the client on the persistent data folder, printing every message box and
+// every change of the screen on standard output (the log goes to standard error).
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <thread>
 
-#include "game/fighters/avatar/AvatarController.h"
-#include "game/services/BuiltInResources.h"
-#include "game/services/SceneList.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/TemplateComponents.h"
+#include "game/startup/ClientApp.h"
 
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
-void OnSignal(int) { stopSignal = 1; }
+void OnSignal(int) {
+    stopSignal = 1;
+}
 
 std::filesystem::path DefaultDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -28,17 +24,22 @@ std::filesystem::path DefaultDataFolder() {
 }
 
 void PrintHelp() {
-    std::cout << "Usage: client [--data DIR] [--frames N]\n"
-                 "  --data DIR   persistent data folder (default: $XDG_DATA_HOME/morvane-client)\n"
-                 "  --frames N   stop after N frames (default: run until interrupted)\n"
-                 "  --help       show this text\n";
+    std::cout << "Usage: client [--data DIR] [--frames N] [--auto-login] [--stop-at SCENE] [--device-id ID]\n"
+                 "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/morvane-client)\n"
+                 "  --frames N       stop after N frames (default: run until interrupted)\n"
+                 "  --auto-login     accept the terms dialog and press the log-in button by itself\n"
+                 "  --stop-at SCENE  stop once SCENE (e.g. 1_Download) is shown; exit code 1 when the\n"
+                 "                   frame limit ends the run first\n"
+                 "  --device-id ID   the device's identifier (default: made from the machine and DIR)\n"
+                 "  --quiet-log      no log lines on standard error\n"
+                 "  --help           show this text\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path data = DefaultDataFolder();
-    long maxFrames = -1;
+    ClientAppOptions options;
+    options.dataFolder = DefaultDataFolder();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto needValue = [&](const char* name) -> const char* {
@@ -52,15 +53,23 @@ int main(int argc, char** argv) {
             PrintHelp();
             return 0;
         } else if (arg == "--data") {
-            data = needValue("--data");
+            options.dataFolder = needValue("--data");
         } else if (arg == "--frames") {
             char* end = nullptr;
             const char* v = needValue("--frames");
-            maxFrames = std::strtol(v, &end, 10);
-            if (!end || *end || maxFrames < 0) {
+            options.maxFrames = std::strtol(v, &end, 10);
+            if (!end || *end || options.maxFrames < 0) {
                 std::cerr << "--frames needs a whole number\n";
                 return 2;
             }
+        } else if (arg == "--auto-login") {
+            options.autoLogin = true;
+        } else if (arg == "--stop-at") {
+            options.stopAtScene = needValue("--stop-at");
+        } else if (arg == "--device-id") {
+            options.deviceID = needValue("--device-id");
+        } else if (arg == "--quiet-log") {
+            options.logToStderr = false;
         } else {
             std::cerr << "unknown flag " << arg << "\n";
             PrintHelp();
@@ -70,30 +79,8 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    options.stopRequested = [] { return stopSignal != 0; };
 
-    platform::EngineOptions options;
-    options.dataFolder = data;
-    options.realTime = true;
-    platform::Engine engine(options);
-    platform::Log::Info("Client started, data folder " + data.string());
-    RegisterBuiltInResources(engine);
-    AvatarController::RegisterTemplateType(engine.Single<platform::TemplateComponents>());
-    SceneList::RegisterScenes(engine.Scenes());
-    engine.Scenes().LoadScene("0_Startup");
-
-    const auto frameLength = std::chrono::microseconds(1000000 / 60);
-    std::string shownScene;
-    for (long frame = 0; maxFrames < 0 || frame < maxFrames; ++frame) {
-        if (stopSignal || engine.QuitRequested()) break;
-        auto started = std::chrono::steady_clock::now();
-        engine.Step();
-        if (std::string scene = engine.Scenes().ActiveSceneName(); scene != shownScene) {
-            shownScene = scene;
-            platform::Log::Info("Scene " + scene);
-        }
-        std::this_thread::sleep_until(started + frameLength);
-    }
-    engine.Scenes().SendApplicationQuit();
-    platform::Log::Info("Client stopped after " + std::to_string(engine.GetTime().FrameCount()) + " frames");
-    return 0;
+    ClientApp app(options);
+    return app.Run();
 }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "game/data/player/ClientData.h"
 #include "game/server/ServerResponseObject.h"
@@ -90,6 +91,35 @@ public:
     // A GetServerTime burst: attempts, and the pause after the first failed one (doubling after each).
     static constexpr int kTimeAttemptsPerBurst = 5;
     static constexpr double kTimeRetryPauseSeconds = 1.0;
+
+    // --- Player data
+
+    // Brings the named collections (a missing list is sent as an empty one) into the player cache: each
+    // part the reply carries replaces the cache's whole value, then the story notification runs and `cb`
+    // (may be missing). A "reLogin" reply shows the server's text and leads to the title; "reEnterLobby"
+    // reloads the room. With needRetryWhenFailed a failed, empty or refused request is sent again after
+    // kUserDataRetryPauseSeconds of real time, at most kUserDataMaxResends times; then, as without it, the
+    // failure goes to the room's message box. `cb` never runs on failure.
+    static void GetUserData(std::optional<std::vector<std::string>> collectionList, bool needRetryWhenFailed,
+                            callback cb = nullptr);
+    static platform::Task _GetUserData(std::optional<std::vector<std::string>> collectionList,
+                                       bool needRetryWhenFailed, callback cb);
+    // Plays the cached account record's pending "event" notification in the room's story window, when
+    // the room is loaded and has none; when the window closes the server hears that it was seen.
+    static void TriggerNotify();
+    // "type", and "param1" when it is not empty.
+    static void SetNotifyFinish(ClientData::Notify finishNotify, callback_sro cb);
+    static platform::Task _SetNotifyFinish(ClientData::Notify finishNotify, callback_sro cb);
+    // The handler TriggerNotify gives SetNotifyFinish: refreshes the reply's updateList, or asks in the
+    // room's message box whether to send again.
+    static void SetNotifyFinishCallback(std::shared_ptr<ServerResponseObject> response);
+    // Other players' records into the cache's otherUsers; nothing is sent without a list. Failures show
+    // the transport's error word in the battle's message box when a battle is loaded, else the room's.
+    static void GetPlayersUserData(std::optional<std::vector<std::string>> uidList, callback cb = nullptr);
+    static platform::Task _GetPlayersUserData(std::optional<std::vector<std::string>> uidList, callback cb);
+
+    static constexpr int kUserDataMaxResends = 5;
+    static constexpr double kUserDataRetryPauseSeconds = 1.0;
 
 private:
     struct SharedState;

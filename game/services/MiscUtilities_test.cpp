@@ -35,7 +35,7 @@ class SceneTasks : public ::testing::Test {
 protected:
     SceneTasks() {
         SceneList::RegisterScenes(engine->Scenes());
-        engine->Scenes().LoadScene("5_MyRoom");
+        engine->Scenes().LoadScene("8_Lobby");  // an empty scene to open the equipment over
         engine->Step();
         room = engine->Scenes().RefOf(*engine->Scenes().GetActiveScene());
     }
@@ -105,7 +105,7 @@ TEST_F(SceneTasks, OpeningTwiceWhileLoadedLoadsOnceAndAfterAnUnloadLoadsAgain) {
     ASSERT_TRUE(engine->Scenes().SetActiveScene(room));
     Start(MiscUtilities::OpenEquipmentScene(false, std::nullopt, 0));
     engine->StepSeconds(0.45);
-    EXPECT_EQ(engine->Scenes().ActiveSceneName(), "5_MyRoom");
+    EXPECT_EQ(engine->Scenes().ActiveSceneName(), "8_Lobby");
     engine->StepSeconds(0.1);
     EXPECT_EQ(engine->Scenes().ActiveSceneName(), "15_Status");
     EXPECT_EQ(ScenesNamed("15_Status"), 1);
@@ -205,7 +205,7 @@ protected:
             R"([{"key": "goldAtlasName", "content": "IconAtlas"}, {"key": "goldIconName", "content": "icon_blue"},
                 {"key": "gemAtlasName", "content": ""}, {"key": "gemIconName", "content": "gem_icon"}])"));
         EXPECT_TRUE(ConfigIntData::GetInstance().SetConfigIntDataInfo(kSerialSettings));
-        run->Scenes().LoadScene("5_MyRoom");
+        run->Scenes().LoadScene("8_Lobby");
         run->Step();
         sprite = platform::CreateObject("Icon")->AddComponent<platform::UISprite>();
     }

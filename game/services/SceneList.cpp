@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "game/lobby/LobbyMode.h"
+#include "game/startup/DownloadMode.h"
 #include "game/startup/GameInit.h"
+#include "game/startup/InitialMode.h"
 #include "platform/engine/SceneManager.h"
 
 namespace {
@@ -14,9 +17,10 @@ void EmptyScene(platform::Scene&) {}
 const std::vector<std::pair<std::string, platform::SceneBuilder>>& Entries() {
     static const std::vector<std::pair<std::string, platform::SceneBuilder>> entries = {
         {"0_Startup", GameInit::BuildScene},
-        {"0_Title", EmptyScene},
-        {"1_Download", EmptyScene},
-        {"5_MyRoom", EmptyScene},
+        {"0_Title", InitialMode::BuildScene},
+        {"1_Download", DownloadMode::BuildScene},
+        // A placeholder room until the room's own Parts land.
+        {"5_MyRoom", LobbyMode::BuildScene},
         {"8_Lobby", EmptyScene},
         {"15_Status", EmptyScene},
         {"18_Chat", EmptyScene},

@@ -1,5 +1,6 @@
 #pragma once
-// A stand-in game server with the start-up and account functions on a loopback port, and a fresh engine
+// A stand-in game server with the start-up, account and player-data functions (new players start with
+// an inventory drawn from the fixture tables) on a loopback port, and a fresh engine
 // whose client configuration points at it, for tests that go through the real transport.
 //
 //   ServerTestBed bed;
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,11 +20,14 @@
 #include "platform/testing/TestEngine.h"
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/GameServer.h"
+#include "tools/game_server/PlayerDataFunctions.h"
 
 class ServerTestBed {
 public:
     explicit ServerTestBed(platform::EngineOptions options = {}) : engine(std::move(options)) {
         RegisterAccountFunctions(server);
+        auto starting = PlayerWorld::StartingInventory::FromTables(FixtureTables());
+        RegisterPlayerDataFunctions(server, starting ? std::move(starting).value() : PlayerWorld::StartingInventory{});
         engine->PersistentData().WriteText("Global.txt",
                                            R"({"game_server_address":"127.0.0.1","game_server_port":")" +
                                                std::to_string(server.Port()) + R"("})");
@@ -37,6 +42,14 @@ public:
     template <typename F>
     auto World(F&& f) {
         return server.WithWorld([&](GameWorld& world) { return f(world.Part<AccountWorld>()); });
+    }
+    template <typename F>
+    auto Players(F&& f) {
+        return server.WithWorld([&](GameWorld& world) { return f(world.Part<PlayerWorld>(), world); });
+    }
+
+    static std::filesystem::path FixtureTables() {
+        return std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures/masterdata";
     }
 
     GameServer server;

@@ -7,15 +7,17 @@
 
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/GameServer.h"
+#include "tools/game_server/PlayerDataFunctions.h"
 
 namespace {
 
 void PrintUsage() {
     std::cout
-        << "usage: game_server [--port N] [--host ADDRESS] [--archive FILE]\n"
+        << "usage: game_server [--port N] [--host ADDRESS] [--archive FILE] [--tables DIR]\n"
            "  --port N        port to listen on (default 12326)\n"
            "  --host ADDRESS  address to listen on (default 127.0.0.1)\n"
            "  --archive FILE  the published master-data archive, whose MD5 \"GetClientDataMD5\" answers\n"
+           "  --tables DIR    plain master-data tables new players' starting inventory is drawn from\n"
            "Stops on SIGINT or SIGTERM.\n";
 }
 
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
     GameServer::Options options;
     options.port = 12326;
     std::string archive;
+    std::string tables;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -48,6 +51,8 @@ int main(int argc, char** argv) {
             options.host = next();
         } else if (arg == "--archive") {
             archive = next();
+        } else if (arg == "--tables") {
+            tables = next();
         } else {
             std::cerr << "game_server: unknown argument " << arg << "\n";
             PrintUsage();
@@ -65,6 +70,16 @@ int main(int argc, char** argv) {
     GameServer server(options);
     if (!server.Running()) return 1;
     RegisterAccountFunctions(server);
+    PlayerWorld::StartingInventory starting;
+    if (!tables.empty()) {
+        auto read = PlayerWorld::StartingInventory::FromTables(tables);
+        if (!read) {
+            std::cerr << "game_server: " << read.error() << "\n";
+            return 2;
+        }
+        starting = std::move(read).value();
+    }
+    RegisterPlayerDataFunctions(server, std::move(starting));
     if (!archive.empty()) server.WithWorld([&](GameWorld& world) { world.clientDataArchive = archive; });
     std::cout << "game server listening on " << server.Gateway() << std::endl;
 

@@ -74,7 +74,7 @@ class FileManagerPacks : public ::testing::Test {
 protected:
     FileManagerPacks() : content(ExtraPacks()), run(device.Path()) {
         EXPECT_EQ(content.error, "");
-        run->Scenes().LoadScene("5_MyRoom");
+        run->Scenes().LoadScene("8_Lobby");
         run->Step();
         Manager::SetSourceAssetBundleURL(content.CdnUrl());
     }

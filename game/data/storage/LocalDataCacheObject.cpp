@@ -1,6 +1,9 @@
 #include "game/data/storage/LocalDataCacheObject.h"
 
+#include <span>
+
 #include "game/data/storage/LocalFileHandler.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
@@ -16,13 +19,29 @@ std::optional<LocalDataCacheObject> LocalDataCacheObject::LoadLocalDataCache() {
     const std::string text = files.Load(kFileName);
     auto record = platform::FromJsonText<LocalDataCacheObject>(text);
     if (!record) {
+        // Parser messages quote the text they stopped at, which would put the account in the log.
+        std::string why = record.error();
+        if (auto at = why.find("; last read"); at != std::string::npos) why.resize(at);
         platform::Log::Warning(std::string(kFileName) +
-                               " is not a device record, treated as missing: " + record.error());
+                               " is not a device record, treated as missing: " + why);
         return std::nullopt;
     }
     return std::move(record).value();
 }
 
 bool LocalDataCacheObject::SaveLocalDataCache() const {
-    return LocalFileHandler::instance().Save(platform::ToJsonText(*this), kFileName);
+    // The record names the account this device logs in with: readable by its owner only, and its content
+    // never goes to the log.
+    const platform::DataFolder& folder = platform::Engine::Require().PersistentData();
+    const std::string text = platform::ToJsonText(*this);
+    const platform::Status written = platform::files::WriteBytesPrivate(
+        folder.PathOf(kFileName),
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    if (!written) {
+        platform::Log::Error("save file failed " + folder.RootText() + "/" + kFileName + ": " +
+                             written.error());
+        return false;
+    }
+    platform::Log::Info("save file " + folder.RootText() + "/" + kFileName);
+    return true;
 }

@@ -1,6 +1,7 @@
 #include "game/data/storage/LocalDataCacheObject.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/testing/TestEngine.h"
 
@@ -61,6 +62,21 @@ TEST_F(LocalDataCacheObjectTest, UnreadableFileIsNoRecordAndLeftAsItIs) {
         EXPECT_TRUE(engine.Log().AnyContains("userDataCache is not a device record")) << engine.Log().Dump();
         EXPECT_EQ(*engine->PersistentData().ReadText("userDataCache"), text);
     }
+}
+
+TEST_F(LocalDataCacheObjectTest, TheRecordIsForItsOwnerOnlyAndItsContentStaysOutOfTheLog) {
+    LocalDataCacheObject record;
+    record.UpdateLocalDataCache("seq-secret-7", "P-0001");
+    ASSERT_TRUE(record.SaveLocalDataCache());
+    record.UpdateLocalDataCache("seq-secret-8", "P-0002");
+    ASSERT_TRUE(record.SaveLocalDataCache());  // a replaced file keeps the mode
+    struct stat info {};
+    ASSERT_EQ(stat(engine->PersistentData().PathOf("userDataCache").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    ASSERT_TRUE(engine->PersistentData().WriteText("userDataCache", R"({"seqID":"seq-secret-9",)"));
+    EXPECT_FALSE(LocalDataCacheObject::LoadLocalDataCache());
+    EXPECT_FALSE(engine.Log().AnyContains("seq-secret")) << engine.Log().Dump();
 }
 
 }  // namespace

@@ -48,4 +48,25 @@ struct UserDataResponse : Response {
     }
 };
 
+// The reply of "GetPlayersUserData": one record per player asked for.
+struct GetPlayersUserDataResponse : Response {
+    std::optional<std::vector<UserDataResponse>> playersUserDataList;
+
+    static constexpr auto JsonMembers() {
+        return std::tuple_cat(Response::JsonMembers(),
+                              std::make_tuple(platform::JsonField(
+                                  "playersUserDataList", &GetPlayersUserDataResponse::playersUserDataList)));
+    }
+};
+
+// The reply of "SetNotifyFinish": the collections to refresh.
+struct SetNotifyFinishResult : Response {
+    std::optional<std::vector<std::string>> updateList;
+
+    static constexpr auto JsonMembers() {
+        return std::tuple_cat(Response::JsonMembers(),
+                              std::make_tuple(platform::JsonField("updateList", &SetNotifyFinishResult::updateList)));
+    }
+};
+
 }  // namespace APIData

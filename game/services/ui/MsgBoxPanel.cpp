@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "game/services/CoroutineHub.h"
 #include "game/services/SystemSFX.h"
 #include "game/services/ui/UIUtility.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Task.h"
 #include "platform/ui/UILabel.h"
@@ -22,6 +24,11 @@ constexpr float kTimeTolerance = 1e-4f;
 void SetShown(const platform::Handle<SceneObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
+
+struct ShowListeners {
+    std::vector<std::pair<int, MsgBoxPanel::ShowListener>> listeners;
+    int nextId = 1;
+};
 
 platform::Task CloseAfter(platform::Handle<MsgBoxPanel> box, float delay) {
     if (delay > 0) co_await platform::WaitForSeconds{delay};
@@ -61,6 +68,24 @@ void MsgBoxPanel::Reset(const std::string& title, const std::string& msg) {
 
 void MsgBoxPanel::Open() {
     Object().SetActive(true);
+    auto* shows = Object().Manager().GetEngine().Find<ShowListeners>();
+    if (!shows) return;
+    // A copy: a listener may add or remove listeners.
+    const auto listeners = shows->listeners;
+    for (const auto& [id, listener] : listeners)
+        if (listener) listener(*this);
+}
+
+int MsgBoxPanel::AddShowListener(ShowListener listener) {
+    auto& shows = platform::Engine::Require().Single<ShowListeners>();
+    const int id = shows.nextId++;
+    shows.listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void MsgBoxPanel::RemoveShowListener(int id) {
+    if (auto* shows = platform::Engine::Require().Find<ShowListeners>())
+        std::erase_if(shows->listeners, [id](const auto& entry) { return entry.first == id; });
 }
 
 void MsgBoxPanel::Show(const std::string& title, const std::string& msg) {

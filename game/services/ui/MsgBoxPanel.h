@@ -103,6 +103,12 @@ public:
     // The text with each backslash-n turned into a line break.
     static std::string BreakLines(const std::string& text);
 
+    // Told of every Show of every box of the current engine once the box is open with its new content
+    // (the client's text view of the screen listens). Answers an id for RemoveShowListener.
+    using ShowListener = std::function<void(const MsgBoxPanel& box)>;
+    static int AddShowListener(ShowListener listener);
+    static void RemoveShowListener(int id);
+
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:

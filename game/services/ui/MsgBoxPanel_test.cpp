@@ -313,3 +313,21 @@ TEST(MsgBoxPanel, ADelayedCloseRunsOnTheTaskHostAndClosesWhateverIsShownThen) {
     EXPECT_FALSE(s.Shown());
     EXPECT_EQ(s.box->Message->Text(), "");
 }
+
+TEST(MsgBoxPanel, ShowListenersHearEveryShowWithItsContentUntilRemoved) {
+    BoxScreen s;
+    std::vector<std::string> heard;
+    const int id = MsgBoxPanel::AddShowListener([&](const MsgBoxPanel& box) {
+        heard.push_back(box.Title->Text() + "/" + box.Message->Text() +
+                        (box.CancelButton->ActiveSelf() ? " ok" : "") +
+                        (box.Object().ActiveSelf() ? "" : " hidden"));
+    });
+    // Several in one frame, each already open when heard.
+    s.box->Show("a", "1");
+    s.box->Show("b", "2\\n3", nullptr, nullptr, [](SceneObject&) {});
+    s.box->UpdateMsg("changed");  // not a show
+    EXPECT_EQ(heard, (std::vector<std::string>{"a/1", "b/2\n3 ok"}));
+    MsgBoxPanel::RemoveShowListener(id);
+    s.box->Show("c", "4");
+    EXPECT_EQ(heard.size(), 2u);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The battle scene's controller. For now only what the settings screen and the server operations need of
+// it: the registered instance, the battle's message box, the ranked-match result code, the overhead-board
+// switches and the way out of the battle.
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+
+class MsgBoxPanel;
+
+class ArenaMain : public platform::Component {
+public:
+    // Registered when the controller's object wakes; null whenever no battle scene is loaded.
+    static ArenaMain* Instance();
+
+    // Questions asked during a battle, and the failures of the operations that report over the battle.
+    platform::Handle<MsgBoxPanel> msgBoxPanel;
+    // Sent as "result" with "ExitPvP": 0 victory, -1 defeat or time-out, -2 the room change timed out; 1
+    // before any result.
+    int pvpResult = 1;
+
+    // What the fighters' overhead boards show; the boards read these once fighters exist.
+    bool isShowEnemyName = true;
+    bool isShowEnemyHP = true;
+    bool isShowAllyName = true;
+    bool isShowAllyNPCHP = true;
+
+    void UpdateShowOrNot(bool isShowEnemyName, bool isShowEnemyHP, bool isShowAllyName, bool isShowAllyNPCHP);
+    // Stops the controller's tasks; leaving the battle follows from the disconnection.
+    void QuitGame();
+
+protected:
+    void Awake() override;
+};

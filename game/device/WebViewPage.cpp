@@ -1,0 +1,45 @@
+#include "game/device/WebViewPage.h"
+
+#include <utility>
+
+#include "game/data/player/ClientData.h"
+#include "game/device/WebViewFrame.h"
+#include "platform/core/Log.h"
+#include "platform/engine/SceneObject.h"
+
+void WebViewPage::OpenWebview(const std::string& URL, WCallback cCB) {
+    if (URL.empty()) {
+        platform::Log::Warning("URL is empty, open webview failed.");
+        return;
+    }
+    if (!WebViewFrame::IsWebAddress(URL)) {
+        platform::Log::Warning("Not opening \"" + WebViewFrame::WithoutQuery(URL) +
+                               "\" in the web view: only http and https addresses are opened");
+        return;
+    }
+    std::string address = URL + WebViewFrame::UIDSeparator(URL) + ClientData::instance().UID;
+    address += "&im=" + WebViewFrame::DeviceTag();
+    if (WebViewFrame* frame = webView.Get())
+        frame->ShowURL(address);
+    else
+        platform::Log::Warning("The web view page has no frame to show in");
+    close = std::move(cCB);
+}
+
+void WebViewPage::CloseWebview() {
+    if (WebViewFrame* frame = webView.Get()) frame->SetVisibility(false, true);
+    // A copy: the callback may open another page and replace `close`.
+    if (WCallback callback = close) callback();
+}
+
+void WebViewPage::SetMarins(bool isFullScreen) {
+    if (WebViewFrame* frame = webView.Get()) frame->SetMarins(isFullScreen);
+}
+
+void WebViewPage::OnCloned(const platform::CloneMap& map) {
+    webView = map.Map(webView);
+}
+
+void WebViewPage::DeclareOperations(platform::OperationTable& ops) {
+    ops.Add("CloseWebview", &WebViewPage::CloseWebview);
+}

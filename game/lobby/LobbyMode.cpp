@@ -1,0 +1,149 @@
+#include "game/lobby/LobbyMode.h"
+
+#include <utility>
+
+#include "game/data/assets/FileManager.h"
+#include "game/data/player/ClientData.h"
+#include "game/lobby/story/EventMode.h"
+#include "game/server/ServerAPI.h"
+#include "game/server/api/CollectionName.h"
+#include "game/services/Caption.h"
+#include "game/services/CoroutineHub.h"
+#include "game/services/MiscUtilities.h"
+#include "game/services/ui/MsgBoxPanel.h"
+#include "game/services/ui/UITemplates.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIPanel.h"
+#include "platform/ui/UIRoot.h"
+
+namespace {
+
+struct LobbyModeState {
+    bool isFirstTime = false;
+    // The registration is never cleared; the getter asks whether the object still lives.
+    platform::Handle<LobbyMode> instance;
+};
+
+LobbyModeState& State() {
+    return platform::Engine::Require().Single<LobbyModeState>();
+}
+
+}  // namespace
+
+bool& LobbyMode::isFirstTime() {
+    return State().isFirstTime;
+}
+
+LobbyMode* LobbyMode::instance() {
+    LobbyMode* lobby = State().instance.Get();
+    if (!lobby || lobby->Object().IsDestroyed()) return nullptr;
+    return lobby;
+}
+
+void LobbyMode::Awake() {
+    State().instance = HandleOf<LobbyMode>();
+}
+
+void LobbyMode::OnEnable() {
+    ClientData& data = ClientData::instance();
+    if (!data.LocalDataCache) {
+        // No account on this device: back to the title, and no refresh.
+        CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::GoTitleScene());
+        return;
+    }
+    collectionList.clear();
+    if (isFirstTime())
+        collectionList = {APIData::CollectionName::USER_DATA, APIData::CollectionName::CURRENCY,
+                          APIData::CollectionName::ITEM,      APIData::CollectionName::CARD,
+                          APIData::CollectionName::ARMOR,     APIData::CollectionName::WEAPON,
+                          APIData::CollectionName::SKILL,     APIData::CollectionName::SUIT_SET};
+    MiscUtilities::MergeUserDataAdditionUpdateList(collectionList);
+    if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get("Loading"));
+    platform::Handle<LobbyMode> self = HandleOf<LobbyMode>();
+    ServerAPI::GetUserData(collectionList, true, [self] {
+        if (LobbyMode* lobby = self.Get()) lobby->GetUserDataCallback();
+    });
+}
+
+void LobbyMode::GetUserDataCallback() {
+    // Nothing else of the room exists yet to wait for, so the notice goes now.
+    if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Close();
+    const ClientData& data = ClientData::instance();
+    const std::string name = data.userdata ? data.userdata->name : "";
+    if (platform::UILabel* label = playerLabel.Get()) label->SetText(name);
+    platform::Log::Info("Room ready for " + (name.empty() ? data.UID : name));
+}
+
+bool LobbyMode::IsEventExist() const {
+    return CurrentEventMode() != nullptr;
+}
+
+EventMode* LobbyMode::CurrentEventMode() const {
+    return eventMode_.Get();
+}
+
+void LobbyMode::OpenEventMode(const std::string& name, std::function<void()> CloseCB) {
+    EventMode* window = eventMode_.Get();
+    if (!window) {
+        FileManager::TemplatePtr made = FileManager::LoadUI(kEventModeTemplate);
+        if (!made) {
+            platform::Log::Warning("The story window cannot be made: no UI template \"" +
+                                   std::string(kEventModeTemplate) + "\"");
+            return;
+        }
+        platform::SceneObject* parent = uiRoot.Get() ? uiRoot.Get() : &Object();
+        platform::SceneObject* object = platform::Scenes().InstantiateAsChild(*parent, *made);
+        window = object->GetComponent<EventMode>();
+        if (!window) window = object->AddComponent<EventMode>();
+        eventMode_ = window->HandleOf<EventMode>();
+    }
+    CloseUI();
+    platform::Handle<LobbyMode> self = HandleOf<LobbyMode>();
+    window->Play(name, [self, CloseCB = std::move(CloseCB)] {
+        if (CloseCB) CloseCB();
+        if (LobbyMode* lobby = self.Get()) lobby->OpenUI();
+    });
+}
+
+void LobbyMode::ResetLobbyStatus() {
+    isFirstTime() = true;
+    CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::GoLobbyScene());
+}
+
+void LobbyMode::OpenUI() {
+    if (platform::SceneObject* ui = UIRootUI.Get()) ui->SetActive(true);
+}
+
+void LobbyMode::CloseUI() {
+    if (platform::SceneObject* ui = UIRootUI.Get()) ui->SetActive(false);
+}
+
+void LobbyMode::BuildScene(platform::Scene&) {
+    platform::SceneManager& scenes = platform::Scenes();
+    platform::SceneManager::WakeBatch batch(scenes);
+    platform::SceneObject* root = platform::UIRoot::Create("UI Root");
+    platform::SceneObject* ui = scenes.CreateObject("UIRootUI", root);
+    ui->AddComponent<platform::UIPanel>()->SetDepth(1);
+    platform::SceneObject* labelObject = scenes.CreateObject("PlayerName", ui);
+    labelObject->GetTransform().SetLocalPosition({0, 300, 0});
+    auto* label = labelObject->AddComponent<platform::UILabel>();
+    label->SetDepth(1);
+
+    // The router wakes with the rest of the batch, so its references are set before it enables.
+    platform::SceneObject* controller = scenes.CreateObject("LobbyMode");
+    auto* lobby = controller->AddComponent<LobbyMode>();
+    lobby->uiRoot = root->GetHandle();
+    lobby->UIRootUI = ui->GetHandle();
+    lobby->playerLabel = label->HandleOf<platform::UILabel>();
+    if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {
+        platform::SceneObject* box = scenes.InstantiateAsChild(*root, *boxTemplate);
+        lobby->msgBoxPanel = box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
+    } else {
+        platform::Log::Error("The message box template is not registered");
+    }
+}

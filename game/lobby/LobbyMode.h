@@ -1,0 +1,69 @@
+#pragma once
+// The router of the player's room "5_MyRoom". For now the room is a placeholder: it holds the router with
+// its message box, asks for the player data when it opens and names the player once the data is in. What
+// the start-up scenes and the player-data operations need of it is here: the class-wide first-start flag,
+// the instance, the message box, the story window and the reset.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+
+namespace platform {
+class Scene;
+class SceneObject;
+class UILabel;
+}  // namespace platform
+
+class EventMode;
+class MsgBoxPanel;
+
+class LobbyMode : public platform::Component {
+public:
+    static constexpr const char* kEventModeTemplate = "EventMode";
+
+    // Class-wide, in the current engine; false at start. True tells the room's next start to ask the
+    // server for the whole player data before anything else. Nothing sets it back.
+    static bool& isFirstTime();
+    static bool GetIsFirstTime() { return isFirstTime(); }
+    // The router registered when its object woke; null once that object is destroyed.
+    static LobbyMode* instance();
+
+    // Open exactly while its object is active.
+    platform::Handle<MsgBoxPanel> msgBoxPanel;
+    // The room's interface, hidden while a story plays.
+    platform::Handle<platform::SceneObject> UIRootUI;
+    // Where the story window goes.
+    platform::Handle<platform::SceneObject> uiRoot;
+    // Shows the player's name once the data is in.
+    platform::Handle<platform::UILabel> playerLabel;
+    // What the last refresh asked for.
+    std::vector<std::string> collectionList;
+
+    // The placeholder room: the UI root with the interface, the label and the message box, and the object
+    // "LobbyMode" with this router.
+    static void BuildScene(platform::Scene& scene);
+
+    // True while the room holds a story window (also one that is closing).
+    bool IsEventExist() const;
+    // Makes the story window from the UI template "EventMode" when there is none (nothing at all when the
+    // template cannot be loaded: `CloseCB` then never runs), hides the room's interface and plays `name`.
+    // When the window closes, `CloseCB` runs (when given) and the interface comes back.
+    void OpenEventMode(const std::string& name, std::function<void()> CloseCB);
+    // Marks the next room start as a first start and reloads the room on the persistent task host.
+    void ResetLobbyStatus();
+    void OpenUI();
+    void CloseUI();
+    // The refresh succeeded.
+    void GetUserDataCallback();
+    // The story window, or null.
+    EventMode* CurrentEventMode() const;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    platform::Handle<EventMode> eventMode_;
+};

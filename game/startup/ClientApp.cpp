@@ -1,0 +1,163 @@
+#include "game/startup/ClientApp.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "game/fighters/avatar/AvatarController.h"
+#include "game/server/DeEncode.h"
+#include "game/services/BuiltInResources.h"
+#include "game/services/SceneList.h"
+#include "game/startup/InitialMode.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/TemplateComponents.h"
+#include "platform/ui/UICamera.h"
+#include "platform/ui/UIDriver.h"
+#include "platform/ui/UISystem.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// A control is tapped once it has stood still this long (pop-in animations end well before).
+constexpr double kSettleSeconds = 0.5;
+// A log-in that keeps failing is not pressed for ever.
+constexpr int kMaxLoginPresses = 3;
+
+}  // namespace
+
+// Answers the terms dialog and presses the log-in button as a finger would: a press and a release
+// queued for the UI camera over two frames, at a control that nothing covers.
+class ClientApp::AutoPilot {
+public:
+    AutoPilot(platform::Engine& engine, ScreenReport::Output output)
+        : engine_(engine), driver_(engine), output_(std::move(output)) {}
+
+    void AfterFrame() {
+        if (release_) {
+            platform::UICamera::QueueRelease(*release_);
+            release_.reset();
+            return;
+        }
+        std::string target = NextTarget();
+        platform::SceneObject* control = target.empty() ? nullptr : driver_.Find(target);
+        const double now = engine_.GetTime().GameTime();
+        if (!control || target != waitingFor_) {
+            waitingFor_ = control ? target : "";
+            since_ = now;
+            return;
+        }
+        if (now - since_ < kSettleSeconds) return;
+        std::optional<platform::Vector2> point = driver_.ScreenPointOf(*control);
+        if (!point || driver_.HitAt(*point) != control) return;
+        platform::UICamera::QueuePress(*point);
+        release_ = point;
+        waitingFor_.clear();
+        if (target == InitialMode::kLoginButtonPath) ++loginPresses_;
+        if (output_) output_("tap " + control->Name());
+    }
+
+private:
+    std::string NextTarget() const {
+        if (driver_.Find("UI Root/UserTreaty/Main")) {
+            const bool ticked = driver_.Find("UI Root/UserTreaty/Main/Checked") != nullptr;
+            return ticked ? InitialMode::kTreatyOkPath : InitialMode::kTreatyCheckBoxPath;
+        }
+        if (loginPresses_ < kMaxLoginPresses && driver_.Find(InitialMode::kLoginButtonPath))
+            return InitialMode::kLoginButtonPath;
+        return "";
+    }
+
+    platform::Engine& engine_;
+    platform::UIDriver driver_;
+    ScreenReport::Output output_;
+    std::optional<platform::Vector2> release_;
+    std::string waitingFor_;
+    double since_ = 0;
+    int loginPresses_ = 0;
+};
+
+std::string ClientApp::DefaultDeviceID(const std::filesystem::path& dataFolder) {
+    std::string machine;
+    for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        auto text = platform::files::ReadText(file);
+        if (text && !text->empty()) {
+            machine = *text;
+            break;
+        }
+    }
+    if (machine.empty()) {
+        char host[256] = {};
+        if (gethostname(host, sizeof host - 1) == 0) machine = host;
+    }
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::absolute(dataFolder, error);
+    return DeEncode::GetMd5Hash(machine + "|" + (error ? dataFolder : folder).generic_string());
+}
+
+ClientApp::ClientApp(ClientAppOptions options) : options_(std::move(options)) {
+    if (!options_.output) options_.output = [](const std::string& line) { std::cout << line << std::endl; };
+    platform::EngineOptions engineOptions;
+    engineOptions.dataFolder = options_.dataFolder;
+    engineOptions.realTime = options_.realTime;
+    engineOptions.fixedStep = kFrameSeconds;
+    engineOptions.logToStderr = options_.logToStderr;
+    engine_ = std::make_unique<platform::Engine>(engineOptions);
+    platform::Engine& engine = *engine_;
+    engine.MakeCurrent();
+    engine.Device().uniqueIdentifier =
+        options_.deviceID.empty() ? DefaultDeviceID(options_.dataFolder) : options_.deviceID;
+    engine.Single<platform::Screen>().SetResolution(options_.screenWidth, options_.screenHeight);
+    platform::UISystem::Get().SetScreenSize(
+        {static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});
+
+    RegisterBuiltInResources(engine);
+    AvatarController::RegisterTemplateType(engine.Single<platform::TemplateComponents>());
+    SceneList::RegisterScenes(engine.Scenes());
+    report_ = std::make_unique<ScreenReport>(engine, options_.output);
+    if (options_.autoLogin) pilot_ = std::make_unique<AutoPilot>(engine, options_.output);
+    platform::Log::Info("Client started, data folder " + options_.dataFolder.string());
+    engine.Scenes().LoadScene("0_Startup");
+}
+
+ClientApp::~ClientApp() {
+    if (!engine_) return;
+    engine_->MakeCurrent();
+    pilot_.reset();
+    report_.reset();
+}
+
+int ClientApp::Run() {
+    platform::Engine& engine = *engine_;
+    engine.MakeCurrent();
+    bool reached = false;
+    const auto frameLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kFrameSeconds));
+    const auto pause = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(options_.virtualFramePauseSeconds));
+    for (long frame = 0; options_.maxFrames < 0 || frame < options_.maxFrames; ++frame) {
+        if ((options_.stopRequested && options_.stopRequested()) || engine.QuitRequested()) break;
+        const auto started = std::chrono::steady_clock::now();
+        engine.Step();
+        report_->AfterFrame();
+        if (pilot_) pilot_->AfterFrame();
+        if (!options_.stopAtScene.empty() && engine.Scenes().ActiveSceneName() == options_.stopAtScene) {
+            reached = true;
+            break;
+        }
+        if (options_.realTime)
+            std::this_thread::sleep_until(started + frameLength);
+        else if (pause.count() > 0)
+            std::this_thread::sleep_for(pause);
+    }
+    engine.Scenes().SendApplicationQuit();
+    platform::Log::Info("Client stopped after " + std::to_string(engine.GetTime().FrameCount()) + " frames");
+    return options_.stopAtScene.empty() || reached ? kFinished : kSceneNotReached;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// One run of the client: makes the engine on the persistent data folder, registers the built-in resources
+// and the scenes, opens the boot scene and runs frames, reporting every box and screen change as text.
+// The executable runs it in real time; a test runs the same road in virtual time.
+//
+//   ClientAppOptions options;
+//   options.dataFolder = device;
+//   options.autoLogin = true;
+//   options.stopAtScene = "1_Download";
+//   ClientApp app(options);
+//   int code = app.Run();
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/startup/ScreenReport.h"
+
+namespace platform {
+class Engine;
+}
+
+struct ClientAppOptions {
+    std::filesystem::path dataFolder;
+    // Wall-clock frames at 60 a second; otherwise virtual frames of 1/60 s with a short real pause
+    // between them, so that peers on other threads can answer.
+    bool realTime = true;
+    double virtualFramePauseSeconds = 0.001;
+    // Stop after this many frames; below 0, no limit.
+    long maxFrames = -1;
+    // Stop at the end of the first frame in which this scene is the active one.
+    std::string stopAtScene;
+    // Ticks and accepts the terms dialog and presses the log-in button, for a scripted run.
+    bool autoLogin = false;
+    // The device's unique identifier; "" takes one made from the machine and the data folder.
+    std::string deviceID;
+    // The screen in pixels.
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    bool logToStderr = true;
+    // The text view's lines; standard output when empty.
+    ScreenReport::Output output;
+    // Asked before every frame; true ends the run (an interrupt).
+    std::function<bool()> stopRequested;
+};
+
+class ClientApp {
+public:
+    // Exit codes of Run.
+    static constexpr int kFinished = 0;
+    // The frame limit ran out before the scene to stop at was reached.
+    static constexpr int kSceneNotReached = 1;
+
+    explicit ClientApp(ClientAppOptions options);
+    ~ClientApp();
+    ClientApp(const ClientApp&) = delete;
+    ClientApp& operator=(const ClientApp&) = delete;
+
+    int Run();
+
+    platform::Engine& GetEngine() { return *engine_; }
+    // The identifier used when none is given: stable for one machine and one data folder.
+    static std::string DefaultDeviceID(const std::filesystem::path& dataFolder);
+
+private:
+    class AutoPilot;
+
+    ClientAppOptions options_;
+    std::unique_ptr<platform::Engine> engine_;
+    std::unique_ptr<ScreenReport> report_;
+    std::unique_ptr<AutoPilot> pilot_;
+};

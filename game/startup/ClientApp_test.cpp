@@ -1,0 +1,160 @@
+#include "game/startup/ClientApp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/Files.h"
+#include "platform/testing/TestEngine.h"
+#include "tools/game_server/AccountFunctions.h"
+#include "tools/local_stack/LocalStack.h"
+
+namespace {
+
+// The client's own road from the boot scene, in virtual time, against the stand-ins on ephemeral ports.
+class ClientRun {
+public:
+    ClientRun() {
+        LocalStack::Options options;
+        options.fixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures";
+        options.workFolder = work.Path() / "stack";
+        auto started = LocalStack::Start(options);
+        EXPECT_TRUE(started.ok()) << started.error();
+        if (started) stack = std::move(started).value();
+    }
+
+    // One start of the client on the device folder; the lines it printed.
+    std::vector<std::string> Run(int& code) {
+        platform::files::CreateFolders(device());
+        platform::files::WriteText(device() / "Global.txt", stack->ClientConfig());
+        ClientAppOptions options;
+        options.dataFolder = device();
+        options.realTime = false;
+        options.maxFrames = 20000;
+        options.stopAtScene = "1_Download";
+        options.autoLogin = true;
+        options.deviceID = "e2e-device-000111";
+        options.logToStderr = false;
+        std::vector<std::string> lines;
+        options.output = [&](const std::string& line) { lines.push_back(line); };
+        ClientApp app(options);
+        code = app.Run();
+        return lines;
+    }
+
+    std::filesystem::path device() const { return work.Path() / "device"; }
+
+    platform::testing::TempFolder work{"client-run"};
+    std::unique_ptr<LocalStack> stack;
+};
+
+// The lines that begin with one of the prefixes, in order.
+std::vector<std::string> Only(const std::vector<std::string>& lines,
+                              const std::vector<std::string>& prefixes) {
+    std::vector<std::string> out;
+    for (const auto& line : lines)
+        for (const auto& prefix : prefixes)
+            if (line.rfind(prefix, 0) == 0) {
+                out.push_back(line);
+                break;
+            }
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines)
+        out += line + "\n";
+    return out;
+}
+
+}  // namespace
+
+TEST(ClientApp, AFirstAndASecondStartRunFromTheBootSceneToTheDownloads) {
+    ClientRun run;
+    ASSERT_TRUE(run.stack);
+    int code = -1;
+    const std::vector<std::string> first = run.Run(code);
+    EXPECT_EQ(code, ClientApp::kFinished) << Joined(first);
+    const std::vector<std::string> expected = {
+        "scene 0_Startup",
+        "scene 0_Title",
+        "box 設定檔更新: 下載設定檔中……",
+        "box 設定檔更新: 下載設定檔成功！",
+        "box 版本確認: 檢查版本中……",
+        "box 遊戲資料更新: 下載遊戲資料中……0%",
+        "box closed",
+        "tap LoginButton",
+        "box 登入手續申請: 檢查帳號中……",
+        "box closed",
+        "tap CheckBox",
+        "tap OkButton",
+        "box 登入手續申請: 登入中……",
+        "box 登入申請結果: 登入成功！\\n前往創建新角色……",
+        "scene 1_Download",
+    };
+    std::vector<std::string> road = Only(first, {"scene ", "box ", "tap "});
+    // The progress box may read more than one percentage on a slow machine.
+    std::erase_if(road, [](const std::string& l) {
+        return l.rfind("box 遊戲資料更新: 下載遊戲資料中……", 0) == 0 &&
+               l != "box 遊戲資料更新: 下載遊戲資料中……0%";
+    });
+    EXPECT_EQ(road, expected) << Joined(first);
+
+    std::vector<std::string> screens = Only(first, {"screen: "});
+    ASSERT_FALSE(screens.empty());
+    bool loginShown = false, treatyShown = false;
+    for (const auto& s : screens) {
+        loginShown = loginShown || s.find("ver. 0.8.2 | [登入遊戲]") != std::string::npos;
+        treatyShown = treatyShown || s.find("使用者條款") != std::string::npos;
+    }
+    EXPECT_TRUE(loginShown) << Joined(screens);
+    EXPECT_TRUE(treatyShown) << Joined(screens);
+    EXPECT_EQ(run.stack->Game().CallCount("Login"), 1);
+
+    // The device now has an account: no terms, and the public id is shown.
+    const std::string publicID = run.stack->Game().WithWorld(
+        [](GameWorld& w) { return w.Part<AccountWorld>().accounts.begin()->second.publicID; });
+    const std::vector<std::string> second = run.Run(code);
+    EXPECT_EQ(code, ClientApp::kFinished) << Joined(second);
+    road = Only(second, {"scene ", "tap ", "box 登入"});
+    EXPECT_EQ(road, (std::vector<std::string>{"scene 0_Startup", "scene 0_Title", "tap LoginButton",
+                                              "box 登入手續申請: 檢查帳號中……", "box 登入手續申請: 登入中……",
+                                              "box 登入申請結果: 登入成功！\\n前往創建新角色……",
+                                              "scene 1_Download"}))
+        << Joined(second);
+    bool idShown = false;
+    for (const auto& s : Only(second, {"screen: "}))
+        idShown = idShown || s.find("使用者ID: " + publicID) != std::string::npos;
+    EXPECT_TRUE(idShown) << Joined(second);
+    EXPECT_EQ(
+        run.stack->Game().WithWorld([](GameWorld& w) { return w.Part<AccountWorld>().accounts.size(); }), 1u);
+}
+
+TEST(ClientApp, ARunThatCannotReachItsSceneEndsWithTheFrameLimit) {
+    ClientRun run;
+    ASSERT_TRUE(run.stack);
+    run.stack->Game().Force("GetClientInfo", GameServer::ForcedReply::HttpStatus(503));
+    int code = -1;
+    platform::files::CreateFolders(run.device());
+    platform::files::WriteText(run.device() / "Global.txt", run.stack->ClientConfig());
+    ClientAppOptions options;
+    options.dataFolder = run.device();
+    options.realTime = false;
+    options.maxFrames = 300;
+    options.stopAtScene = "1_Download";
+    options.autoLogin = true;
+    options.logToStderr = false;
+    std::vector<std::string> lines;
+    options.output = [&](const std::string& line) { lines.push_back(line); };
+    {
+        ClientApp app(options);
+        code = app.Run();
+    }
+    EXPECT_EQ(code, ClientApp::kSceneNotReached);
+    EXPECT_EQ(Only(lines, {"box "}).back(),
+              "box 設定檔更新: 連線異常\\n請在網路環境良好的地方再試一次 [確定]")
+        << Joined(lines);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The client's text view of what the player sees, one line per event, for a headless run:
+//
+//   scene 0_Title
+//   box 設定檔更新: 下載設定檔中……
+//   box 登入手續申請: 連線異常\n請在網路環境良好的地方再試一次 [確定]
+//   box closed
+//   screen: ver. 0.8.2 | 使用者ID: 80007919 | [登入遊戲] | [繼承碼] | [清除暫存]
+//
+// Every message box is reported as it is shown (also several in one frame), with the buttons it offers;
+// the rest of the screen once per frame when it changed: labels by their text, buttons as "[caption]",
+// toggles as "[on] name", inputs as "<value>", bars as "name=value"; "(empty)" when nothing is shown. Line
+// breaks read as "\n". A box that goes with its scene is not reported closed: the scene line says it.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Engine;
+}
+
+class MsgBoxPanel;
+
+class ScreenReport {
+public:
+    using Output = std::function<void(const std::string& line)>;
+
+    // Listens to the engine's boxes from now on; the engine must be current and outlive the report.
+    ScreenReport(platform::Engine& engine, Output output);
+    ~ScreenReport();
+    ScreenReport(const ScreenReport&) = delete;
+    ScreenReport& operator=(const ScreenReport&) = delete;
+
+    // After each frame: the active scene (also one loaded again), a closed box and the screen, each when it
+    // changed.
+    void AfterFrame();
+
+    // A box as it reads: "box " + title + ": " + message, then its buttons or its input.
+    static std::string DescribeBox(const MsgBoxPanel& box);
+    // The screen outside every message box, in drawing order; "" when nothing is shown.
+    static std::string DescribeScreen();
+
+private:
+    void Emit(const std::string& line);
+
+    platform::Engine& engine_;
+    Output output_;
+    int listener_ = 0;
+    int sceneId_ = -1;
+    std::string screen_;
+    std::string lastBox_;
+    bool boxOpen_ = false;
+};

@@ -1,0 +1,262 @@
+#include "tools/game_server/PlayerDataFunctions.h"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "game/server/api/CollectionName.h"
+#include "platform/core/Files.h"
+#include "platform/core/JsonRecord.h"
+#include "tools/game_server/AccountFunctions.h"
+
+namespace {
+
+using platform::Json;
+using Reply = GameServer::Reply;
+using Records = ClientDataRecords;
+using Collection = APIData::CollectionName;
+
+constexpr int kBadRequest = -1;
+constexpr int kUnknownAccount = -3;
+constexpr int kNoSuchNotification = -5;
+
+constexpr int kStartingItemKinds = 3;
+constexpr int kStartingItemAmount = 10;
+// Q, W, E and R.
+constexpr size_t kSkillSlots = 4;
+
+Reply Refusal(int errorCode, std::string text) {
+    return Reply::Record({{"errorCode", errorCode}, {"result", std::move(text)}});
+}
+
+std::string TextOf(const Json& object, std::string_view key) {
+    if (!object.is_object()) return "";
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+int IntegerOf(const Json& row, std::string_view key) {
+    auto it = row.find(key);
+    return it != row.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+
+// The rows of one plain table, or none when the file is missing.
+platform::Result<std::vector<Json>> Rows(const std::filesystem::path& folder, const char* file) {
+    const std::filesystem::path path = folder / file;
+    if (!platform::files::Exists(path)) return std::vector<Json>{};
+    auto text = platform::files::ReadText(path);
+    if (!text) return platform::Result<std::vector<Json>>::Failure(text.error());
+    auto json = platform::ParseJson(*text);
+    if (!json || !json->is_array())
+        return platform::Result<std::vector<Json>>::Failure(std::string(file) + " is no JSON array");
+    std::vector<Json> rows;
+    for (const Json& row : *json)
+        if (row.is_object() && IntegerOf(row, "id") != 0) rows.push_back(row);
+    return rows;
+}
+
+// The seqID the call acts for: its "UID", or the account that logged in under its session.
+std::string CallersSeqID(const GameServer::Call& call) {
+    const std::string uid = TextOf(call.param, "UID");
+    if (!uid.empty()) return uid;
+    const AccountWorld& accounts = call.world.Part<AccountWorld>();
+    auto bound = accounts.sessionAccounts.find(call.sessionID);
+    return bound == accounts.sessionAccounts.end() ? "" : bound->second;
+}
+
+// The loadout a new player starts with: the chosen weapon, or the first owned.
+Records::SuitSet StartingLoadout(const APIData::UserDataResponse& player, int chosenWeapon) {
+    Records::SuitSet suit;
+    suit.name = "套裝1";
+    if (player.weapon && !player.weapon->empty()) {
+        auto chosen = std::find_if(player.weapon->begin(), player.weapon->end(),
+                                   [&](const Records::Weapon& w) { return w.id == chosenWeapon; });
+        suit.weapon = (chosen != player.weapon->end() ? *chosen : player.weapon->front()).uuid;
+    }
+    return suit;
+}
+
+APIData::UserDataResponse NewPlayer(const PlayerWorld::StartingInventory& start, const AccountWorld::Account& account) {
+    APIData::UserDataResponse player;
+    player.UID = account.seqID;
+    const std::string prefix = account.seqID + "-";
+    int gender = 0;
+    if (account.avatar) {
+        auto look = platform::FromJson<Records::AvatarData>(*account.avatar);
+        if (look) {
+            player.avatardata = *look;
+            gender = static_cast<int>(look->gender);
+        }
+    }
+
+    Records::UserData user;
+    user.UID = account.seqID;
+    user.name = account.name;
+    user.publicID = account.publicID;
+    user.actionPoint = start.actionPoint;
+    player.userdata = user;
+    player.currency = Records::Currency{start.gem, start.freeGem, start.gold};
+
+    player.item.emplace();
+    for (const auto& stack : start.items) {
+        Records::Item item;
+        item.id = stack.id;
+        item.amount = stack.amount;
+        player.item->push_back(item);
+    }
+    player.weapon.emplace();
+    for (size_t i = 0; i < start.weapons.size(); ++i) {
+        Records::Weapon weapon;
+        weapon.uuid = prefix + "weapon-" + std::to_string(i + 1);
+        weapon.id = start.weapons[i];
+        player.weapon->push_back(weapon);
+    }
+    // It also wears one fitting armour piece per body part, the cards and the first skills in slot order.
+    player.armor.emplace();
+    Records::SuitSet suit = StartingLoadout(player, account.weaponID);
+    suit.armor.emplace();
+    std::set<int> wornParts;
+    for (size_t i = 0; i < start.armor.size(); ++i) {
+        Records::Armor armor;
+        armor.uuid = prefix + "armor-" + std::to_string(i + 1);
+        armor.id = start.armor[i].id;
+        player.armor->push_back(armor);
+        const bool fits = start.armor[i].gender == 2 || start.armor[i].gender == gender;
+        if (fits && wornParts.insert(start.armor[i].part).second) suit.armor->push_back(armor.uuid);
+    }
+    player.card.emplace();
+    suit.card.emplace();
+    for (size_t i = 0; i < start.cards.size(); ++i) {
+        Records::Card card;
+        card.uuid = prefix + "card-" + std::to_string(i + 1);
+        card.id = start.cards[i];
+        player.card->push_back(card);
+        suit.card->push_back(card.uuid);
+    }
+    player.skill.emplace();
+    suit.skill.emplace();
+    for (int id : start.skills) {
+        Records::Skill skill;
+        skill.skillID = id;
+        skill.level = 1;
+        player.skill->push_back(skill);
+        if (suit.skill->size() < kSkillSlots) suit.skill->push_back(id);
+    }
+    suit.skill->resize(kSkillSlots, 0);
+    player.wearingSuitSet = 0;
+    player.suitSet = std::vector<Records::SuitSet>{suit};
+    return player;
+}
+
+// The parts of the record that the collection names ask for, with the account's id.
+Json Collections(const APIData::UserDataResponse& player, const std::vector<std::string>& names) {
+    APIData::UserDataResponse reply;
+    reply.UID = player.UID;
+    for (const std::string& name : names) {
+        if (name == Collection::USER_DATA) reply.userdata = player.userdata;
+        if (name == Collection::AVATAR_DATA) reply.avatardata = player.avatardata;
+        if (name == Collection::CURRENCY) reply.currency = player.currency;
+        if (name == Collection::ITEM) reply.item = player.item;
+        if (name == Collection::CARD) reply.card = player.card;
+        if (name == Collection::ARMOR) reply.armor = player.armor;
+        if (name == Collection::WEAPON) reply.weapon = player.weapon;
+        if (name == Collection::SKILL) reply.skill = player.skill;
+        if (name == Collection::SUIT_SET) {
+            reply.wearingSuitSet = player.wearingSuitSet;
+            reply.suitSet = player.suitSet;
+        }
+    }
+    return platform::ToJson(reply);
+}
+
+std::optional<std::vector<std::string>> TextList(const Json& param, std::string_view key) {
+    auto it = param.find(key);
+    if (it == param.end() || !it->is_array()) return std::nullopt;
+    std::vector<std::string> out;
+    for (const Json& value : *it) {
+        if (!value.is_string()) return std::nullopt;
+        out.push_back(value.get<std::string>());
+    }
+    return out;
+}
+
+Reply GetUserData(const GameServer::Call& call) {
+    auto names = TextList(call.param, "collectionList");
+    if (!names) return Refusal(kBadRequest, "collectionList is no list of names");
+    APIData::UserDataResponse* player = call.world.Part<PlayerWorld>().PlayerOf(call.world, CallersSeqID(call));
+    if (!player) return Refusal(kUnknownAccount, "unknown account");
+    return Reply::Record(Collections(*player, *names));
+}
+
+Reply SetNotifyFinish(const GameServer::Call& call) {
+    APIData::UserDataResponse* player = call.world.Part<PlayerWorld>().PlayerOf(call.world, CallersSeqID(call));
+    if (!player) return Refusal(kUnknownAccount, "unknown account");
+    auto& notify = player->userdata->notify;
+    if (!notify || notify->type != TextOf(call.param, "type") || notify->param1 != TextOf(call.param, "param1"))
+        return Refusal(kNoSuchNotification, "no such notification");
+    notify.reset();
+    Json reply = {{"errorCode", 0}, {"result", ""}, {"updateList", Json::array({Collection::USER_DATA})}};
+    return Reply::Record(reply);
+}
+
+Reply GetPlayersUserData(const GameServer::Call& call) {
+    auto uids = TextList(call.param, "playersUIDList");
+    if (!uids) return Refusal(kBadRequest, "playersUIDList is no list of UIDs");
+    PlayerWorld& players = call.world.Part<PlayerWorld>();
+    Json list = Json::array();
+    // What others may see of a player: the look, the account record and the equipment.
+    const std::vector<std::string> shown = {Collection::USER_DATA, Collection::AVATAR_DATA, Collection::CARD,
+                                            Collection::ARMOR,     Collection::WEAPON,      Collection::SKILL,
+                                            Collection::SUIT_SET};
+    for (const std::string& uid : *uids)
+        if (APIData::UserDataResponse* player = players.PlayerOf(call.world, uid))
+            list.push_back(Collections(*player, shown));
+    return Reply::Record({{"errorCode", 0}, {"result", ""}, {"playersUserDataList", list}});
+}
+
+}  // namespace
+
+platform::Result<PlayerWorld::StartingInventory> PlayerWorld::StartingInventory::FromTables(
+    const std::filesystem::path& tablesFolder) {
+    using Out = platform::Result<StartingInventory>;
+    StartingInventory start;
+    auto items = Rows(tablesFolder, "Item.json");
+    auto weapons = Rows(tablesFolder, "Weapon.json");
+    auto armor = Rows(tablesFolder, "Armor.json");
+    auto cards = Rows(tablesFolder, "Card.json");
+    auto skills = Rows(tablesFolder, "Skill.json");
+    for (const auto* rows : {&items, &weapons, &armor, &cards, &skills})
+        if (!*rows) return Out::Failure(rows->error());
+    for (const Json& row : *items)
+        if (start.items.size() < kStartingItemKinds) start.items.push_back({IntegerOf(row, "id"), kStartingItemAmount});
+    for (const Json& row : *weapons) start.weapons.push_back(IntegerOf(row, "id"));
+    for (const Json& row : *armor)
+        start.armor.push_back({IntegerOf(row, "id"), IntegerOf(row, "type"), IntegerOf(row, "gender")});
+    if (!cards->empty()) start.cards.push_back(IntegerOf(cards->front(), "id"));
+    for (const Json& row : *skills) start.skills.push_back(IntegerOf(row, "id"));
+    return start;
+}
+
+APIData::UserDataResponse* PlayerWorld::PlayerOf(GameWorld& world, const std::string& seqID) {
+    if (auto known = players.find(seqID); known != players.end()) {
+        // The account side may have changed since: the name and the look follow it.
+        if (const AccountWorld::Account* account = world.Part<AccountWorld>().Find(seqID)) {
+            known->second.userdata->name = account->name;
+            if (account->avatar)
+                if (auto look = platform::FromJson<ClientDataRecords::AvatarData>(*account->avatar))
+                    known->second.avatardata = *look;
+        }
+        return &known->second;
+    }
+    const AccountWorld::Account* account = world.Part<AccountWorld>().Find(seqID);
+    if (!account) return nullptr;
+    return &(players[seqID] = NewPlayer(starting, *account));
+}
+
+void RegisterPlayerDataFunctions(GameServer& server, PlayerWorld::StartingInventory starting) {
+    server.WithWorld([&](GameWorld& world) { world.Part<PlayerWorld>().starting = std::move(starting); });
+    server.Register("GetUserData", GetUserData);
+    server.Register("SetNotifyFinish", SetNotifyFinish);
+    server.Register("GetPlayersUserData", GetPlayersUserData);
+}

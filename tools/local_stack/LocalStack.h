@@ -1,0 +1,48 @@
+#pragma once
+// The client's outside world on one machine: the stand-in game server with its start-up and account
+// functions, and a content server publishing the master-data archive and the asset packs built from the
+// fixtures. The game server's "GetClientInfo" names the content server, and its "GetClientDataMD5" the
+// archive's fingerprint.
+//
+//   LocalStack::Options options;
+//   options.fixtures = "tests/fixtures";     // its masterdata/ and packs/
+//   options.workFolder = temp;               // the content server's files go under it
+//   auto stack = LocalStack::Start(options);
+//   if (!stack) ... stack.error() ...
+//   (*stack)->GameServerPort();
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/server/BuildSettings.h"
+#include "platform/core/Result.h"
+#include "tools/content_server/ContentServer.h"
+#include "tools/game_server/GameServer.h"
+
+class LocalStack {
+public:
+    struct Options {
+        std::filesystem::path fixtures;
+        std::filesystem::path workFolder;
+        std::string host = "127.0.0.1";
+        // 0: an ephemeral port.
+        int gameServerPort = 0;
+        BuildSettings settings = BuildSettings::FromEnvironment();
+    };
+
+    // Builds the archive and the packs, then starts both servers. Fails (with the reason) when a fixture
+    // does not build or the game server's port cannot be bound.
+    static platform::Result<std::unique_ptr<LocalStack>> Start(Options options);
+
+    GameServer& Game() { return *game_; }
+    ContentServer& Content() { return *content_; }
+    int GameServerPort() const { return game_->Port(); }
+    // The client configuration "Global.txt" that points a client at this game server.
+    std::string ClientConfig() const;
+
+private:
+    LocalStack() = default;
+
+    std::unique_ptr<ContentServer> content_;
+    std::unique_ptr<GameServer> game_;
+};
