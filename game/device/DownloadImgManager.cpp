@@ -82,7 +82,8 @@ bool DownloadImgManager::ClearPending(const platform::Handle<platform::UITexture
 }
 
 platform::Task DownloadImgManager::Load(std::string url, platform::Handle<platform::UITexture> container,
-                                        platform::Handle<platform::SceneObject> loadingSprite, bool needCache) {
+                                        platform::Handle<platform::SceneObject> loadingSprite,
+                                        bool needCache) {
     platform::UITexture* texture = container.Get();
     if (url.empty() || !texture) co_return;
 

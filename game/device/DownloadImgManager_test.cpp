@@ -123,9 +123,11 @@ TEST_F(DownloadImgManagerTest, TheLaterOfTwoRequestsForOneTextureWins) {
         const char* name;
         bool firstIsSlow;
     };
-    for (const Case c : {Case{"the later one finishes first", true}, Case{"the earlier one finishes first", false}}) {
+    for (const Case c :
+         {Case{"the later one finishes first", true}, Case{"the earlier one finishes first", false}}) {
         texture->SetMainTexture(nullptr);
-        const std::string slow = SlowBanner(c.firstIsSlow ? "loading1.png" : "loading2.png", std::chrono::milliseconds(400));
+        const std::string slow =
+            SlowBanner(c.firstIsSlow ? "loading1.png" : "loading2.png", std::chrono::milliseconds(400));
         const std::string fast = content.BannerUrl(c.firstIsSlow ? "loading2.png" : "loading1.png");
         // Fresh disk copies each round, so both go to the server.
         platform::files::Delete(Data() / "banner");

@@ -16,7 +16,8 @@ bool IsSpace(char c) {
 }
 
 size_t SkipSpace(std::string_view text, size_t at) {
-    while (at < text.size() && IsSpace(text[at])) ++at;
+    while (at < text.size() && IsSpace(text[at]))
+        ++at;
     return at;
 }
 
@@ -61,7 +62,8 @@ std::string Stars(std::string_view text) {
 
 // The end of a bare value (number, true, false) starting at `at`.
 size_t BareEnd(std::string_view text, size_t at) {
-    while (at < text.size() && text[at] != ',' && text[at] != '}' && text[at] != ']' && !IsSpace(text[at])) ++at;
+    while (at < text.size() && text[at] != ',' && text[at] != '}' && text[at] != ']' && !IsSpace(text[at]))
+        ++at;
     return at;
 }
 

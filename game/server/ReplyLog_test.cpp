@@ -16,13 +16,15 @@ TEST(ReplyLogTest, MasksTheValuesOfAccountSecretsOnly) {
         std::string logged;
     };
     const Case cases[] = {
-        {"every secret key", R"({"seqID":"acct1001","transferID":"K3Y","sessionID":"s1","sessionKey":"Zm9v",)"
-                             R"("PushID":"p","pushID":"q","deviceID":"dev-9"})",
+        {"every secret key",
+         R"({"seqID":"acct1001","transferID":"K3Y","sessionID":"s1","sessionKey":"Zm9v",)"
+         R"("PushID":"p","pushID":"q","deviceID":"dev-9"})",
          R"({"seqID":"********","transferID":"***","sessionID":"**","sessionKey":"****",)"
          R"("PushID":"*","pushID":"*","deviceID":"*****"})"},
         {"nested, with spaces", R"({"userDataCache": {"seqID" : "ab", "publicID": "8000"}, "UID": "ab"})",
          R"({"userDataCache": {"seqID" : "**", "publicID": "8000"}, "UID": "ab"})"},
-        {"escaped quotes stay inside the value", R"({"deviceID":"a\"b","name":"x"})", R"({"deviceID":"****","name":"x"})"},
+        {"escaped quotes stay inside the value", R"({"deviceID":"a\"b","name":"x"})",
+         R"({"deviceID":"****","name":"x"})"},
         {"a secret's name as a value is no key", R"({"note":"seqID","seqIDs":"kept","x":"seqID"})",
          R"({"note":"seqID","seqIDs":"kept","x":"seqID"})"},
         {"bare values are masked, null is not", R"({"seqID":12345,"pushID":null,"deviceID":true})",
@@ -31,13 +33,15 @@ TEST(ReplyLogTest, MasksTheValuesOfAccountSecretsOnly) {
         {"cut-off text", R"({"name":"n","sessionKey":"abc)", R"({"name":"n","sessionKey":"***)"},
         {"no record at all", "errorConnectFail", "errorConnectFail"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReplyLog::Masked(c.reply), c.logged) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplyLog::Masked(c.reply), c.logged) << c.name;
 }
 
 // A record text of exactly `length` characters.
 std::string RecordOfLength(size_t length) {
     std::string text = R"({"result":")";
-    while (platform::Utf16Length(text) + 2 < length) text += "x";
+    while (platform::Utf16Length(text) + 2 < length)
+        text += "x";
     return text + "\"}";
 }
 
@@ -54,7 +58,8 @@ TEST(ReplyLogTest, CutsAtAThousandCharacters) {
 
     // Characters, not bytes: a name of three-byte characters is cut after its thousandth character.
     std::string wide = R"({"name":")";
-    while (platform::Utf16Length(wide) < 1200) wide += "名";
+    while (platform::Utf16Length(wide) < 1200)
+        wide += "名";
     const std::string logged = ReplyLog::ForLog(wide);
     EXPECT_EQ(platform::Utf16Length(logged), 1003u);
     EXPECT_TRUE(platform::IsValidUtf8(logged));
@@ -62,7 +67,8 @@ TEST(ReplyLogTest, CutsAtAThousandCharacters) {
 
 TEST(ReplyLogTest, ASecretAcrossTheCutStaysMasked) {
     std::string text = R"({"result":")";
-    while (text.size() < 980) text += "x";
+    while (text.size() < 980)
+        text += "x";
     // The value starts nine characters before the cut.
     text += R"(","seqID":"secret-account-id-0123456789"})";
     const std::string logged = ReplyLog::ForLog(text);

@@ -37,8 +37,9 @@ void GoTitle() {
 // The no-retry failure of a refresh: Yes leads to the title, No only closes the box.
 void AskBackToTitle(const std::string& text) {
     if (MsgBoxPanel* box = LobbyBox())
-        box->Show(Caption::Get("Error"), text, [](platform::SceneObject&) { GoTitle(); },
-                  [](platform::SceneObject&) {});
+        box->Show(
+            Caption::Get("Error"), text, [](platform::SceneObject&) { GoTitle(); },
+            [](platform::SceneObject&) {});
 }
 
 // The no-retry refusal of a refresh: only over a box the caller has open (its waiting notice).
@@ -82,8 +83,9 @@ void SendCachedNotifyFinish() {
 // A failed acknowledgement: Yes sends it again.
 void AskSendNotifyFinishAgain(const std::string& title, const std::string& text) {
     if (MsgBoxPanel* box = LobbyBox())
-        box->Show(title, text, [](platform::SceneObject&) { SendCachedNotifyFinish(); },
-                  [](platform::SceneObject&) {});
+        box->Show(
+            title, text, [](platform::SceneObject&) { SendCachedNotifyFinish(); },
+            [](platform::SceneObject&) {});
 }
 
 }  // namespace
@@ -96,7 +98,8 @@ void ServerAPI::GetUserData(std::optional<std::vector<std::string>> collectionLi
 platform::Task ServerAPI::_GetUserData(std::optional<std::vector<std::string>> collectionList,
                                        bool needRetryWhenFailed, callback cb) {
     // The same list, made once, for every attempt.
-    const std::vector<std::string> list = collectionList ? std::move(*collectionList) : std::vector<std::string>{};
+    const std::vector<std::string> list =
+        collectionList ? std::move(*collectionList) : std::vector<std::string>{};
     for (int resends = 0;; ++resends) {
         // A refused or failed request is never sent again in the same frame, nor faster than the pause.
         if (resends > 0) co_await platform::WaitForSecondsRealtime{kUserDataRetryPauseSeconds};
@@ -130,7 +133,8 @@ platform::Task ServerAPI::_GetUserData(std::optional<std::vector<std::string>> c
         Judged<APIData::UserDataResponse> judged = Judge<APIData::UserDataResponse>(*output);
         if (judged.verdict != Verdict::Success) {
             if (retry) {
-                if (judged.record) platform::Log::Warning("error code: " + std::to_string(judged.record->errorCode));
+                if (judged.record)
+                    platform::Log::Warning("error code: " + std::to_string(judged.record->errorCode));
                 continue;
             }
             giveUp();
@@ -185,7 +189,8 @@ void ServerAPI::SetNotifyFinishCallback(std::shared_ptr<ServerResponseObject> re
     Judged<APIData::SetNotifyFinishResult> judged = Judge<APIData::SetNotifyFinishResult>(*response);
     switch (judged.verdict) {
         case Verdict::FailedOrDisconnect:
-            AskSendNotifyFinishAgain(Caption::Get("Error"), Caption::Get("error_response_failed_or_disconnect"));
+            AskSendNotifyFinishAgain(Caption::Get("Error"),
+                                     Caption::Get("error_response_failed_or_disconnect"));
             return;
         case Verdict::Empty:
             AskSendNotifyFinishAgain(Caption::Get("Error"), Caption::Get("error_response_empty"));
@@ -197,8 +202,9 @@ void ServerAPI::SetNotifyFinishCallback(std::shared_ptr<ServerResponseObject> re
         case Verdict::Refused:
             ReplyLog::Warning(response->Result);
             // A reply that is no record has no server text: the refresh's own refusal caption stands in.
-            AskSendNotifyFinishAgain(Caption::Get("Warning"),
-                                     judged.record ? judged.record->result : Caption::Get("responseResultEmpty2"));
+            AskSendNotifyFinishAgain(Caption::Get("Warning"), judged.record
+                                                                  ? judged.record->result
+                                                                  : Caption::Get("responseResultEmpty2"));
             return;
     }
 }

@@ -55,8 +55,8 @@ protected:
         return bed.World([&](AccountWorld& world) {
             AccountWorld::Account& account = world.NewAccount("device-" + name);
             account.name = name;
-            account.avatar = Json{{"gender", gender}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"},
-                                  {"hairColorID", "4"}};
+            account.avatar = Json{
+                {"gender", gender}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"}, {"hairColorID", "4"}};
             account.weaponID = weaponID;
             return account.seqID;
         });
@@ -108,7 +108,8 @@ TEST_F(PlayerDataTest, TheRoomsFirstStartBringsTheWholePlayerFromTheServer) {
     ASSERT_TRUE(data().userdata);
     EXPECT_EQ(data().userdata->name, "Tester");
     EXPECT_EQ(Lobby().playerLabel->Text(), "Tester");
-    ASSERT_TRUE(data().currency && data().item && data().weapon && data().armor && data().card && data().skill);
+    ASSERT_TRUE(data().currency && data().item && data().weapon && data().armor && data().card &&
+                data().skill);
     EXPECT_EQ(data().currency->gold, 5000);
     EXPECT_EQ(data().item->size(), 3u);
     // The fixture rows without "none": five weapons, five armour pieces, the first card, two skills.
@@ -129,9 +130,11 @@ TEST_F(PlayerDataTest, TheRoomsFirstStartBringsTheWholePlayerFromTheServer) {
     EXPECT_EQ(weapon->id, 1000003);
     ASSERT_TRUE(suit.armor);
     EXPECT_EQ(suit.armor->size(), 4u);  // the girls' boots do not fit
-    for (const std::string& uuid : *suit.armor) EXPECT_TRUE(owned(*data().armor, uuid)) << uuid;
+    for (const std::string& uuid : *suit.armor)
+        EXPECT_TRUE(owned(*data().armor, uuid)) << uuid;
     ASSERT_TRUE(suit.card);
-    for (const std::string& uuid : *suit.card) EXPECT_TRUE(owned(*data().card, uuid)) << uuid;
+    for (const std::string& uuid : *suit.card)
+        EXPECT_TRUE(owned(*data().card, uuid)) << uuid;
     EXPECT_EQ(*suit.skill, (std::vector<int>{4000001, 4000002, 0, 0}));
 
     // The waiting notice is gone, and the reply was logged.
@@ -178,7 +181,8 @@ TEST_F(PlayerDataTest, EachPartOfAReplyReplacesItsPartOfTheCacheAndNothingElse) 
              EXPECT_EQ(data().wearingSuitSet, 0);
              EXPECT_TRUE(data().skill->empty());
          }},
-        {"both together", R"({"errorCode":0,"wearingSuitSet":1,"suitSet":[{"name":"A"},{"name":"B"}],"UID":"x9"})",
+        {"both together",
+         R"({"errorCode":0,"wearingSuitSet":1,"suitSet":[{"name":"A"},{"name":"B"}],"UID":"x9"})",
          [&] {
              EXPECT_EQ(data().wearingSuitSet, 1);
              EXPECT_EQ(data().UID, "x9");
@@ -224,8 +228,8 @@ TEST_F(PlayerDataTest, ReEnterLobbyReloadsTheRoomOrIsIgnoredWithoutOne) {
     EXPECT_FALSE(called);
     EXPECT_NE(data().currency->gold, 7);
     // The real answers again, before the reloaded room asks (as a first start).
-    RegisterPlayerDataFunctions(bed.server,
-                                PlayerWorld::StartingInventory::FromTables(ServerTestBed::FixtureTables()).value());
+    RegisterPlayerDataFunctions(
+        bed.server, PlayerWorld::StartingInventory::FromTables(ServerTestBed::FixtureTables()).value());
     ASSERT_TRUE(bed.StepUntil([&] { return LobbyMode::instance() && LobbyMode::instance() != first; }));
     ASSERT_TRUE(bed.StepUntil([&] { return bed.engine.Log().Count("Room ready for Tester") == 2; }));
     ASSERT_EQ(Params("GetUserData").size(), 3u);
@@ -251,7 +255,8 @@ TEST_F(PlayerDataTest, ARefusedRefreshWithRetryIsResentPacedAndBounded) {
     EXPECT_GE(Now() - refused, ServerAPI::kUserDataRetryPauseSeconds);
 
     // Five resends, then the refusal replaces the room's waiting notice; the room never gets its data.
-    ASSERT_TRUE(bed.StepUntil([&] { return BoxOpen() && Box().Title->Text() == "警告"; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(
+        bed.StepUntil([&] { return BoxOpen() && Box().Title->Text() == "警告"; }, std::chrono::seconds(30)));
     EXPECT_EQ(bed.server.CallCount("GetUserData"), 1 + ServerAPI::kUserDataMaxResends);
     EXPECT_EQ(bed.engine.Log().Count("error code: -2"), ServerAPI::kUserDataMaxResends);
     EXPECT_EQ(Box().Message->Text(), "讀取玩家資料失敗\n維護中\n錯誤代碼：-2");
@@ -320,10 +325,12 @@ TEST_F(PlayerDataTest, ARefusalWithoutRetryShowsOnlyOverAnOpenBox) {
 
 TEST_F(PlayerDataTest, TheLoggedReplyHidesAccountSecrets) {
     OpenRoom();
-    Answer("GetUserData", R"({"errorCode":0,"userDataCache":{"seqID":"acct-secret","deviceID":"dev-secret"}})");
+    Answer("GetUserData",
+           R"({"errorCode":0,"userDataCache":{"seqID":"acct-secret","deviceID":"dev-secret"}})");
     ASSERT_TRUE(Refresh({"UserData"}));
-    EXPECT_TRUE(bed.engine.Log().Contains(LogLevel::Warning,
-                                          R"({"errorCode":0,"userDataCache":{"seqID":"***********","deviceID":"**********"}})"));
+    EXPECT_TRUE(bed.engine.Log().Contains(
+        LogLevel::Warning,
+        R"({"errorCode":0,"userDataCache":{"seqID":"***********","deviceID":"**********"}})"));
     EXPECT_FALSE(bed.engine.Log().AnyContains("-secret"));
 }
 
@@ -331,14 +338,18 @@ TEST_F(PlayerDataTest, TheLoggedReplyHidesAccountSecrets) {
 class NotificationTest : public PlayerDataTest {
 protected:
     NotificationTest()
-        : content({{"ui", {}, {{"EventMode", platform::AssetKind::Template, PackContent::Bytes(R"({"children":[{"name":"Story"}]})")}}}},
+        : content({{"ui",
+                    {},
+                    {{"EventMode", platform::AssetKind::Template,
+                      PackContent::Bytes(R"({"children":[{"name":"Story"}]})")}}}},
                   false) {
         AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
         AssetBundles::AssetBundleManager::Initialize();
         EXPECT_TRUE(bed.StepUntil([] { return AssetBundles::AssetBundleManager::isInitDone(); }));
         AssetBundles::AssetBundleManager::LoadAssetBundle("ui");
         std::string error;
-        EXPECT_TRUE(bed.StepUntil([&] { return AssetBundles::AssetBundleManager::GetLoadedAssetBundle("ui", error) != nullptr; }));
+        EXPECT_TRUE(bed.StepUntil(
+            [&] { return AssetBundles::AssetBundleManager::GetLoadedAssetBundle("ui", error) != nullptr; }));
     }
 
     void SetNotify(std::optional<ClientData::Notify> notify) {
@@ -453,7 +464,8 @@ TEST_F(PlayerDataTest, OtherPlayersFailuresShowTheErrorWordOverTheBattleWhenTher
     platform::SceneObject* arenaObject = platform::CreateObject("ArenaMain");
     auto* arena = arenaObject->AddComponent<ArenaMain>();
     auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox);
-    arena->msgBoxPanel = platform::Scenes().Instantiate(*boxTemplate)->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
+    arena->msgBoxPanel =
+        platform::Scenes().Instantiate(*boxTemplate)->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
     bed.server.Register("GetPlayersUserData", [](const GameServer::Call&) { return Reply::Empty(); });
     ServerAPI::GetPlayersUserData(std::vector<std::string>{seqID});
     ASSERT_TRUE(bed.StepUntil([&] { return arena->msgBoxPanel->Object().ActiveInHierarchy(); }));

@@ -9,9 +9,12 @@
 #include <utility>
 
 #include "game/fighters/avatar/AvatarController.h"
+#include "game/lobby/avatar/AvatarMode.h"
 #include "game/server/DeEncode.h"
 #include "game/services/BuiltInResources.h"
 #include "game/services/SceneList.h"
+#include "game/services/ui/MsgBoxPanel.h"
+#include "game/startup/DownloadMode.h"
 #include "game/startup/InitialMode.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -21,6 +24,8 @@
 #include "platform/engine/TemplateComponents.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UIDriver.h"
+#include "platform/ui/UIInput.h"
+#include "platform/ui/UIScreenDump.h"
 #include "platform/ui/UISystem.h"
 
 namespace {
@@ -33,8 +38,9 @@ constexpr int kMaxLoginPresses = 3;
 
 }  // namespace
 
-// Answers the terms dialog and presses the log-in button as a finger would: a press and a release
-// queued for the UI camera over two frames, at a control that nothing covers.
+// Answers the terms dialog, presses the log-in button and, for a new player, names a character, sends it
+// and closes the success box, as a finger would: a press and a release queued for the UI camera over two
+// frames, at a control that nothing covers.
 class ClientApp::AutoPilot {
 public:
     AutoPilot(platform::Engine& engine, ScreenReport::Output output)
@@ -61,11 +67,17 @@ public:
         release_ = point;
         waitingFor_.clear();
         if (target == InitialMode::kLoginButtonPath) ++loginPresses_;
+        if (target == AvatarMode::kCreateButtonPath) {
+            ++createPresses_;
+            awaitingCreated_ = true;
+        }
+        if (target == createdBoxButton_) awaitingCreated_ = false;
         if (output_) output_("tap " + control->Name());
     }
 
 private:
-    std::string NextTarget() const {
+    std::string NextTarget() {
+        if (std::string creating = CharacterTarget(); !creating.empty()) return creating;
         if (driver_.Find("UI Root/UserTreaty/Main")) {
             const bool ticked = driver_.Find("UI Root/UserTreaty/Main/Checked") != nullptr;
             return ticked ? InitialMode::kTreatyOkPath : InitialMode::kTreatyCheckBoxPath;
@@ -75,6 +87,30 @@ private:
         return "";
     }
 
+    // The character-creation window: a name typed once, then its button; then the button of the box that
+    // answers.
+    std::string CharacterTarget() {
+        if (awaitingCreated_) {
+            DownloadMode* mode = platform::Scenes().FindObjectOfType<DownloadMode>();
+            MsgBoxPanel* box = mode ? mode->msgBoxPanel.Get() : nullptr;
+            if (!box || !box->Object().ActiveInHierarchy()) return "";
+            // The success box, or a failure's: closing a failure's lets the button be pressed again.
+            platform::SceneObject* close = box->CancelButton.Get();
+            if (!close || !close->ActiveInHierarchy()) return "";
+            createdBoxButton_ = platform::UIScreenDump::PathOf(*close);
+            return createdBoxButton_;
+        }
+        platform::SceneObject* field = driver_.Find(AvatarMode::kNameInputPath);
+        if (!field || createPresses_ >= kMaxLoginPresses) return "";
+        if (auto* input = field->GetComponent<platform::UIInput>(); input && input->Value().empty()) {
+            input->SetValue(kCharacterName);
+            if (output_) output_("type " + field->Name() + " " + kCharacterName);
+        }
+        return AvatarMode::kCreateButtonPath;
+    }
+
+    static constexpr const char* kCharacterName = "旅人";
+
     platform::Engine& engine_;
     platform::UIDriver driver_;
     ScreenReport::Output output_;
@@ -82,6 +118,10 @@ private:
     std::string waitingFor_;
     double since_ = 0;
     int loginPresses_ = 0;
+    int createPresses_ = 0;
+    // The character was sent: the next box to close is its success box.
+    bool awaitingCreated_ = false;
+    std::string createdBoxButton_;
 };
 
 std::string ClientApp::DefaultDeviceID(const std::filesystem::path& dataFolder) {

@@ -158,3 +158,59 @@ TEST(ClientApp, ARunThatCannotReachItsSceneEndsWithTheFrameLimit) {
               "box 設定檔更新: 連線異常\\n請在網路環境良好的地方再試一次 [確定]")
         << Joined(lines);
 }
+
+TEST(ClientApp, ANewPlayerGoesOnThroughTheDownloadsAndCharacterCreationToTheRoom) {
+    ClientRun run;
+    ASSERT_TRUE(run.stack);
+    platform::files::CreateFolders(run.device());
+    platform::files::WriteText(run.device() / "Global.txt", run.stack->ClientConfig());
+    ClientAppOptions options;
+    options.dataFolder = run.device();
+    options.realTime = false;
+    options.maxFrames = 40000;
+    options.autoLogin = true;
+    options.deviceID = "e2e-device-000222";
+    options.logToStderr = false;
+    std::vector<std::string> lines;
+    options.output = [&](const std::string& line) { lines.push_back(line); };
+    std::unique_ptr<platform::LogCapture> log;
+    // Until the room has the player's data.
+    options.stopRequested = [&] { return log && log->AnyContains("Room ready for "); };
+    int code = -1;
+    {
+        ClientApp app(options);
+        log = std::make_unique<platform::LogCapture>(&app.GetEngine().LogSinks());
+        code = app.Run();
+        log.reset();
+    }
+    EXPECT_EQ(code, ClientApp::kFinished) << Joined(lines);
+
+    const std::vector<std::string> road =
+        Only(lines, {"scene 1_Download", "scene 5_MyRoom", "type ", "tap CreateButton", "tap CancelButton",
+                     "box 建立角色: 角色建立完成", "box 提示: 載入中"});
+    EXPECT_EQ(road, (std::vector<std::string>{"scene 1_Download", "type NameInput 旅人", "tap CreateButton",
+                                              "box 建立角色: 角色建立完成 [確定]", "tap CancelButton",
+                                              "box 提示: 載入中……", "scene 5_MyRoom"}))
+        << Joined(lines);
+
+    // The progress as a bar line of its own, never past a hundred percent, counting the task's packs once
+    // it has begun (the first packs are seven, and so are all the fixture packs).
+    std::vector<std::string> progress = Only(lines, {"download ["});
+    ASSERT_FALSE(progress.empty()) << Joined(lines);
+    for (const std::string& line : progress) {
+        const size_t close = line.find("] ");
+        ASSERT_NE(close, std::string::npos) << line;
+        EXPECT_EQ(close, std::string("download [").size() + ScreenReport::kDownloadBarCells) << line;
+        EXPECT_LE(std::stoi(line.substr(close + 2)), 100) << line;
+        if (line.find(" 0/0") != std::string::npos) continue;
+        EXPECT_NE(line.find("/7"), std::string::npos) << line;
+    }
+    // The room shows the player named at creation, whose inventory the server drew from the master data.
+    bool named = false;
+    for (const auto& s : Only(lines, {"screen: "}))
+        named = named || s == "screen: 旅人";
+    EXPECT_TRUE(named) << Joined(lines);
+    EXPECT_EQ(run.stack->Game().CallCount("CreateAvatar"), 1);
+    EXPECT_EQ(run.stack->Game().CallCount("GetUserData"), 1);
+    EXPECT_GT(run.stack->Content().BannerRequests("loading1.png"), 0);
+}

@@ -51,8 +51,8 @@ void SetAlpha(const platform::Handle<platform::UITexture>& texture, float alpha)
 }
 
 // A bar of a sprite filled up to its value.
-platform::UIProgressBar* Bar(platform::SceneManager& scenes, platform::SceneObject* parent, const std::string& name,
-                             platform::Vector2 position, platform::Vector2 size) {
+platform::UIProgressBar* Bar(platform::SceneManager& scenes, platform::SceneObject* parent,
+                             const std::string& name, platform::Vector2 position, platform::Vector2 size) {
     platform::UISprite* back = StartupWidgets::Sprite(scenes, parent, name, 1, size, position);
     auto* bar = back->Object().AddComponent<platform::UIProgressBar>();
     platform::UISprite* fill = StartupWidgets::Sprite(scenes, &back->Object(), "Foreground", 2, size);
@@ -62,8 +62,8 @@ platform::UIProgressBar* Bar(platform::SceneManager& scenes, platform::SceneObje
     return bar;
 }
 
-platform::UITexture* Banner(platform::SceneManager& scenes, platform::SceneObject* root, const std::string& parentName,
-                            const std::string& name) {
+platform::UITexture* Banner(platform::SceneManager& scenes, platform::SceneObject* root,
+                            const std::string& parentName, const std::string& name) {
     platform::SceneObject* parent = scenes.CreateObject(parentName, root);
     parent->GetTransform().SetLocalPosition(platform::Vector2{0, 80});
     platform::SceneObject* object = scenes.CreateObject(name, parent);
@@ -126,7 +126,8 @@ void DownloadMode::SetProgressRate() {
     DownloadPage* page = DLPage.Get();
     if (!page) return;
     const int max = Manager::DownloadingMax();
-    page->ProgressRate = max > 0 ? static_cast<float>(Manager::DownloadingCurrent()) / static_cast<float>(max) : 0;
+    page->ProgressRate =
+        max > 0 ? static_cast<float>(Manager::DownloadingCurrent()) / static_cast<float>(max) : 0;
 }
 
 platform::Task DownloadMode::WaitForManifest() {
@@ -184,7 +185,8 @@ platform::Task DownloadMode::ChangeBanner(platform::Handle<platform::UITexture> 
     // A missing setting reads -1: the banners then change without waiting.
     const int changeTime = ConfigIntData::GetInstance().GetConfig("loadingBannerChangeTime");
     if (changeTime > 0) co_await platform::WaitForSeconds{static_cast<double>(changeTime)};
-    while (target && DownloadImgManager::GetInstance()->IsDownloading(target.Get())) co_await platform::NextFrame{};
+    while (target && DownloadImgManager::GetInstance()->IsDownloading(target.Get()))
+        co_await platform::NextFrame{};
 
     // A picture that did not arrive leaves the shown banner as it is; the rotation goes on.
     const auto& kept = DownloadImgManager::GetInstance()->GetBannerList();
@@ -222,10 +224,14 @@ void DownloadMode::BuildScene(platform::Scene&) {
 
     platform::SceneObject* pageObject = scenes.CreateObject("DownloadPage", root);
     auto* page = pageObject->AddComponent<DownloadPage>();
-    page->ProgressBar = Bar(scenes, pageObject, "ProgressBar", {0, -220}, {900, 24})->HandleOf<platform::UIProgressBar>();
-    page->ProgressBar2 = Bar(scenes, pageObject, "ProgressBar2", {0, -260}, {900, 8})->HandleOf<platform::UIProgressBar>();
-    page->PLabel = W::Label(scenes, pageObject, "PLabel", 3, 26, {-380, -190}, "0%")->HandleOf<platform::UILabel>();
-    page->PLabel2 = W::Label(scenes, pageObject, "PLabel2", 3, 26, {380, -190}, "0/0")->HandleOf<platform::UILabel>();
+    page->ProgressBar =
+        Bar(scenes, pageObject, "ProgressBar", {0, -220}, {900, 24})->HandleOf<platform::UIProgressBar>();
+    page->ProgressBar2 =
+        Bar(scenes, pageObject, "ProgressBar2", {0, -260}, {900, 8})->HandleOf<platform::UIProgressBar>();
+    page->PLabel =
+        W::Label(scenes, pageObject, "PLabel", 3, 26, {-380, -190}, "0%")->HandleOf<platform::UILabel>();
+    page->PLabel2 =
+        W::Label(scenes, pageObject, "PLabel2", 3, 26, {380, -190}, "0/0")->HandleOf<platform::UILabel>();
 
     AvatarMode* avatar = AvatarMode::Build(scenes, root);
 

@@ -43,7 +43,8 @@ TEST(DownloadPageTest, ThePercentNeverPassesAHundred) {
     std::vector<Case> cases;
     for (int max : {1, 3, 7, 13})
         for (int cur = 0; cur < max; ++cur)
-            for (float prog : {0.0f, 0.3333333f, 0.5f, 0.9999f, 1.0f}) cases.push_back({max, cur, prog});
+            for (float prog : {0.0f, 0.3333333f, 0.5f, 0.9999f, 1.0f})
+                cases.push_back({max, cur, prog});
     for (const Case& c : cases) {
         const float rate = static_cast<float>(c.cur) / static_cast<float>(c.max);
         const DownloadPage::View view = DownloadPage::Compute(c.max, c.cur, c.prog, rate);
@@ -78,19 +79,21 @@ protected:
         APIData::ClientInfo info;
         info.cdnurl = packs.CdnUrl();
         ClientData::instance().clientInfo = info;
-        EXPECT_TRUE(banners.PublishBanners(std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures/content/banner"));
+        EXPECT_TRUE(banners.PublishBanners(std::filesystem::path(CLIENT_SOURCE_DIR) /
+                                           "tests/fixtures/content/banner"));
         // A fresh server time, so that the banner windows ask nobody.
         ClientData::instance()._serverTime = platform::DateTime::FromParts(2026, 5, 1, 12);
         ClientData::instance().lastSyncTimeSinceStartup = static_cast<float>(Now());
     }
 
     void InstallCaptions(const std::string& loading) {
-        std::string json = platform::files::ReadText(ServerTestBed::FixtureTables() / "LanguageTC.json").value();
+        std::string json =
+            platform::files::ReadText(ServerTestBed::FixtureTables() / "LanguageTC.json").value();
         const std::string key = "\"Loading\": \"";
         const size_t at = json.find(key) + key.size();
         json.replace(at, json.find('"', at) - at, loading);
-        ASSERT_TRUE(MasterDataBuilder::WriteEncipheredTables({{"LanguageTC.json", json}}, LocalDatabase::Dir(),
-                                                             BuildSettings::Current()));
+        ASSERT_TRUE(MasterDataBuilder::WriteEncipheredTables({{"LanguageTC.json", json}},
+                                                             LocalDatabase::Dir(), BuildSettings::Current()));
     }
 
     void Open(bool withoutCharacter) {
@@ -150,7 +153,8 @@ TEST_F(DownloadSceneTest, APlayerWithACharacterGoesToTheRoomOnceEveryPackIsIn) {
 }
 
 TEST_F(DownloadSceneTest, ANewPlayerMakesACharacterWhileTheRestDownloads) {
-    const std::string seqID = bed.World([](AccountWorld& world) { return world.NewAccount("device-n").seqID; });
+    const std::string seqID =
+        bed.World([](AccountWorld& world) { return world.NewAccount("device-n").seqID; });
     ClientData::instance().LocalDataCache = LocalDataCacheObject{seqID, "device-n", ""};
     ASSERT_TRUE(WeaponData::GetInstance().SetWeaponDataInfo(
         platform::files::ReadText(ServerTestBed::FixtureTables() / "Weapon.json").value()));
@@ -159,7 +163,8 @@ TEST_F(DownloadSceneTest, ANewPlayerMakesACharacterWhileTheRestDownloads) {
     // The window opens after the first packs, before any other pack was asked for.
     int othersWhenShown = -1;
     ASSERT_TRUE(bed.StepUntil([&] {
-        if (Avatar().root->ActiveSelf() && othersWhenShown < 0) othersWhenShown = PackRequestsBut(Manager::FirstAssetBundles());
+        if (Avatar().root->ActiveSelf() && othersWhenShown < 0)
+            othersWhenShown = PackRequestsBut(Manager::FirstAssetBundles());
         return othersWhenShown >= 0 && Manager::FailedAssetBundles().empty() && packs.Requests("icon") == 1 &&
                packs.Requests("sfx") == 1 && Manager::Loader().DownloadsInFlight().empty();
     }));
@@ -190,9 +195,11 @@ TEST_F(DownloadSceneTest, ANewPlayerMakesACharacterWhileTheRestDownloads) {
 
 // A row of the loading-banner table.
 std::string BannerRow(int id, const std::string& url, bool open) {
-    const std::string window = open ? R"({"dateBegin": "", "dateEnd": ""})"
-                                    : R"({"dateBegin": "2017-01-01", "dateEnd": "2017-01-02", "hourEnd": 24})";
-    return R"({"id": )" + std::to_string(id) + R"(, "bannerURL": ")" + url + R"(", "URL": "", "time": )" + window + "}";
+    const std::string window = open
+                                   ? R"({"dateBegin": "", "dateEnd": ""})"
+                                   : R"({"dateBegin": "2017-01-01", "dateEnd": "2017-01-02", "hourEnd": 24})";
+    return R"({"id": )" + std::to_string(id) + R"(, "bannerURL": ")" + url + R"(", "URL": "", "time": )" +
+           window + "}";
 }
 
 class LoadingBannerTest : public DownloadSceneTest {
@@ -203,7 +210,8 @@ protected:
     }
     void SetRows(const std::vector<std::string>& rows) {
         std::string json = "[";
-        for (const std::string& row : rows) json += (json.size() > 1 ? "," : "") + row;
+        for (const std::string& row : rows)
+            json += (json.size() > 1 ? "," : "") + row;
         ASSERT_TRUE(LoadingBannerData::GetInstance().SetLoadingBannerDataInfo(json + "]"));
     }
     // The picture width of the banner texture that is shown, 0 for none; 8 for loading1, 6 for loading2.
@@ -222,8 +230,10 @@ protected:
 };
 
 TEST_F(LoadingBannerTest, RowsOutsideTheirWindowAreSkippedAndTheRotationWraps) {
-    ASSERT_TRUE(ConfigIntData::GetInstance().SetConfigIntDataInfo(R"([{"key": "loadingBannerChangeTime", "content": 1}])"));
-    SetRows({BannerRow(1, banners.BannerUrl("loading1.png"), true), BannerRow(2, banners.BannerUrl("missing.png"), false),
+    ASSERT_TRUE(ConfigIntData::GetInstance().SetConfigIntDataInfo(
+        R"([{"key": "loadingBannerChangeTime", "content": 1}])"));
+    SetRows({BannerRow(1, banners.BannerUrl("loading1.png"), true),
+             BannerRow(2, banners.BannerUrl("missing.png"), false),
              BannerRow(3, banners.BannerUrl("loading2.png"), true)});
     Open(true);
     const double opened = Now();
@@ -240,7 +250,8 @@ TEST_F(LoadingBannerTest, RowsOutsideTheirWindowAreSkippedAndTheRotationWraps) {
 }
 
 TEST_F(LoadingBannerTest, DuringTheCrossFadeTheTwoAlphasAddUpToOne) {
-    SetRows({BannerRow(1, banners.BannerUrl("loading1.png"), true), BannerRow(2, banners.BannerUrl("loading2.png"), true)});
+    SetRows({BannerRow(1, banners.BannerUrl("loading1.png"), true),
+             BannerRow(2, banners.BannerUrl("loading2.png"), true)});
     Open(true);
     ASSERT_EQ(NextShown(0), 8);
     // Without the setting the next change starts as soon as the picture is in.
@@ -261,8 +272,10 @@ TEST_F(LoadingBannerTest, DuringTheCrossFadeTheTwoAlphasAddUpToOne) {
 }
 
 TEST_F(LoadingBannerTest, ABannerThatFailsLeavesThePreviousOneShown) {
-    ASSERT_TRUE(ConfigIntData::GetInstance().SetConfigIntDataInfo(R"([{"key": "loadingBannerChangeTime", "content": 1}])"));
-    SetRows({BannerRow(1, banners.BannerUrl("loading1.png"), true), BannerRow(2, banners.BannerUrl("missing.png"), true)});
+    ASSERT_TRUE(ConfigIntData::GetInstance().SetConfigIntDataInfo(
+        R"([{"key": "loadingBannerChangeTime", "content": 1}])"));
+    SetRows({BannerRow(1, banners.BannerUrl("loading1.png"), true),
+             BannerRow(2, banners.BannerUrl("missing.png"), true)});
     Open(true);
     ASSERT_EQ(NextShown(0), 8);
     ASSERT_TRUE(bed.StepUntil([&] { return bed.engine.Log().AnyContains("download failed: "); }));
@@ -275,7 +288,8 @@ TEST_F(LoadingBannerTest, ABannerThatFailsLeavesThePreviousOneShown) {
 }
 
 TEST_F(LoadingBannerTest, NoRowInItsWindowShowsNothingAndStops) {
-    SetRows({BannerRow(1, banners.BannerUrl("loading1.png"), false), BannerRow(2, banners.BannerUrl("loading2.png"), false)});
+    SetRows({BannerRow(1, banners.BannerUrl("loading1.png"), false),
+             BannerRow(2, banners.BannerUrl("loading2.png"), false)});
     Open(true);
     bed.engine->StepSeconds(2);
     EXPECT_EQ(ShownWidth(), 0);

@@ -1,12 +1,15 @@
 #include "game/startup/ScreenReport.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "game/services/ui/MsgBoxPanel.h"
+#include "game/startup/DownloadPage.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIProgressBar.h"
 #include "platform/ui/UIScreenDump.h"
 
 using platform::SceneObject;
@@ -119,6 +122,19 @@ std::string ScreenReport::DescribeScreen() {
     return out;
 }
 
+std::string ScreenReport::DescribeDownload() {
+    DownloadPage* page = platform::Scenes().FindObjectOfType<DownloadPage>();
+    platform::UIProgressBar* bar = page ? page->ProgressBar.Get() : nullptr;
+    if (!bar || !bar->Object().ActiveInHierarchy()) return "";
+    const float value = std::clamp(bar->Value(), 0.0f, 1.0f);
+    const int filled = static_cast<int>(value * kDownloadBarCells);
+    std::string line =
+        "download [" + std::string(filled, '#') + std::string(kDownloadBarCells - filled, '-') + "]";
+    if (platform::UILabel* label = page->PLabel.Get()) line += " " + label->Text();
+    if (platform::UILabel* label = page->PLabel2.Get()) line += " " + label->Text();
+    return line;
+}
+
 void ScreenReport::AfterFrame() {
     platform::SceneManager& scenes = engine_.Scenes();
     // A scene loaded again is a new scene of the same name.
@@ -136,6 +152,10 @@ void ScreenReport::AfterFrame() {
     if (boxOpen_ && !anyOpen) {
         boxOpen_ = false;
         Emit("box closed");
+    }
+    if (std::string download = DescribeDownload(); download != download_) {
+        download_ = download;
+        if (!download.empty()) Emit(download);
     }
     const std::string screen = DescribeScreen();
     if (screen != screen_) {

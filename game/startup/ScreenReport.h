@@ -11,6 +11,9 @@
 // the rest of the screen once per frame when it changed: labels by their text, buttons as "[caption]",
 // toggles as "[on] name", inputs as "<value>", bars as "name=value"; "(empty)" when nothing is shown. Line
 // breaks read as "\n". A box that goes with its scene is not reported closed: the scene line says it.
+// While the download page is up its progress also has a line of its own whenever it changes:
+//
+//   download [########------------] 42% 3/7
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +42,10 @@ public:
     static std::string DescribeBox(const MsgBoxPanel& box);
     // The screen outside every message box, in drawing order; "" when nothing is shown.
     static std::string DescribeScreen();
+    // "download " + a bar of kDownloadBarCells cells filled to the page's bar + its two labels; "" while
+    // no download page is shown.
+    static std::string DescribeDownload();
+    static constexpr int kDownloadBarCells = 20;
 
 private:
     void Emit(const std::string& line);
@@ -48,6 +55,7 @@ private:
     int listener_ = 0;
     int sceneId_ = -1;
     std::string screen_;
+    std::string download_;
     std::string lastBox_;
     bool boxOpen_ = false;
 };

@@ -27,7 +27,8 @@ public:
     explicit ServerTestBed(platform::EngineOptions options = {}) : engine(std::move(options)) {
         RegisterAccountFunctions(server);
         auto starting = PlayerWorld::StartingInventory::FromTables(FixtureTables());
-        RegisterPlayerDataFunctions(server, starting ? std::move(starting).value() : PlayerWorld::StartingInventory{});
+        RegisterPlayerDataFunctions(
+            server, starting ? std::move(starting).value() : PlayerWorld::StartingInventory{});
         engine->PersistentData().WriteText("Global.txt",
                                            R"({"game_server_address":"127.0.0.1","game_server_port":")" +
                                                std::to_string(server.Port()) + R"("})");

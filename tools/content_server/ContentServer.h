@@ -1,7 +1,7 @@
 #pragma once
 // The stand-in content server: serves a folder over loopback HTTP and publishes the master-data
-// archive at "table/clientData.zip" and banner pictures under "banner/". Attached to a stand-in game server, that server's
-// "GetClientDataMD5" names the MD5 of whatever archive is published at the time of the call.
+// archive at "table/clientData.zip" and banner pictures under "banner/". Attached to a stand-in game server,
+// that server's "GetClientDataMD5" names the MD5 of whatever archive is published at the time of the call.
 //
 //   ContentServer content(temp / "content");
 //   content.PublishMasterData(fixtures, BuildSettings::Current());

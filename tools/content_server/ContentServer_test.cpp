@@ -53,7 +53,8 @@ TEST(ContentServerTest, ServesPublishedBannerPictures) {
     platform::testing::TestEngine engine;
     platform::testing::TempFolder root("content");
     ContentServer content(root.Path());
-    const std::filesystem::path fixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures/content/banner";
+    const std::filesystem::path fixtures =
+        std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures/content/banner";
     ASSERT_TRUE(content.PublishBanners(fixtures));
 
     auto request = engine->Http().Get(content.BannerUrl("loading1.png"));

@@ -77,7 +77,8 @@ Records::SuitSet StartingLoadout(const APIData::UserDataResponse& player, int ch
     return suit;
 }
 
-APIData::UserDataResponse NewPlayer(const PlayerWorld::StartingInventory& start, const AccountWorld::Account& account) {
+APIData::UserDataResponse NewPlayer(const PlayerWorld::StartingInventory& start,
+                                    const AccountWorld::Account& account) {
     APIData::UserDataResponse player;
     player.UID = account.seqID;
     const std::string prefix = account.seqID + "-";
@@ -184,16 +185,19 @@ std::optional<std::vector<std::string>> TextList(const Json& param, std::string_
 Reply GetUserData(const GameServer::Call& call) {
     auto names = TextList(call.param, "collectionList");
     if (!names) return Refusal(kBadRequest, "collectionList is no list of names");
-    APIData::UserDataResponse* player = call.world.Part<PlayerWorld>().PlayerOf(call.world, CallersSeqID(call));
+    APIData::UserDataResponse* player =
+        call.world.Part<PlayerWorld>().PlayerOf(call.world, CallersSeqID(call));
     if (!player) return Refusal(kUnknownAccount, "unknown account");
     return Reply::Record(Collections(*player, *names));
 }
 
 Reply SetNotifyFinish(const GameServer::Call& call) {
-    APIData::UserDataResponse* player = call.world.Part<PlayerWorld>().PlayerOf(call.world, CallersSeqID(call));
+    APIData::UserDataResponse* player =
+        call.world.Part<PlayerWorld>().PlayerOf(call.world, CallersSeqID(call));
     if (!player) return Refusal(kUnknownAccount, "unknown account");
     auto& notify = player->userdata->notify;
-    if (!notify || notify->type != TextOf(call.param, "type") || notify->param1 != TextOf(call.param, "param1"))
+    if (!notify || notify->type != TextOf(call.param, "type") ||
+        notify->param1 != TextOf(call.param, "param1"))
         return Refusal(kNoSuchNotification, "no such notification");
     notify.reset();
     Json reply = {{"errorCode", 0}, {"result", ""}, {"updateList", Json::array({Collection::USER_DATA})}};
@@ -229,12 +233,15 @@ platform::Result<PlayerWorld::StartingInventory> PlayerWorld::StartingInventory:
     for (const auto* rows : {&items, &weapons, &armor, &cards, &skills})
         if (!*rows) return Out::Failure(rows->error());
     for (const Json& row : *items)
-        if (start.items.size() < kStartingItemKinds) start.items.push_back({IntegerOf(row, "id"), kStartingItemAmount});
-    for (const Json& row : *weapons) start.weapons.push_back(IntegerOf(row, "id"));
+        if (start.items.size() < kStartingItemKinds)
+            start.items.push_back({IntegerOf(row, "id"), kStartingItemAmount});
+    for (const Json& row : *weapons)
+        start.weapons.push_back(IntegerOf(row, "id"));
     for (const Json& row : *armor)
         start.armor.push_back({IntegerOf(row, "id"), IntegerOf(row, "type"), IntegerOf(row, "gender")});
     if (!cards->empty()) start.cards.push_back(IntegerOf(cards->front(), "id"));
-    for (const Json& row : *skills) start.skills.push_back(IntegerOf(row, "id"));
+    for (const Json& row : *skills)
+        start.skills.push_back(IntegerOf(row, "id"));
     return start;
 }
 

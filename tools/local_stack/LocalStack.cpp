@@ -2,18 +2,46 @@
 
 #include <utility>
 
+#include "platform/core/Files.h"
 #include "platform/core/Json.h"
 #include "tools/game_server/AccountFunctions.h"
+#include "tools/game_server/PlayerDataFunctions.h"
+#include "tools/masterdata_builder/MasterDataBuilder.h"
 #include "tools/pack_builder/PackBuilder.h"
+
+namespace {
+
+// The fixture rows name no real host: each loading banner shows one of the published pictures instead,
+// in turn.
+void PointLoadingBannersAt(std::vector<MasterDataBuilder::Table>& tables, const ContentServer& content,
+                           const std::filesystem::path& pictures) {
+    std::vector<std::string> names;
+    for (const platform::FileInfo& file : platform::files::ListFiles(pictures))
+        names.push_back(file.name);
+    if (names.empty()) return;
+    for (auto& [name, json] : tables) {
+        if (name != "LoadingBanner.json") continue;
+        auto rows = platform::ParseJson(json);
+        if (!rows || !rows->is_array()) return;
+        for (size_t i = 0; i < rows->size(); ++i)
+            if ((*rows)[i].is_object()) (*rows)[i]["bannerURL"] = content.BannerUrl(names[i % names.size()]);
+        json = platform::ToCompactText(*rows);
+    }
+}
+
+}  // namespace
 
 platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options) {
     using Failure = platform::Result<std::unique_ptr<LocalStack>>;
     std::unique_ptr<LocalStack> stack(new LocalStack());
 
     stack->content_ = std::make_unique<ContentServer>(options.workFolder / "content");
-    if (auto published =
-            stack->content_->PublishMasterData(options.fixtures / "masterdata", options.settings);
-        !published)
+    auto tables = MasterDataBuilder::ReadTables(options.fixtures / "masterdata");
+    if (!tables) return Failure::Failure("the master data does not build: " + tables.error());
+    if (auto published = stack->content_->PublishBanners(options.fixtures / "content/banner"); !published)
+        return Failure::Failure("the banner pictures cannot be published: " + published.error());
+    PointLoadingBannersAt(*tables, *stack->content_, options.fixtures / "content/banner");
+    if (auto published = stack->content_->PublishTables(*tables, options.settings); !published)
         return Failure::Failure("the master data does not build: " + published.error());
     auto packs = PackBuilder::BuildFromFolder(options.fixtures / "packs");
     if (!packs) return Failure::Failure("the asset packs do not build: " + packs.error());
@@ -31,6 +59,9 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
         return Failure::Failure("the game server cannot listen on " + options.host + ":" +
                                 std::to_string(options.gameServerPort));
     RegisterAccountFunctions(*stack->game_);
+    auto starting = PlayerWorld::StartingInventory::FromTables(options.fixtures / "masterdata");
+    if (!starting) return Failure::Failure("the starting inventory does not build: " + starting.error());
+    RegisterPlayerDataFunctions(*stack->game_, std::move(starting).value());
     stack->content_->AttachTo(*stack->game_);
     PointClientInfoAt(*stack->game_, *stack->content_);
     return stack;

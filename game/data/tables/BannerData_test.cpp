@@ -32,15 +32,16 @@ struct WindowCase {
 };
 
 const WindowCase kWindows[] = {
-    {"open dates whatever the hours say", R"({"dateBegin": "", "dateEnd": "2000-01-01", "hourBegin": 3, "hourEnd": 4})",
-     true},
+    {"open dates whatever the hours say",
+     R"({"dateBegin": "", "dateEnd": "2000-01-01", "hourBegin": 3, "hourEnd": 4})", true},
     {"open end date", R"({"dateBegin": "2030-01-01", "dateEnd": "", "weekdays": [1]})", true},
     {"inside dates, hours and weekday",
-     R"({"dateBegin": "2017-03-01", "dateEnd": "2017-03-31", "weekdays": [6], "hourBegin": 18, "hourEnd": 24})", true},
-    {"after the hours", R"({"dateBegin": "2017-03-01", "dateEnd": "2017-03-31", "hourBegin": 0, "hourEnd": 20})",
-     false},
-    {"another weekday", R"({"dateBegin": "2017-03-01", "dateEnd": "2017-03-31", "weekdays": [0, 1], "hourEnd": 24})",
-     false},
+     R"({"dateBegin": "2017-03-01", "dateEnd": "2017-03-31", "weekdays": [6], "hourBegin": 18, "hourEnd": 24})",
+     true},
+    {"after the hours",
+     R"({"dateBegin": "2017-03-01", "dateEnd": "2017-03-31", "hourBegin": 0, "hourEnd": 20})", false},
+    {"another weekday",
+     R"({"dateBegin": "2017-03-01", "dateEnd": "2017-03-31", "weekdays": [0, 1], "hourEnd": 24})", false},
     {"dates over", R"({"dateBegin": "2017-01-01", "dateEnd": "2017-01-02", "hourEnd": 24})", false},
     {"absent dates", R"({"hourBegin": 0, "hourEnd": 24})", false},
     {"no window at all", "", false},
@@ -57,7 +58,8 @@ TEST_F(BannerWindowTest, BothBannerTablesAskTheirWindowWithTheServerTime) {
         ASSERT_TRUE(BannerData::GetInstance().SetBannerDataInfo(Row(c))) << c.name;
         ASSERT_TRUE(LoadingBannerData::GetInstance().SetLoadingBannerDataInfo(Row(c))) << c.name;
         EXPECT_EQ(BannerData::GetInstance().GetBannerDataInfo(5)->IsInTime(), c.shown) << c.name;
-        EXPECT_EQ(LoadingBannerData::GetInstance().GetLoadingBannerDataInfo(5)->IsInTime(), c.shown) << c.name;
+        EXPECT_EQ(LoadingBannerData::GetInstance().GetLoadingBannerDataInfo(5)->IsInTime(), c.shown)
+            << c.name;
     }
 }
 

@@ -49,7 +49,8 @@ public:
                 platform::JsonField("param1", &R::param1), platform::JsonField("param2", &R::param2),
                 platform::JsonField("param3", &R::param3), platform::JsonField("param4", &R::param4),
                 platform::JsonField("amount", &R::amount), platform::JsonField("gift", &R::gift),
-                platform::JsonField("experience", &R::experience), platform::JsonField("preTask", &R::preTask));
+                platform::JsonField("experience", &R::experience),
+                platform::JsonField("preTask", &R::preTask));
         }
         // The file's "type" goes through the setter, like any other assignment.
         static void AfterJsonRead(TaskDataInfo& row, const platform::Json& json);

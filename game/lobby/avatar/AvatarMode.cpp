@@ -94,7 +94,8 @@ void AvatarMode::CreateAvatar() {
 
 void AvatarMode::CreateAvatarCallback(std::shared_ptr<ServerResponseObject> response) {
     MsgBoxPanel* box = Box();
-    auto show = [&](const std::string& title, const std::string& text, MsgBoxPanel::Callback onClose = nullptr) {
+    auto show = [&](const std::string& title, const std::string& text,
+                    MsgBoxPanel::Callback onClose = nullptr) {
         if (box) box->Show(title, text, nullptr, nullptr, std::move(onClose));
     };
     auto judged = ServerAPI::Judge<APIData::LoginResult>(*response);

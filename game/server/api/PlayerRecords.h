@@ -64,8 +64,9 @@ struct SetNotifyFinishResult : Response {
     std::optional<std::vector<std::string>> updateList;
 
     static constexpr auto JsonMembers() {
-        return std::tuple_cat(Response::JsonMembers(),
-                              std::make_tuple(platform::JsonField("updateList", &SetNotifyFinishResult::updateList)));
+        return std::tuple_cat(
+            Response::JsonMembers(),
+            std::make_tuple(platform::JsonField("updateList", &SetNotifyFinishResult::updateList)));
     }
 };
 

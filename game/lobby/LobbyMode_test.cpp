@@ -1,0 +1,64 @@
+#include "game/lobby/LobbyMode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/data/player/ClientData.h"
+#include "game/services/BuiltInResources.h"
+#include "game/services/MiscUtilities.h"
+#include "game/testing/ServerTestBed.h"
+#include "platform/engine/SceneManager.h"
+
+namespace {
+
+class PlaceholderRoomTest : public ::testing::Test {
+protected:
+    PlaceholderRoomTest() {
+        RegisterBuiltInResources(*bed.engine);
+        bed.engine->Scenes().RegisterScene("0_Title", [](platform::Scene&) {});
+        bed.engine->Scenes().RegisterScene("5_MyRoom", LobbyMode::BuildScene);
+    }
+    void Open() {
+        ASSERT_TRUE(bed.engine->Scenes().LoadScene("5_MyRoom"));
+        ASSERT_TRUE(bed.StepUntil([] { return LobbyMode::instance() != nullptr; }));
+    }
+    std::string Scene() { return bed.engine->Scenes().ActiveSceneName(); }
+
+    ServerTestBed bed;
+};
+
+TEST_F(PlaceholderRoomTest, WithoutADeviceRecordTheRoomSendsThePlayerToTheTitle) {
+    Open();
+    bed.engine->StepSeconds(0.45);
+    EXPECT_EQ(Scene(), "5_MyRoom");
+    ASSERT_TRUE(bed.StepUntil([&] { return Scene() == "0_Title"; }));
+    EXPECT_EQ(bed.server.CallCount("GetUserData"), 0);
+    // Once its scene is gone the room is no instance any more.
+    EXPECT_EQ(LobbyMode::instance(), nullptr);
+}
+
+TEST_F(PlaceholderRoomTest, ALaterStartAsksOnlyForWhatTheBattleLeftAndEmptiesTheMailbox) {
+    const std::string seqID = bed.World([](AccountWorld& world) { return world.NewAccount("d").seqID; });
+    ClientData::instance().LocalDataCache = LocalDataCacheObject{seqID, "d", ""};
+    MiscUtilities::UserDataAdditionUpdateList() = {"Item", "Medal", "Item"};
+    Open();
+    ASSERT_TRUE(bed.StepUntil([&] { return bed.server.CallCount("GetUserData") == 1; }));
+    EXPECT_EQ(bed.server.Calls().back().Param().at("collectionList"),
+              platform::Json::array({"Item", "Medal"}));
+    EXPECT_TRUE(MiscUtilities::UserDataAdditionUpdateList().empty());
+    EXPECT_EQ(LobbyMode::instance()->collectionList, (std::vector<std::string>{"Item", "Medal"}));
+}
+
+TEST_F(PlaceholderRoomTest, NoStoryWindowWithoutItsTemplate) {
+    Open();
+    bool closed = false;
+    LobbyMode::instance()->OpenEventMode("story_01", [&] { closed = true; });
+    bed.engine->StepFrames(3);
+    EXPECT_FALSE(LobbyMode::instance()->IsEventExist());
+    EXPECT_TRUE(LobbyMode::instance()->UIRootUI->ActiveSelf());
+    EXPECT_FALSE(closed);
+}
+
+}  // namespace
