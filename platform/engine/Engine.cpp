@@ -63,27 +63,25 @@ void Engine::MakeCurrent() {
 
 int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
     int id = nextHookId_++;
-    hooks_.push_back({id, phase, std::move(hook)});
+    hooks_[static_cast<size_t>(phase)].push_back({id, std::move(hook)});
     return id;
 }
 
 void Engine::RemoveFrameHook(int id) {
-    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+    for (auto& list : hooks_)
+        for (auto& h : list)
+            if (h.id == id && !h.removed) {
+                h.removed = true;
+                hooksRemoved_ = true;
+            }
 }
 
 void Engine::RunPhase(FramePhase phase) {
-    // Hooks may add or remove hooks; run those present when the phase began.
-    std::vector<int> ids;
-    for (auto& h : hooks_)
-        if (h.phase == phase) ids.push_back(h.id);
-    for (int id : ids) {
-        for (auto& h : hooks_) {
-            if (h.id != id) continue;
-            auto fn = h.fn;  // the hook may remove itself
-            fn();
-            break;
-        }
-    }
+    // Only the hooks present when the phase began run in it.
+    auto& list = hooks_[static_cast<size_t>(phase)];
+    size_t count = list.size();
+    for (size_t i = 0; i < count; ++i)
+        if (!list[i].removed) list[i].fn();
 }
 
 void Engine::RunFrame(double realSeconds) {
@@ -94,6 +92,10 @@ void Engine::RunFrame(double realSeconds) {
         auto phase = static_cast<FramePhase>(p);
         RunPhase(phase);
         if (phase == FramePhase::Tasks) scheduler_.Resume();
+    }
+    if (hooksRemoved_) {
+        hooksRemoved_ = false;
+        for (auto& list : hooks_) std::erase_if(list, [](const Hook& h) { return h.removed; });
     }
 }
 

@@ -2,6 +2,8 @@
 // One running client: time, tasks, single instances, the log, the persistent data folder, HTTP.
 // Engine::Current() is the engine being stepped (or the last one made current); every single
 // instance of the game lives in it, so a fresh engine starts from empty single instances.
+#include <array>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -136,10 +138,13 @@ private:
 
     struct Hook {
         int id;
-        FramePhase phase;
         std::function<void()> fn;
+        bool removed = false;
     };
-    std::vector<Hook> hooks_;
+    // A deque per phase: hooks added while a phase runs never move the ones running. Removed hooks are
+    // dropped between frames.
+    std::array<std::deque<Hook>, static_cast<size_t>(FramePhase::Count)> hooks_;
+    bool hooksRemoved_ = false;
     int nextHookId_ = 1;
 
     std::map<std::type_index, std::shared_ptr<void>> singles_;

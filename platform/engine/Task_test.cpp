@@ -234,3 +234,18 @@ TEST(Task, AwaitsAnHttpRequestPolledByTheEngine) {
     ASSERT_TRUE(engine.StepUntilReal([&] { return done; }));
     EXPECT_EQ(reply, "got ping");
 }
+
+TEST(Engine, HooksChangedDuringAPhaseTakeEffectFromTheNextFrame) {
+    TestEngine engine;
+    std::vector<std::string> order;
+    int selfId = 0;
+    selfId = engine->AddFrameHook(FramePhase::Update, [&] {
+        order.push_back("once");
+        engine->RemoveFrameHook(selfId);
+        engine->AddFrameHook(FramePhase::Update, [&] { order.push_back("added"); });
+    });
+    engine->Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"once"}));
+    engine->Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"once", "added"}));
+}
