@@ -144,49 +144,29 @@ public:
         }
     };
 
+    // The members an owned armour piece and an owned weapon share; copies keep all five.
+    class OwnedEquipment {
+    public:
+        std::string uuid;
+        int id = 0;
+        int quality = 0;
+        int enhancement = 0;
+        bool isLocked = false;
+
+        static constexpr auto JsonMembers() {
+            return std::make_tuple(platform::JsonField("uuid", &OwnedEquipment::uuid),
+                                   platform::JsonField("id", &OwnedEquipment::id),
+                                   platform::JsonField("quality", &OwnedEquipment::quality),
+                                   platform::JsonField("enhancement", &OwnedEquipment::enhancement),
+                                   platform::JsonField("isLocked", &OwnedEquipment::isLocked));
+        }
+    };
+
     // One owned armour piece.
-    class Armor {
-    public:
-        std::string uuid;
-        int id = 0;
-        int quality = 0;
-        int enhancement = 0;
-        bool isLocked = false;
+    class Armor : public OwnedEquipment {};
 
-        Armor() = default;
-        Armor(const Armor&) = default;
-        Armor& operator=(const Armor&) = default;
-
-        static constexpr auto JsonMembers() {
-            return std::make_tuple(platform::JsonField("uuid", &Armor::uuid),
-                                   platform::JsonField("id", &Armor::id),
-                                   platform::JsonField("quality", &Armor::quality),
-                                   platform::JsonField("enhancement", &Armor::enhancement),
-                                   platform::JsonField("isLocked", &Armor::isLocked));
-        }
-    };
-
-    // One owned weapon; the same members as an armour piece.
-    class Weapon {
-    public:
-        std::string uuid;
-        int id = 0;
-        int quality = 0;
-        int enhancement = 0;
-        bool isLocked = false;
-
-        Weapon() = default;
-        Weapon(const Weapon&) = default;
-        Weapon& operator=(const Weapon&) = default;
-
-        static constexpr auto JsonMembers() {
-            return std::make_tuple(platform::JsonField("uuid", &Weapon::uuid),
-                                   platform::JsonField("id", &Weapon::id),
-                                   platform::JsonField("quality", &Weapon::quality),
-                                   platform::JsonField("enhancement", &Weapon::enhancement),
-                                   platform::JsonField("isLocked", &Weapon::isLocked));
-        }
-    };
+    // One owned weapon.
+    class Weapon : public OwnedEquipment {};
 
     // A learnt battle skill.
     class Skill {
