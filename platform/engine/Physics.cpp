@@ -172,6 +172,10 @@ void BuildSlotObject(PhysicsSlot& s) {
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(Bt(gravity_));
+    // Room for a battle's worth of pairs, so that steps do not grow these lists.
+    pairs_.reserve(64);
+    nextPairs_.reserve(64);
+    events_.reserve(64);
     hookId_ = engine_.AddFrameHook(FramePhase::Physics, [this] { Advance(engine_.GetTime().DeltaTime()); });
 }
 

@@ -8,7 +8,9 @@ namespace platform {
 
 // ---- Transform ----
 
-Transform* Transform::Parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
+Transform* Transform::Parent() const {
+    return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SceneObject* newParent = parent ? &parent->Object() : nullptr;
@@ -41,7 +43,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (wasActive != nowActive) m.OnHierarchyActiveChanged(*owner_, nowActive);
 }
 
-int Transform::ChildCount() const { return static_cast<int>(owner_->children_.size()); }
+int Transform::ChildCount() const {
+    return static_cast<int>(owner_->children_.size());
+}
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount()) return nullptr;
@@ -70,7 +74,9 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, self);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const SceneObject* at = owner_;
@@ -99,7 +105,8 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 Transform& Transform::Root() {
     SceneObject* o = owner_;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o->transform_;
 }
 
@@ -154,7 +161,8 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::SetLayerRecursively(int layer) {
     layer_ = layer;
-    for (auto& c : children_) c->SetLayerRecursively(layer);
+    for (auto& c : children_)
+        c->SetLayerRecursively(layer);
 }
 
 bool SceneObject::ActiveInHierarchy() const {
@@ -174,7 +182,8 @@ void SceneObject::SetActive(bool active) {
 
 Scene* SceneObject::GetScene() const {
     const SceneObject* root = this;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     if (root->isTemplate_) return nullptr;
     return manager_->Resolve(SceneRef(root->sceneId_));
 }
@@ -192,16 +201,21 @@ void SceneObject::AttachComponent(std::shared_ptr<Component> c, std::type_index 
 int SceneObject::SendMessage(const std::string& name, const std::any& argument) {
     if (destroyed_) return 0;
     int called = 0;
-    auto copy = components_;  // an operation may add or remove components
-    for (auto& c : copy)
+    // The components present when it began; an operation may add more, and removal waits for the end of
+    // the frame, so the list only grows meanwhile.
+    size_t count = components_.size();
+    for (size_t i = 0; i < count && i < components_.size(); ++i) {
+        std::shared_ptr<Component> c = components_[i];
         if (!c->IsDestroyed() && c->CallOperation(name, argument)) ++called;
+    }
     return called;
 }
 
 int SceneObject::BroadcastMessage(const std::string& name, const std::any& argument) {
     int called = SendMessage(name, argument);
-    auto children = children_;
-    for (auto& child : children) called += child->BroadcastMessage(name, argument);
+    auto children = children_;  // an operation may move children elsewhere
+    for (auto& child : children)
+        called += child->BroadcastMessage(name, argument);
     return called;
 }
 
