@@ -1,6 +1,8 @@
 // One idle frame of the title screen: the client at its log-in button against the stand-in servers, with
 // the text view of the screen reading it every frame, as the executable runs. Reports the cost of the
-// frame and its heap allocations (an idle frame allocates nothing).
+// frame and the heap allocations of the client's thread (the servers run on threads of their own): per
+// frame on average, and the share of frames that allocated nothing. An idle frame allocates nothing; the
+// frames that do are those of the client clock's periodic request to the game server.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -55,10 +57,17 @@ void TitleIdleFrame(benchmark::State& state) {
     e.StepSeconds(3);  // boxes closed, tweens done
 
     long linesBefore = lines;
-    long allocations = AllocationCounter::Count();
-    for (auto _ : state) e.Step();
+    long allocations = AllocationCounter::ThisThreadCount();
+    long clean = 0;
+    for (auto _ : state) {
+        long before = AllocationCounter::ThisThreadCount();
+        e.Step();
+        if (AllocationCounter::ThisThreadCount() == before) ++clean;
+    }
     double frames = static_cast<double>(state.iterations());
-    state.counters["allocs/frame"] = static_cast<double>(AllocationCounter::Count() - allocations) / frames;
+    state.counters["allocs/frame"] =
+        static_cast<double>(AllocationCounter::ThisThreadCount() - allocations) / frames;
+    state.counters["allocFreeFrames%"] = 100.0 * static_cast<double>(clean) / frames;
     state.counters["reportLines"] = static_cast<double>(lines - linesBefore);
     e.MakeCurrent();
     report.reset();

@@ -9,22 +9,28 @@
 namespace {
 
 std::atomic<long> allocations{0};
+thread_local long threadAllocations = 0;
+
+void Note() {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++threadAllocations;
+}
 
 void* Take(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* TakeAligned(std::size_t size, std::size_t alignment) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
     std::size_t rounded = (size + alignment - 1) / alignment * alignment;
     if (void* p = std::aligned_alloc(alignment, rounded ? rounded : alignment)) return p;
     throw std::bad_alloc();
 }
 
 void* BulletAlloc(size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
     return std::malloc(size);
 }
 
@@ -44,11 +50,11 @@ void* operator new[](std::size_t size) {
     return Take(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
     return std::malloc(size ? size : 1);
 }
 void* operator new(std::size_t size, std::align_val_t a) {
@@ -90,6 +96,10 @@ bool Installed() {
 
 long Count() {
     return allocations.load(std::memory_order_relaxed);
+}
+
+long ThisThreadCount() {
+    return threadAllocations;
 }
 
 }  // namespace AllocationCounter

@@ -10,7 +10,8 @@ namespace AllocationCounter {
 
 // True once Bullet's allocator counts too.
 bool Installed();
-// Allocations made so far by this program.
+// Allocations made so far by this program, and by the calling thread alone.
 long Count();
+long ThisThreadCount();
 
 }  // namespace AllocationCounter

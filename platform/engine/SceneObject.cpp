@@ -65,6 +65,7 @@ void Transform::SetSiblingIndex(int index) {
     auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == owner_; });
     if (it == list.end()) return;
     auto self = *it;
+    owner_->manager_->NoteStructureChange();
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, self);
@@ -152,6 +153,12 @@ SceneObject::SceneObject(std::string name, SceneManager& manager)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::SetName(std::string name) {
+    if (name == name_) return;
+    name_ = std::move(name);
+    manager_->NoteChange();
+}
+
 void SceneObject::SetLayerRecursively(int layer) {
     layer_ = layer;
     for (auto& c : children_) c->SetLayerRecursively(layer);
@@ -166,6 +173,7 @@ bool SceneObject::ActiveInHierarchy() const {
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
+    manager_->NoteChange();
     bool was = ActiveInHierarchy();
     activeSelf_ = active;
     bool now = ActiveInHierarchy();
