@@ -205,6 +205,7 @@ Scene* SceneManager::GetSceneAt(int index) const {
 void SceneManager::AddRoot(Scene& scene, std::shared_ptr<SceneObject> object) {
     NoteStructureChange();
     object->parent_ = nullptr;
+    object->transform_.MarkWorldDirty();
     object->sceneId_ = scene.id_;
     object->isTemplate_ = (&scene == detached_.get());
     scene.roots_.push_back(std::move(object));
@@ -216,6 +217,7 @@ std::shared_ptr<SceneObject> SceneManager::TakeRoot(SceneObject& object) {
     if (object.parent_) {
         std::erase_if(object.parent_->children_, [&](auto& c) { return c.get() == &object; });
         object.parent_ = nullptr;
+        object.transform_.MarkWorldDirty();
         return self;
     }
     for (Scene* s : {kept_.get(), detached_.get()})

@@ -29,13 +29,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Scene* scene = m.GetActiveScene();
         m.AddRoot(scene ? *scene : m.KeptScene(), self);
     }
+    MarkWorldDirty();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vector3 parentScale = newParent ? newParent->transform_.LossyScale() : Vector3::One();
         auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
-        localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
-                       safeDiv(worldScale.z, parentScale.z)};
+        SetLocalScale({safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                       safeDiv(worldScale.z, parentScale.z)});
     }
     bool nowActive = owner_->ActiveInHierarchy();
     if (wasActive != nowActive) m.OnHierarchyActiveChanged(*owner_, nowActive);
@@ -104,29 +105,36 @@ Transform& Transform::Root() {
     return o->transform_;
 }
 
-Vector3 Transform::Position() const {
-    Transform* p = Parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+void Transform::MarkWorldDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (auto& c : owner_->children_) c->transform_.MarkWorldDirty();
+}
+
+void Transform::Recompute() const {
+    const Transform* p = Parent();
+    if (!p) {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    } else {
+        p->Refresh();
+        // The parent's TransformPoint, rotation and scale, in that order of operations.
+        worldPosition_ = p->worldPosition_ + p->worldRotation_ * Vector3::Scale(p->worldScale_, localPosition_);
+        worldRotation_ = p->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(p->worldScale_, localScale_);
+    }
+    worldDirty_ = false;
 }
 
 void Transform::SetPosition(Vector3 world) {
     Transform* p = Parent();
-    localPosition_ = p ? p->InverseTransformPoint(world) : world;
-}
-
-Quaternion Transform::Rotation() const {
-    Transform* p = Parent();
-    return p ? p->Rotation() * localRotation_ : localRotation_;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quaternion world) {
     Transform* p = Parent();
-    localRotation_ = p ? p->Rotation().Inverse() * world : world;
-}
-
-Vector3 Transform::LossyScale() const {
-    Transform* p = Parent();
-    return p ? Vector3::Scale(p->LossyScale(), localScale_) : localScale_;
+    SetLocalRotation(p ? p->Rotation().Inverse() * world : world);
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
