@@ -1,0 +1,76 @@
+#include "platform/testing/MultiplayerRig.h"
+
+namespace platform::testing {
+
+MultiplayerRig::MultiplayerRig(int clients, net::ClientTransportFactory factory) {
+    listener_ = network_.Listen(kAddress);
+    server_ = std::make_unique<net::MultiplayerServer>(*listener_);
+    for (int i = 0; i < clients; ++i) {
+        EngineOptions options;
+        options.logToStderr = false;
+        options.randomSeed = 100 + i;
+        engines_.push_back(std::make_unique<TestEngine>(options));
+        auto& client = net::MultiplayerClient::Of(engines_.back()->Get());
+        client.SetTransportFactory(factory ? factory : network_.Factory());
+        client.Settings().appId = kAppId;
+        client.Settings().server = kAddress;
+    }
+}
+
+MultiplayerRig::~MultiplayerRig() {
+    // Engines go first, in reverse order, each current while it is destroyed.
+    while (!engines_.empty()) {
+        engines_.back()->Get().MakeCurrent();
+        engines_.pop_back();
+    }
+}
+
+void MultiplayerRig::Step() {
+    server_->Service();
+    for (auto& e : engines_) {
+        CurrentEngine current(e->Get());
+        e->Get().Step();
+    }
+}
+
+void MultiplayerRig::StepFrames(int rounds) {
+    for (int i = 0; i < rounds; ++i)
+        Step();
+}
+
+bool MultiplayerRig::StepUntil(const std::function<bool()>& condition, int maxRounds) {
+    for (int i = 0; i < maxRounds; ++i) {
+        if (condition()) return true;
+        Step();
+    }
+    return condition();
+}
+
+void MultiplayerRig::With(int i, const std::function<void()>& fn) {
+    CurrentEngine current(EngineAt(i));
+    fn();
+}
+
+bool MultiplayerRig::ConnectAll(const net::TypedLobby& lobby) {
+    for (int i = 0; i < Count(); ++i) {
+        auto& c = Client(i);
+        c.SetNickName("P" + std::to_string(i + 1));
+        c.SetAuthValues("u" + std::to_string(i + 1));
+        if (!c.ConnectUsingSettings("0.1")) return false;
+    }
+    if (!StepUntil([&] {
+            for (int i = 0; i < Count(); ++i)
+                if (Client(i).State() != net::ClientState::ConnectedToMaster) return false;
+            return true;
+        }))
+        return false;
+    for (int i = 0; i < Count(); ++i)
+        Client(i).JoinLobby(lobby);
+    return StepUntil([&] {
+        for (int i = 0; i < Count(); ++i)
+            if (!Client(i).InLobby()) return false;
+        return true;
+    });
+}
+
+}  // namespace platform::testing
