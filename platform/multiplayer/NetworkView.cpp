@@ -6,6 +6,11 @@
 
 namespace platform::net {
 
+RemoteCall::RemoteCall() {
+    static const Json none = Json::array();
+    args_ = &none;
+}
+
 bool RemoteCall::WrongCount(size_t expected) const {
     Log::Error("Remote call \"" + method_ + "\" takes " + std::to_string(expected) + " arguments, received " +
                std::to_string(args_->size()));
@@ -13,14 +18,14 @@ bool RemoteCall::WrongCount(size_t expected) const {
 }
 
 void RemoteCall::WrongKind(size_t index, const char* expected) const {
-    Log::Error("Remote call \"" + method_ + "\": argument " + std::to_string(index + 1) + " is a " +
-               KindName((*args_)[index]) + ", expected a " + expected);
+    Log::Error("Remote call \"" + method_ + "\": argument " + std::to_string(index + 1) + " is " +
+               KindName((*args_)[index]) + ", expected " + expected);
 }
 
 bool NetworkStream::Fail(const char* expected, const std::string& found) {
     failed_ = true;
     Log::Error("Stream of view " + std::to_string(viewId_) + ": item " + std::to_string(next_ + 1) + " is " +
-               (found == "the end of the packet" ? found : "a " + found) + ", expected a " + expected);
+               found + ", expected " + expected);
     return false;
 }
 

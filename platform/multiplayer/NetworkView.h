@@ -41,6 +41,7 @@ struct MessageInfo {
 // One received call. Read checks the argument count and every kind, logging what does not fit.
 class RemoteCall {
 public:
+    RemoteCall();
     RemoteCall(std::string method, const Json* args, MessageInfo info)
         : method_(std::move(method)), args_(args), info_(std::move(info)) {}
     const std::string& Method() const { return method_; }
