@@ -52,6 +52,7 @@ public:
             it->second->toClient.push_back({TransportEvent::Kind::Disconnected, 0, {}});
         }
         listener_->links.erase(it);
+        listener_->events.push_back({TransportEvent::Kind::Disconnected, peer, {}});
     }
 
 private:

@@ -2,8 +2,15 @@
 
 namespace platform::testing {
 
-MultiplayerRig::MultiplayerRig(int clients, net::ClientTransportFactory factory) {
-    listener_ = network_.Listen(kAddress);
+MultiplayerRig::MultiplayerRig(int clients, const net::LinkConditions* conditions) {
+    net::ClientTransportFactory factory = network_.Factory();
+    if (conditions) {
+        simulated_ = std::make_unique<net::SimulatedNetwork>(*conditions, [this] { return now_; });
+        listener_ = simulated_->Listen(kAddress);
+        factory = simulated_->Factory();
+    } else {
+        listener_ = network_.Listen(kAddress);
+    }
     server_ = std::make_unique<net::MultiplayerServer>(*listener_);
     for (int i = 0; i < clients; ++i) {
         EngineOptions options;
@@ -11,7 +18,7 @@ MultiplayerRig::MultiplayerRig(int clients, net::ClientTransportFactory factory)
         options.randomSeed = 100 + i;
         engines_.push_back(std::make_unique<TestEngine>(options));
         auto& client = net::MultiplayerClient::Of(engines_.back()->Get());
-        client.SetTransportFactory(factory ? factory : network_.Factory());
+        client.SetTransportFactory(factory);
         client.Settings().appId = kAppId;
         client.Settings().server = kAddress;
     }
@@ -26,6 +33,7 @@ MultiplayerRig::~MultiplayerRig() {
 }
 
 void MultiplayerRig::Step() {
+    now_ += EngineOptions{}.fixedStep;
     server_->Service();
     for (auto& e : engines_) {
         CurrentEngine current(e->Get());

@@ -13,6 +13,7 @@
 #include "platform/multiplayer/LocalNetwork.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/MultiplayerServer.h"
+#include "platform/multiplayer/SimulatedNetwork.h"
 #include "platform/testing/TestEngine.h"
 
 namespace platform::testing {
@@ -36,11 +37,14 @@ public:
     static constexpr const char* kAddress = "local:relay";
     static constexpr const char* kAppId = "test-app";
 
-    // `clients` engines, each with its client pointed at the in-process service.
-    explicit MultiplayerRig(int clients, net::ClientTransportFactory factory = nullptr);
+    // `clients` engines, each with its client pointed at the in-process service; with conditions, over
+    // the simulating network instead, timed by the rounds (one engine frame each).
+    explicit MultiplayerRig(int clients, const net::LinkConditions* conditions = nullptr);
     ~MultiplayerRig();
 
     net::LocalNetwork& Network() { return network_; }
+    net::SimulatedNetwork* Simulated() { return simulated_.get(); }
+    double Now() const { return now_; }
     net::MultiplayerServer& Server() { return *server_; }
     Engine& EngineAt(int i) { return engines_[i]->Get(); }
     TestEngine& Test(int i) { return *engines_[i]; }
@@ -59,6 +63,8 @@ public:
 
 private:
     net::LocalNetwork network_;
+    std::unique_ptr<net::SimulatedNetwork> simulated_;
+    double now_ = 0;
     std::unique_ptr<net::ServerTransport> listener_;
     std::unique_ptr<net::MultiplayerServer> server_;
     std::vector<std::unique_ptr<TestEngine>> engines_;
