@@ -6,6 +6,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/multiplayer/NetworkBehaviour.h"
 #include "platform/testing/MultiplayerRig.h"
+#include "platform/testing/MultiplayerScenario.h"
 
 namespace platform::net {
 namespace {
@@ -390,6 +391,11 @@ TEST_F(MultiplayerTest, OfflineModeCreatesRoomsAtOnceAndDisconnectingLeavesItIdl
     EXPECT_EQ(C(0).State(), ClientState::PeerCreated);
     rig->Step();
     EXPECT_EQ(R(0).seen.back(), "disconnected");
+}
+
+TEST(MultiplayerScenarioTest, ABattleRoomOverTheInProcessService) {
+    MultiplayerRig rig(3);
+    EXPECT_EQ(platform::testing::RunBattleRoomScenario(rig), "");
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "platform/testing/MultiplayerRig.h"
 
+#include <thread>
+
+#include "platform/multiplayer/EnetTransport.h"
+
 namespace platform::testing {
 
 MultiplayerRig::MultiplayerRig(int clients, const net::LinkConditions* conditions) {
@@ -12,6 +16,15 @@ MultiplayerRig::MultiplayerRig(int clients, const net::LinkConditions* condition
         listener_ = network_.Listen(kAddress);
     }
     server_ = std::make_unique<net::MultiplayerServer>(*listener_);
+    AddClients(clients, factory, kAddress);
+}
+
+MultiplayerRig::MultiplayerRig(int clients, const std::string& enetAddress) {
+    AddClients(clients, net::EnetClientFactory(), enetAddress);
+}
+
+void MultiplayerRig::AddClients(int clients, const net::ClientTransportFactory& factory,
+                                const std::string& address) {
     for (int i = 0; i < clients; ++i) {
         EngineOptions options;
         options.logToStderr = false;
@@ -20,7 +33,7 @@ MultiplayerRig::MultiplayerRig(int clients, const net::LinkConditions* condition
         auto& client = net::MultiplayerClient::Of(engines_.back()->Get());
         client.SetTransportFactory(factory);
         client.Settings().appId = kAppId;
-        client.Settings().server = kAddress;
+        client.Settings().server = address;
     }
 }
 
@@ -34,7 +47,10 @@ MultiplayerRig::~MultiplayerRig() {
 
 void MultiplayerRig::Step() {
     now_ += EngineOptions{}.fixedStep;
-    server_->Service();
+    if (server_)
+        server_->Service();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (auto& e : engines_) {
         CurrentEngine current(e->Get());
         e->Get().Step();

@@ -40,12 +40,16 @@ public:
     // `clients` engines, each with its client pointed at the in-process service; with conditions, over
     // the simulating network instead, timed by the rounds (one engine frame each).
     explicit MultiplayerRig(int clients, const net::LinkConditions* conditions = nullptr);
+    // Clients of a service running elsewhere (ENet at host:port); each round then also waits a
+    // millisecond of real time for the service's answers.
+    MultiplayerRig(int clients, const std::string& enetAddress);
     ~MultiplayerRig();
 
     net::LocalNetwork& Network() { return network_; }
     net::SimulatedNetwork* Simulated() { return simulated_.get(); }
     double Now() const { return now_; }
-    net::MultiplayerServer& Server() { return *server_; }
+    // Null for a service running elsewhere.
+    net::MultiplayerServer* Server() { return server_.get(); }
     Engine& EngineAt(int i) { return engines_[i]->Get(); }
     TestEngine& Test(int i) { return *engines_[i]; }
     net::MultiplayerClient& Client(int i) { return net::MultiplayerClient::Of(EngineAt(i)); }
@@ -62,6 +66,8 @@ public:
     bool ConnectAll(const net::TypedLobby& lobby = {"Lobby", net::LobbyType::Default});
 
 private:
+    void AddClients(int clients, const net::ClientTransportFactory& factory, const std::string& address);
+
     net::LocalNetwork network_;
     std::unique_ptr<net::SimulatedNetwork> simulated_;
     double now_ = 0;
