@@ -18,20 +18,6 @@
 
 namespace platform::testing {
 
-// Makes an engine current for a scope and restores the previous one.
-class CurrentEngine {
-public:
-    explicit CurrentEngine(Engine& engine) : previous_(Engine::Current()) { engine.MakeCurrent(); }
-    ~CurrentEngine() {
-        if (previous_) previous_->MakeCurrent();
-    }
-    CurrentEngine(const CurrentEngine&) = delete;
-    CurrentEngine& operator=(const CurrentEngine&) = delete;
-
-private:
-    Engine* previous_;
-};
-
 class MultiplayerRig {
 public:
     static constexpr const char* kAddress = "local:relay";
