@@ -193,6 +193,25 @@ TEST_F(MultiplayerTest, LeavingReturnsToTheMasterAndADisconnectInARoomIsNotALeav
     EXPECT_EQ(C(0).CurrentRoom()->PlayerCount(), 1);
 }
 
+TEST_F(MultiplayerTest, ALostConnectionIsReportedOnceAndReconnectingReachesTheMasterAgain) {
+    Make(2);
+    ASSERT_TRUE(rig->ConnectAll());
+    C(0).CreateRoom("R", Options(3), nullptr);
+    ASSERT_TRUE(Until([&] { return C(0).InRoom(); }));
+    for (auto& r : recorders)
+        r.Clear();
+    rig->RestartServer();
+    ASSERT_TRUE(Until([&] { return R(0).Saw("disconnected") && R(1).Saw("disconnected"); }));
+    rig->StepFrames(3);
+    EXPECT_EQ(R(0).seen, (std::vector<std::string>{"disconnected"})) << "no left-room report";
+    EXPECT_FALSE(C(0).InRoom());
+    EXPECT_EQ(C(0).CurrentRoom(), nullptr);
+    ASSERT_TRUE(C(0).ReconnectToMaster());
+    EXPECT_FALSE(C(0).ReconnectToMaster()) << "one attempt at a time";
+    ASSERT_TRUE(Until([&] { return C(0).State() == ClientState::ConnectedToMaster; }));
+    EXPECT_EQ(R(0).seen.back(), "master");
+}
+
 TEST_F(MultiplayerTest, RefusalsArriveAsTheirCallbacks) {
     Make(3);
     ASSERT_TRUE(rig->ConnectAll());

@@ -68,6 +68,13 @@ bool MultiplayerRig::StepUntil(const std::function<bool()>& condition, int maxRo
     return condition();
 }
 
+void MultiplayerRig::RestartServer() {
+    server_.reset();
+    listener_.reset();
+    listener_ = simulated_ ? simulated_->Listen(kAddress) : network_.Listen(kAddress);
+    server_ = std::make_unique<net::MultiplayerServer>(*listener_);
+}
+
 void MultiplayerRig::With(int i, const std::function<void()>& fn) {
     Engine::Scope scope(EngineAt(i));
     fn();

@@ -45,6 +45,8 @@ public:
     void Step();
     void StepFrames(int rounds);
     bool StepUntil(const std::function<bool()>& condition, int maxRounds = 2000);
+    // The in-process service goes away (its clients lose their connections) and a fresh one listens.
+    void RestartServer();
     // Runs `fn` with engine i current.
     void With(int i, const std::function<void()>& fn);
 
