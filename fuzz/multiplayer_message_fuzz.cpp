@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/multiplayer/LocalNetwork.h"
 #include "platform/multiplayer/MultiplayerServer.h"
 
@@ -49,12 +49,13 @@ struct World {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static platform::Engine engine([] {
-        platform::EngineOptions options;
-        options.logToStderr = false;
-        return options;
-    }());
-    engine.MakeCurrent();
+    // The service logs every refusal; keep it off standard error.
+    static platform::LogRouter quiet = [] {
+        platform::LogRouter r;
+        r.SetEchoToStderr(false);
+        return r;
+    }();
+    platform::Log::SetRouter(&quiet);
     // A fresh world every few thousand inputs keeps rooms and peers from piling up.
     static std::unique_ptr<World> world;
     static int uses = 0;
