@@ -352,6 +352,9 @@ bool MultiplayerClient::SetRoomVisible(bool visible) {
 bool MultiplayerClient::SetLocalPlayerProperties(const Json& changes) {
     if (!changes.is_object()) return false;
     Merge(local_->props_, changes);
+    if (state_ == ClientState::Joining && !offline_)
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            pendingProps_[it.key()] = it.value();
     if (!InRoom()) return true;
     if (offline_)
         Post(Json{{"op", "playerProps"}, {"actor", local_->actor_}, {"set", changes}});
@@ -718,6 +721,11 @@ void MultiplayerClient::OnJoined(const Json& m) {
         }
     room_ = std::move(room);
     state_ = ClientState::Joined;
+    if (!pendingProps_.empty()) {
+        Merge(local_->props_, pendingProps_);
+        Send(Json{{"op", "playerProps"}, {"set", pendingProps_}});
+        pendingProps_ = Json::object();
+    }
     nextSerialize_ = 0;
     bool created = AsBool(m, "created", false);
     if (created) Notify([](MultiplayerCallbacks& t) { t.OnCreatedRoom(); });
@@ -754,6 +762,7 @@ void MultiplayerClient::OnFailed(const Json& m) {
         return;
     }
     if (state_ == ClientState::Joining) state_ = stateBeforeRequest_;
+    pendingProps_ = Json::object();
     if (req == "create")
         Notify([&](MultiplayerCallbacks& t) { t.OnCreateRoomFailed(code, msg); });
     else if (req == "join")

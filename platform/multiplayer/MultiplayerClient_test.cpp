@@ -322,11 +322,15 @@ TEST_F(MultiplayerTest, PlayerPropertiesAreMergedKeptForLaterRoomsAndReadableAft
     C(0).SetLocalPlayerProperties(
         Json{{"Team", 1}, {"PSkill", ToValue(std::vector<int32_t>{15, 21, 0})}, {"Team2", "x"}});
     C(0).CreateRoom("R1", Options(3), nullptr);
+    C(0).SetLocalPlayerProperties(Json{{"Level", 12}});  // while the request is on its way
     ASSERT_TRUE(Until([&] { return C(0).InRoom(); }));
     C(1).JoinRoom("R1");
     ASSERT_TRUE(Until([&] { return C(1).InRoom(); }));
+    rig->StepFrames(2);
 
     auto p1 = C(1).CurrentRoom()->GetPlayer(1);
+    int32_t level = 0;
+    EXPECT_TRUE(p1->TryGetProperty("Level", level) && level == 12);
     int32_t team = -1, view = 0;
     bool ready = true;
     std::string uid;
