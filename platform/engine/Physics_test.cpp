@@ -306,6 +306,26 @@ TEST_F(PhysicsTest, NumbersThatAreNotNumbersMoveNothing) {
     EXPECT_FALSE(Physics::Raycast({{nan, 0, 0}, {0, 0, 1}}, hit));
 }
 
+TEST_F(PhysicsTest, TemplateCopiesJoinTheWorldWithTheirSettings) {
+    auto shot = Scenes().CreateTemplate("Shot");
+    auto* sphere = shot->AddComponent<SphereCollider>();
+    sphere->radius = 0.5f;
+    auto* body = shot->AddComponent<RigidBody>();
+    body->useGravity = false;
+    body->SetVelocity({0, 0, 5});
+    EXPECT_FALSE(sphere->IsInWorld());
+    SceneObject* a = Scenes().Instantiate(*shot, {0, 0, 10}, Quaternion::Identity());
+    SceneObject* b = Scenes().Instantiate(*shot, {3, 0, 10}, Quaternion::Identity());
+    ASSERT_TRUE(a->GetComponent<SphereCollider>()->IsInWorld());
+    EXPECT_EQ(a->GetComponent<SphereCollider>()->radius, 0.5f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({{3, 0, 0}, {0, 0, 1}}, hit, 20, Layers::Everything()));
+    EXPECT_EQ(&hit.collider->Object(), b);
+    engine->StepFrames(50);
+    EXPECT_NEAR(a->GetTransform().Position().z, 15, 1e-3f);
+    EXPECT_FALSE(sphere->IsInWorld());
+}
+
 TEST_F(PhysicsTest, SameInputsGiveTheSameResult) {
     auto run = [] {
         TestEngine e{OneStepFrames()};

@@ -50,6 +50,8 @@ public:
     float Speed() const { return moveSpeed_; }
     Vector3 Direction() const { return moveDirection_; }
     CharacterMover* Mover() const { return mover_; }
+    // A copy finds its own mover when it wakes.
+    static constexpr auto CopyMembers() { return CopyFresh(&ThirdPersonController::mover_); }
 
 protected:
     void Awake() override;
