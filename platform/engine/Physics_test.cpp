@@ -142,6 +142,23 @@ TEST_F(PhysicsTest, SwitchedOffMoverNeitherMovesNorBlocks) {
     EXPECT_NEAR(a->GetTransform().Position().x, 4, 0.01f);
 }
 
+TEST_F(PhysicsTest, MoverPutIntoAWallOrAnotherMoverIsPushedOutOnItsNextMove) {
+    Box("Wall", {5.5f, 1.5f, 0}, {1, 3, 20});  // face at x = 5
+    CharacterMover* a = Mover("A", {0, 0, 0});
+    CharacterMover* b = Mover("B", {5, 0, 3});
+    b->GetTransform().SetPosition({4.8f, 0, 3});  // 0.3 into the wall
+    a->GetTransform().SetPosition({4, 0, 3.4f});  // and deep into B
+    a->Move({0, 0, 0.01f});
+    b->Move({0, 0, 0.01f});
+    a->Move({0, 0, 0.01f});
+    Vector3 pa = a->GetTransform().Position(), pb = b->GetTransform().Position();
+    EXPECT_LT(pb.x, 4.5f + 0.01f);
+    EXPECT_GT(Vector3::Distance(pa, pb), 1 - 0.01f);
+    // Free again: walking along the wall works.
+    EXPECT_EQ(b->Move({0, 0, -1}) & CollisionSides, 0);
+    EXPECT_NEAR(b->GetTransform().Position().z, pb.z - 1, 0.02f);
+}
+
 TEST_F(PhysicsTest, TriggersReportEnterStayAndExitInOrder) {
     auto* zoneA = CreateObject("ZoneA")->AddComponent<SphereCollider>();
     zoneA->isTrigger = true;
