@@ -6,6 +6,7 @@
 
 #include "platform/core/JsonRecord.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Animation.h"
 #include "platform/engine/AssetAnimations.h"
 #include "platform/engine/AssetMesh.h"
 #include "platform/engine/Engine.h"
@@ -284,6 +285,12 @@ void Apply(const BuildContext& ctx, const TemplateNode& node, SceneObject& objec
         }
         for (auto& clip : node.animations->inlineClips)
             set->AddClip(std::make_shared<AnimationClipData>(clip));
+        // The player of these clips, its default clip played when a copy is enabled.
+        auto* player = object.AddComponent<Animation>();
+        for (auto& clip : set->clips)
+            player->AddClip(clip);
+        player->clip = set->GetClip(set->defaultClip);
+        player->playAutomatically = set->playAutomatically;
     }
     for (auto& c : node.components) {
         const TemplateComponentFactory* factory = ctx.components ? ctx.components->Find(c.type) : nullptr;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/core/Files.h"
+#include "platform/engine/Animation.h"
 #include "platform/engine/AssetAnimations.h"
 #include "platform/engine/AssetMesh.h"
 #include "platform/engine/AssetPacks.h"
@@ -132,6 +133,11 @@ TEST(AssetTemplateTest, PackTemplateBuildsTheDescribedTree) {
     EXPECT_EQ(bones[1], copy->GetTransform().Find("Bip001/Head"));
     EXPECT_EQ(copiedMesh->RootBone(), copy->GetTransform().Find("Bip001"));
     EXPECT_NE(copy->GetComponent<AssetAnimations>(), nullptr);
+    auto* player = copy->GetComponent<Animation>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->IsPlaying("Idle")) << "the default clip plays on its own";
+    ASSERT_NE(player->GetState("Wave"), nullptr);
+    EXPECT_EQ(player->GetState("Wave")->wrapMode, WrapMode::Once);
 }
 
 TEST(AssetTemplateTest, DescriptionErrorsNameThePlace) {
