@@ -304,6 +304,7 @@ void Animation::Advance(float seconds) {
         const unsigned run = s->run_;
         const float from = s->time;
         const float to = from + seconds * s->speed;
+        if (!std::isfinite(to)) continue;  // a bad speed holds the state where it is
         s->time = to;
         FireEvents(*s, from, to);
         if (IsDestroyed()) break;
