@@ -16,8 +16,8 @@ struct EffectState {
     Handle<DistortionAndBloom> current;
 };
 
-EffectState& State() {
-    return Engine::Require().Single<EffectState>();
+EffectState& State(Engine& engine = Engine::Require()) {
+    return engine.Single<EffectState>();
 }
 
 void Call(const std::function<void(const RenderTexturePtr&)>& f, const RenderTexturePtr& t) {
@@ -35,13 +35,14 @@ DistortionAndBloom* DistortionAndBloom::Current() {
 
 void DistortionAndBloom::OnEnable() {
     GuiBehaviour::OnEnable();
-    State().current = HandleOf<DistortionAndBloom>();
+    State(Object().Manager().GetEngine()).current = HandleOf<DistortionAndBloom>();
     UpdateImages();
 }
 
 void DistortionAndBloom::OnDisable() {
     GuiBehaviour::OnDisable();
-    if (State().current.Get() == this) State().current = {};
+    EffectState& state = State(Object().Manager().GetEngine());
+    if (state.current.Get() == this) state.current = {};
     if (auto* camera = Object().GetComponent<Camera>(); camera && camera->targetTexture == scene_)
         camera->targetTexture = nullptr;
 }
