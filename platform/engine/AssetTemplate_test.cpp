@@ -29,6 +29,18 @@ std::vector<uint8_t> FacePng() {
     return bytes.ok() ? *bytes : std::vector<uint8_t>{};
 }
 
+// Receives the clip events of the template's clips.
+class EventLog : public Component {
+public:
+    std::vector<std::string> calls;
+    static void DeclareOperations(OperationTable& ops) {
+        ops.Add("CreateDamageVolume", &EventLog::CreateDamageVolume);
+        ops.Add("CB_Idle", &EventLog::CB_Idle);
+    }
+    void CreateDamageVolume(int id) { calls.push_back("CreateDamageVolume " + std::to_string(id)); }
+    void CB_Idle(std::string text) { calls.push_back("CB_Idle " + text); }
+};
+
 // A component a game would register for its templates.
 class Marker : public Component {
 public:
@@ -138,6 +150,11 @@ TEST(AssetTemplateTest, PackTemplateBuildsTheDescribedTree) {
     EXPECT_TRUE(player->IsPlaying("Idle")) << "the default clip plays on its own";
     ASSERT_NE(player->GetState("Wave"), nullptr);
     EXPECT_EQ(player->GetState("Wave")->wrapMode, WrapMode::Once);
+    auto* log = copy->AddComponent<EventLog>();
+    player->CrossFade("Wave", 0.1f);
+    engine->StepSeconds(2);
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"CreateDamageVolume 7", "CB_Idle x"}))
+        << "the pack's events, each once, in time order";
 }
 
 TEST(AssetTemplateTest, DescriptionErrorsNameThePlace) {
