@@ -2,8 +2,9 @@
 // The player of clips on an object: a state per clip by name (enabled, weight, speed, time), played at
 // once, cross-faded, queued, stopped or sampled. There is no motion data; what a clip does is its length,
 // its wrap mode and its timed events, each of which calls a named operation with its argument on every
-// component of the object. Every player of an engine advances in fixed steps of the engine's step length
-// (game time), so one input sequence gives one result.
+// component of the object: once each time the state's time passes the event (an event at 0 when the state
+// starts or is rewound; at each turn of a looping or ping-ponging clip once). Every player of an engine
+// advances in fixed steps of the engine's step length (game time), so one input sequence gives one result.
 //
 //   auto* anim = object->AddComponent<Animation>();
 //   anim->AddClip(clip, "Wave");
@@ -24,7 +25,7 @@ class Engine;
 class Animation;
 
 enum class PlayMode { StopSameLayer, StopAll };
-// CompleteOthers starts a queued clip once nothing else of its layer plays; PlayNow at the next step.
+// CompleteOthers starts a queued clip once nothing else of its layer plays; PlayNow at once.
 enum class QueueMode { CompleteOthers, PlayNow };
 // Headless, every player animates; the setting is kept for callers that state it.
 enum class AnimationCullingType { AlwaysAnimate, BasedOnRenderers };
