@@ -86,7 +86,7 @@ struct AnimationSample {
 class Animation : public Component {
 public:
     Animation() = default;
-    // A copy (of a template) takes the states and settings; nothing queued.
+    // A copy takes the clips under their names and the settings; its states start stopped, as added.
     Animation(const Animation& other);
 
     // The clip played automatically when the object is enabled.

@@ -264,6 +264,17 @@ TEST_F(AnimationTest, TheDefaultClipPlaysWhenEnabledAndClipsAddedLaterPlayUnderT
     EXPECT_TRUE(copied->IsPlaying("Idle"));
     EXPECT_NE(copied->GetState("Idle"), a->GetState("Idle")) << "a copy has states of its own";
 
+    // A copy of a live object starts its own states: only its default clip plays, from the start.
+    copied->AddClip(Clip("Run", 1, WrapMode::Loop));
+    copied->Play("Run");
+    engine->StepSeconds(0.5);
+    SceneObject* again = engine->Scenes().Instantiate(*copy);
+    auto* fresh = again->GetComponent<Animation>();
+    EXPECT_TRUE(fresh->IsPlaying("Idle"));
+    EXPECT_FALSE(fresh->IsPlaying("Run"));
+    EXPECT_EQ(fresh->GetState("Run")->time, 0);
+    EXPECT_TRUE(copied->IsPlaying("Run"));
+
     // A gendered clip kept under the plain name.
     auto* l = copy->AddComponent<Listener>();
     copied->AddClip(Clip("Wave_f", 0.5f, WrapMode::Once, {Event(0.25f, "Hit", 3)}), "Wave");

@@ -29,6 +29,16 @@ public:
         std::function<bool()> isGaussianBlurShown;
     };
 
+    DistortionAndBloom() = default;
+    // A copy takes the settings and makes images of its own.
+    DistortionAndBloom(const DistortionAndBloom& other)
+        : GuiBehaviour(other),
+          resolutionFactor(other.resolutionFactor),
+          useBloom(other.useBloom),
+          useDistortion(other.useDistortion),
+          highQuality(other.highQuality),
+          antiFlicker(other.antiFlicker) {}
+
     float resolutionFactor = 1;
     bool useBloom = true;
     bool useDistortion = true;

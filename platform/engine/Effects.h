@@ -17,6 +17,7 @@ public:
     float Age() const { return age_; }
 
 protected:
+    void Start() override { age_ = 0; }
     void Update() override;
 
 private:
@@ -30,6 +31,7 @@ public:
     float Age() const { return age_; }
 
 protected:
+    void Start() override { age_ = 0; }
     void Update() override;
 
 private:

@@ -33,13 +33,18 @@ TEST_F(EffectsTest, TimersDestroyTheirObjectAfterTheirTimeUnlessSwitchedOff) {
     forever->AddComponent<DestroyAfterTime>()->time = 0;
     auto h = hit->GetHandle(), a = arrow->GetHandle(), p = pooled->GetHandle(), f = forever->GetHandle();
 
-    engine->StepSeconds(0.45);
+    engine->StepSeconds(0.25);
+    // A copy of an ageing effect lives its whole lifetime.
+    auto copy = engine->Scenes().Instantiate(*hit)->GetHandle();
+    engine->StepSeconds(0.2);
     EXPECT_TRUE(h);
     engine->StepSeconds(0.1);
     EXPECT_FALSE(h);
+    EXPECT_TRUE(copy);
     EXPECT_TRUE(a);
     engine->StepSeconds(0.5);
     EXPECT_FALSE(a);
+    EXPECT_FALSE(copy);
     engine->StepSeconds(5);
     EXPECT_TRUE(p) << "switched off, as the pool does";
     EXPECT_TRUE(f) << "no time: never";
@@ -107,6 +112,15 @@ TEST_F(EffectsTest, GraphicLevelsSetTheEffectAndHandTheImagesOver) {
     fx->resolutionFactor = 0.505f;
     fx->UpdateImages();
     EXPECT_EQ(fx->SceneImage(), before) << "a change of 0.01 or less keeps the images";
+    SceneObject* other = engine->Scenes().Instantiate(*cam);
+    EXPECT_NE(other->GetComponent<DistortionAndBloom>()->SceneImage(), before)
+        << "a copy has images of its own";
+    EXPECT_EQ(DistortionAndBloom::Current(), other->GetComponent<DistortionAndBloom>());
+    engine->Scenes().Destroy(other);
+    engine->Step();
+    EXPECT_EQ(DistortionAndBloom::Current(), nullptr) << "the last one enabled is gone";
+    fx->SetEnabled(false);
+    fx->SetEnabled(true);
 
     // Every repaint hands the scene image back, the blur only while its layer shows.
     calls.clear();
