@@ -154,7 +154,6 @@ public:
 
 protected:
     void OnDestroy() override;
-    void OnCloned(const CloneMap& map) override;
 
 private:
     friend class MultiplayerClient;
@@ -165,6 +164,9 @@ private:
     std::set<std::string> masterOnly_;
     std::vector<Handle<Component>> observed_;
     Json lastSent_;
+
+public:
+    static constexpr auto CopyMembers() { return CopyRemapped(&NetworkView::observed_); }
 };
 
 }  // namespace platform::net

@@ -50,15 +50,6 @@ void BaseScrollView::Awake() {
     refreshAlpha = -1;
 }
 
-void BaseScrollView::OnCloned(const platform::CloneMap& map) {
-    ScrollBar = map.Map(ScrollBar);
-    ScrollView = map.Map(ScrollView);
-    Grid = map.Map(Grid);
-    ObjectPrefab = map.Map(ObjectPrefab);
-    for (auto& entry : Objects)
-        entry = map.Map(entry);
-}
-
 int BaseScrollView::SortByNumericNameDesc(SceneObject& a, SceneObject& b) {
     return CompareNames(b, a);
 }

@@ -18,11 +18,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/ui/UILayout.h"
-
-namespace platform {
-class UIScrollBar;
-class UIScrollView;
-}  // namespace platform
+#include "platform/ui/UIScrollBar.h"
+#include "platform/ui/UIScrollView.h"
 
 class BaseScrollView : public platform::Component {
 public:
@@ -38,6 +35,10 @@ public:
     std::vector<platform::Handle<BaseScrollViewObject>> Objects;
     // The opacity a refresh fades back to, recorded by the first refresh.
     float refreshAlpha = -1;
+    static constexpr auto CopyMembers() {
+        using V = BaseScrollView;
+        return platform::CopyRemapped(&V::ScrollBar, &V::ScrollView, &V::Grid, &V::ObjectPrefab, &V::Objects);
+    }
 
     virtual void Clear();
     virtual void Refresh(int toTop);
@@ -70,7 +71,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnCloned(const platform::CloneMap& map) override;
 
 private:
     // Takes every entry sharing a uid with one of `doomed` out of Objects, destroys the objects of

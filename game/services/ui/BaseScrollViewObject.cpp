@@ -7,7 +7,3 @@ void BaseScrollViewObject::SetupUID(const std::string& _uid) {
     uid = _uid;
     Object().SetName(_uid);
 }
-
-void BaseScrollViewObject::OnCloned(const platform::CloneMap& map) {
-    BaseScrollView = map.Map(BaseScrollView);
-}

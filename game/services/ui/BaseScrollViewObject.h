@@ -18,11 +18,15 @@ public:
     std::string uid;
     // The owning view, set when the entry is added.
     platform::Handle<::BaseScrollView> BaseScrollView;
+    // Entry types that add references of their own put this list first in theirs.
+    static constexpr auto CopyMembers() {
+        return platform::CopyRemapped(&BaseScrollViewObject::BaseScrollView);
+    }
 
     // Sets the uid and renames the object to it.
     void SetupUID(const std::string& _uid);
     const std::string& GetUID() const { return uid; }
-
-protected:
-    void OnCloned(const platform::CloneMap& map) override;
 };
+
+// Wherever entries are added the owner's type is complete, as the copy's remap needs.
+#include "game/services/ui/BaseScrollView.h"
