@@ -48,6 +48,12 @@ ServerUtil::ParamPtr ServerAPI::NewParam() {
     return std::make_shared<platform::Json>(platform::Json::object());
 }
 
+ServerUtil::ParamPtr ServerAPI::NewParamWithUID() {
+    auto param = NewParam();
+    (*param)["UID"] = ClientData::instance().UID;
+    return param;
+}
+
 platform::Task ServerAPI::Send(std::string functionName, ServerUtil::ParamPtr param, callback_sro cb) {
     auto output = std::make_shared<ServerResponseObject>();
     co_await ServerUtil::RESTCall(std::move(functionName), std::move(param), output);
