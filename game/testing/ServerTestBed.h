@@ -1,11 +1,13 @@
 #pragma once
-// A stand-in game server with the start-up, account and player-data functions (new players start with
-// an inventory drawn from the fixture tables) on a loopback port, and a fresh engine
+// A stand-in game server with every function (new players start with an inventory drawn from the fixture
+// tables, and the rules of the others read them too) on a loopback port, and a fresh engine
 // whose client configuration points at it, for tests that go through the real transport.
 //
 //   ServerTestBed bed;
 //   ServerAPI::GetTransferID([&](auto response) { got = response; });
 //   ASSERT_TRUE(bed.StepUntil([&] { return got != nullptr; }));
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,8 +21,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/testing/TestEngine.h"
 #include "tools/game_server/AccountFunctions.h"
+#include "tools/game_server/BattleFunctions.h"
+#include "tools/game_server/Catalogue.h"
+#include "tools/game_server/EquipmentFunctions.h"
 #include "tools/game_server/GameServer.h"
 #include "tools/game_server/PlayerDataFunctions.h"
+#include "tools/game_server/RewardFunctions.h"
+#include "tools/game_server/SocialFunctions.h"
 
 class ServerTestBed {
 public:
@@ -29,6 +36,15 @@ public:
         auto starting = PlayerWorld::StartingInventory::FromTables(FixtureTables());
         RegisterPlayerDataFunctions(
             server, starting ? std::move(starting).value() : PlayerWorld::StartingInventory{});
+        auto catalogue = Catalogue::FromTables(FixtureTables());
+        EXPECT_TRUE(catalogue) << catalogue.error();
+        if (catalogue)
+            server.WithWorld(
+                [&](GameWorld& world) { world.Part<Catalogue>() = std::move(catalogue).value(); });
+        RegisterEquipmentFunctions(server);
+        RegisterBattleFunctions(server);
+        RegisterRewardFunctions(server);
+        RegisterSocialFunctions(server);
         engine->PersistentData().WriteText("Global.txt",
                                            R"({"game_server_address":"127.0.0.1","game_server_port":")" +
                                                std::to_string(server.Port()) + R"("})");
@@ -43,6 +59,11 @@ public:
     template <typename F>
     auto World(F&& f) {
         return server.WithWorld([&](GameWorld& world) { return f(world.Part<AccountWorld>()); });
+    }
+    // f(part) on a part of the server's world, under its lock.
+    template <typename Part, typename F>
+    auto In(F&& f) {
+        return server.WithWorld([&](GameWorld& world) { return f(world.Part<Part>()); });
     }
     template <typename F>
     auto Players(F&& f) {

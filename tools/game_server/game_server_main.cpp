@@ -6,8 +6,13 @@
 #include <string_view>
 
 #include "tools/game_server/AccountFunctions.h"
+#include "tools/game_server/BattleFunctions.h"
+#include "tools/game_server/Catalogue.h"
+#include "tools/game_server/EquipmentFunctions.h"
 #include "tools/game_server/GameServer.h"
 #include "tools/game_server/PlayerDataFunctions.h"
+#include "tools/game_server/RewardFunctions.h"
+#include "tools/game_server/SocialFunctions.h"
 
 namespace {
 
@@ -17,7 +22,8 @@ void PrintUsage() {
            "  --port N        port to listen on (default 12326)\n"
            "  --host ADDRESS  address to listen on (default 127.0.0.1)\n"
            "  --archive FILE  the published master-data archive, whose MD5 \"GetClientDataMD5\" answers\n"
-           "  --tables DIR    plain master-data tables new players' starting inventory is drawn from\n"
+           "  --tables DIR    plain master-data tables: new players' starting inventory and the rules of\n"
+           "                  upgrades, crafting, stages, tasks, lotteries and shops\n"
            "Stops on SIGINT or SIGTERM.\n";
 }
 
@@ -71,15 +77,23 @@ int main(int argc, char** argv) {
     if (!server.Running()) return 1;
     RegisterAccountFunctions(server);
     PlayerWorld::StartingInventory starting;
+    Catalogue catalogue;
     if (!tables.empty()) {
         auto read = PlayerWorld::StartingInventory::FromTables(tables);
-        if (!read) {
-            std::cerr << "game_server: " << read.error() << "\n";
+        auto rules = Catalogue::FromTables(tables);
+        if (!read || !rules) {
+            std::cerr << "game_server: " << (read ? rules.error() : read.error()) << "\n";
             return 2;
         }
         starting = std::move(read).value();
+        catalogue = std::move(rules).value();
     }
     RegisterPlayerDataFunctions(server, std::move(starting));
+    server.WithWorld([&](GameWorld& world) { world.Part<Catalogue>() = std::move(catalogue); });
+    RegisterEquipmentFunctions(server);
+    RegisterBattleFunctions(server);
+    RegisterRewardFunctions(server);
+    RegisterSocialFunctions(server);
     if (!archive.empty()) server.WithWorld([&](GameWorld& world) { world.clientDataArchive = archive; });
     std::cout << "game server listening on " << server.Gateway() << std::endl;
 
