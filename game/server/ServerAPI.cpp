@@ -54,9 +54,15 @@ ServerUtil::ParamPtr ServerAPI::NewParamWithUID() {
     return param;
 }
 
-platform::Task ServerAPI::Send(std::string functionName, ServerUtil::ParamPtr param, callback_sro cb) {
+platform::TaskOf<std::shared_ptr<ServerResponseObject>> ServerAPI::Request(std::string functionName,
+                                                                             ServerUtil::ParamPtr param) {
     auto output = std::make_shared<ServerResponseObject>();
     co_await ServerUtil::RESTCall(std::move(functionName), std::move(param), output);
+    co_return output;
+}
+
+platform::Task ServerAPI::Send(std::string functionName, ServerUtil::ParamPtr param, callback_sro cb) {
+    std::shared_ptr<ServerResponseObject> output = co_await Request(std::move(functionName), std::move(param));
     if (cb) cb(std::move(output));
 }
 

@@ -247,6 +247,9 @@ private:
     static ServerUtil::ParamPtr NewParam();
     // A fresh map whose first key is "UID", the cached account id.
     static ServerUtil::ParamPtr NewParamWithUID();
+    // Sends the call and gives its outcome once it has ended.
+    static platform::TaskOf<std::shared_ptr<ServerResponseObject>> Request(std::string functionName,
+                                                                          ServerUtil::ParamPtr param);
     // Sends the call, waits for it to end, and hands the outcome to the callback when there is one.
     static platform::Task Send(std::string functionName, ServerUtil::ParamPtr param, callback_sro cb);
     // Logs an operation called without the callback it requires.

@@ -72,8 +72,7 @@ platform::Task ServerAPI::_SignUpPvP(int pvpType, std::vector<std::string> teamm
     auto param = NewParam();
     (*param)["pvpType"] = pvpType;
     (*param)["teammateUID"] = teammateUID;
-    auto output = std::make_shared<ServerResponseObject>();
-    co_await ServerUtil::RESTCall("SignUpPvP", std::move(param), output);
+    std::shared_ptr<ServerResponseObject> output = co_await Request("SignUpPvP", std::move(param));
 
     if (output->IsFailed || output->IsDisconnect || output->Result.empty()) {
         ShowBattleError(Caption::Get("error_sign_up_pvp"));

@@ -90,8 +90,7 @@ void ServerAPI::GetLobbyNPCList(callback cb) {
 }
 
 platform::Task ServerAPI::_GetLobbyNPCList(callback cb) {
-    auto output = std::make_shared<ServerResponseObject>();
-    co_await ServerUtil::RESTCall("GetLobbyNPCList", NewParamWithUID(), output);
+    std::shared_ptr<ServerResponseObject> output = co_await Request("GetLobbyNPCList", NewParamWithUID());
 
     bool failed = output->IsFailed || output->IsDisconnect || output->Result.empty();
     std::optional<APIData::GetLobbyNPCResponse> record;
