@@ -275,14 +275,11 @@ Reply BuyGoods(const GameServer::Call& call) {
     Caller caller(call);
     if (!caller.player) return Refusal(kUnknownAccount, "unknown account");
     RewardWorld::Player& mine = caller.Mine();
-    const Records::ShopData::GoodsData* goods = nullptr;
+    std::optional<Records::ShopData::GoodsData> found;
     for (const auto& shop : ShopsFor(caller.rewards, mine))
         if (shop.goodsList)
-            for (const auto& g : *shop.goodsList)
-                if (!goods && g.goodsID == *goodsID) goods = &g;
-    // ShopsFor made a copy; keep the one found alive.
-    std::optional<Records::ShopData::GoodsData> found;
-    if (goods) found = *goods;
+            for (const auto& goods : *shop.goodsList)
+                if (!found && goods.goodsID == *goodsID) found = goods;
     if (!found || !found->goods || !found->price) return Refusal(kNoSuchOffer, "no such goods");
     if (found->limit >= 0 && *quantity > found->limit) return Refusal(kSoldOut, "more than the limit allows");
     Inventory stock = caller.Stock();
