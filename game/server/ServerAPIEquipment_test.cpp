@@ -6,6 +6,7 @@
 
 #include "game/server/api/EquipmentRecords.h"
 #include "game/testing/OperationTest.h"
+#include "tools/game_server/EquipmentFunctions.h"
 #include "tools/game_server/Inventory.h"
 
 namespace {

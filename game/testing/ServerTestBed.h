@@ -21,30 +21,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/testing/TestEngine.h"
 #include "tools/game_server/AccountFunctions.h"
-#include "tools/game_server/BattleFunctions.h"
-#include "tools/game_server/Catalogue.h"
-#include "tools/game_server/EquipmentFunctions.h"
+#include "tools/game_server/GameFunctions.h"
 #include "tools/game_server/GameServer.h"
 #include "tools/game_server/PlayerDataFunctions.h"
-#include "tools/game_server/RewardFunctions.h"
-#include "tools/game_server/SocialFunctions.h"
 
 class ServerTestBed {
 public:
     explicit ServerTestBed(platform::EngineOptions options = {}) : engine(std::move(options)) {
-        RegisterAccountFunctions(server);
-        auto starting = PlayerWorld::StartingInventory::FromTables(FixtureTables());
-        RegisterPlayerDataFunctions(
-            server, starting ? std::move(starting).value() : PlayerWorld::StartingInventory{});
-        auto catalogue = Catalogue::FromTables(FixtureTables());
-        EXPECT_TRUE(catalogue) << catalogue.error();
-        if (catalogue)
-            server.WithWorld(
-                [&](GameWorld& world) { world.Part<Catalogue>() = std::move(catalogue).value(); });
-        RegisterEquipmentFunctions(server);
-        RegisterBattleFunctions(server);
-        RegisterRewardFunctions(server);
-        RegisterSocialFunctions(server);
+        auto registered = RegisterGameFunctions(server, FixtureTables());
+        EXPECT_TRUE(registered) << registered.error();
         engine->PersistentData().WriteText("Global.txt",
                                            R"({"game_server_address":"127.0.0.1","game_server_port":")" +
                                                std::to_string(server.Port()) + R"("})");

@@ -5,14 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/game_server/AccountFunctions.h"
-#include "tools/game_server/BattleFunctions.h"
-#include "tools/game_server/Catalogue.h"
-#include "tools/game_server/EquipmentFunctions.h"
+#include "tools/game_server/GameFunctions.h"
 #include "tools/game_server/GameServer.h"
-#include "tools/game_server/PlayerDataFunctions.h"
-#include "tools/game_server/RewardFunctions.h"
-#include "tools/game_server/SocialFunctions.h"
 
 namespace {
 
@@ -75,25 +69,10 @@ int main(int argc, char** argv) {
 
     GameServer server(options);
     if (!server.Running()) return 1;
-    RegisterAccountFunctions(server);
-    PlayerWorld::StartingInventory starting;
-    Catalogue catalogue;
-    if (!tables.empty()) {
-        auto read = PlayerWorld::StartingInventory::FromTables(tables);
-        auto rules = Catalogue::FromTables(tables);
-        if (!read || !rules) {
-            std::cerr << "game_server: " << (read ? rules.error() : read.error()) << "\n";
-            return 2;
-        }
-        starting = std::move(read).value();
-        catalogue = std::move(rules).value();
+    if (auto registered = RegisterGameFunctions(server, tables); !registered) {
+        std::cerr << "game_server: " << registered.error() << "\n";
+        return 2;
     }
-    RegisterPlayerDataFunctions(server, std::move(starting));
-    server.WithWorld([&](GameWorld& world) { world.Part<Catalogue>() = std::move(catalogue); });
-    RegisterEquipmentFunctions(server);
-    RegisterBattleFunctions(server);
-    RegisterRewardFunctions(server);
-    RegisterSocialFunctions(server);
     if (!archive.empty()) server.WithWorld([&](GameWorld& world) { world.clientDataArchive = archive; });
     std::cout << "game server listening on " << server.Gateway() << std::endl;
 
