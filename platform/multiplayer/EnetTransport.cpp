@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/core/Log.h"
+#include "platform/multiplayer/Protocol.h"
 
 namespace platform::net {
 
@@ -120,6 +121,8 @@ std::unique_ptr<EnetServerTransport> EnetServerTransport::Listen(const std::stri
         Log::Error("Multiplayer service: cannot listen on " + host + ":" + std::to_string(port));
         return nullptr;
     }
+    // Larger messages are refused anyway: ENet need not gather them.
+    h->maximumPacketSize = kMaxMessageBytes;
     ENetAddress bound{};
     enet_socket_get_address(h->socket, &bound);
     std::unique_ptr<EnetServerTransport> t(new EnetServerTransport());

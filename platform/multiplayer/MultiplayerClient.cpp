@@ -25,6 +25,11 @@ int AsInt(const Json& j, const char* key, int fallback = 0) {
     return it != j.end() && it->is_number_integer() ? it->get<int>() : fallback;
 }
 
+bool AsBool(const Json& j, const char* key, bool fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
 std::string AsText(const Json& j, const char* key) {
     auto it = j.find(key);
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -347,6 +352,9 @@ bool MultiplayerClient::SetRoomVisible(bool visible) {
 bool MultiplayerClient::SetLocalPlayerProperties(const Json& changes) {
     if (!changes.is_object()) return false;
     Merge(local_->props_, changes);
+    if (state_ == ClientState::Joining && !offline_)
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            pendingProps_[it.key()] = it.value();
     if (!InRoom()) return true;
     if (offline_)
         Post(Json{{"op", "playerProps"}, {"actor", local_->actor_}, {"set", changes}});
@@ -616,7 +624,7 @@ void MultiplayerClient::Dispatch(const Json& m) {
                 if (!f.is_object()) continue;
                 FriendInfo info;
                 info.userId = AsText(f, "user");
-                info.isOnline = f.value("online", false);
+                info.isOnline = AsBool(f, "online", false);
                 info.room = AsText(f, "room");
                 info.isInRoom = !info.room.empty();
                 friends_.push_back(std::move(info));
@@ -691,8 +699,8 @@ void MultiplayerClient::OnJoined(const Json& m) {
     auto room = std::make_unique<Room>();
     room->name_ = AsText(r, "name");
     room->maxPlayers_ = AsInt(r, "max");
-    room->isOpen_ = r.value("open", true);
-    room->isVisible_ = r.value("visible", true);
+    room->isOpen_ = AsBool(r, "open", true);
+    room->isVisible_ = AsBool(r, "visible", true);
     room->props_ = AsObject(r, "props");
     if (auto lp = r.find("lobbyProps"); lp != r.end() && lp->is_array())
         for (const auto& k : *lp)
@@ -713,8 +721,13 @@ void MultiplayerClient::OnJoined(const Json& m) {
         }
     room_ = std::move(room);
     state_ = ClientState::Joined;
+    if (!pendingProps_.empty()) {
+        Merge(local_->props_, pendingProps_);
+        Send(Json{{"op", "playerProps"}, {"set", pendingProps_}});
+        pendingProps_ = Json::object();
+    }
     nextSerialize_ = 0;
-    bool created = m.value("created", false);
+    bool created = AsBool(m, "created", false);
     if (created) Notify([](MultiplayerCallbacks& t) { t.OnCreatedRoom(); });
     Notify([](MultiplayerCallbacks& t) { t.OnJoinedRoom(); });
     std::string level = AsText(r, "level");
@@ -749,6 +762,7 @@ void MultiplayerClient::OnFailed(const Json& m) {
         return;
     }
     if (state_ == ClientState::Joining) state_ = stateBeforeRequest_;
+    pendingProps_ = Json::object();
     if (req == "create")
         Notify([&](MultiplayerCallbacks& t) { t.OnCreateRoomFailed(code, msg); });
     else if (req == "join")

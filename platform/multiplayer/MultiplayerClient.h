@@ -190,6 +190,8 @@ private:
     std::unique_ptr<Room> room_;
     std::shared_ptr<NetPlayer> local_;
     std::deque<Json> inbox_;
+    // Changes made while a join is on its way, sent once the room is there.
+    Json pendingProps_ = Json::object();
     SceneLoadOperationPtr levelLoad_;
     bool autoSyncScene_ = false;
     std::map<int, NetworkView*> views_;

@@ -193,6 +193,25 @@ TEST_F(MultiplayerTest, LeavingReturnsToTheMasterAndADisconnectInARoomIsNotALeav
     EXPECT_EQ(C(0).CurrentRoom()->PlayerCount(), 1);
 }
 
+TEST_F(MultiplayerTest, ALostConnectionIsReportedOnceAndReconnectingReachesTheMasterAgain) {
+    Make(2);
+    ASSERT_TRUE(rig->ConnectAll());
+    C(0).CreateRoom("R", Options(3), nullptr);
+    ASSERT_TRUE(Until([&] { return C(0).InRoom(); }));
+    for (auto& r : recorders)
+        r.Clear();
+    rig->RestartServer();
+    ASSERT_TRUE(Until([&] { return R(0).Saw("disconnected") && R(1).Saw("disconnected"); }));
+    rig->StepFrames(3);
+    EXPECT_EQ(R(0).seen, (std::vector<std::string>{"disconnected"})) << "no left-room report";
+    EXPECT_FALSE(C(0).InRoom());
+    EXPECT_EQ(C(0).CurrentRoom(), nullptr);
+    ASSERT_TRUE(C(0).ReconnectToMaster());
+    EXPECT_FALSE(C(0).ReconnectToMaster()) << "one attempt at a time";
+    ASSERT_TRUE(Until([&] { return C(0).State() == ClientState::ConnectedToMaster; }));
+    EXPECT_EQ(R(0).seen.back(), "master");
+}
+
 TEST_F(MultiplayerTest, RefusalsArriveAsTheirCallbacks) {
     Make(3);
     ASSERT_TRUE(rig->ConnectAll());
@@ -303,11 +322,15 @@ TEST_F(MultiplayerTest, PlayerPropertiesAreMergedKeptForLaterRoomsAndReadableAft
     C(0).SetLocalPlayerProperties(
         Json{{"Team", 1}, {"PSkill", ToValue(std::vector<int32_t>{15, 21, 0})}, {"Team2", "x"}});
     C(0).CreateRoom("R1", Options(3), nullptr);
+    C(0).SetLocalPlayerProperties(Json{{"Level", 12}});  // while the request is on its way
     ASSERT_TRUE(Until([&] { return C(0).InRoom(); }));
     C(1).JoinRoom("R1");
     ASSERT_TRUE(Until([&] { return C(1).InRoom(); }));
+    rig->StepFrames(2);
 
     auto p1 = C(1).CurrentRoom()->GetPlayer(1);
+    int32_t level = 0;
+    EXPECT_TRUE(p1->TryGetProperty("Level", level) && level == 12);
     int32_t team = -1, view = 0;
     bool ready = true;
     std::string uid;

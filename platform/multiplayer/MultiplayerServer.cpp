@@ -293,7 +293,8 @@ void MultiplayerServer::Enter(Peer& peer, Room& room, bool created, const Json& 
         peer.lobby->peers.erase(peer.id);
         peer.lobby = nullptr;
     }
-    Merge(peer.props, playerProps);
+    // The joining client's table is the whole truth about it.
+    peer.props = playerProps;
     peer.actor = room.nextActor++;
     peer.room = &room;
     room.members.push_back(&peer);

@@ -310,6 +310,24 @@ TEST_F(NetworkViewTest, AStreamItemOfAnUnexpectedKindStopsThatRead) {
     EXPECT_TRUE(rig->Test(1).Log().AnyContains("Stream of view 1001: item 1 is 3-vector, expected integer"));
 }
 
+TEST_F(NetworkViewTest, AViewSynchronisedOnChangeSendsOnlyWhenItsValuesChange) {
+    Room(2, 2);
+    FighterProbe* owner = nullptr;
+    for (int i = 0; i < 2; ++i)
+        rig->With(i, [&] {
+            auto* probe = MakeFighter(1001);
+            probe->View()->SetSynchronization(ViewSynchronization::UnreliableOnChange);
+            if (i == 0) owner = probe;
+        });
+    auto* copy = Find<FighterProbe>(1, "Fighter1001");
+    rig->StepFrames(60);
+    EXPECT_EQ(copy->packets, 1);
+    owner->state = 8;
+    rig->StepFrames(60);
+    EXPECT_EQ(copy->packets, 2);
+    EXPECT_EQ(copy->state, 8);
+}
+
 TEST_F(NetworkViewTest, TheMastersLevelLoadsOnEveryMemberAndHoldsTrafficUntilLoaded) {
     Room(3, 2);
     for (int i = 0; i < 3; ++i) {

@@ -38,11 +38,9 @@ void MultiplayerRig::AddClients(int clients, const net::ClientTransportFactory& 
 }
 
 MultiplayerRig::~MultiplayerRig() {
-    // Engines go first, in reverse order, each current while it is destroyed.
-    while (!engines_.empty()) {
-        engines_.back()->Get().MakeCurrent();
+    // Engines go first (each is current while it is destroyed), in reverse order.
+    while (!engines_.empty())
         engines_.pop_back();
-    }
 }
 
 void MultiplayerRig::Step() {
@@ -52,7 +50,7 @@ void MultiplayerRig::Step() {
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (auto& e : engines_) {
-        CurrentEngine current(e->Get());
+        Engine::Scope scope(e->Get());
         e->Get().Step();
     }
 }
@@ -70,8 +68,15 @@ bool MultiplayerRig::StepUntil(const std::function<bool()>& condition, int maxRo
     return condition();
 }
 
+void MultiplayerRig::RestartServer() {
+    server_.reset();
+    listener_.reset();
+    listener_ = simulated_ ? simulated_->Listen(kAddress) : network_.Listen(kAddress);
+    server_ = std::make_unique<net::MultiplayerServer>(*listener_);
+}
+
 void MultiplayerRig::With(int i, const std::function<void()>& fn) {
-    CurrentEngine current(EngineAt(i));
+    Engine::Scope scope(EngineAt(i));
     fn();
 }
 

@@ -18,20 +18,6 @@
 
 namespace platform::testing {
 
-// Makes an engine current for a scope and restores the previous one.
-class CurrentEngine {
-public:
-    explicit CurrentEngine(Engine& engine) : previous_(Engine::Current()) { engine.MakeCurrent(); }
-    ~CurrentEngine() {
-        if (previous_) previous_->MakeCurrent();
-    }
-    CurrentEngine(const CurrentEngine&) = delete;
-    CurrentEngine& operator=(const CurrentEngine&) = delete;
-
-private:
-    Engine* previous_;
-};
-
 class MultiplayerRig {
 public:
     static constexpr const char* kAddress = "local:relay";
@@ -59,6 +45,8 @@ public:
     void Step();
     void StepFrames(int rounds);
     bool StepUntil(const std::function<bool()>& condition, int maxRounds = 2000);
+    // The in-process service goes away (its clients lose their connections) and a fresh one listens.
+    void RestartServer();
     // Runs `fn` with engine i current.
     void With(int i, const std::function<void()>& fn);
 
