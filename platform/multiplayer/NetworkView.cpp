@@ -29,13 +29,6 @@ bool NetworkStream::Fail(const char* expected, const std::string& found) {
     return false;
 }
 
-NetworkView::NetworkView(const NetworkView& other)
-    : Component(other),
-      synchronization_(other.synchronization_),
-      senders_(other.senders_),
-      masterOnly_(other.masterOnly_),
-      observed_(other.observed_) {}
-
 NetworkView::~NetworkView() {
     if (client_) client_->UnregisterView(*this);
 }
@@ -88,11 +81,6 @@ bool NetworkView::SendRpc(const std::string& method, RpcTarget target, Json args
 
 void NetworkView::OnDestroy() {
     if (client_) client_->UnregisterView(*this);
-}
-
-void NetworkView::OnCloned(const CloneMap& map) {
-    for (auto& h : observed_)
-        h = map.Map(h);
 }
 
 }  // namespace platform::net

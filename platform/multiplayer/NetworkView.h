@@ -12,11 +12,13 @@
 //   // on each receiver: void Arena_SkillQ(const RemoteCall& call) { if (!call.Read(p, r, id, power)) return;
 //   }
 #include <memory>
+#include <tuple>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/CopyMembers.h"
 #include "platform/engine/Handle.h"
 #include "platform/multiplayer/NetPlayer.h"
 #include "platform/multiplayer/NetValue.h"
@@ -119,8 +121,6 @@ public:
 class NetworkView : public Component {
 public:
     NetworkView() = default;
-    // A copy takes the settings and the observed list (remapped), never the id.
-    NetworkView(const NetworkView& other);
     ~NetworkView() override;
 
     int ViewID() const { return viewId_; }
@@ -152,9 +152,14 @@ public:
     }
     bool SendRpc(const std::string& method, RpcTarget target, Json args);
 
+    // A copy takes the settings and the observed list (remapped), never the id or the registration.
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(CopyRemapped(&NetworkView::observed_),
+                              CopyFresh(&NetworkView::client_, &NetworkView::viewId_, &NetworkView::lastSent_));
+    }
+
 protected:
     void OnDestroy() override;
-    void OnCloned(const CloneMap& map) override;
 
 private:
     friend class MultiplayerClient;
