@@ -65,6 +65,8 @@ public:
     // Whether any loadout names the piece (card, armour or weapon); never for "".
     bool IsEquipping(const std::string& uuid) const;
 
+    // The player's own avatar map as compact JSON text, with "CB_Voice".
+    std::string GetAvatarJson() const;
 
     // The device record "userDataCache".
     std::optional<LocalDataCacheObject> LocalDataCache;

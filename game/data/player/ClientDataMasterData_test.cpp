@@ -194,8 +194,7 @@ TEST(SetupMasterDataTest, TheFixtureSetRefersOnlyToRowsItHolds) {
         EXPECT_TRUE(s.damageVolumeID < 0 ||
                     DamageVolumeData::GetInstance().GetDamageVolumeInfo(s.damageVolumeID))
             << s.id;
-        if (s.isSong)
-            EXPECT_NE(SongData::GetInstance().GetSongInfo(static_cast<int>(s.power)), nullptr) << s.id;
+        EXPECT_TRUE(!s.isSong || SongData::GetInstance().GetSongInfo(static_cast<int>(s.power))) << s.id;
     }
     for (const auto& song : FixtureRows<SongData::SongDataInfo>("Song.json"))
         for (const auto& stage : song.songSkill.value_or(std::vector<SongData::SongSkillDataInfo>{}))

@@ -1,7 +1,8 @@
-// Queries of the player cache's collections.
+// Queries of the player cache's collections, and the player's own avatar map.
 #include <algorithm>
 #include <string>
 
+#include "game/data/player/AvatarMap.h"
 #include "game/data/player/ClientData.h"
 
 int ClientData::GetPlayerLevel() const {
@@ -76,4 +77,8 @@ bool ClientData::IsEquipping(const std::string& uuid) const {
     return std::any_of(suitSet->begin(), suitSet->end(), [&](const SuitSet& set) {
         return names(set.card) || names(set.armor) || set.weapon == uuid;
     });
+}
+
+std::string ClientData::GetAvatarJson() const {
+    return AvatarMap::Build(AvatarMap::SourceOf(*this), GetPlayerLevel(), true);
 }

@@ -192,7 +192,11 @@ TEST_F(ClientDataQueriesTest, CostsItemsAndLoadouts) {
         return std::optional<Consume>(c);
     };
     data.currency = ClientData::Currency{.gem = 499, .freeGem = 0, .gold = 250};
-    data.item = std::vector<ClientData::Item>{{.id = 7, .amount = 3}, {.id = 7, .amount = 50}};
+    data.item = std::vector<ClientData::Item>(2);
+    (*data.item)[0].id = 7;
+    (*data.item)[0].amount = 3;
+    (*data.item)[1].id = 7;
+    (*data.item)[1].amount = 50;
 
     EXPECT_TRUE(data.ConsumeEnough(std::nullopt, 1));
     EXPECT_FALSE(data.ConsumeEnough(cost(nullptr, 1), 1));

@@ -2,6 +2,12 @@
 // The records of the player cache, reached as ClientData::UserData, ClientData::Card and so on. They are
 // also the wire format of the replies and requests that carry them, so each member's JSON key is its name.
 // They sit in a base of ClientData so that reply records can hold them while ClientData holds replies.
+// Their getters derive what the screens show (levels, battle values, card levels) from the master-data
+// tables on each call, with neutral values (0, "", -1) when a row is missing; only the card level values
+// and the parsed end dates are cached.
+//
+//   int def = armorPiece.GetDef();        // row defence plus enhancement and quality bonus
+//   int lv = card.level();                // worked out again once experience or limit changed
 #include <map>
 #include <optional>
 #include <string>

@@ -11,6 +11,7 @@
 #include "platform/ui/UIGrid.h"
 #include "platform/ui/UIScrollBar.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITable.h"
 #include "platform/ui/UITestScreen.h"
 
 using namespace platform;
@@ -278,4 +279,39 @@ TEST(BaseScrollView, ToTopKeepsOrResetsTheScrollPosition) {
     l.view->Refresh(2);
     l.Settle();
     EXPECT_FLOAT_EQ(l.bar->Value(), 0.5f);
+}
+
+TEST(BaseScrollViewTable, WithoutAScrollViewARefreshOnlyLaysOutTheTable) {
+    TestEngine engine{FrameOptions()};
+    UITestScreen screen;
+    std::shared_ptr<SceneObject> prefab = Scenes().CreateTemplate("Row");
+    prefab->AddComponent<UISprite>()->SetDimensions(100, 40);
+    prefab->AddComponent<BaseScrollViewObject>();
+    prefab->SetActive(false);
+
+    SceneObject* tableObject = nullptr;
+    UITable* table = nullptr;
+    BaseScrollView* view = nullptr;
+    {
+        SceneManager::WakeBatch batch(Scenes());
+        tableObject = Scenes().CreateObject("Table", screen.root);
+        table = tableObject->AddComponent<UITable>();
+        view = tableObject->AddComponent<BaseScrollView>();
+        view->Grid = table->HandleOf<UILayout>();
+        view->ObjectPrefab = prefab->GetComponent<BaseScrollViewObject>()->HandleOf<BaseScrollViewObject>();
+    }
+
+    std::vector<BaseScrollViewObject*> rows;
+    for (const char* uid : {"3", "12"}) {
+        rows.push_back(view->CreateObject());
+        rows.back()->SetupUID(uid);
+    }
+    view->MergeUpdate(rows, 1);
+    engine->StepFrames(2);
+    std::vector<std::string> order;
+    for (SceneObject* o : table->GetChildList())
+        order.push_back(o->Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"12", "3"}));
+    EXPECT_LT(rows[1]->GetTransform().LocalPosition().x, rows[0]->GetTransform().LocalPosition().x);
+    EXPECT_EQ(tableObject->GetComponent<TweenAlpha>(), nullptr);
 }
