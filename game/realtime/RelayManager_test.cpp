@@ -20,6 +20,7 @@
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/ui/UILabel.h"
 #include "tools/game_server/GameServer.h"
+#include "tools/realtime_server/RealtimeServer.h"
 
 namespace {
 
@@ -46,8 +47,10 @@ constexpr const char* kLobbySettings =
 // Client engines with the player cache, the settings and a persistent manager each.
 class RelayTest : public ::testing::Test {
 protected:
-    void Make(int clients, const char* settings = kLobbySettings, bool withAppId = true) {
-        rig = std::make_unique<MultiplayerRig>(clients);
+    void Make(int clients, const char* settings = kLobbySettings, bool withAppId = true,
+              const std::string& enetAddress = "") {
+        rig = enetAddress.empty() ? std::make_unique<MultiplayerRig>(clients)
+                                  : std::make_unique<MultiplayerRig>(clients, enetAddress);
         for (int i = 0; i < clients; ++i)
             rig->With(i, [&] {
                 platform::Engine& engine = *platform::Engine::Current();
@@ -573,6 +576,28 @@ TEST_F(RelayTest, SocialRoomCountsReachTheGameServerWhenTheRoomListChanges) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(reported());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RelayTest, OverTheNetworkTransportTwoPlayersMeetInASocialRoomAndAStageRoom) {
+    auto server = RealtimeServer::Start({.host = "127.0.0.1", .port = 0});
+    ASSERT_TRUE(server) << server.error();
+    Make(2, kLobbySettings, true, (*server)->Address());
+    InitAll();
+    for (int i = 0; i < 2; ++i)
+        On(i, [](RelayManager& m) { m.GoLobby("Lobby2", false); });
+    ASSERT_TRUE(
+        Until([&] { return C(0).InRoom() && C(1).InRoom() && C(1).CurrentRoom()->PlayerCount() == 2; }));
+    EXPECT_EQ(RoomOf(0), "Lobby2");
+    On(0, [](RelayManager& m) { m.CreateRoom(StageType::Stage, "1", 3, 0); });
+    ASSERT_TRUE(Until([&] { return C(0).InRoom() && RoomOf(0) != "Lobby2"; }));
+    // The second player leaves the social room and joins the stage room by its code.
+    const std::string code = RoomOf(0);
+    On(1, [&](RelayManager& m) { m.JoinRoom(code); });
+    ASSERT_TRUE(Until([&] { return RoomOf(1) == RoomOf(0); }));
 }
 
 }  // namespace
