@@ -5,6 +5,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
 #include "tools/game_server/AccountFunctions.h"
+#include "tools/game_server/KeptWorld.h"
 #include "tools/game_server/PlayerDataFunctions.h"
 #include "tools/masterdata_builder/MasterDataBuilder.h"
 #include "tools/pack_builder/PackBuilder.h"
@@ -62,6 +63,8 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
     auto starting = PlayerWorld::StartingInventory::FromTables(options.fixtures / "masterdata");
     if (!starting) return Failure::Failure("the starting inventory does not build: " + starting.error());
     RegisterPlayerDataFunctions(*stack->game_, std::move(starting).value());
+    if (auto kept = KeepWorldIn(*stack->game_, options.workFolder / "game"); !kept)
+        return Failure::Failure("the accounts cannot be kept: " + kept.error());
     stack->content_->AttachTo(*stack->game_);
     PointClientInfoAt(*stack->game_, *stack->content_);
     return stack;
