@@ -1,5 +1,6 @@
 #include "game/arena/ArenaMain.h"
 
+#include "game/services/ui/SceneMessageBoxes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 
@@ -17,6 +18,7 @@ ArenaMain* ArenaMain::Instance() {
 
 void ArenaMain::Awake() {
     platform::Engine::Require().Single<ArenaMainSlot>().instance = HandleOf<ArenaMain>();
+    SceneMessageBoxes::Register(SceneMessageBoxes::Scene::Battle, *this);
 }
 
 void ArenaMain::UpdateShowOrNot(bool showEnemyName, bool showEnemyHP, bool showAllyName, bool showAllyNPCHP) {
