@@ -57,7 +57,7 @@ platform::Status KeepWorldIn(GameServer& server, const std::filesystem::path& fo
         accountWorld.transferCodes = std::move(accounts->transferCodes);
         world.Part<PlayerWorld>().players = std::move(*players);
         world.afterCall = [folder](GameWorld& world, const std::string& function) {
-            if (!Changing().contains(function)) return;
+            if (ReadOnly().contains(function)) return;
             const AccountWorld& accountWorld = world.Part<AccountWorld>();
             WriteKept(folder / kAccountsFile,
                       AccountWorld::Kept{accountWorld.accounts, accountWorld.transferCodes});

@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in game server's accounts and player records kept in a work folder across restarts, so that
 // a device that logged in before finds its account again: "accounts.json" and "players.json", readable
-// by their owner only, read at start and written after every call that may change them.
+// by their owner only, read at start and written after every call that may change them. The rest of the
+// world (gifts, tasks, friends, matchmaking) lasts as long as the server runs.
 //
 //   RegisterAccountFunctions(server);
 //   RegisterPlayerDataFunctions(server, starting);

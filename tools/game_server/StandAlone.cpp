@@ -1,17 +1,15 @@
 #include "tools/game_server/StandAlone.h"
 
-#include "tools/game_server/AccountFunctions.h"
+#include "tools/game_server/GameFunctions.h"
 #include "tools/game_server/KeptWorld.h"
-#include "tools/game_server/PlayerDataFunctions.h"
 #include "tools/masterdata_builder/MasterDataBuilder.h"
 
 platform::Status StandAlone::Serve(GameServer& server, const Options& options) {
     const std::filesystem::path fixtureTables = options.fixtures / "masterdata";
-    RegisterAccountFunctions(server);
-    auto starting =
-        PlayerWorld::StartingInventory::FromTables(options.tables.empty() ? fixtureTables : options.tables);
-    if (!starting) return platform::Status::Failure(starting.error());
-    RegisterPlayerDataFunctions(server, std::move(starting).value());
+    if (auto registered =
+            RegisterGameFunctions(server, options.tables.empty() ? fixtureTables : options.tables);
+        !registered)
+        return registered;
 
     std::filesystem::path archive = options.archive;
     if (archive.empty()) {

@@ -1,7 +1,7 @@
 #pragma once
 // The stand-in game server as a program runs it: every function registered, new players' starting
-// inventory drawn from the fixture tables, the master-data archive whose MD5 "GetClientDataMD5" answers
-// (built from the fixture tables when none is given, as the local stack builds it), and the accounts
+// inventory and the rules drawn from the fixture tables, the master-data archive whose MD5 "GetClientDataMD5"
+// answers (built from the fixture tables when none is given, as the local stack builds it), and the accounts
 // kept in the work folder across restarts. It serves no content: the local stack adds that.
 //
 //   StandAlone::Options options;
@@ -21,7 +21,7 @@ public:
         std::filesystem::path workFolder;
         // A published archive; empty builds "clientData.zip" in the work folder from the fixture tables.
         std::filesystem::path archive;
-        // The tables the starting inventory is drawn from; empty takes the fixture tables.
+        // The tables the starting inventory and the rules are read from; empty takes the fixture tables.
         std::filesystem::path tables;
         BuildSettings settings = BuildSettings::FromEnvironment();
     };

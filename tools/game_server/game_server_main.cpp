@@ -23,8 +23,9 @@ void PrintUsage() {
            "                  (default: game_server-work in the system's temporary folder)\n"
            "  --archive FILE  the published master-data archive, whose MD5 \"GetClientDataMD5\" answers\n"
            "                  (default: built from the fixture tables into the work folder)\n"
-           "  --tables DIR    plain master-data tables new players' starting inventory is drawn from\n"
-           "                  (default: the fixture tables)\n"
+           "  --tables DIR    plain master-data tables: new players' starting inventory and the rules of\n"
+           "                  upgrades, crafting, stages, tasks, lotteries and shops (default: the fixture\n"
+           "                  tables)\n"
            "It serves no content (archive, packs, pictures): run local_stack to run the client.\n"
            "Stops on SIGINT or SIGTERM.\n";
 }
