@@ -17,11 +17,10 @@ constexpr const char* kPlayersFile = "players.json";
 
 using Players = std::map<std::string, APIData::UserDataResponse>;
 
-// The calls after which the accounts or the player records may have changed.
-const std::set<std::string, std::less<>>& Changing() {
+// The calls that only read: after any other the accounts or the player records may have changed.
+const std::set<std::string, std::less<>>& ReadOnly() {
     static const std::set<std::string, std::less<>> names = {
-        "Login",      "CreateAvatar", "GetTransferID",   "UseTransferID",
-        "ChangeName", "GetUserData",  "SetNotifyFinish",
+        "GetServerTime", "GetClientInfo", "GetClientDataMD5", "IsKeyUsable", "GetPlayersUserData",
     };
     return names;
 }
