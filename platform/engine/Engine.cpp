@@ -20,6 +20,9 @@ Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       scheduler_(time_),
       data_(options_.dataFolder),
+      applicationData_(options_.applicationDataFolder.empty() && !options_.dataFolder.empty()
+                           ? options_.dataFolder / "Data"
+                           : options_.applicationDataFolder),
       http_(std::make_unique<HttpClient>()),
       random_(options_.randomSeed),
       clockRandom_(RandomGenerator::ClockSeed()) {
@@ -49,7 +52,9 @@ Engine::~Engine() {
     Log::SetRouter(nullptr);
 }
 
-Engine* Engine::Current() { return current; }
+Engine* Engine::Current() {
+    return current;
+}
 
 Engine& Engine::Require() {
     if (!current) throw std::logic_error("no engine is running");
@@ -95,7 +100,8 @@ void Engine::RunFrame(double realSeconds) {
     }
     if (hooksRemoved_) {
         hooksRemoved_ = false;
-        for (auto& list : hooks_) std::erase_if(list, [](const Hook& h) { return h.removed; });
+        for (auto& list : hooks_)
+            std::erase_if(list, [](const Hook& h) { return h.removed; });
     }
 }
 
@@ -110,11 +116,14 @@ void Engine::Step() {
     RunFrame(delta);
 }
 
-void Engine::StepBy(double realSeconds) { RunFrame(realSeconds); }
+void Engine::StepBy(double realSeconds) {
+    RunFrame(realSeconds);
+}
 
 void Engine::StepSeconds(double seconds) {
     double end = time_.RealtimeSinceStartup() + seconds - 1e-9;
-    while (time_.RealtimeSinceStartup() < end) RunFrame(options_.fixedStep);
+    while (time_.RealtimeSinceStartup() < end)
+        RunFrame(options_.fixedStep);
 }
 
 bool Engine::StepUntil(const std::function<bool()>& condition, int maxFrames) {
@@ -126,7 +135,8 @@ bool Engine::StepUntil(const std::function<bool()>& condition, int maxFrames) {
 }
 
 void Engine::StepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) Step();
+    for (int i = 0; i < frames; ++i)
+        Step();
 }
 
 }  // namespace platform

@@ -25,6 +25,9 @@ class SceneManager;
 
 struct EngineOptions {
     std::filesystem::path dataFolder;
+    // The application's installed data; "Data" under the persistent data folder when empty, so that a
+    // headless run writes nowhere else.
+    std::filesystem::path applicationDataFolder;
     // Virtual time advances by fixedStep a frame; real time by the wall clock between frames.
     bool realTime = false;
     double fixedStep = 1.0 / 60.0;
@@ -34,16 +37,16 @@ struct EngineOptions {
 
 // The stages of a frame that other parts of the engine hook into, in the order they run.
 enum class FramePhase {
-    Poll,        // HTTP and the network clients
+    Poll,  // HTTP and the network clients
     Input,
-    Start,       // wake and start new components
+    Start,  // wake and start new components
     Update,
-    Tasks,       // resume tasks (the scheduler runs here, after the hooks of this phase)
+    Tasks,  // resume tasks (the scheduler runs here, after the hooks of this phase)
     LateUpdate,
-    Animate,     // animation and tweens
-    Physics,     // physics queries and trigger messages
-    Destroy,     // deferred destroys
-    SceneLoad,   // scene loads
+    Animate,    // animation and tweens
+    Physics,    // physics queries and trigger messages
+    Destroy,    // deferred destroys
+    SceneLoad,  // scene loads
     Count
 };
 
@@ -77,6 +80,7 @@ public:
     Scheduler& Tasks() { return scheduler_; }
     LogRouter& LogSinks() { return logRouter_; }
     const DataFolder& PersistentData() const { return data_; }
+    const DataFolder& ApplicationData() const { return applicationData_; }
     HttpClient& Http() { return *http_; }
     SceneManager& Scenes() { return *scenes_; }
     DeviceInfo& Device() { return device_; }
@@ -128,6 +132,7 @@ private:
     Time time_;
     Scheduler scheduler_;
     DataFolder data_;
+    DataFolder applicationData_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<SceneManager> scenes_;
     DeviceInfo device_;
