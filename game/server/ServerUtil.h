@@ -110,8 +110,17 @@ private:
     struct SharedState;
     static SharedState& State();
 
-    static platform::Task OpenSession(std::string host, OutputPtr output,
-                                      std::shared_ptr<std::optional<Session>> opened);
-    static platform::Task Send(std::string host, std::string functionName, ParamPtr param, OutputPtr output,
-                               std::optional<Session> session, bool renewOn401, std::shared_ptr<bool> renew);
+    // What one exchange tells the call beyond `output`: to renew the session and send again, or the
+    // session a "CreateSession" reply opened.
+    struct Sent {
+        bool renew = false;
+        std::optional<Session> created;
+    };
+    // The whole call on one gateway; gives the session when the call was "CreateSession".
+    static platform::TaskOf<std::optional<Session>> Call(std::string host, std::string functionName,
+                                                         ParamPtr param, OutputPtr output);
+    // Opens and stores a session for the gateway; on failure `output` carries the failure and none is given.
+    static platform::TaskOf<std::optional<Session>> OpenSession(std::string host, OutputPtr output);
+    static platform::TaskOf<Sent> Send(std::string host, std::string functionName, ParamPtr param,
+                                       OutputPtr output, std::optional<Session> session, bool renewOn401);
 };
