@@ -21,6 +21,7 @@
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/GameServer.h"
 #include "tools/game_server/PlayerDataFunctions.h"
+#include "tools/game_server/PushFunctions.h"
 
 class ServerTestBed {
 public:
@@ -29,6 +30,7 @@ public:
         auto starting = PlayerWorld::StartingInventory::FromTables(FixtureTables());
         RegisterPlayerDataFunctions(
             server, starting ? std::move(starting).value() : PlayerWorld::StartingInventory{});
+        RegisterPushFunctions(server);
         engine->PersistentData().WriteText("Global.txt",
                                            R"({"game_server_address":"127.0.0.1","game_server_port":")" +
                                                std::to_string(server.Port()) + R"("})");

@@ -8,6 +8,7 @@
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/GameServer.h"
 #include "tools/game_server/PlayerDataFunctions.h"
+#include "tools/game_server/PushFunctions.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
         starting = std::move(read).value();
     }
     RegisterPlayerDataFunctions(server, std::move(starting));
+    RegisterPushFunctions(server);
     if (!archive.empty()) server.WithWorld([&](GameWorld& world) { world.clientDataArchive = archive; });
     std::cout << "game server listening on " << server.Gateway() << std::endl;
 

@@ -6,6 +6,7 @@
 #include "platform/core/Json.h"
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/PlayerDataFunctions.h"
+#include "tools/game_server/PushFunctions.h"
 #include "tools/masterdata_builder/MasterDataBuilder.h"
 #include "tools/pack_builder/PackBuilder.h"
 
@@ -62,6 +63,7 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
     auto starting = PlayerWorld::StartingInventory::FromTables(options.fixtures / "masterdata");
     if (!starting) return Failure::Failure("the starting inventory does not build: " + starting.error());
     RegisterPlayerDataFunctions(*stack->game_, std::move(starting).value());
+    RegisterPushFunctions(*stack->game_);
     stack->content_->AttachTo(*stack->game_);
     PointClientInfoAt(*stack->game_, *stack->content_);
     return stack;
