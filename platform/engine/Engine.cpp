@@ -2,6 +2,7 @@
 
 #include "platform/engine/SceneManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -9,6 +10,8 @@ namespace platform {
 
 namespace {
 thread_local Engine* current = nullptr;
+// Every engine of this thread, in the order made.
+thread_local std::vector<Engine*> live;
 
 double WallClockSeconds() {
     using namespace std::chrono;
@@ -26,6 +29,8 @@ Engine::Engine(EngineOptions options)
       http_(std::make_unique<HttpClient>()),
       random_(options_.randomSeed),
       clockRandom_(RandomGenerator::ClockSeed()) {
+    previous_ = current;
+    live.push_back(this);
     logRouter_.SetEchoToStderr(options_.logToStderr);
     scenes_ = std::make_unique<SceneManager>(*this);
     if (!options_.dataFolder.empty()) files::CreateFolders(options_.dataFolder);
@@ -33,6 +38,7 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
+    Engine* after = current == this ? previous_ : current;
     MakeCurrent();
     // Tasks first: their frames may refer to single instances.
     scheduler_.StopAll();
@@ -48,8 +54,29 @@ Engine::~Engine() {
         }
     }
     http_.reset();
+    std::erase(live, this);
+    // Engines made while this one was current hand back to the one before it.
+    for (Engine* other : live)
+        if (other->previous_ == this) other->previous_ = previous_;
+    if (after == this) after = previous_;
+    Restore(after);
+}
+
+void Engine::Restore(Engine* engine) {
+    if (engine && std::find(live.begin(), live.end(), engine) != live.end()) {
+        engine->MakeCurrent();
+        return;
+    }
     current = nullptr;
     Log::SetRouter(nullptr);
+}
+
+Engine::Scope::Scope(Engine& engine) : previous_(current) {
+    engine.MakeCurrent();
+}
+
+Engine::Scope::~Scope() {
+    Restore(previous_);
 }
 
 Engine* Engine::Current() {

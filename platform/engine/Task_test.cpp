@@ -246,12 +246,33 @@ TEST(Engine, SingleInstancesBelongToTheirEngine) {
         EXPECT_EQ(Engine::Current(), &b.Get());
         EXPECT_EQ(b->Single<Counter>().value, 0);
         b->Single<Counter>().value = 3;
-        a->MakeCurrent();
-        EXPECT_EQ(Engine::Current()->Single<Counter>().value, 7);
+        {
+            Engine::Scope scope(*a);
+            EXPECT_EQ(Engine::Current()->Single<Counter>().value, 7);
+        }
+        EXPECT_EQ(Engine::Current(), &b.Get());
     }
+    // The engine current before b came back when b went.
+    EXPECT_EQ(Engine::Current(), &a.Get());
     a->Reset<Counter>();
     EXPECT_EQ(a->Find<Counter>(), nullptr);
     EXPECT_EQ(a->Single<Counter>().value, 0);
+}
+
+TEST(Engine, ADestroyedEngineHandsBackToTheOneBeforeIt) {
+    TestEngine a;
+    auto b = std::make_unique<TestEngine>();
+    auto c = std::make_unique<TestEngine>();  // made while b was current
+    {
+        Engine::Scope scope(**b);
+        b.reset();  // gone inside the scope: nothing to restore to but what was current before it
+    }
+    EXPECT_EQ(Engine::Current(), &c->Get());
+    c.reset();
+    // c's predecessor b is gone, so c hands back to b's own predecessor.
+    EXPECT_EQ(Engine::Current(), &a.Get());
+    Log::Info("still logged");
+    EXPECT_TRUE(a.Log().AnyContains("still logged"));
 }
 
 TEST(Engine, FramePhasesRunInOrder) {
