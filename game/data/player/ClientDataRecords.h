@@ -73,6 +73,12 @@ public:
         std::string hairID;
         std::string hairColorID;
 
+        // The name of a look's voice set: "VF_003" for a girl with voice id 3, "VM_00" + id for a boy.
+        static std::string GetCVFile(AvatarGender gender, const std::string& voiceID) {
+            return std::string(gender == AvatarGender::GIRL ? "VF" : "VM") + "_00" + voiceID;
+        }
+        std::string GetCVFileName() const { return GetCVFile(gender, voiceID); }
+
         static constexpr auto JsonMembers() {
             using R = AvatarData;
             return std::make_tuple(
