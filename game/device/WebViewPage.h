@@ -22,6 +22,7 @@ public:
     using WCallback = std::function<void()>;
 
     platform::Handle<WebViewFrame> webView;
+    static constexpr auto CopyMembers() { return platform::CopyRemapped(&WebViewPage::webView); }
     // The last close callback given; kept for the next close.
     WCallback close;
 
@@ -39,5 +40,4 @@ public:
     static WebViewPage* Build(platform::SceneManager& scenes, platform::SceneObject* root, int depth);
 
 protected:
-    void OnCloned(const platform::CloneMap& map) override;
 };
