@@ -475,21 +475,6 @@ void SystemPanel::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("GoBackToLobby", &SystemPanel::GoBackToLobby);
 }
 
-void SystemPanel::OnCloned(const platform::CloneMap& map) {
-    for (auto* h : {&mainObject, &PushOpenGO, &PushCloseGO, &ShowEnemyNameOpenGO, &ShowEnemyNameCloseGO,
-                    &ShowEnemyHPOpenGO, &ShowEnemyHPCloseGO, &ShowAllyNameOpenGO, &ShowAllyNameCloseGO,
-                    &ShowAllyHPOpenGO, &ShowAllyHPCloseGO})
-        *h = map.Map(*h);
-    for (auto* h : {&BGMSlider, &SFXSlider, &CVSlider, &visiblePlayerCountSlider, &CameraRotateSpeedSlider})
-        *h = map.Map(*h);
-    for (auto* h : {&graphicQualityLabel, &visiblePlayerCountLabel, &transferIDLabel, &publicIDLabel})
-        *h = map.Map(*h);
-    for (auto& h : CloseInArenaGOList)
-        h = map.Map(h);
-    for (auto& h : OpenInArenaGOList)
-        h = map.Map(h);
-}
-
 namespace {
 
 using W = StartupWidgets;

@@ -10,18 +10,19 @@
 //   panel->OpenInLobby();                                       // or OpenInArena() in a battle
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/Task.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UISlider.h"
 
 namespace platform {
 class SceneManager;
 class SceneObject;
-class UILabel;
-class UISlider;
 }  // namespace platform
 
 class ServerResponseObject;
@@ -44,6 +45,19 @@ public:
     platform::Handle<platform::SceneObject> ShowAllyHPOpenGO, ShowAllyHPCloseGO;
     // Hidden, respectively shown, in a battle.
     std::vector<platform::Handle<platform::SceneObject>> CloseInArenaGOList, OpenInArenaGOList;
+    static constexpr auto CopyMembers() {
+        using P = SystemPanel;
+        return std::tuple_cat(
+            platform::CopyRemapped(&P::mainObject, &P::BGMSlider, &P::SFXSlider, &P::CVSlider,
+                                   &P::visiblePlayerCountSlider, &P::CameraRotateSpeedSlider,
+                                   &P::graphicQualityLabel, &P::visiblePlayerCountLabel, &P::transferIDLabel,
+                                   &P::publicIDLabel),
+            platform::CopyRemapped(&P::PushOpenGO, &P::PushCloseGO, &P::ShowEnemyNameOpenGO,
+                                   &P::ShowEnemyNameCloseGO, &P::ShowEnemyHPOpenGO, &P::ShowEnemyHPCloseGO,
+                                   &P::ShowAllyNameOpenGO, &P::ShowAllyNameCloseGO, &P::ShowAllyHPOpenGO,
+                                   &P::ShowAllyHPCloseGO, &P::CloseInArenaGOList, &P::OpenInArenaGOList),
+            platform::CopyFresh(&P::applying_));
+    }
 
     // The working copy; reloaded from the settings every time the screen is activated.
     // Looked up once per screen object; -1 until then.
@@ -97,7 +111,6 @@ public:
 protected:
     void OnEnable() override;
     void Update() override;
-    void OnCloned(const platform::CloneMap& map) override;
 
 private:
     static platform::Task Closing(platform::Handle<SystemPanel> self);

@@ -25,8 +25,3 @@ TweenCameraSize* TweenCameraSize::Begin(platform::SceneObject& object, float dur
 void TweenCameraSize::OnUpdate(float factor, bool) {
     if (platform::Camera* cam = camera()) cam->orthographicSize = (1 - factor) * from + factor * to;
 }
-
-void TweenCameraSize::OnCloned(const platform::CloneMap& map) {
-    UITweener::OnCloned(map);
-    mCam = map.Map(mCam);
-}

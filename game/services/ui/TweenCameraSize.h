@@ -11,6 +11,9 @@ class TweenCameraSize : public platform::UITweener {
 public:
     float from = 0;
     float to = 0;
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(UITweener::CopyMembers(), platform::CopyRemapped(&TweenCameraSize::mCam));
+    }
 
     platform::Camera* camera();
     void SetCamera(platform::Camera* camera);
@@ -19,7 +22,6 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void OnCloned(const platform::CloneMap& map) override;
 
 private:
     platform::Handle<platform::Camera> mCam;

@@ -44,11 +44,6 @@ void TweenNumberLabel::OnUpdate(float factor, bool) {
     SetNumber(static_cast<int>(platform::Lerp(from, to, factor)));
 }
 
-void TweenNumberLabel::OnCloned(const platform::CloneMap& map) {
-    UITweener::OnCloned(map);
-    CurrentLable = map.Map(CurrentLable);
-}
-
 TweenNumberLabel* TweenNumberLabel::Begin(platform::SceneObject& object, float duration, float newNumber) {
     auto* label = object.GetComponent<platform::UILabel>();
     std::optional<int> shown = label ? ParseDecimal(label->Text()) : std::nullopt;
@@ -74,11 +69,6 @@ void TweenShowLabel::SetCurrentIndex(int index) {
 void TweenShowLabel::OnUpdate(float factor, bool) {
     SetCurrentIndex(
         static_cast<int>(platform::Lerp(static_cast<float>(from), static_cast<float>(to), factor)));
-}
-
-void TweenShowLabel::OnCloned(const platform::CloneMap& map) {
-    UITweener::OnCloned(map);
-    CurrentLable = map.Map(CurrentLable);
 }
 
 TweenShowLabel* TweenShowLabel::Begin(platform::SceneObject& object, float duration,

@@ -17,6 +17,10 @@ public:
     float from = 0;
     float to = 1;
     std::string parseText;
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(UITweener::CopyMembers(),
+                              platform::CopyRemapped(&TweenNumberLabel::CurrentLable));
+    }
 
     int number() const { return mNumber; }
     // Stores the number and shows it.
@@ -31,7 +35,6 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void OnCloned(const platform::CloneMap& map) override;
 
 private:
     int mNumber = 0;
@@ -43,6 +46,10 @@ public:
     std::string CurrentText;
     int from = 0;
     int to = 0;
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(UITweener::CopyMembers(),
+                              platform::CopyRemapped(&TweenShowLabel::CurrentLable));
+    }
 
     int CurrentIndex() const { return mCurrentIndex; }
     // Shows the first `index` 16-bit units of CurrentText.
@@ -53,7 +60,6 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void OnCloned(const platform::CloneMap& map) override;
 
 private:
     int mCurrentIndex = 0;

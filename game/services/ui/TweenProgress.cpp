@@ -15,11 +15,6 @@ void TweenProgress::OnUpdate(float factor, bool) {
     if (platform::UIProgressBar* bar = progressBar.Get()) bar->SetValue(platform::Lerp(from, to, factor));
 }
 
-void TweenProgress::OnCloned(const platform::CloneMap& map) {
-    UITweener::OnCloned(map);
-    progressBar = map.Map(progressBar);
-}
-
 float TweenUISlider::number() const {
     platform::UISlider* slider = CurrentUISlider.Get();
     return slider ? slider->Value() : 0;
@@ -41,9 +36,4 @@ TweenUISlider* TweenUISlider::Begin(platform::SceneObject& object, float duratio
 
 void TweenUISlider::OnUpdate(float factor, bool) {
     SetNumber(platform::Lerp(from, to, factor));
-}
-
-void TweenUISlider::OnCloned(const platform::CloneMap& map) {
-    UITweener::OnCloned(map);
-    CurrentUISlider = map.Map(CurrentUISlider);
 }

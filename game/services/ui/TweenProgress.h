@@ -13,12 +13,14 @@ public:
     float from = 0;
     float to = 0;
     platform::Handle<platform::UIProgressBar> progressBar;
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(UITweener::CopyMembers(), platform::CopyRemapped(&TweenProgress::progressBar));
+    }
 
     static TweenProgress* Begin(platform::UIProgressBar& bar, float duration, float to);
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void OnCloned(const platform::CloneMap& map) override;
 };
 
 class TweenUISlider : public platform::UITweener {
@@ -26,6 +28,10 @@ public:
     platform::Handle<platform::UISlider> CurrentUISlider;
     float from = 0;
     float to = 1;
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(UITweener::CopyMembers(),
+                              platform::CopyRemapped(&TweenUISlider::CurrentUISlider));
+    }
 
     float number() const;
     void SetNumber(float value);
@@ -35,5 +41,4 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void OnCloned(const platform::CloneMap& map) override;
 };
