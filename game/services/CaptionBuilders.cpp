@@ -200,58 +200,45 @@ std::string Caption::GetStarConditionDescription(int type, const std::optional<s
     return Get(Key("StarConditionDescription_", type), params);
 }
 
+namespace {
+
+// The name and information builders of each kind an id can have.
+struct KindBuilders {
+    ClientDataType kind;
+    std::string (*name)(int);
+    std::string (*info)(int);
+};
+
+constexpr KindBuilders kKindBuilders[] = {
+    {ClientDataType::Item, Caption::GetItemName, Caption::GetItemInfo},
+    {ClientDataType::Weapon, Caption::GetWeaponName, Caption::GetWeaponInfo},
+    {ClientDataType::Armor, Caption::GetArmorName, Caption::GetArmorInfo},
+    {ClientDataType::Card, Caption::GetCardName, Caption::GetCardInfo},
+    {ClientDataType::Skill, Caption::GetSkillName, Caption::GetSkillInfo},
+    {ClientDataType::Buff, Caption::GetBuffName, Caption::GetBuffInfo},
+    {ClientDataType::Passive, Caption::GetPassiveName, Caption::GetPassiveInfo},
+    {ClientDataType::Song, Caption::GetSongName, Caption::GetSongInfo},
+    {ClientDataType::AreaInfo, Caption::GetAreaName, Caption::GetAreaInfo},
+    {ClientDataType::NPC, Caption::GetNPCName, Caption::GetNPCInfo},
+};
+
+const KindBuilders* BuildersOf(int id) {
+    const ClientDataType kind = SerialDataInfo::GetDataTypeByID(id);
+    for (const KindBuilders& b : kKindBuilders)
+        if (b.kind == kind) return &b;
+    return nullptr;
+}
+
+}  // namespace
+
 std::string Caption::GetDataName(int id) {
-    switch (SerialDataInfo::GetDataTypeByID(id)) {
-        case ClientDataType::Item:
-            return GetItemName(id);
-        case ClientDataType::Weapon:
-            return GetWeaponName(id);
-        case ClientDataType::Armor:
-            return GetArmorName(id);
-        case ClientDataType::Card:
-            return GetCardName(id);
-        case ClientDataType::Skill:
-            return GetSkillName(id);
-        case ClientDataType::Buff:
-            return GetBuffName(id);
-        case ClientDataType::Passive:
-            return GetPassiveName(id);
-        case ClientDataType::Song:
-            return GetSongName(id);
-        case ClientDataType::AreaInfo:
-            return GetAreaName(id);
-        case ClientDataType::NPC:
-            return GetNPCName(id);
-        default:
-            return "";
-    }
+    const KindBuilders* b = BuildersOf(id);
+    return b ? b->name(id) : "";
 }
 
 std::string Caption::GetDataInfo(int id) {
-    switch (SerialDataInfo::GetDataTypeByID(id)) {
-        case ClientDataType::Item:
-            return GetItemInfo(id);
-        case ClientDataType::Weapon:
-            return GetWeaponInfo(id);
-        case ClientDataType::Armor:
-            return GetArmorInfo(id);
-        case ClientDataType::Card:
-            return GetCardInfo(id);
-        case ClientDataType::Skill:
-            return GetSkillInfo(id);
-        case ClientDataType::Buff:
-            return GetBuffInfo(id);
-        case ClientDataType::Passive:
-            return GetPassiveInfo(id);
-        case ClientDataType::Song:
-            return GetSongInfo(id);
-        case ClientDataType::AreaInfo:
-            return GetAreaInfo(id);
-        case ClientDataType::NPC:
-            return GetNPCInfo(id);
-        default:
-            return "";
-    }
+    const KindBuilders* b = BuildersOf(id);
+    return b ? b->info(id) : "";
 }
 
 std::string Caption::GetStuffName(const std::optional<std::string>& type, int id) {

@@ -1,31 +1,5 @@
 #include "game/services/ui/TweenTexture.h"
 
-float TweenU::ReadValue() {
-    platform::UITexture* texture = OwnComponent(mUITexture, *this);
-    return texture ? texture->UvRect().x : 0;
-}
-
-void TweenU::WriteValue(float value) {
-    if (platform::UITexture* texture = OwnComponent(mUITexture, *this)) {
-        platform::Rect rect = texture->UvRect();
-        rect.x = value;
-        texture->SetUvRect(rect);
-    }
-}
-
-float TweenV::ReadValue() {
-    platform::UITexture* texture = OwnComponent(mUITexture, *this);
-    return texture ? texture->UvRect().y : 0;
-}
-
-void TweenV::WriteValue(float value) {
-    if (platform::UITexture* texture = OwnComponent(mUITexture, *this)) {
-        platform::Rect rect = texture->UvRect();
-        rect.y = value;
-        texture->SetUvRect(rect);
-    }
-}
-
 TweenUV* TweenUV::Begin(platform::SceneObject& object, float duration, platform::Vector2 newPoint) {
     auto* t = UITweener::Begin<TweenUV>(object, duration);
     if (platform::UITexture* texture = OwnComponent(t->mUITexture, *t)) {

@@ -7,33 +7,34 @@
 #include "platform/engine/Handle.h"
 #include "platform/ui/UITexture.h"
 
-class TweenU : public TweenRandomAxis {
+// One coordinate of the texture's UV rectangle: false x, true y.
+template <bool Vertical>
+class TweenTextureAxis : public TweenRandomAxis {
 public:
-    static TweenU* Begin(platform::SceneObject& object, float duration, float newPoint) {
-        return BeginAxis<TweenU>(object, duration, newPoint);
+    static TweenTextureAxis* Begin(platform::SceneObject& object, float duration, float newPoint) {
+        return BeginAxis<TweenTextureAxis>(object, duration, newPoint);
     }
 
 protected:
-    float ReadValue() override;
-    void WriteValue(float value) override;
+    float ReadValue() override {
+        platform::UITexture* texture = OwnComponent(mUITexture, *this);
+        if (!texture) return 0;
+        return Vertical ? texture->UvRect().y : texture->UvRect().x;
+    }
+    void WriteValue(float value) override {
+        platform::UITexture* texture = OwnComponent(mUITexture, *this);
+        if (!texture) return;
+        platform::Rect rect = texture->UvRect();
+        (Vertical ? rect.y : rect.x) = value;
+        texture->SetUvRect(rect);
+    }
 
 private:
     platform::Handle<platform::UITexture> mUITexture;
 };
 
-class TweenV : public TweenRandomAxis {
-public:
-    static TweenV* Begin(platform::SceneObject& object, float duration, float newPoint) {
-        return BeginAxis<TweenV>(object, duration, newPoint);
-    }
-
-protected:
-    float ReadValue() override;
-    void WriteValue(float value) override;
-
-private:
-    platform::Handle<platform::UITexture> mUITexture;
-};
+using TweenU = TweenTextureAxis<false>;
+using TweenV = TweenTextureAxis<true>;
 
 class TweenUV : public platform::UITweener {
 public:

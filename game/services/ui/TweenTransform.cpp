@@ -3,24 +3,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 
-void TweenX::WriteValue(float value) {
-    platform::Vector3 p = GetTransform().LocalPosition();
-    p.x = value;
-    GetTransform().SetLocalPosition(p);
-}
-
-void TweenY::WriteValue(float value) {
-    platform::Vector3 p = GetTransform().LocalPosition();
-    p.y = value;
-    GetTransform().SetLocalPosition(p);
-}
-
-void TweenZ::WriteValue(float value) {
-    platform::Vector3 p = GetTransform().LocalPosition();
-    p.z = value;
-    GetTransform().SetLocalPosition(p);
-}
-
 TweenClock* TweenClock::Begin(platform::SceneObject& object, float duration, float angle) {
     auto* t = UITweener::Begin<TweenClock>(object, duration);
     t->from = object.GetTransform().LocalEulerAngles().z;

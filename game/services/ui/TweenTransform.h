@@ -8,39 +8,32 @@
 //   TweenShake::Begin(panelObject, 0.3f, 8, 2);      // within 8 units, every second frame
 #include "game/services/ui/TweenHelpers.h"
 #include "platform/core/Math.h"
+#include "platform/engine/SceneObject.h"
 
-class TweenX : public TweenRandomAxis {
+// One axis of the local position: 0 x, 1 y, 2 z.
+template <int Axis>
+class TweenLocalAxis : public TweenRandomAxis {
 public:
-    static TweenX* Begin(platform::SceneObject& object, float duration, float newPoint) {
-        return BeginAxis<TweenX>(object, duration, newPoint);
+    static TweenLocalAxis* Begin(platform::SceneObject& object, float duration, float newPoint) {
+        return BeginAxis<TweenLocalAxis>(object, duration, newPoint);
     }
 
 protected:
-    float ReadValue() override { return GetTransform().LocalPosition().x; }
-    void WriteValue(float value) override;
-};
-
-class TweenY : public TweenRandomAxis {
-public:
-    static TweenY* Begin(platform::SceneObject& object, float duration, float newPoint) {
-        return BeginAxis<TweenY>(object, duration, newPoint);
+    float ReadValue() override { return AxisOf(GetTransform().LocalPosition()); }
+    void WriteValue(float value) override {
+        platform::Vector3 p = GetTransform().LocalPosition();
+        AxisOf(p) = value;
+        GetTransform().SetLocalPosition(p);
     }
 
-protected:
-    float ReadValue() override { return GetTransform().LocalPosition().y; }
-    void WriteValue(float value) override;
+private:
+    static float& AxisOf(platform::Vector3& v) { return Axis == 0 ? v.x : (Axis == 1 ? v.y : v.z); }
+    static float AxisOf(const platform::Vector3& v) { return Axis == 0 ? v.x : (Axis == 1 ? v.y : v.z); }
 };
 
-class TweenZ : public TweenRandomAxis {
-public:
-    static TweenZ* Begin(platform::SceneObject& object, float duration, float newPoint) {
-        return BeginAxis<TweenZ>(object, duration, newPoint);
-    }
-
-protected:
-    float ReadValue() override { return GetTransform().LocalPosition().z; }
-    void WriteValue(float value) override;
-};
+using TweenX = TweenLocalAxis<0>;
+using TweenY = TweenLocalAxis<1>;
+using TweenZ = TweenLocalAxis<2>;
 
 class TweenClock : public platform::UITweener {
 public:
