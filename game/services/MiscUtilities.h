@@ -23,6 +23,8 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
+#include "platform/engine/AnimationClipData.h"
+#include "platform/engine/Material.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Task.h"
 #include "platform/engine/Texture.h"
@@ -118,6 +120,10 @@ public:
     // World position and rotation; the target's scale stays.
     static void CopyTransformationExceptScale(platform::SceneObject& target,
                                               const platform::SceneObject& source);
+    // Poses the object's animation at the clip's first frame (its state found by the clip's name), leaving
+    // the state disabled.
+    static void PositionToFirstFrame(platform::SceneObject& target,
+                                     const platform::AnimationClipDataPtr& clip);
 
     // Lists: an unbiased shuffle in place, from a generator seeded by the clock.
     template <typename T>
@@ -148,10 +154,30 @@ public:
     // that is absolute or climbs out with ".." is refused; failures go to the error log.
     static bool SaveTextureToFile(const platform::Texture2D* textureToSave, const std::string& filePath);
 
-    // Tasks.
+    // Tasks and drawing.
     // Calls `action` after `delay` seconds of game time.
     static platform::Task DelayedLambda0Arg(float delay, std::function<void()> action);
+    // Over each finished frame for `fadeSecond` seconds of real time, a full-screen colour going from one
+    // colour to the other; then `finishCallBack`.
+    static platform::Task Fade(float fadeSecond, platform::Color fadeFromColor, platform::Color fadeToColor,
+                               std::function<void()> finishCallBack);
+    // The master volume of all sound from `from` to `to`, timed as Fade.
+    static platform::Task FadeGlobalSound(float fadeSecond, float from, float to,
+                                          std::function<void()> finishCallBack);
+    // The two fade materials ("Custom/ScreenFade2", and "Custom/TextureFade" in transparent black), made
+    // on first use; none before.
+    static platform::MaterialPtr& fadeMaterial();
+    static platform::MaterialPtr& textureFadeMaterial();
+    static void SetupFadeMaterial();
+    // The fade material in `color` over the whole screen.
+    static void DrawFadingQuad(platform::Color color);
+    // One quad over the unit square of an orthographic view: the whole screen, in the material already
+    // set for drawing.
+    static void DrawQuad();
 
 private:
     static platform::Task SwitchScene(std::string name);
+    // The shared timing of the fades: `apply` gets the progress (0..1) at the end of each frame.
+    static platform::Task FadeOverFrames(float fadeSecond, std::function<void(float progress)> apply,
+                                         std::function<void()> finishCallBack);
 };

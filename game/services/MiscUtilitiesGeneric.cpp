@@ -6,7 +6,10 @@
 
 #include "game/services/MiscUtilities.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Animation.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/ImmediateGui.h"
 #include "platform/engine/SceneObject.h"
 
 bool MiscUtilities::IsInvalidFloat(float test_target) {
@@ -117,6 +120,18 @@ void MiscUtilities::CopyTransformationExceptScale(platform::SceneObject& target,
     t.SetRotation(s.Rotation());
 }
 
+void MiscUtilities::PositionToFirstFrame(platform::SceneObject& target,
+                                         const platform::AnimationClipDataPtr& clip) {
+    auto* animation = target.GetComponent<platform::Animation>();
+    platform::AnimationState* state = animation && clip ? animation->GetState(clip->name) : nullptr;
+    if (!state) return;
+    state->enabled = true;
+    state->weight = 1;
+    state->SetNormalizedTime(0);
+    animation->Sample();
+    state->enabled = false;
+}
+
 void MiscUtilities::Log(const std::string& msg, const std::string& color) {
     platform::Log::Info(color.empty() ? msg : "<color=" + color + ">" + msg + "</color>");
 }
@@ -168,4 +183,85 @@ bool MiscUtilities::SaveTextureToFile(const platform::Texture2D* textureToSave, 
 platform::Task MiscUtilities::DelayedLambda0Arg(float delay, std::function<void()> action) {
     co_await platform::WaitForSeconds{delay};
     if (action) action();
+}
+
+namespace {
+
+struct FadeMaterials {
+    platform::MaterialPtr fade;
+    platform::MaterialPtr textureFade;
+};
+
+FadeMaterials& Materials() {
+    return platform::Engine::Require().Single<FadeMaterials>();
+}
+
+double RealNow() {
+    return platform::Engine::Require().GetTime().RealtimeSinceStartup();
+}
+
+}  // namespace
+
+platform::MaterialPtr& MiscUtilities::fadeMaterial() {
+    return Materials().fade;
+}
+
+platform::MaterialPtr& MiscUtilities::textureFadeMaterial() {
+    return Materials().textureFade;
+}
+
+void MiscUtilities::SetupFadeMaterial() {
+    FadeMaterials& m = Materials();
+    if (!m.fade) m.fade = platform::Material::Create("Custom/ScreenFade2");
+    if (!m.textureFade) {
+        m.textureFade = platform::Material::Create("Custom/TextureFade");
+        m.textureFade->SetColor(platform::Material::kColor, platform::Color::Clear());
+    }
+}
+
+void MiscUtilities::DrawFadingQuad(platform::Color color) {
+    SetupFadeMaterial();
+    fadeMaterial()->SetColor(platform::Material::kColor, color);
+    platform::GUI::DrawFullScreenQuad(fadeMaterial());
+}
+
+void MiscUtilities::DrawQuad() {
+    platform::GUI::DrawFullScreenQuad(nullptr);
+}
+
+platform::Task MiscUtilities::FadeOverFrames(float fadeSecond, std::function<void(float)> apply,
+                                             std::function<void()> finishCallBack) {
+    double start = RealNow();
+    const double end = start + fadeSecond;
+    float progress = 0;
+    co_await platform::NextFrame{};
+    start = RealNow();
+    while (RealNow() <= end) {
+        // Drawn over the finished frame; the callback holds only the value.
+        platform::ImmediateGui::Current().AtEndOfFrame([apply, progress] { apply(progress); });
+        co_await platform::NextFrame{};
+        // A window that the first frame used up counts as done.
+        progress = end > start ? static_cast<float>((RealNow() - start) / (end - start)) : 1.0f;
+    }
+    if (finishCallBack) finishCallBack();
+}
+
+platform::Task MiscUtilities::Fade(float fadeSecond, platform::Color fadeFromColor,
+                                   platform::Color fadeToColor, std::function<void()> finishCallBack) {
+    return FadeOverFrames(
+        fadeSecond,
+        [fadeFromColor, fadeToColor](float progress) {
+            DrawFadingQuad(platform::Color::Lerp(fadeFromColor, fadeToColor, progress));
+        },
+        std::move(finishCallBack));
+}
+
+platform::Task MiscUtilities::FadeGlobalSound(float fadeSecond, float from, float to,
+                                              std::function<void()> finishCallBack) {
+    return FadeOverFrames(
+        fadeSecond,
+        [from, to](float progress) {
+            platform::AudioListener::SetVolume(platform::Lerp(from, to, progress));
+        },
+        std::move(finishCallBack));
 }

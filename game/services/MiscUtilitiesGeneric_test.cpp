@@ -10,6 +10,9 @@
 #include "game/services/CoroutineHub.h"
 #include "game/services/MiscUtilities.h"
 #include "platform/core/Files.h"
+#include "platform/engine/Animation.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/ImmediateGui.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/testing/TestEngine.h"
 
@@ -211,6 +214,99 @@ TEST_F(MiscUtilitiesGeneric, DelayedLambdaWaitsGameTime) {
     EXPECT_EQ(calls, 0);
     engine->StepSeconds(0.1);
     EXPECT_EQ(calls, 1);
+}
+
+// The colours of the fade quads drawn in the last frame.
+std::vector<platform::Color> FadeQuads() {
+    std::vector<platform::Color> colours;
+    for (const platform::GuiCommand& c : platform::ImmediateGui::Current())
+        if (c.kind == platform::GuiCommand::Kind::FullScreenQuad &&
+            c.material == MiscUtilities::fadeMaterial())
+            colours.push_back(c.materialColor);
+    return colours;
+}
+
+TEST_F(MiscUtilitiesGeneric, FadeDrawsOverEachFrameUntilItsRealTimeEndsThenFinishes) {
+    EXPECT_FALSE(MiscUtilities::fadeMaterial());
+    int finished = 0;
+    engine->GetTime().SetTimeScale(0);  // real time: a paused game still fades
+    CoroutineHub::GetInstance()->StartCoroutine(
+        MiscUtilities::Fade(0.11f, platform::Color::Clear(), platform::Color::Black(), [&] { ++finished; }));
+    std::vector<float> alphas;
+    for (int frame = 0; frame < 12; ++frame) {
+        engine->Step();
+        for (const platform::Color& c : FadeQuads())
+            alphas.push_back(c.a);
+    }
+    ASSERT_TRUE(MiscUtilities::fadeMaterial());
+    EXPECT_EQ(MiscUtilities::fadeMaterial()->shader, "Custom/ScreenFade2");
+    EXPECT_EQ(MiscUtilities::textureFadeMaterial()->shader, "Custom/TextureFade");
+    EXPECT_EQ(MiscUtilities::textureFadeMaterial()->color(), platform::Color::Clear());
+    EXPECT_EQ(finished, 1);
+    // One quad a frame from 0, rising, the last one short of the end colour.
+    ASSERT_GE(alphas.size(), 4u);
+    EXPECT_EQ(alphas.front(), 0);
+    for (size_t i = 1; i < alphas.size(); ++i)
+        EXPECT_GT(alphas[i], alphas[i - 1]);
+    EXPECT_LT(alphas.back(), 1);
+    engine->Step();
+    EXPECT_TRUE(FadeQuads().empty());
+}
+
+TEST_F(MiscUtilitiesGeneric, FadeGlobalSoundMovesTheListenerVolume) {
+    platform::AudioListener::SetVolume(1);
+    bool finished = false;
+    CoroutineHub::GetInstance()->StartCoroutine(
+        MiscUtilities::FadeGlobalSound(0.2f, 1, 0, [&] { finished = true; }));
+    engine->StepFrames(3);
+    const float during = platform::AudioListener::Volume();
+    EXPECT_LT(during, 1);
+    EXPECT_GT(during, 0);
+    engine->StepSeconds(0.3);
+    EXPECT_TRUE(finished);
+    const float last = platform::AudioListener::Volume();
+    EXPECT_LT(last, during);
+    engine->StepFrames(3);
+    EXPECT_EQ(platform::AudioListener::Volume(), last);  // nothing is set after the end
+}
+
+TEST_F(MiscUtilitiesGeneric, DrawQuadCoversTheScreen) {
+    platform::ImmediateGui::Current();
+    engine->Step();
+    platform::ImmediateGui::Current().AtEndOfFrame([] { MiscUtilities::DrawQuad(); });
+    engine->Step();
+    int quads = 0;
+    for (const platform::GuiCommand& c : platform::ImmediateGui::Current())
+        if (c.kind == platform::GuiCommand::Kind::FullScreenQuad) {
+            ++quads;
+            EXPECT_EQ(c.rect.x, 0);
+            EXPECT_EQ(c.rect.y, 0);
+            EXPECT_GT(c.rect.width, 0);
+            EXPECT_GT(c.rect.height, 0);
+        }
+    EXPECT_EQ(quads, 1);
+}
+
+TEST_F(MiscUtilitiesGeneric, PositionToFirstFrameSamplesTheClipOnceAndLeavesItOff) {
+    platform::SceneObject* model = platform::CreateObject("Model");
+    auto* animation = model->AddComponent<platform::Animation>();
+    auto clip = std::make_shared<platform::AnimationClipData>();
+    clip->name = "Idle";
+    clip->length = 2;
+    animation->AddClip(clip);
+    animation->GetState("Idle")->SetTime(1.5f);
+    MiscUtilities::PositionToFirstFrame(*model, clip);
+    ASSERT_EQ(animation->LastSample().states.size(), 1u);
+    EXPECT_EQ(animation->LastSample().states[0].name, "Idle");
+    EXPECT_EQ(animation->LastSample().states[0].weight, 1);
+    EXPECT_EQ(animation->LastSample().states[0].normalizedTime, 0);
+    EXPECT_FALSE(animation->GetState("Idle")->enabled);
+
+    auto other = std::make_shared<platform::AnimationClipData>();
+    other->name = "Run";
+    const int samples = animation->SampleCount();
+    MiscUtilities::PositionToFirstFrame(*model, other);  // no state of that name
+    EXPECT_EQ(animation->SampleCount(), samples);
 }
 
 }  // namespace

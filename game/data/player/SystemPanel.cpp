@@ -30,6 +30,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/engine/Audio.h"
+#include "platform/engine/DistortionAndBloom.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -243,6 +244,8 @@ void SystemPanel::ChangeQuality() {
         adder = -1;
     graphicQuality += adder;
     RefreshQualityLabel();
+    if (platform::DistortionAndBloom::Current())
+        platform::DistortionAndBloom::SetGraphicLevel(graphicQuality);
 }
 
 void SystemPanel::RefreshQualityLabel() {

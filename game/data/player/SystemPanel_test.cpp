@@ -20,6 +20,7 @@
 #include "platform/android/PushPlugin.h"
 #include "platform/core/Files.h"
 #include "platform/engine/Audio.h"
+#include "platform/engine/DistortionAndBloom.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UILabel.h"
@@ -124,7 +125,8 @@ TEST_F(SystemPanelTest, SlidersAreStoredAsWholePercentOnClose) {
     EXPECT_EQ(stored->Volumn_Background, 33);
 }
 
-TEST_F(SystemPanelTest, QualityTurnsBackAtTheEnds) {
+TEST_F(SystemPanelTest, QualityTurnsBackAtTheEndsAndReachesTheCameraEffect) {
+    auto* effect = platform::CreateObject("Main Camera")->AddComponent<platform::DistortionAndBloom>();
     Open();
     std::string seen;
     for (int i = 0; i < 5; ++i) {
@@ -133,8 +135,15 @@ TEST_F(SystemPanelTest, QualityTurnsBackAtTheEnds) {
     }
     EXPECT_EQ(seen, "21012");
     EXPECT_EQ(panel->graphicQualityLabel->Text(), "低");
+    EXPECT_FALSE(effect->useBloom);  // level 2
+    panel->ChangeQuality();
+    EXPECT_TRUE(effect->useBloom);
+    EXPECT_FALSE(effect->highQuality);  // level 1
+    panel->ChangeQuality();
+    EXPECT_EQ(panel->graphicQuality, 0);
+    EXPECT_TRUE(effect->highQuality);
     CloseAndWait();
-    EXPECT_EQ(ClientData::instance().SystemSetting().graphicQuality, 2);
+    EXPECT_EQ(ClientData::instance().SystemSetting().graphicQuality, 0);
 }
 
 TEST_F(SystemPanelTest, VisiblePlayersDefaultToThirtyAndReachTheLobby) {
