@@ -3,8 +3,8 @@
 // it closes (saving only when something changed); the volumes, the graphic level and the lobby's player
 // count apply as soon as their controls report, and the camera speed is saved at once. It also shows the
 // account's public id and transfer id with copy buttons, renames the player, opens the customer page
-// and leaves to the title or, from a battle, back to the lobby. The spellings "Volumn" and
-// "GraphicQuality..." captions are those of the settings file and the caption table.
+// and leaves to the title or, from a battle, back to the lobby. Operation names such as
+// "ChangeBGMVolumn" follow the settings file's spelling ("Volumn_Background") on purpose.
 //
 //   SystemPanel* panel = SystemPanel::Build(scenes, uiRoot);   // inactive until opened
 //   panel->OpenInLobby();                                       // or OpenInArena() in a battle
