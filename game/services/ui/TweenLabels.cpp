@@ -1,6 +1,5 @@
 #include "game/services/ui/TweenLabels.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "game/services/Caption.h"
@@ -11,12 +10,9 @@
 
 namespace {
 
-// A decimal integer with an optional sign, nothing else.
 std::optional<int> ParseDecimal(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    int32_t value = 0;
+    if (!platform::ParseInt32(text, value)) return std::nullopt;
     return value;
 }
 
