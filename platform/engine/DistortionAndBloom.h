@@ -29,15 +29,13 @@ public:
         std::function<bool()> isGaussianBlurShown;
     };
 
-    DistortionAndBloom() = default;
     // A copy takes the settings and makes images of its own.
-    DistortionAndBloom(const DistortionAndBloom& other)
-        : GuiBehaviour(other),
-          resolutionFactor(other.resolutionFactor),
-          useBloom(other.useBloom),
-          useDistortion(other.useDistortion),
-          highQuality(other.highQuality),
-          antiFlicker(other.antiFlicker) {}
+    static constexpr auto CopyMembers() {
+        return CopyFresh(&DistortionAndBloom::scene_, &DistortionAndBloom::bloom_,
+                         &DistortionAndBloom::distortion_, &DistortionAndBloom::blur_,
+                         &DistortionAndBloom::madeWidth_, &DistortionAndBloom::madeHeight_,
+                         &DistortionAndBloom::madeFactor_);
+    }
 
     float resolutionFactor = 1;
     bool useBloom = true;

@@ -24,12 +24,6 @@ Transform* TransformOf(const Handle<SceneObject>& h) {
 
 // ---- Renderer ----
 
-Renderer::Renderer(const Renderer& other)
-    : Component(other),
-      shadowCastingMode(other.shadowCastingMode),
-      receiveShadows(other.receiveShadows),
-      materials_(other.materials_) {}
-
 void Renderer::SetSharedMaterials(std::vector<MaterialPtr> materials) {
     materials_ = std::move(materials);
     ownMaterials_ = false;
@@ -109,13 +103,6 @@ std::vector<std::string> SkinnedMeshRenderer::TakePart(const SkinnedMeshRenderer
         copies.push_back(m ? std::make_shared<Material>(*m) : nullptr);
     SetSharedMaterials(std::move(copies));
     return BindBones(skeleton);
-}
-
-void SkinnedMeshRenderer::OnCloned(const CloneMap& map) {
-    // Bones inside the copied tree become the copy's; bones outside it stay as they were.
-    for (auto& b : bones_)
-        b = map.Map(b);
-    rootBone_ = map.Map(rootBone_);
 }
 
 }  // namespace platform

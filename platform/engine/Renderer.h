@@ -15,6 +15,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Material.h"
+#include "platform/engine/SceneObject.h"
 
 namespace platform {
 
@@ -25,9 +26,8 @@ enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
 
 class Renderer : public Component {
 public:
-    Renderer() = default;
     // A copy shares the materials it was given; own copies are made again when asked for.
-    Renderer(const Renderer& other);
+    static constexpr auto CopyMembers() { return CopyFresh(&Renderer::ownMaterials_); }
 
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
     bool receiveShadows = true;
@@ -60,8 +60,11 @@ public:
 
 class SkinnedMeshRenderer : public Renderer {
 public:
-    SkinnedMeshRenderer() = default;
-    SkinnedMeshRenderer(const SkinnedMeshRenderer& other) = default;
+    // A copy's bones inside the copied tree are its own; bones outside it stay as they were.
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(Renderer::CopyMembers(),
+                              CopyRemapped(&SkinnedMeshRenderer::bones_, &SkinnedMeshRenderer::rootBone_));
+    }
 
     // The drawn mesh's name.
     std::string sharedMesh;
@@ -81,9 +84,6 @@ public:
     // Takes another renderer's mesh, bone names and materials (as copies of its own, so that this
     // model's values stay its own); the bones are bound again below `skeleton`. Answers the missing names.
     std::vector<std::string> TakePart(const SkinnedMeshRenderer& other, Transform& skeleton);
-
-protected:
-    void OnCloned(const CloneMap& map) override;
 
 private:
     std::vector<Handle<SceneObject>> bones_;

@@ -90,9 +90,4 @@ void NetworkView::OnDestroy() {
     if (client_) client_->UnregisterView(*this);
 }
 
-void NetworkView::OnCloned(const CloneMap& map) {
-    for (auto& h : observed_)
-        h = map.Map(h);
-}
-
 }  // namespace platform::net

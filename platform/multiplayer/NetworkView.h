@@ -121,6 +121,7 @@ public:
     NetworkView() = default;
     // A copy takes the settings and the observed list (remapped), never the id.
     NetworkView(const NetworkView& other);
+    static constexpr auto CopyMembers() { return CopyRemapped(&NetworkView::observed_); }
     ~NetworkView() override;
 
     int ViewID() const { return viewId_; }
@@ -154,7 +155,6 @@ public:
 
 protected:
     void OnDestroy() override;
-    void OnCloned(const CloneMap& map) override;
 
 private:
     friend class MultiplayerClient;
