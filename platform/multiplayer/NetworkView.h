@@ -165,6 +165,9 @@ private:
     std::set<std::string> masterOnly_;
     std::vector<Handle<Component>> observed_;
     Json lastSent_;
+
+public:
+    static constexpr auto CopyMembers() { return CopyRemapped(&NetworkView::observed_); }
 };
 
 }  // namespace platform::net

@@ -87,7 +87,7 @@ public:
         }
     };
 
-    // Made with the built-in steps.
+    // Made with the built-in steps, the empty step first.
     SkillComponentData();
     static SkillComponentData& GetInstance();
 
