@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/fighters/avatar/AvatarController.h"
+#include "game/fighters/FighterTemplateTypes.h"
 #include "game/services/SceneList.h"
 #include "platform/core/Files.h"
 #include "platform/engine/AssetPackFormat.h"
@@ -93,7 +93,7 @@ public:
             options.logToStderr = false;
             engine = std::make_unique<platform::Engine>(options);
             log = std::make_unique<platform::LogCapture>(&engine->LogSinks());
-            AvatarController::RegisterTemplateType(engine->Single<platform::TemplateComponents>());
+            RegisterFighterTemplateTypes(engine->Single<platform::TemplateComponents>());
             SceneList::RegisterScenes(engine->Scenes());
         }
         ~Run() {

@@ -29,13 +29,6 @@ bool NetworkStream::Fail(const char* expected, const std::string& found) {
     return false;
 }
 
-NetworkView::NetworkView(const NetworkView& other)
-    : Component(other),
-      synchronization_(other.synchronization_),
-      senders_(other.senders_),
-      masterOnly_(other.masterOnly_),
-      observed_(other.observed_) {}
-
 NetworkView::~NetworkView() {
     if (client_) client_->UnregisterView(*this);
 }

@@ -12,11 +12,13 @@
 //   // on each receiver: void Arena_SkillQ(const RemoteCall& call) { if (!call.Read(p, r, id, power)) return;
 //   }
 #include <memory>
+#include <tuple>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/CopyMembers.h"
 #include "platform/engine/Handle.h"
 #include "platform/multiplayer/NetPlayer.h"
 #include "platform/multiplayer/NetValue.h"
@@ -119,9 +121,6 @@ public:
 class NetworkView : public Component {
 public:
     NetworkView() = default;
-    // A copy takes the settings and the observed list (remapped), never the id.
-    NetworkView(const NetworkView& other);
-    static constexpr auto CopyMembers() { return CopyRemapped(&NetworkView::observed_); }
     ~NetworkView() override;
 
     int ViewID() const { return viewId_; }
@@ -153,6 +152,12 @@ public:
     }
     bool SendRpc(const std::string& method, RpcTarget target, Json args);
 
+    // A copy takes the settings and the observed list (remapped), never the id or the registration.
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(CopyRemapped(&NetworkView::observed_),
+                              CopyFresh(&NetworkView::client_, &NetworkView::viewId_, &NetworkView::lastSent_));
+    }
+
 protected:
     void OnDestroy() override;
 
@@ -165,9 +170,6 @@ private:
     std::set<std::string> masterOnly_;
     std::vector<Handle<Component>> observed_;
     Json lastSent_;
-
-public:
-    static constexpr auto CopyMembers() { return CopyRemapped(&NetworkView::observed_); }
 };
 
 }  // namespace platform::net
