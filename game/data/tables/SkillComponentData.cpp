@@ -5,22 +5,12 @@
 
 #include "platform/engine/Engine.h"
 
-SkillComponentData::SkillComponentDataInfo::SkillComponentDataInfo(int id, std::string name,
-                                                                   std::string prefabName,
-                                                                   std::string animationName, int cdTimeMs,
-                                                                   bool isBlast, float power, int useSP)
-    : name(std::move(name)),
-      prefabName(std::move(prefabName)),
-      animationName(std::move(animationName)),
-      useSP(useSP),
-      cdTimeMs(cdTimeMs),
-      isBlast(isBlast),
-      power(power) {
-    this->id = id;
-}
-
 SkillComponentData::SkillComponentDataInfo SkillComponentData::EmptyStep() {
-    return SkillComponentDataInfo(-1, "無技能", "", "Blade_Atk2", 0, false, 0, 0);
+    SkillComponentDataInfo step;
+    step.id = -1;
+    step.name = "無技能";
+    step.animationName = "Blade_Atk2";
+    return step;
 }
 
 namespace {
