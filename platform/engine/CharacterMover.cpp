@@ -81,18 +81,20 @@ int CharacterMover::Move(Vector3 motion) {
 
     Vector3 horizontal{motion.x, 0, motion.z};
     Vector3 pos = start;
+    world.PushMoverOut(*this, pos);
+    Vector3 freed = pos;
     int flags = CollisionNone;
     Slide(pos, horizontal, false, flags);
     if (stepOffset > 0 && (flags & CollisionSides)) {
         // Blocked: try the same walk from stepOffset higher, then back down onto what is there.
-        Vector3 stepped = start;
+        Vector3 stepped = freed;
         int stepFlags = CollisionNone, ignoredFlags = CollisionNone;
         Slide(stepped, Vector3::Up() * stepOffset, true, ignoredFlags);
-        float rose = stepped.y - start.y;
+        float rose = stepped.y - freed.y;
         Slide(stepped, horizontal, false, stepFlags);
         int downFlags = CollisionNone;
         Slide(stepped, Vector3::Up() * -rose, true, downFlags);
-        if ((downFlags & CollisionBelow) && FlatDistance(stepped, start) > FlatDistance(pos, start) + 1e-4f) {
+        if ((downFlags & CollisionBelow) && FlatDistance(stepped, freed) > FlatDistance(pos, freed) + 1e-4f) {
             pos = stepped;
             flags = stepFlags | CollisionBelow;
         }

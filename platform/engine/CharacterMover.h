@@ -39,6 +39,12 @@ public:
     void WorldPose(Vector3& position, Quaternion& rotation) const override;
     ShapeSpec WorldShape() const override;
     bool IsMover() const override { return true; }
+    // A copy starts without the last move's outcome.
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(
+            Collider::CopyMembers(),
+            CopyFresh(&CharacterMover::flags_, &CharacterMover::velocity_, &CharacterMover::fallSpeed_));
+    }
 
 private:
     // Slides from `at` along `motion`, adding what it met to `flags`.

@@ -35,10 +35,11 @@ struct ShapeSpec {
 
 class Collider : public Component {
 public:
-    Collider() = default;
-    // A copy takes the settings; it joins the world when it wakes.
-    Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
     ~Collider() override;
+    // A copy takes the settings; it joins the world when it wakes.
+    static constexpr auto CopyMembers() {
+        return CopyFresh(&Collider::world_, &Collider::slot_, &Collider::physicsId_);
+    }
 
     bool isTrigger = false;
     // In the object's local space.

@@ -25,6 +25,9 @@ constexpr int kGroupStatic = 1;
 constexpr int kGroupMoving = 2;
 constexpr float kLongestRay = 10000;
 constexpr float kSmallestSize = 1e-4f;
+// Overlaps shallower than this are left alone: resting contact, not penetration.
+constexpr float kPenetrationSlop = 0.001f;
+constexpr int kPushOutIterations = 6;
 
 btVector3 Bt(Vector3 v) {
     return {v.x, v.y, v.z};
@@ -118,6 +121,8 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
+    // Keeps each ghost object's list of what overlaps its box: a mover's candidates for pushing out.
+    btGhostPairCallback ghostPairs;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 };
@@ -150,7 +155,7 @@ void RemoveSlotObject(btDiscreteDynamicsWorld& w, PhysicsSlot& s) {
 
 // A fresh Bullet object for the slot's current shape and trigger flag, at the collider's pose.
 void BuildSlotObject(PhysicsSlot& s) {
-    if (s.trigger)
+    if (s.trigger || s.collider->IsMover())
         s.object = std::make_unique<btGhostObject>();
     else
         s.object = std::make_unique<btCollisionObject>();
@@ -172,6 +177,7 @@ void BuildSlotObject(PhysicsSlot& s) {
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(Bt(gravity_));
+    impl_->broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&impl_->ghostPairs);
     // Room for a battle's worth of pairs, so that steps do not grow these lists.
     pairs_.reserve(64);
     nextPairs_.reserve(64);
@@ -702,6 +708,64 @@ int PhysicsWorld::RaycastAll(const Ray& ray, std::vector<RaycastHit>& hits, floa
         return a.collider->physicsId_ < b.collider->physicsId_;
     });
     return static_cast<int>(hits.size());
+}
+
+namespace {
+
+// Sums, for one mover, how far and which way it must go to leave what it is pushed into. The faces of
+// colliders that are not movers are kept: pushes never go back into them, so a wall wins over a mover.
+struct PushOutCallback : btCollisionWorld::ContactResultCallback {
+    static constexpr int kMaxWalls = 6;
+    const btCollisionObject* self = nullptr;
+    btVector3 push{0, 0, 0};
+    btVector3 walls[kMaxWalls];
+    int wallCount = 0;
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        float depth = -static_cast<float>(cp.getDistance());
+        if (depth <= kPenetrationSlop) return 0;
+        bool selfFirst = a->getCollisionObject() == self;
+        // The normal points from the second object to the first.
+        btVector3 n = selfFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        push += n * (depth - kPenetrationSlop);
+        const Collider* other = ColliderOf(selfFirst ? b->getCollisionObject() : a->getCollisionObject());
+        if (other && !other->IsMover() && wallCount < kMaxWalls) walls[wallCount++] = n;
+        return 0;
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::PushMoverOut(Collider& mover, Vector3& at) {
+    PhysicsSlot* s = mover.slot_;
+    btGhostObject* ghost = s ? btGhostObject::upcast(s->object.get()) : nullptr;
+    if (!ghost || !Finite(at)) return false;
+    bool moved = false;
+    PushOutCallback cb;
+    cb.self = ghost;
+    for (int i = 0; i < kPushOutIterations; ++i) {
+        ghost->setWorldTransform(Pose(at, Quaternion::Identity()));
+        impl_->world.updateSingleAabb(ghost);
+        cb.push.setZero();
+        for (int j = 0; j < ghost->getNumOverlappingObjects(); ++j) {
+            btCollisionObject* other = ghost->getOverlappingObject(j);
+            const Collider* c = ColliderOf(other);
+            if (!c || IsTriggerObject(other) || c->GetTransform().IsChildOf(mover.GetTransform())) continue;
+            impl_->world.contactPairTest(ghost, other, cb);
+        }
+        btVector3 push = cb.push;
+        for (int w = 0; w < cb.wallCount; ++w) {
+            btScalar into = push.dot(cb.walls[w]);
+            if (into < 0) push -= cb.walls[w] * into;
+        }
+        if (push.length2() <= 1e-12f) break;
+        at += FromBt(push);
+        moved = true;
+    }
+    s->position = at;
+    s->rotation = Quaternion::Identity();
+    return moved;
 }
 
 float PhysicsWorld::SweepMover(Collider& mover, Vector3 from, Vector3 motion, Vector3& normal) {

@@ -109,6 +109,9 @@ public:
     // mover's own object or below it. Answers the fraction of the motion that is free (1 when nothing is
     // met) and the normal of what stopped it.
     float SweepMover(Collider& mover, Vector3 from, Vector3 motion, Vector3& normal);
+    // Moves the mover's capsule centre `at` out of the solid colliders it has sunk into (a teleport, or
+    // another mover walking into it); true when it had to move.
+    bool PushMoverOut(Collider& mover, Vector3& at);
     // Moves a collider's Bullet object to where its transform now is.
     void SyncOne(Collider& collider);
 

@@ -142,6 +142,23 @@ TEST_F(PhysicsTest, SwitchedOffMoverNeitherMovesNorBlocks) {
     EXPECT_NEAR(a->GetTransform().Position().x, 4, 0.01f);
 }
 
+TEST_F(PhysicsTest, MoverPutIntoAWallOrAnotherMoverIsPushedOutOnItsNextMove) {
+    Box("Wall", {5.5f, 1.5f, 0}, {1, 3, 20});  // face at x = 5
+    CharacterMover* a = Mover("A", {0, 0, 0});
+    CharacterMover* b = Mover("B", {5, 0, 3});
+    b->GetTransform().SetPosition({4.8f, 0, 3});  // 0.3 into the wall
+    a->GetTransform().SetPosition({4, 0, 3.4f});  // and deep into B
+    a->Move({0, 0, 0.01f});
+    b->Move({0, 0, 0.01f});
+    a->Move({0, 0, 0.01f});
+    Vector3 pa = a->GetTransform().Position(), pb = b->GetTransform().Position();
+    EXPECT_LT(pb.x, 4.5f + 0.01f);
+    EXPECT_GT(Vector3::Distance(pa, pb), 1 - 0.01f);
+    // Free again: walking along the wall works.
+    EXPECT_EQ(b->Move({0, 0, -1}) & CollisionSides, 0);
+    EXPECT_NEAR(b->GetTransform().Position().z, pb.z - 1, 0.02f);
+}
+
 TEST_F(PhysicsTest, TriggersReportEnterStayAndExitInOrder) {
     auto* zoneA = CreateObject("ZoneA")->AddComponent<SphereCollider>();
     zoneA->isTrigger = true;
@@ -304,6 +321,26 @@ TEST_F(PhysicsTest, NumbersThatAreNotNumbersMoveNothing) {
     RaycastHit hit;
     EXPECT_TRUE(Physics::Raycast({{0, 0, 0}, {0, 0, 1}}, hit, 10, Layers::Everything()));
     EXPECT_FALSE(Physics::Raycast({{nan, 0, 0}, {0, 0, 1}}, hit));
+}
+
+TEST_F(PhysicsTest, TemplateCopiesJoinTheWorldWithTheirSettings) {
+    auto shot = Scenes().CreateTemplate("Shot");
+    auto* sphere = shot->AddComponent<SphereCollider>();
+    sphere->radius = 0.5f;
+    auto* body = shot->AddComponent<RigidBody>();
+    body->useGravity = false;
+    body->SetVelocity({0, 0, 5});
+    EXPECT_FALSE(sphere->IsInWorld());
+    SceneObject* a = Scenes().Instantiate(*shot, {0, 0, 10}, Quaternion::Identity());
+    SceneObject* b = Scenes().Instantiate(*shot, {3, 0, 10}, Quaternion::Identity());
+    ASSERT_TRUE(a->GetComponent<SphereCollider>()->IsInWorld());
+    EXPECT_EQ(a->GetComponent<SphereCollider>()->radius, 0.5f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({{3, 0, 0}, {0, 0, 1}}, hit, 20, Layers::Everything()));
+    EXPECT_EQ(&hit.collider->Object(), b);
+    engine->StepFrames(50);
+    EXPECT_NEAR(a->GetTransform().Position().z, 15, 1e-3f);
+    EXPECT_FALSE(sphere->IsInWorld());
 }
 
 TEST_F(PhysicsTest, SameInputsGiveTheSameResult) {

@@ -26,17 +26,9 @@ enum class ForceMode {
 
 class RigidBody : public Component {
 public:
-    RigidBody() = default;
-    // A copy takes the settings and the velocity; it joins the world when it wakes.
-    RigidBody(const RigidBody& other)
-        : Component(other),
-          mass(other.mass),
-          useGravity(other.useGravity),
-          isKinematic(other.isKinematic),
-          freezeRotation(other.freezeRotation),
-          velocity_(other.velocity_),
-          angularVelocity_(other.angularVelocity_) {}
     ~RigidBody() override;
+    // A copy takes the settings and the velocity; it joins the world when it wakes.
+    static constexpr auto CopyMembers() { return CopyFresh(&RigidBody::world_, &RigidBody::slot_); }
 
     float mass = 1;
     bool useGravity = true;

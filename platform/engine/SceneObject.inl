@@ -104,7 +104,8 @@ void SceneObject::CollectInChildren(const SceneObject& o, bool includeInactive, 
     if (!includeInactive && !o.ActiveInHierarchy()) return;
     for (auto& c : o.components_)
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
-    for (auto& child : o.children_) CollectInChildren(*child, includeInactive, out);
+    for (auto& child : o.children_)
+        CollectInChildren(*child, includeInactive, out);
 }
 
 template <typename T>

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
 
 namespace platform {
@@ -87,6 +88,12 @@ void ThirdPersonController::Update() {
     const Time& time = Object().Manager().GetEngine().GetTime();
     float dt = time.DeltaTime();
     double now = time.GameTime();
+    if (readsInput) {
+        // This project's vertical axis reads the up key as negative.
+        input_ = {Input::GetAxisRaw("Horizontal"), -Input::GetAxisRaw("Vertical")};
+        run_ = Input::GetKey(KeyCode::LeftShift);
+        if (Input::GetButtonDown("Jump")) lastJumpButtonTime_ = now;
+    }
     UpdateSmoothedMovementDirection(dt, now);
     // Pressed against the ground while on it, so that it stays grounded; falling otherwise.
     if (IsGrounded())

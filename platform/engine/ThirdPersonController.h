@@ -5,8 +5,12 @@
 // the character starts or stops moving and while it jumps), whether it is jumping, whether it moves
 // backwards, and its mover whose bounds are the character's.
 //
+// It reads the engine's input (the axes "Horizontal" and "Vertical", the button "Jump", left shift to
+// run) unless told not to; then its intent is set in code.
+//
 //   auto* hero = object->AddComponent<ThirdPersonController>();
-//   hero->SetMoveInput({0, 1});  // this frame's intent: x right, y forward, each -1..1
+//   hero->readsInput = false;
+//   hero->SetMoveInput({0, 1});  // x right, y forward, each -1..1; holds until changed
 //   hero->Jump();
 //   if (hero->LockCameraTimer() < 0.2f) ...
 #include "platform/core/Math.h"
@@ -34,6 +38,7 @@ public:
     float jumpTimeout = 0.15f;
     float jumpRepeatTime = 0.05f;
     bool isControllable = true;
+    bool readsInput = true;
 
     // This frame's movement intent, each axis -1..1; it holds until changed.
     void SetMoveInput(Vector2 axes) { input_ = axes; }
@@ -50,6 +55,8 @@ public:
     float Speed() const { return moveSpeed_; }
     Vector3 Direction() const { return moveDirection_; }
     CharacterMover* Mover() const { return mover_; }
+    // A copy finds its own mover when it wakes.
+    static constexpr auto CopyMembers() { return CopyFresh(&ThirdPersonController::mover_); }
 
 protected:
     void Awake() override;

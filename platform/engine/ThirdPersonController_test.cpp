@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Collider.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/ThirdPersonController.h"
 #include "platform/testing/TestEngine.h"
@@ -24,6 +25,7 @@ protected:
         auto* mover = o->AddComponent<CharacterMover>();
         mover->center = {0, 1, 0};
         hero = o->AddComponent<ThirdPersonController>();
+        hero->readsInput = false;
         engine->StepFrames(30);  // falls onto the ground
     }
     Vector3 Position() { return hero->GetTransform().Position(); }
@@ -81,6 +83,23 @@ TEST_F(ThirdPersonControllerTest, WalksJumpsAndReportsWhatTheCameraNeeds) {
     EXPECT_TRUE(hero->IsGrounded());
     EXPECT_NEAR(Position().y, 0, 0.02f);
     EXPECT_LT(hero->LockCameraTimer(), 0.05f);
+}
+
+TEST_F(ThirdPersonControllerTest, KeysWalkItAndSpaceMakesItJump) {
+    hero->readsInput = true;
+    Input::Script().PressKey(KeyCode::UpArrow);
+    engine->StepSeconds(0.5);
+    EXPECT_GT(Position().z, 0.3f);
+    EXPECT_FALSE(hero->IsMovingBackwards());
+    Input::Script().ReleaseKey(KeyCode::UpArrow);
+    Input::Script().PressKey(KeyCode::DownArrow);
+    engine->Step();
+    EXPECT_TRUE(hero->IsMovingBackwards());
+    Input::Script().ReleaseKey(KeyCode::DownArrow);
+    Input::Script().PressKey(KeyCode::Space);
+    engine->Step();
+    Input::Script().ReleaseKey(KeyCode::Space);
+    EXPECT_TRUE(hero->IsJumping());
 }
 
 TEST_F(ThirdPersonControllerTest, WithoutControlItStandsStill) {
