@@ -3,10 +3,12 @@
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/fighters/avatar/Weapon.h"
+#include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/services/VoiceProfile.h"
 #include "game/services/fx/CameraPath.h"
 #include "platform/engine/CharacterMover.h"
 #include "platform/engine/TemplateComponents.h"
+#include "platform/multiplayer/NetworkView.h"
 
 namespace {
 
@@ -56,4 +58,19 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
     CameraPath::RegisterTemplateType(types);
     types.Register("VoiceProfile", AddVoiceProfile);
     types.Register("CharacterMover", AddCharacterMover);
+    types.Register("NetworkView",
+                   [](platform::SceneObject& object, const platform::Json&,
+                      const platform::AssetResolver&) -> platform::Status {
+                       object.AddComponent<platform::net::NetworkView>();
+                       return platform::Success();
+                   });
+    // The base bodies' view observes their player network component.
+    types.Register("ArenaPlayerNetwork",
+                   [](platform::SceneObject& object, const platform::Json&,
+                      const platform::AssetResolver&) -> platform::Status {
+                       auto* network = object.AddComponent<ArenaPlayerNetwork>();
+                       if (auto* view = object.GetComponent<platform::net::NetworkView>())
+                           view->AddObserved(network);
+                       return platform::Success();
+                   });
 }

@@ -5,7 +5,10 @@
 //
 //   FighterPacks packs(FighterFixture::Packs());
 //   auto* model = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
+#include "game/data/tables/ArmorData.h"
+#include "game/data/tables/WeaponData.h"
 #include "game/testing/FighterPacks.h"
+#include "platform/core/Text.h"
 
 struct FighterFixture {
     static constexpr const char* kFighter = R"({
@@ -27,6 +30,93 @@ struct FighterFixture {
           "materials": [{"shader": "Toon/Basic"}]}},
         {"name": "PF_HAT_999", "mesh": {"mesh": "hat_999", "skinned": true, "bones": ["Bip001"],
           "materials": [{"shader": "Toon/Basic"}]}}]})";
+
+    // A base body of the gender prefix "PF" or "PM": a complete battle fighter.
+    static std::string BaseBody(const std::string& g, int gender) {
+        std::string body = R"({
+          "components": [{"type": "AvatarController", "rootBone": "Bip001", "gender": GENDER},
+                         {"type": "ActionActor", "ReadyAnimationName": "Ready", "IdleAnimationName": "Idle",
+                          "RunAnimationName": "Run"},
+                         {"type": "CharacterMover", "radius": 0.5}, {"type": "NetworkView"},
+                         {"type": "ArenaPlayerNetwork"}],
+          "animations": {"clips": ["Idle"], "defaultClip": "Idle"},
+          "children": [
+            {"name": "Bip001", "bone": true, "children": [
+              {"name": "Bip001 Spine", "bone": true, "children": [{"name": "Bip001 chest", "bone": true}]},
+              {"name": "Dummy_Wp_R", "bone": true}, {"name": "Dummy_Wp_L", "bone": true}]},
+            {"name": "G_CLOTH_000", "mesh": {"mesh": "G_cloth_base", "skinned": true, "bones": ["Bip001"],
+              "materials": [{"shader": "Toon/Basic"}]}},
+            {"name": "G_LEGGINGS_000", "mesh": {"mesh": "G_leggings_base", "skinned": true, "bones": ["Bip001"],
+              "materials": [{"shader": "Toon/Basic"}]}},
+            {"name": "G_HANDS_000", "mesh": {"mesh": "G_hands_base", "skinned": true, "bones": ["Bip001"],
+              "materials": [{"shader": "Toon/Basic"}]}},
+            {"name": "G_BOOTS_000", "mesh": {"mesh": "G_boots_base", "skinned": true, "bones": ["Bip001"],
+              "materials": [{"shader": "Toon/Basic"}]}},
+            {"name": "G_HAT_999", "mesh": {"mesh": "G_hat_base", "skinned": true, "bones": ["Bip001"],
+              "materials": [{"shader": "Toon/Basic"}]}},
+            {"name": "G_EYES_003", "mesh": {"mesh": "G_eyes", "skinned": true, "bones": ["Bip001"],
+              "materials": [{"shader": "Toon/Basic", "mainTexture": "G_EYES_003_000"}]}},
+            {"name": "G_HAIR_001", "mesh": {"mesh": "G_hair1", "skinned": true, "bones": ["Bip001"],
+              "materials": [{"shader": "Toon/Basic"}]}},
+            {"name": "G_HAIR_002", "mesh": {"mesh": "G_hair2", "skinned": true, "bones": ["Bip001"],
+              "materials": [{"shader": "Toon/Basic"}]}}]})";
+        body = platform::ReplaceAll(body, "GENDER", std::to_string(gender));
+        return platform::ReplaceAll(body, "G_", g + "_");
+    }
+
+    static std::string Weapon(const std::string& extra = "") {
+        return R"({"components": [{"type": "Weapon", "SlashPrefabName": "slash_a", "StabPrefabName": "stab_a",
+                   "SlashAudioClipName": "whoop", "StabAudioClipName": "whoop_stab", "HitPrefabName": "hit_blade")" +
+               extra + "}], \"position\": [0, 0.1, 0], \"rotation\": [0, 0, 30]}";
+    }
+
+    // The fighter world with both base bodies, weapons and class clips.
+    static std::vector<platform::AssetPackContents> AssemblyPacks() {
+        using P = FighterPacks;
+        std::vector<platform::AssetPackContents> packs = Packs();
+        for (auto& pack : packs) {
+            if (pack.name == "avatar") {
+                pack.assets.push_back(P::Template("PF_AVATAR_999_Arena", BaseBody("PF", 0)));
+                pack.assets.push_back(P::Template("PM_AVATAR_999_Arena", BaseBody("PM", 1)));
+            } else if (pack.name == "animation") {
+                for (const char* g : {"PF", "PM"})
+                    for (int c = 1; c <= 5; ++c)
+                        for (const char* kind : {"_idle", "_ready", "_run"})
+                            pack.assets.push_back(P::Clip(std::string(g) + "_" + std::to_string(c) + kind));
+            } else if (pack.name == "texture3d_face") {
+                for (const char* name :
+                     {"PM_EYES_003_000", "PM_EYES_005_000", "PM_EYES_005_100", "PM_EYES_005_200",
+                      "PF_EYES_005_000", "PF_EYES_005_100", "PF_EYES_005_200"})
+                    pack.assets.push_back(P::Picture(name));
+            } else if (pack.name == "texture3d_hair") {
+                pack.assets.push_back(P::Picture("PM_HAIR_002_004"));
+                pack.assets.push_back(P::Picture("PF_HAIR_002_004"));
+            } else if (pack.name == "fx") {
+                pack.assets.push_back(P::Template("hit_blade", "{}"));
+            } else if (pack.name == "sfx") {
+                pack.assets.push_back(P::Sound("whoop"));
+                pack.assets.push_back(P::Sound("whoop_stab"));
+            }
+        }
+        packs.push_back(P::Pack("weapon", {},
+                                {P::Template("BLADE_001", Weapon()), P::Template("LANCE_003", Weapon()),
+                                 P::Template("SHIELD_003", Weapon()),
+                                 P::Template("DAGGER_002", Weapon(R"(, "IsDagger": true)"))}));
+        packs.push_back(P::Pack("slash", {}, {P::Template("slash_a", "{}"), P::Template("stab_a", "{}")}));
+        return packs;
+    }
+
+    // Weapon and armour rows for the fixture's templates.
+    static void Tables() {
+        (void)WeaponData::GetInstance().SetWeaponDataInfo(
+            R"([{"id": 1000001, "type": 1, "prefabName": "BLADE_001"},
+                {"id": 1000002, "type": 2, "prefabName": "DAGGER_002"},
+                {"id": 1000003, "type": 3, "prefabName": "LANCE_003"},
+                {"id": 1000004, "type": 0, "prefabName": "BLADE_001"}])");
+        (void)ArmorData::GetInstance().SetArmorDataInfo(
+            R"([{"id": 2000101, "type": 2, "prefabName": "PF_AVATAR_101", "texPrefix": "101"},
+                {"id": 2000512, "type": 1, "prefabName": "PF_AVATAR_512", "texPrefix": "101"}])");
+    }
 
     static std::vector<platform::AssetPackContents> Packs() {
         using P = FighterPacks;

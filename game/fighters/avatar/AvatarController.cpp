@@ -226,12 +226,15 @@ void AvatarController::ChangeAvatarPart(AvatarController* newAC, int changePart,
 
 platform::Task AvatarController::ChangeAvatarPartAsync(std::string newAvatarName, int changePart,
                                                        std::string textureID) {
+    // A caller on another object may outlive this model.
+    platform::Handle<AvatarController> self = HandleOf<AvatarController>();
     if (newAvatarName.empty()) co_return;
     std::string templateName = PartTemplateName(newAvatarName, changePart);
     if (templateName.empty()) co_return;
     platform::AssetLoadOperationPtr load = FileManager::LoadAvatarAsync(templateName);
     if (!load) co_return;
     co_await platform::AsyncOperationPtr(load);
+    if (!self) co_return;
     if (std::shared_ptr<platform::SceneObject> model = load->GetAsset<platform::SceneObject>())
         SwapFromTemplate(*model, templateName, newAvatarName, changePart, textureID);
 }

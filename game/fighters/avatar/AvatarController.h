@@ -10,6 +10,7 @@
 //   ac->ChangeEyes(7);                       // "FACE/PF_EYES_007_000", blinking again
 //   ac->PlayAnimationOnce("PF_1_ready", false);
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,32 @@ public:
     platform::Task BlinkEye();
     void ChangeHair(int hairID, int hairColor);
 
+    // Hand weapons. Uses of a model: 0 display, 2 lobby, any other value a battle fighter.
+    static constexpr int kDisplayMode = 0;
+    static constexpr int kLobbyMode = 2;
+    platform::Transform* rightHandDummy();
+    platform::Transform* leftHandDummy();
+    // Empties the hand (its first child goes at the end of the frame) and puts a copy of the weapon
+    // template in it; null for an empty or missing name.
+    platform::SceneObject* ChangeWeapon(const std::string& newWeaponName, bool isRight);
+    platform::Task ChangeWeaponAsync(std::string newWeaponName, bool isRight);
+    // Equips both hands as the weapon kind of table id `id` needs, then loads its class clips.
+    static void ChangeWeapon(int id, AvatarController* AC, int mode);
+    static platform::Task ChangeWeaponAsync(int id, platform::Handle<AvatarController> AC, int mode);
+    void LoadClassAnimation(int classType, int mode);
+    void PlayClassIdle(int classType);
+    // "PM" for Gender 1, else "PF".
+    std::string ClipPrefix() const { return Gender == 1 ? "PM" : "PF"; }
+
+    // A model from the avatar map (its texts under "CB_" keys), made a child of `parent` and dressed at
+    // once; null, with a warning, when the map cannot be read.
+    static platform::SceneObject* CreateAvatar(const std::string& json, platform::SceneObject* parent,
+                                               int mode);
+    // An undressed base body of that gender at the scene root; null for a gender without one.
+    static platform::SceneObject* LoadBasicAvatar(int gender, int mode);
+    // Dresses the model part by part over at least seven frames; a map that cannot be read changes nothing.
+    static platform::Task SetAvatar(platform::Handle<AvatarController> AC, std::string json, int mode);
+
     // A clip event: shows the named skill cut-in camera on a fighter's model.
     void CameraCutin(const std::string& cameraName);
 
@@ -120,6 +147,11 @@ protected:
     void Start() override;
 
 private:
+    struct Look;
+    static std::optional<Look> ReadLook(const std::string& json);
+    static platform::SceneObject* CopyBaseBody(int gender, int mode, platform::SceneObject* parent);
+    platform::Transform* HandBone(platform::Handle<platform::SceneObject>& cache, const char* name);
+    platform::SceneObject* PlaceWeapon(const platform::SceneObject& weaponTemplate, bool isRight);
     platform::SkinnedMeshRenderer* EyeMesh();
     void SetEyeTexture(platform::TexturePtr texture);
     // The template of an item: hats and backs share theirs; "" for a name the rule cannot read.
