@@ -12,21 +12,22 @@
 #include "game/services/CoroutineHub.h"
 #include "game/startup/AssetBundleManager.h"
 #include "game/testing/PackContent.h"
-#include "platform/core/Files.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/testing/PackFixtures.h"
 
 class FighterPacks {
 public:
     using Asset = platform::AssetPackEntry;
 
     static Asset Template(std::string name, std::string_view json) {
-        return {std::move(name), platform::AssetKind::Template, PackContent::Bytes(json)};
+        return {std::move(name), platform::AssetKind::Template, platform::testing::Bytes(json)};
     }
     static Asset Clip(std::string name, std::string_view json = R"({"length": 1})") {
-        return {std::move(name), platform::AssetKind::AnimationClip, PackContent::Bytes(json)};
+        return {std::move(name), platform::AssetKind::AnimationClip, platform::testing::Bytes(json)};
     }
     static Asset Sound(std::string name) {
-        return {std::move(name), platform::AssetKind::AudioClip, PackContent::Bytes(R"({"length": 1})")};
+        return {std::move(name), platform::AssetKind::AudioClip,
+                platform::testing::Bytes(R"({"length": 1})")};
     }
     // A small PNG picture under the name.
     static Asset Picture(std::string name) {
