@@ -199,4 +199,29 @@ std::string_view Utf16Prefix(std::string_view utf8, size_t units) {
     return utf8.substr(0, pos);
 }
 
+std::vector<std::string> SplitText(std::string_view text, char separator) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) break;
+        fields.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    fields.emplace_back(text.substr(start));
+    return fields;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(text);
+    std::string out;
+    size_t start = 0;
+    for (size_t at; (at = text.find(from, start)) != std::string_view::npos; start = at + from.size()) {
+        out.append(text.substr(start, at - start));
+        out.append(to);
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
 }  // namespace platform

@@ -9,8 +9,10 @@
 //   }
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -63,5 +65,10 @@ bool ParseInt32(std::string_view text, int32_t& out);
 
 // Texts in the order of the running program's locale (case-sensitive): below zero when a comes first.
 int CompareInLocale(std::string_view a, std::string_view b);
+
+// The fields between the separators: "a_b__c" gives "a", "b", "", "c"; an empty text gives one empty field.
+std::vector<std::string> SplitText(std::string_view text, char separator);
+// Every occurrence of `from` (non-empty) replaced, left to right, without rescanning what was put in.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
 }  // namespace platform
