@@ -224,34 +224,37 @@ platform::Task ServerUtil::Send(std::string host, std::string functionName, Para
         co_return;
     }
 
-    output->IsFailed = false;
-    auto envelope = platform::FromJsonText<RESTResponse>(request->Text());
+    const ReplyVerdict verdict =
+        ReadReply(functionName, request->Text(), session, renewOn401, settings, *output);
+    if (verdict == ReplyVerdict::Unreadable) RemoveSession(host);
+    *renew = verdict == ReplyVerdict::Renew;
+}
+
+ServerUtil::ReplyVerdict ServerUtil::ReadReply(std::string_view functionName, std::string_view body,
+                                               const std::optional<Session>& session, bool renewOn401,
+                                               const BuildSettings& settings, ServerResponseObject& output) {
+    output.IsFailed = false;
+    auto envelope = platform::FromJsonText<RESTResponse>(body);
     auto unreadable = [&](const std::string& why) {
-        platform::Log::Info(functionName + ": reply unreadable: " + WithoutContent(why));
-        output->IsFailed = true;
-        output->Status = envelope ? *envelope : RESTResponse{};
-        output->Result = "error_JsonParse";
-        RemoveSession(host);
+        platform::Log::Info(std::string(functionName) + ": reply unreadable: " + WithoutContent(why));
+        output.IsFailed = true;
+        output.Status = envelope ? *envelope : RESTResponse{};
+        output.Result = "error_JsonParse";
+        return ReplyVerdict::Unreadable;
     };
-    if (!envelope) {
-        unreadable(envelope.error());
-        co_return;
-    }
+    if (!envelope) return unreadable(envelope.error());
 
     if (envelope->error && !envelope->error->empty()) {
         const std::string& error = *envelope->error;
         platform::Log::Info("error:" + error);
-        if (error == "401" && renewOn401) {
-            *renew = true;
-            co_return;
-        }
-        output->Result = error;
-        output->IsFailed = true;
-        output->Status = *envelope;
-        co_return;
+        if (error == "401" && renewOn401) return ReplyVerdict::Renew;
+        output.Result = error;
+        output.IsFailed = true;
+        output.Status = *envelope;
+        return ReplyVerdict::Done;
     }
 
-    if (envelope->result.empty()) co_return;
+    if (envelope->result.empty()) return ReplyVerdict::Done;
 
     const bool creating = functionName == kCreateSession;
     std::optional<std::string> plain;
@@ -259,33 +262,22 @@ platform::Task ServerUtil::Send(std::string host, std::string functionName, Para
         plain = DeEncode::DecryptFast(envelope->result, session->Key);
     else
         plain = DeEncode::Decrypt(envelope->result, settings.cryptKey, settings.cryptIV);
-    if (!plain) {
-        unreadable("the result could not be deciphered");
-        co_return;
-    }
+    if (!plain) return unreadable("the result could not be deciphered");
     auto content = platform::FromJsonText<RESTResponse::Result>(*plain);
-    if (!content) {
-        unreadable(content.error());
-        co_return;
-    }
+    if (!content) return unreadable(content.error());
 
     if (creating) {
         auto id = platform::Base64Decode(content->sessionID);
-        if (!id) {
-            unreadable("sessionID: " + id.error());
-            co_return;
-        }
+        if (!id) return unreadable("sessionID: " + id.error());
         Session created;
         created.ID.assign(id->begin(), id->end());
         created.Key = content->sessionKey;
-        output->Result = platform::ToJsonText(created);
-        co_return;
+        output.Result = platform::ToJsonText(created);
+        return ReplyVerdict::Done;
     }
-    if (content->output.empty()) co_return;
+    if (content->output.empty()) return ReplyVerdict::Done;
     auto record = platform::Base64Decode(content->output);
-    if (!record) {
-        unreadable("output: " + record.error());
-        co_return;
-    }
-    output->Result.assign(record->begin(), record->end());
+    if (!record) return unreadable("output: " + record.error());
+    output.Result.assign(record->begin(), record->end());
+    return ReplyVerdict::Done;
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "platform/core/DateTime.h"
@@ -22,6 +23,7 @@
 #include "platform/core/JsonRecord.h"
 #include "platform/engine/Task.h"
 
+class BuildSettings;
 class ServerResponseObject;
 
 class ServerUtil {
@@ -101,6 +103,16 @@ public:
     // Random on first use in a run, then one more each call (wrapping); a random 0 is drawn again.
     static int32_t GenToken();
     static std::string JsonBuilder(const platform::Json& param);
+
+    // What a reply body asks of its call, once ReadReply has filled the outcome.
+    enum class ReplyVerdict { Done, Renew, Unreadable };
+    // Judges one HTTP reply body of a call: the envelope, the deciphered result (the session key's
+    // cipher, or the fixed AES key for "CreateSession" and calls without a session) and the record it
+    // carries. Renew: a "401" the caller may answer with a new session. Unreadable: the session is
+    // not to be trusted any longer.
+    static ReplyVerdict ReadReply(std::string_view functionName, std::string_view body,
+                                  const std::optional<Session>& session, bool renewOn401,
+                                  const BuildSettings& settings, ServerResponseObject& output);
 
     // The last token issued (0 before the first); setting it lets a run continue from a known value.
     static int32_t TOKEN();

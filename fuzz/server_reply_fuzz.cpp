@@ -1,0 +1,33 @@
+// A game-server reply as the transport judges it, no network: [flags][session key length][session key]
+// [HTTP body]. Flags: bit 0 a session is open, bit 1 the call is "CreateSession", bit 2 a "401" may renew.
+#include "fuzz/FuzzSupport.h"
+#include "game/server/BuildSettings.h"
+#include "game/server/ServerResponseObject.h"
+#include "game/server/ServerUtil.h"
+#include "platform/core/Text.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::QuietLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const BuildSettings settings;
+    fuzz::Input in(data, size);
+    const uint8_t flags = in.Byte();
+    const std::string_view key = in.Part();
+    std::optional<ServerUtil::Session> session;
+    if (flags & 1) {
+        session.emplace();
+        session->ID = "fuzz";
+        session->Key = std::string(key);
+    }
+    const std::string_view function = (flags & 2) ? "CreateSession" : "GetUserData";
+    ServerResponseObject output;
+    const auto verdict =
+        ServerUtil::ReadReply(function, in.Rest(), session, (flags & 4) != 0, settings, output);
+    if (verdict == ServerUtil::ReplyVerdict::Unreadable && !output.IsFailed)
+        fuzz::Fail("an unreadable reply was not marked failed");
+    if (verdict == ServerUtil::ReplyVerdict::Renew && !(flags & 4)) fuzz::Fail("renewed without leave");
+    return 0;
+}
