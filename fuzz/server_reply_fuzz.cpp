@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string_view function = (flags & 2) ? "CreateSession" : "GetUserData";
     ServerResponseObject output;
-    const auto verdict =
+    const ServerUtil::Sent sent =
         ServerUtil::ReadReply(function, in.Rest(), session, (flags & 4) != 0, settings, output);
-    if (verdict == ServerUtil::ReplyVerdict::Unreadable && !output.IsFailed)
-        fuzz::Fail("an unreadable reply was not marked failed");
-    if (verdict == ServerUtil::ReplyVerdict::Renew && !(flags & 4)) fuzz::Fail("renewed without leave");
+    if (sent.unreadable && !output.IsFailed) fuzz::Fail("an unreadable reply was not marked failed");
+    if (sent.renew && !(flags & 4)) fuzz::Fail("renewed without leave");
+    if (sent.created && !(flags & 2)) fuzz::Fail("a session was opened by another call");
     return 0;
 }

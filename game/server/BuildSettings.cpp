@@ -22,6 +22,7 @@ BuildSettings BuildSettings::FromEnvironment() {
     ReadVariable("CLIENT_SERVER_CRYPT_IV", settings.cryptIV);
     ReadVariable("CLIENT_LOCAL_DATA_KEY", settings.localDataKey);
     ReadVariable("CLIENT_LOCAL_DATA_IV", settings.localDataIV);
+    ReadVariable("CLIENT_SOCKET_ROOM_KEY", settings.socketRoomKey);
     return settings;
 }
 

@@ -126,13 +126,19 @@ platform::Task ServerUtil::RESTCallbySpecify(std::string SpecifyGateway, std::st
 
 platform::Task ServerUtil::RESTCall(std::string host, std::string functionName, ParamPtr param,
                                     OutputPtr output) {
+    co_await Call(std::move(host), std::move(functionName), std::move(param), std::move(output));
+}
+
+platform::TaskOf<std::optional<ServerUtil::Session>> ServerUtil::Call(std::string host,
+                                                                      std::string functionName,
+                                                                      ParamPtr param, OutputPtr output) {
     if (!output) output = std::make_shared<ServerResponseObject>();
     if (!param) param = std::make_shared<platform::Json>(platform::Json::object());
     if (param->is_null()) *param = platform::Json::object();
     if (!param->is_object()) {
         platform::Log::Error(functionName + ": the parameters are not a JSON object");
         output->IsFailed = true;
-        co_return;
+        co_return std::nullopt;
     }
 
     const std::string& uid = ClientData::instance().UID;
@@ -140,51 +146,47 @@ platform::Task ServerUtil::RESTCall(std::string host, std::string functionName, 
 
     std::optional<Session> session = GetSession(host);
     if (!session && functionName != kCreateSession) {
-        auto opened = std::make_shared<std::optional<Session>>();
-        co_await OpenSession(host, output, opened);
-        if (!*opened) co_return;
-        session = **opened;
+        session = co_await OpenSession(host, output);
+        if (!session) co_return std::nullopt;
     }
 
-    auto renew = std::make_shared<bool>(false);
     const bool renewOn401 = functionName != kCreateSession;
-    co_await Send(host, functionName, param, output, session, renewOn401, renew);
-    if (!*renew) co_return;
+    Sent sent = co_await Send(host, functionName, param, output, session, renewOn401);
+    if (!sent.renew) co_return std::move(sent.created);
 
     // The server no longer knows the session: open a new one and send the same parameters once more.
     RemoveSession(host);
-    auto opened = std::make_shared<std::optional<Session>>();
-    co_await OpenSession(host, output, opened);
-    if (!*opened) co_return;
+    session = co_await OpenSession(host, output);
+    if (!session) co_return std::nullopt;
     output->Init();
-    co_await Send(host, functionName, param, output, **opened, false, renew);
+    sent = co_await Send(host, functionName, param, output, session, false);
+    co_return std::move(sent.created);
 }
 
-platform::Task ServerUtil::OpenSession(std::string host, OutputPtr output,
-                                       std::shared_ptr<std::optional<Session>> opened) {
+platform::TaskOf<std::optional<ServerUtil::Session>> ServerUtil::OpenSession(std::string host,
+                                                                             OutputPtr output) {
     auto sessionParam = std::make_shared<platform::Json>(platform::Json::object());
     auto sessionOutput = std::make_shared<ServerResponseObject>();
-    co_await RESTCall(host, kCreateSession, sessionParam, sessionOutput);
+    std::optional<Session> session = co_await Call(host, kCreateSession, sessionParam, sessionOutput);
     if (sessionOutput->IsFailed || sessionOutput->IsDisconnect) {
         output->IsFailed = true;
         output->IsDisconnect = sessionOutput->IsDisconnect;
         output->Result = sessionOutput->Result;
-        co_return;
+        co_return std::nullopt;
     }
-    auto session = platform::FromJsonText<Session>(sessionOutput->Result);
     if (!session) {
         platform::Log::Info("CreateSession gave no session");
-        co_return;
+        co_return std::nullopt;
     }
     session->StartTime = platform::DateTime::Now();
     session->name = host;
     SetSession(*session);
-    *opened = std::move(session).value();
+    co_return session;
 }
 
-platform::Task ServerUtil::Send(std::string host, std::string functionName, ParamPtr param, OutputPtr output,
-                                std::optional<Session> session, bool renewOn401,
-                                std::shared_ptr<bool> renew) {
+platform::TaskOf<ServerUtil::Sent> ServerUtil::Send(std::string host, std::string functionName,
+                                                    ParamPtr param, OutputPtr output,
+                                                    std::optional<Session> session, bool renewOn401) {
     if (!param->contains("token")) (*param)["token"] = GenToken();
 
     // A copy: the settings may be replaced while the request is in flight.
@@ -201,7 +203,7 @@ platform::Task ServerUtil::Send(std::string host, std::string functionName, Para
     if (!cipher) {
         platform::Log::Error(functionName + ": the parameters could not be enciphered");
         output->IsFailed = true;
-        co_return;
+        co_return Sent{};
     }
     body["param"] = *cipher;
     const std::string bodyText = platform::ToCompactText(body);
@@ -221,18 +223,17 @@ platform::Task ServerUtil::Send(std::string host, std::string functionName, Para
         output->IsDisconnect = true;
         platform::Log::Error(host + ":err:" + request->Error());
         output->Result = "errorConnectFail";
-        co_return;
+        co_return Sent{};
     }
 
-    const ReplyVerdict verdict =
-        ReadReply(functionName, request->Text(), session, renewOn401, settings, *output);
-    if (verdict == ReplyVerdict::Unreadable) RemoveSession(host);
-    *renew = verdict == ReplyVerdict::Renew;
+    Sent sent = ReadReply(functionName, request->Text(), session, renewOn401, settings, *output);
+    if (sent.unreadable) RemoveSession(host);
+    co_return sent;
 }
 
-ServerUtil::ReplyVerdict ServerUtil::ReadReply(std::string_view functionName, std::string_view body,
-                                               const std::optional<Session>& session, bool renewOn401,
-                                               const BuildSettings& settings, ServerResponseObject& output) {
+ServerUtil::Sent ServerUtil::ReadReply(std::string_view functionName, std::string_view body,
+                                       const std::optional<Session>& session, bool renewOn401,
+                                       const BuildSettings& settings, ServerResponseObject& output) {
     output.IsFailed = false;
     auto envelope = platform::FromJsonText<RESTResponse>(body);
     auto unreadable = [&](const std::string& why) {
@@ -240,21 +241,21 @@ ServerUtil::ReplyVerdict ServerUtil::ReadReply(std::string_view functionName, st
         output.IsFailed = true;
         output.Status = envelope ? *envelope : RESTResponse{};
         output.Result = "error_JsonParse";
-        return ReplyVerdict::Unreadable;
+        return Sent{.unreadable = true};
     };
     if (!envelope) return unreadable(envelope.error());
 
     if (envelope->error && !envelope->error->empty()) {
         const std::string& error = *envelope->error;
         platform::Log::Info("error:" + error);
-        if (error == "401" && renewOn401) return ReplyVerdict::Renew;
+        if (error == "401" && renewOn401) return Sent{.renew = true};
         output.Result = error;
         output.IsFailed = true;
         output.Status = *envelope;
-        return ReplyVerdict::Done;
+        return Sent{};
     }
 
-    if (envelope->result.empty()) return ReplyVerdict::Done;
+    if (envelope->result.empty()) return Sent{};
 
     const bool creating = functionName == kCreateSession;
     std::optional<std::string> plain;
@@ -272,12 +273,13 @@ ServerUtil::ReplyVerdict ServerUtil::ReadReply(std::string_view functionName, st
         Session created;
         created.ID.assign(id->begin(), id->end());
         created.Key = content->sessionKey;
+        // A caller of "CreateSession" itself reads the session as text; the transport takes it as it is.
         output.Result = platform::ToJsonText(created);
-        return ReplyVerdict::Done;
+        return Sent{.created = std::move(created)};
     }
-    if (content->output.empty()) return ReplyVerdict::Done;
+    if (content->output.empty()) return Sent{};
     auto record = platform::Base64Decode(content->output);
     if (!record) return unreadable("output: " + record.error());
     output.Result.assign(record->begin(), record->end());
-    return ReplyVerdict::Done;
+    return Sent{};
 }

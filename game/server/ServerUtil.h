@@ -104,15 +104,19 @@ public:
     static int32_t GenToken();
     static std::string JsonBuilder(const platform::Json& param);
 
-    // What a reply body asks of its call, once ReadReply has filled the outcome.
-    enum class ReplyVerdict { Done, Renew, Unreadable };
+    // What one exchange tells the call beyond `output`: to renew the session and send again, to forget
+    // the session (the reply could not be read), or the session a "CreateSession" reply opened.
+    struct Sent {
+        bool renew = false;
+        bool unreadable = false;
+        std::optional<Session> created;
+    };
     // Judges one HTTP reply body of a call: the envelope, the deciphered result (the session key's
     // cipher, or the fixed AES key for "CreateSession" and calls without a session) and the record it
-    // carries. Renew: a "401" the caller may answer with a new session. Unreadable: the session is
-    // not to be trusted any longer.
-    static ReplyVerdict ReadReply(std::string_view functionName, std::string_view body,
-                                  const std::optional<Session>& session, bool renewOn401,
-                                  const BuildSettings& settings, ServerResponseObject& output);
+    // carries, filling `output`. A "401" asks for renewal only when renewOn401.
+    static Sent ReadReply(std::string_view functionName, std::string_view body,
+                          const std::optional<Session>& session, bool renewOn401,
+                          const BuildSettings& settings, ServerResponseObject& output);
 
     // The last token issued (0 before the first); setting it lets a run continue from a known value.
     static int32_t TOKEN();
@@ -122,8 +126,11 @@ private:
     struct SharedState;
     static SharedState& State();
 
-    static platform::Task OpenSession(std::string host, OutputPtr output,
-                                      std::shared_ptr<std::optional<Session>> opened);
-    static platform::Task Send(std::string host, std::string functionName, ParamPtr param, OutputPtr output,
-                               std::optional<Session> session, bool renewOn401, std::shared_ptr<bool> renew);
+    // The whole call on one gateway; gives the session when the call was "CreateSession".
+    static platform::TaskOf<std::optional<Session>> Call(std::string host, std::string functionName,
+                                                         ParamPtr param, OutputPtr output);
+    // Opens and stores a session for the gateway; on failure `output` carries the failure and none is given.
+    static platform::TaskOf<std::optional<Session>> OpenSession(std::string host, OutputPtr output);
+    static platform::TaskOf<Sent> Send(std::string host, std::string functionName, ParamPtr param,
+                                       OutputPtr output, std::optional<Session> session, bool renewOn401);
 };

@@ -441,7 +441,6 @@ TEST_F(ServerUtilTest, WithoutAnAddressTheCallFailsAtItsStart) {
     EXPECT_FALSE(output->IsDisconnect);
     EXPECT_TRUE(other.Log().AnyContains("game_server_address"));
     EXPECT_EQ(server.Calls().size(), 0u);
-    engine->MakeCurrent();
 }
 
 // A scene object's component that runs a call and notes when the call has ended.
@@ -508,7 +507,6 @@ TEST_F(ServerUtilTest, TokensStartRandomThenCountUpAndWrap) {
     platform::testing::TestEngine other;
     EXPECT_EQ(ServerUtil::TOKEN(), 0);
     EXPECT_FALSE(ServerUtil::GetSession(Host()));
-    engine->MakeCurrent();
 }
 
 TEST_F(ServerUtilTest, IsLoginAsksTheDefaultGateway) {

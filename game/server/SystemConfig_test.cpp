@@ -45,7 +45,6 @@ TEST_F(SystemConfigTest, EmptyTextOrExactlyABraceReplacesTheFile) {
         EXPECT_EQ(SystemConfig::instance().global.size(), 7u) << text;
         EXPECT_EQ(fresh->PersistentData().ReadText("Global.txt").value(), kPreset);
     }
-    engine->MakeCurrent();
 }
 
 TEST_F(SystemConfigTest, BracesWithSpacesAreKept) {
@@ -82,7 +81,6 @@ TEST_F(SystemConfigTest, AFileThatIsNotAFlatObjectOfTextsFallsBackToThePresetUnt
         EXPECT_TRUE(fresh.Log().AnyContains("Global.txt is not a flat JSON object of texts")) << text;
         EXPECT_EQ(fresh->PersistentData().ReadText("Global.txt").value(), text);
     }
-    engine->MakeCurrent();
 }
 
 TEST_F(SystemConfigTest, OnlyTheDevSettingHasAPreset) {

@@ -151,7 +151,6 @@ ClientApp::ClientApp(ClientAppOptions options) : options_(std::move(options)) {
     engineOptions.logToStderr = options_.logToStderr;
     engine_ = std::make_unique<platform::Engine>(engineOptions);
     platform::Engine& engine = *engine_;
-    engine.MakeCurrent();
     engine.Device().uniqueIdentifier =
         options_.deviceID.empty() ? DefaultDeviceID(options_.dataFolder) : options_.deviceID;
     engine.Single<platform::Screen>().SetResolution(options_.screenWidth, options_.screenHeight);
@@ -169,14 +168,14 @@ ClientApp::ClientApp(ClientAppOptions options) : options_(std::move(options)) {
 
 ClientApp::~ClientApp() {
     if (!engine_) return;
-    engine_->MakeCurrent();
+    platform::Engine::Scope scope(*engine_);
     pilot_.reset();
     report_.reset();
 }
 
 int ClientApp::Run() {
     platform::Engine& engine = *engine_;
-    engine.MakeCurrent();
+    platform::Engine::Scope scope(engine);
     bool reached = false;
     const auto frameLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(kFrameSeconds));

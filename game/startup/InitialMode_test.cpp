@@ -66,7 +66,7 @@ public:
         e.AddFrameHook(platform::FramePhase::SceneLoad, [this] { report->AfterFrame(); });
     }
     ~TitleBed() {
-        (*engine)->MakeCurrent();
+        platform::Engine::Scope scope(**engine);
         report.reset();
     }
 

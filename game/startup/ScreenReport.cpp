@@ -56,10 +56,8 @@ ScreenReport::ScreenReport(platform::Engine& engine, Output output)
 
 ScreenReport::~ScreenReport() {
     // The listener lives in the engine's state, which it asks of the current engine.
-    platform::Engine* previous = platform::Engine::Current();
-    engine_.MakeCurrent();
+    platform::Engine::Scope scope(engine_);
     MsgBoxPanel::RemoveShowListener(listener_);
-    if (previous && previous != &engine_) previous->MakeCurrent();
 }
 
 void ScreenReport::Emit(const std::string& line) {

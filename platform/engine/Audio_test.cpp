@@ -245,7 +245,6 @@ TEST_F(AudioTest, EachEngineHasItsOwnListenerAndLog) {
         EXPECT_FLOAT_EQ(AudioListener::Volume(), 1);
         EXPECT_TRUE(AudioSystem::Current().PlayLog().empty());
     }
-    engine->MakeCurrent();
     EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.2f);
     EXPECT_EQ(PlayLog().size(), 1u);
 }

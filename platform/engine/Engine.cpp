@@ -2,6 +2,7 @@
 
 #include "platform/engine/SceneManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -9,6 +10,8 @@ namespace platform {
 
 namespace {
 thread_local Engine* current = nullptr;
+// Every engine of this thread, in the order made.
+thread_local std::vector<Engine*> live;
 
 double WallClockSeconds() {
     using namespace std::chrono;
@@ -23,6 +26,8 @@ Engine::Engine(EngineOptions options)
       http_(std::make_unique<HttpClient>()),
       random_(options_.randomSeed),
       clockRandom_(RandomGenerator::ClockSeed()) {
+    previous_ = current;
+    live.push_back(this);
     logRouter_.SetEchoToStderr(options_.logToStderr);
     scenes_ = std::make_unique<SceneManager>(*this);
     if (!options_.dataFolder.empty()) files::CreateFolders(options_.dataFolder);
@@ -30,6 +35,7 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
+    Engine* after = current == this ? previous_ : current;
     MakeCurrent();
     // Tasks first: their frames may refer to single instances.
     scheduler_.StopAll();
@@ -45,11 +51,34 @@ Engine::~Engine() {
         }
     }
     http_.reset();
+    std::erase(live, this);
+    // Engines made while this one was current hand back to the one before it.
+    for (Engine* other : live)
+        if (other->previous_ == this) other->previous_ = previous_;
+    if (after == this) after = previous_;
+    Restore(after);
+}
+
+void Engine::Restore(Engine* engine) {
+    if (engine && std::find(live.begin(), live.end(), engine) != live.end()) {
+        engine->MakeCurrent();
+        return;
+    }
     current = nullptr;
     Log::SetRouter(nullptr);
 }
 
-Engine* Engine::Current() { return current; }
+Engine::Scope::Scope(Engine& engine) : previous_(current) {
+    engine.MakeCurrent();
+}
+
+Engine::Scope::~Scope() {
+    Restore(previous_);
+}
+
+Engine* Engine::Current() {
+    return current;
+}
 
 Engine& Engine::Require() {
     if (!current) throw std::logic_error("no engine is running");
@@ -95,7 +124,8 @@ void Engine::RunFrame(double realSeconds) {
     }
     if (hooksRemoved_) {
         hooksRemoved_ = false;
-        for (auto& list : hooks_) std::erase_if(list, [](const Hook& h) { return h.removed; });
+        for (auto& list : hooks_)
+            std::erase_if(list, [](const Hook& h) { return h.removed; });
     }
 }
 
@@ -110,11 +140,14 @@ void Engine::Step() {
     RunFrame(delta);
 }
 
-void Engine::StepBy(double realSeconds) { RunFrame(realSeconds); }
+void Engine::StepBy(double realSeconds) {
+    RunFrame(realSeconds);
+}
 
 void Engine::StepSeconds(double seconds) {
     double end = time_.RealtimeSinceStartup() + seconds - 1e-9;
-    while (time_.RealtimeSinceStartup() < end) RunFrame(options_.fixedStep);
+    while (time_.RealtimeSinceStartup() < end)
+        RunFrame(options_.fixedStep);
 }
 
 bool Engine::StepUntil(const std::function<bool()>& condition, int maxFrames) {
@@ -126,7 +159,8 @@ bool Engine::StepUntil(const std::function<bool()>& condition, int maxFrames) {
 }
 
 void Engine::StepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) Step();
+    for (int i = 0; i < frames; ++i)
+        Step();
 }
 
 }  // namespace platform

@@ -1,7 +1,15 @@
 #pragma once
 // One running client: time, tasks, single instances, the log, the persistent data folder, HTTP.
 // Engine::Current() is the engine being stepped (or the last one made current); every single
-// instance of the game lives in it, so a fresh engine starts from empty single instances.
+// instance of the game lives in it, so a fresh engine starts from empty single instances. Several
+// engines share a process by taking turns, each inside a scope that puts the previous one back:
+//
+//   {
+//       platform::Engine::Scope scope(other);        // other is current, with its log
+//       ClientData::instance().UID = "U2";           // other's single instance
+//   }                                                // the engine current before is current again
+//
+// A new engine becomes current; a destroyed one hands back to the engine that was current before it.
 #include <array>
 #include <deque>
 #include <filesystem>
@@ -34,16 +42,16 @@ struct EngineOptions {
 
 // The stages of a frame that other parts of the engine hook into, in the order they run.
 enum class FramePhase {
-    Poll,        // HTTP and the network clients
+    Poll,  // HTTP and the network clients
     Input,
-    Start,       // wake and start new components
+    Start,  // wake and start new components
     Update,
-    Tasks,       // resume tasks (the scheduler runs here, after the hooks of this phase)
+    Tasks,  // resume tasks (the scheduler runs here, after the hooks of this phase)
     LateUpdate,
-    Animate,     // animation and tweens
-    Physics,     // physics queries and trigger messages
-    Destroy,     // deferred destroys
-    SceneLoad,   // scene loads
+    Animate,    // animation and tweens
+    Physics,    // physics queries and trigger messages
+    Destroy,    // deferred destroys
+    SceneLoad,  // scene loads
     Count
 };
 
@@ -58,6 +66,18 @@ public:
     static Engine* Current();
     static Engine& Require();
     void MakeCurrent();
+
+    // Makes an engine current for its lifetime, then the one current before (when it still exists).
+    class Scope {
+    public:
+        explicit Scope(Engine& engine);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Engine* previous_;
+    };
 
     // One frame of fixedStep (virtual time) or of the wall-clock time since the last frame (real time).
     void Step();
@@ -120,10 +140,15 @@ public:
     }
 
 private:
+    // Makes `engine` current when it still exists; none is current otherwise.
+    static void Restore(Engine* engine);
+
     void RunFrame(double realSeconds);
     void RunPhase(FramePhase phase);
 
     EngineOptions options_;
+    // The engine that was current when this one was made; kept pointing at a live engine (or null).
+    Engine* previous_ = nullptr;
     LogRouter logRouter_;
     Time time_;
     Scheduler scheduler_;

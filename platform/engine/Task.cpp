@@ -4,7 +4,9 @@
 
 namespace platform {
 
-TaskState::~TaskState() { Abandon(); }
+TaskState::~TaskState() {
+    Abandon();
+}
 
 bool TaskState::Step() {
     if (done || !handle) return false;
@@ -49,7 +51,7 @@ Task Task::promise_type::get_return_object() {
     return Task(std::move(state));
 }
 
-Task::Suspend Task::promise_type::await_transform(Task task) {
+TaskPromiseBase::Suspend TaskPromiseBase::await_transform(Task task) {
     return {state, WaitTask{task.State()}};
 }
 

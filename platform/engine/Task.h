@@ -1,19 +1,23 @@
 #pragma once
-// Tasks: C++20 coroutines stepped once per frame by the engine's scheduler.
+// Tasks: C++20 coroutines stepped once per frame by the engine's scheduler. A task that produces a value
+// is a TaskOf<T>: it hands the value back with co_return, and its caller receives it from co_await.
 //
+//   platform::TaskOf<int> Count() { co_await platform::NextFrame{}; co_return 3; }
 //   platform::Task Blink(Label* label) {
 //       co_await platform::WaitForSeconds{0.5};      // game time, slowed by the time scale
-//       co_await platform::NextFrame{};
-//       co_await OtherTask();                        // runs to its end; we go on in the same frame
+//       int n = co_await Count();                    // runs to its end; we go on in the same frame
 //       co_await request;                            // any AsyncOperationPtr; a finished one costs a frame
 //   }
 //
 // Coroutine parameters are copied into the frame, references are not: pass what a task keeps by value.
+// A TaskOf that ends without a value (stopped where it was started elsewhere) gives its awaiter T{}.
 #include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "platform/engine/AsyncOperation.h"
@@ -32,6 +36,8 @@ struct WaitUntil {
 };
 
 class Task;
+template <typename T>
+class TaskOf;
 struct TaskState;
 using TaskStatePtr = std::shared_ptr<TaskState>;
 
@@ -40,8 +46,8 @@ struct WaitTask {
 };
 
 // What one step of a task asks for before it is stepped again. monostate is "the next frame".
-using YieldInstruction =
-    std::variant<std::monostate, WaitForSeconds, WaitForSecondsRealtime, WaitUntil, WaitTask, AsyncOperationPtr>;
+using YieldInstruction = std::variant<std::monostate, WaitForSeconds, WaitForSecondsRealtime, WaitUntil,
+                                      WaitTask, AsyncOperationPtr>;
 
 struct TaskState {
     std::coroutine_handle<> handle;
@@ -66,11 +72,14 @@ struct TaskState {
     void Abandon();
 };
 
-class Task {
-public:
-    struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+// Holds what a TaskOf hands back, beyond the coroutine's own frame, until its awaiter reads it.
+template <typename T>
+struct TaskStateOf : TaskState {
+    std::optional<T> result;
+};
 
+// What every task's promise shares: how each awaitable becomes a yield instruction.
+struct TaskPromiseBase {
     struct Suspend {
         TaskState* state;
         YieldInstruction instruction;
@@ -78,28 +87,49 @@ public:
         void await_suspend(std::coroutine_handle<>) noexcept { state->current = std::move(instruction); }
         void await_resume() const noexcept {}
     };
-
-    struct promise_type {
-        TaskState* state = nullptr;
-        Task get_return_object();
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() noexcept {}
-        void unhandled_exception() noexcept { state->failure = std::current_exception(); }
-
-        Suspend await_transform(NextFrame) { return {state, std::monostate{}}; }
-        Suspend await_transform(WaitForSeconds w) { return {state, w}; }
-        Suspend await_transform(WaitForSecondsRealtime w) { return {state, w}; }
-        Suspend await_transform(WaitUntil w) { return {state, std::move(w)}; }
-        Suspend await_transform(AsyncOperationPtr op) { return {state, std::move(op)}; }
-        template <typename Op>
-            requires std::is_base_of_v<AsyncOperation, Op>
-        Suspend await_transform(std::shared_ptr<Op> op) {
-            return {state, AsyncOperationPtr(std::move(op))};
+    // Waits for a value task, then gives its value.
+    template <typename T>
+    struct SuspendFor {
+        TaskState* state;
+        std::shared_ptr<TaskStateOf<T>> awaited;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<>) noexcept { state->current = WaitTask{awaited}; }
+        T await_resume() {
+            if (!awaited || !awaited->result) return T{};
+            return std::move(*awaited->result);
         }
-        Suspend await_transform(Task task);
-        Suspend await_transform(YieldInstruction instruction) { return {state, std::move(instruction)}; }
     };
+
+    TaskState* state = nullptr;
+
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void unhandled_exception() noexcept { state->failure = std::current_exception(); }
+
+    Suspend await_transform(NextFrame) { return {state, std::monostate{}}; }
+    Suspend await_transform(WaitForSeconds w) { return {state, w}; }
+    Suspend await_transform(WaitForSecondsRealtime w) { return {state, w}; }
+    Suspend await_transform(WaitUntil w) { return {state, std::move(w)}; }
+    Suspend await_transform(AsyncOperationPtr op) { return {state, std::move(op)}; }
+    template <typename Op>
+    requires std::is_base_of_v<AsyncOperation, Op> Suspend await_transform(std::shared_ptr<Op> op) {
+        return {state, AsyncOperationPtr(std::move(op))};
+    }
+    Suspend await_transform(Task task);
+    template <typename T>
+    SuspendFor<T> await_transform(TaskOf<T> task) {
+        return {state, task.TypedState()};
+    }
+    Suspend await_transform(YieldInstruction instruction) { return {state, std::move(instruction)}; }
+};
+
+class Task {
+public:
+    struct promise_type : TaskPromiseBase {
+        Task get_return_object();
+        void return_void() noexcept {}
+    };
+    using Handle = std::coroutine_handle<promise_type>;
 
     Task() = default;
     explicit Task(TaskStatePtr state) : state_(std::move(state)) {}
@@ -113,6 +143,42 @@ public:
 
 private:
     TaskStatePtr state_;
+};
+
+template <typename T>
+class TaskOf {
+public:
+    static_assert(std::is_default_constructible_v<T>,
+                  "a task's value has a default for a task that gave none");
+
+    struct promise_type : TaskPromiseBase {
+        TaskStateOf<T>* typed = nullptr;
+        TaskOf get_return_object() {
+            auto created = std::make_shared<TaskStateOf<T>>();
+            created->handle = std::coroutine_handle<promise_type>::from_promise(*this);
+            typed = created.get();
+            state = created.get();
+            return TaskOf(std::move(created));
+        }
+        template <typename U>
+        requires std::is_convertible_v<U&&, T>
+        void return_value(U&& value) { typed->result.emplace(std::forward<U>(value)); }
+    };
+
+    TaskOf() = default;
+    explicit TaskOf(std::shared_ptr<TaskStateOf<T>> state) : state_(std::move(state)) {}
+
+    // Started on its own (by the scheduler, say), the value is dropped.
+    operator Task() const { return Task(state_); }
+
+    bool IsValid() const { return state_ != nullptr; }
+    bool IsDone() const { return !state_ || state_->done; }
+    // The value once the task has ended with one; null before.
+    const T* Value() const { return state_ && state_->result ? &*state_->result : nullptr; }
+    const std::shared_ptr<TaskStateOf<T>>& TypedState() const { return state_; }
+
+private:
+    std::shared_ptr<TaskStateOf<T>> state_;
 };
 
 // A task made from a plain function, for callers that have no coroutine of their own.

@@ -84,7 +84,60 @@ TEST(Task, OuterGoesOnInTheFrameTheInnerEnds) {
     std::vector<std::string> trace;
     engine->Tasks().Start(Outer(&trace, &engine->GetTime()));
     engine->StepFrames(3);
-    EXPECT_EQ(trace, (std::vector<std::string>{"outer start 0", "inner start 0", "inner end 2", "outer after 2"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"outer start 0", "inner start 0", "inner end 2", "outer after 2"}));
+}
+
+TaskOf<std::string> Named(int frames) {
+    for (int i = 0; i < frames; ++i)
+        co_await NextFrame{};
+    co_return "after " + std::to_string(frames);
+}
+
+TaskOf<int> Sum(int frames) {
+    std::string first = co_await Named(frames);
+    std::string second = co_await Named(0);
+    co_return static_cast<int>(first.size() + second.size());
+}
+
+TEST(Task, AValueTaskHandsItsValueToItsAwaiter) {
+    TestEngine engine;
+    std::vector<std::string> got;
+    engine->Tasks().Start([](std::vector<std::string>* out, const Time* time) -> Task {
+        out->push_back(co_await Named(2) + " at " + std::to_string(time->FrameCount()));
+        out->push_back(std::to_string(co_await Sum(1)));
+        // A move-only value travels too.
+        auto owned = co_await []() -> TaskOf<std::unique_ptr<int>> { co_return std::make_unique<int>(5); }();
+        out->push_back(std::to_string(*owned));
+    }(&got, &engine->GetTime()));
+    engine->StepFrames(4);
+    EXPECT_EQ(got, (std::vector<std::string>{"after 2 at 2", "14", "5"}));
+
+    // Started on its own, the value is kept for whoever holds the task.
+    TaskOf<std::string> alone = Named(1);
+    engine->Tasks().Start(alone);
+    EXPECT_EQ(alone.Value(), nullptr);
+    engine->StepFrames(2);
+    ASSERT_NE(alone.Value(), nullptr);
+    EXPECT_EQ(*alone.Value(), "after 1");
+}
+
+TEST(Task, AValueTaskStoppedElsewhereGivesItsAwaiterTheDefault) {
+    TestEngine engine;
+    int steps = 0;
+    TaskOf<int> counted = [](int* steps) -> TaskOf<int> {
+        co_await Counter(steps);
+        co_return 1;
+    }(&steps);
+    TaskHandle running = engine->Tasks().Start(counted);
+    int got = -1;
+    engine->Tasks().Start(
+        [](TaskOf<int> awaited, int* out) -> Task { *out = co_await awaited; }(counted, &got));
+    engine->Step();
+    EXPECT_EQ(got, -1);
+    engine->Tasks().Stop(running);
+    engine->Step();
+    EXPECT_EQ(got, 0);
 }
 
 TEST(Task, StoppedTasksNeverResume) {
@@ -193,12 +246,33 @@ TEST(Engine, SingleInstancesBelongToTheirEngine) {
         EXPECT_EQ(Engine::Current(), &b.Get());
         EXPECT_EQ(b->Single<Counter>().value, 0);
         b->Single<Counter>().value = 3;
-        a->MakeCurrent();
-        EXPECT_EQ(Engine::Current()->Single<Counter>().value, 7);
+        {
+            Engine::Scope scope(*a);
+            EXPECT_EQ(Engine::Current()->Single<Counter>().value, 7);
+        }
+        EXPECT_EQ(Engine::Current(), &b.Get());
     }
+    // The engine current before b came back when b went.
+    EXPECT_EQ(Engine::Current(), &a.Get());
     a->Reset<Counter>();
     EXPECT_EQ(a->Find<Counter>(), nullptr);
     EXPECT_EQ(a->Single<Counter>().value, 0);
+}
+
+TEST(Engine, ADestroyedEngineHandsBackToTheOneBeforeIt) {
+    TestEngine a;
+    auto b = std::make_unique<TestEngine>();
+    auto c = std::make_unique<TestEngine>();  // made while b was current
+    {
+        Engine::Scope scope(**b);
+        b.reset();  // gone inside the scope: nothing to restore to but what was current before it
+    }
+    EXPECT_EQ(Engine::Current(), &c->Get());
+    c.reset();
+    // c's predecessor b is gone, so c hands back to b's own predecessor.
+    EXPECT_EQ(Engine::Current(), &a.Get());
+    Log::Info("still logged");
+    EXPECT_TRUE(a.Log().AnyContains("still logged"));
 }
 
 TEST(Engine, FramePhasesRunInOrder) {
@@ -221,7 +295,8 @@ TEST(Engine, FramePhasesRunInOrder) {
 TEST(Task, AwaitsAnHttpRequestPolledByTheEngine) {
     TestEngine engine;
     LocalHttpServer server;
-    server.Handle("/echo", [](const LocalHttpRequest& r) { return LocalHttpResponse::Text("got " + r.BodyText()); });
+    server.Handle("/echo",
+                  [](const LocalHttpRequest& r) { return LocalHttpResponse::Text("got " + r.BodyText()); });
     std::string reply;
     bool done = false;
     engine->Tasks().Start([](HttpClient* http, std::string url, std::string* out, bool* d) -> Task {

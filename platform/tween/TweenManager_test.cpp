@@ -133,6 +133,5 @@ TEST_F(TweenManagerTest, EngineGoesAwayWithTweensRunning) {
         ->OnKill([&] { killedCalled = true; });
     (*other)->Step();
     other.reset();
-    engine->MakeCurrent();
     EXPECT_FALSE(killedCalled);
 }

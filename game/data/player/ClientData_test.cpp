@@ -38,7 +38,6 @@ TEST_F(ClientDataTest, OneInstancePerEngineMadeEmpty) {
         platform::testing::TestEngine other;
         EXPECT_EQ(ClientData::instance().UID, "");
     }
-    engine->MakeCurrent();
     EXPECT_EQ(ClientData::instance().UID, "U1");
 }
 

@@ -198,7 +198,7 @@ TEST(LocalFileHandlerEngineTest, EachEngineHasItsOwnFolder) {
     LocalFileHandler::instance().Save(std::string_view("one"), "x.txt");
     platform::testing::TestEngine second;
     EXPECT_FALSE(LocalFileHandler::instance().FileExsist("x.txt"));
-    first->MakeCurrent();
+    platform::Engine::Scope scope(*first);
     EXPECT_EQ(LocalFileHandler::instance().Load("x.txt"), "one");
 }
 

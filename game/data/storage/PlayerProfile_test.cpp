@@ -139,14 +139,14 @@ TEST_F(PlayerProfileTest, AFileThatIsNotAFlatObjectOfTextsIsLeftAlone) {
         EXPECT_TRUE(fresh.Log().AnyContains("PlayerProfile.txt is not a flat JSON object of texts")) << text;
         EXPECT_EQ(fresh->PersistentData().ReadText("PlayerProfile.txt").value(), text);
     }
-    engine->MakeCurrent();
 }
 
 TEST_F(PlayerProfileTest, EachEngineLoadsItsOwnProfile) {
     PlayerProfile::instance().globalValue.Set("CB_Name", "Changed");
-    platform::testing::TestEngine other;
-    EXPECT_NE(PlayerProfile::instance().globalValue.Get("CB_Name"), "Changed");
-    engine->MakeCurrent();
+    {
+        platform::testing::TestEngine other;
+        EXPECT_NE(PlayerProfile::instance().globalValue.Get("CB_Name"), "Changed");
+    }
     EXPECT_EQ(PlayerProfile::instance().globalValue.Get("CB_Name"), "Changed");
 }
 

@@ -185,7 +185,6 @@ TEST_F(MasterTablesTest, TablesBelongToTheirEngine) {
         EXPECT_EQ(ItemData::GetInstance().GetItemInfo(1), nullptr);
         EXPECT_EQ(WeaponData::GetInstance().GetTable()->size(), 11u);
     }
-    engine->MakeCurrent();
     EXPECT_NE(ItemData::GetInstance().GetItemInfo(1), nullptr);
 }
 
