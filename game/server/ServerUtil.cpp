@@ -241,14 +241,15 @@ ServerUtil::Sent ServerUtil::ReadReply(std::string_view functionName, std::strin
         output.IsFailed = true;
         output.Status = envelope ? *envelope : RESTResponse{};
         output.Result = "error_JsonParse";
-        return Sent{.unreadable = true};
+        return Sent{.renew = false, .unreadable = true, .created = std::nullopt};
     };
     if (!envelope) return unreadable(envelope.error());
 
     if (envelope->error && !envelope->error->empty()) {
         const std::string& error = *envelope->error;
         platform::Log::Info("error:" + error);
-        if (error == "401" && renewOn401) return Sent{.renew = true};
+        if (error == "401" && renewOn401)
+            return Sent{.renew = true, .unreadable = false, .created = std::nullopt};
         output.Result = error;
         output.IsFailed = true;
         output.Status = *envelope;
@@ -275,7 +276,7 @@ ServerUtil::Sent ServerUtil::ReadReply(std::string_view functionName, std::strin
         created.Key = content->sessionKey;
         // A caller of "CreateSession" itself reads the session as text; the transport takes it as it is.
         output.Result = platform::ToJsonText(created);
-        return Sent{.created = std::move(created)};
+        return Sent{.renew = false, .unreadable = false, .created = std::move(created)};
     }
     if (content->output.empty()) return Sent{};
     auto record = platform::Base64Decode(content->output);
