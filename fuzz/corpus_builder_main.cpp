@@ -121,9 +121,10 @@ public:
     std::string Record(const Reply& reply) const {
         std::optional<ServerUtil::Session> session;
         if (reply.withSession) {
-            session.emplace();
-            session->ID = sessionID_;
-            session->Key = sessionKey_;
+            ServerUtil::Session open;
+            open.ID = sessionID_;
+            open.Key = sessionKey_;
+            session = std::move(open);
         }
         ServerResponseObject output;
         ServerUtil::ReadReply(reply.function, reply.body, session, false, settings_, output);

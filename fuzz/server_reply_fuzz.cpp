@@ -18,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view key = in.Part();
     std::optional<ServerUtil::Session> session;
     if (flags & 1) {
-        session.emplace();
-        session->ID = "fuzz";
-        session->Key = std::string(key);
+        ServerUtil::Session open;
+        open.ID = "fuzz";
+        open.Key = std::string(key);
+        session = std::move(open);
     }
     const std::string_view function = (flags & 2) ? "CreateSession" : "GetUserData";
     ServerResponseObject output;
