@@ -31,11 +31,16 @@ bool PngChunksFit(std::span<const uint8_t> bytes) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return true;
     size_t at = 8;
-    while (bytes.size() - at >= 12) {
+    // A chunk whose length and type can be read must hold its data and CRC.
+    while (bytes.size() - at >= 8) {
+        if (bytes.size() - at < 12) return false;
         const uint64_t length = uint64_t{bytes[at]} << 24 | uint64_t{bytes[at + 1]} << 16 |
                                 uint64_t{bytes[at + 2]} << 8 | bytes[at + 3];
-        // Length, type, data and CRC.
         if (length > bytes.size() - at - 12) return false;
+        // Nothing after the end chunk is read.
+        if (std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at) + 8, "IEND"))
+            return true;
         at += 12 + static_cast<size_t>(length);
     }
     return true;

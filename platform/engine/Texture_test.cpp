@@ -94,8 +94,10 @@ TEST(Texture2DTest, PicturesThatClaimMoreThanTheyHoldAreRefusedUnread) {
     std::vector<uint8_t> wide = png;
     // IHDR's width (big-endian at 16) beyond the largest side.
     wide[16] = 0, wide[17] = 0, wide[18] = 0x20, wide[19] = 0x01;
+    // The same claim in a header cut off after its type.
+    std::vector<uint8_t> cutHeader(hugeChunk.begin(), hugeChunk.begin() + 44);
     std::vector<uint8_t> tallJpeg = MakeJpeg(1, kMaxPictureSide + 1, {0, 0, 0, 255});
-    for (const auto* bytes : {&hugeChunk, &wide, &tallJpeg}) {
+    for (const auto* bytes : {&hugeChunk, &cutHeader, &wide, &tallJpeg}) {
         Texture2D texture(2, 2);
         EXPECT_FALSE(texture.LoadImage(*bytes));
         EXPECT_EQ(texture.Width(), 8);
