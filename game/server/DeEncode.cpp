@@ -1,5 +1,9 @@
 #include "game/server/DeEncode.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -19,8 +23,7 @@ void LogCryptographicError(std::string_view message) {
 }
 
 // Bytes read as UTF-8 text: ill-formed parts become U+FFFD, as a text decoder would show them.
-std::string ReadUtf8(std::vector<uint8_t> bytes) {
-    std::string raw(bytes.begin(), bytes.end());
+std::string ReadUtf8(std::string raw) {
     if (platform::IsValidUtf8(raw)) return raw;
     std::string out;
     out.reserve(raw.size() + 8);
@@ -35,10 +38,55 @@ std::string ReadUtf8(std::vector<uint8_t> bytes) {
     return out;
 }
 
-uint8_t Rotate(uint8_t b, int left) {
-    left &= 7;
-    if (left == 0) return b;
-    return static_cast<uint8_t>((b << left) | (b >> (8 - left)));
+// The rotation of byte i under a key depends only on i modulo two key letters, so a key's rotations are
+// tabled once: as masks over eight bytes at a time, one set per word of the period rounded up to whole
+// words. Each word is then rotated lane by lane in three steps (by 1, 2 and 4 where the lane's count has
+// that bit). Decrypting rotates the other way (right by s is left by 8 - s).
+static_assert(std::endian::native == std::endian::little, "the rotation masks assume little-endian lanes");
+
+void RotateAll(char* bytes, size_t size, std::string_view key, bool decrypt) {
+    const size_t period = 2 * key.size();
+    auto leftAt = [&](size_t i) {
+        const int s = DeEncode::GetHalfBase64(key, i % period);
+        return static_cast<unsigned>(decrypt ? (8 - s) & 7 : s);
+    };
+    size_t words = period;
+    while (words % 8 != 0)
+        words += period;
+    words /= 8;
+    // masks[3 * w + k]: 0xFF in each lane of word w whose count has bit k.
+    std::vector<uint64_t> masks(3 * words, 0);
+    for (size_t w = 0; w < words; ++w)
+        for (size_t lane = 0; lane < 8; ++lane) {
+            const unsigned left = leftAt(8 * w + lane);
+            for (unsigned k = 0; k < 3; ++k)
+                if (left & (1u << k)) masks[3 * w + k] |= uint64_t{0xFF} << (8 * lane);
+        }
+    constexpr uint64_t kHigh[3] = {0xFEFEFEFEFEFEFEFEull, 0xFCFCFCFCFCFCFCFCull, 0xF0F0F0F0F0F0F0F0ull};
+    auto rotateWord = [&](uint64_t x, const uint64_t* m) {
+        for (unsigned k = 0; k < 3; ++k) {
+            const unsigned s = 1u << k;
+            const uint64_t rotated = ((x << s) & kHigh[k]) | ((x >> (8 - s)) & ~kHigh[k]);
+            x = (rotated & m[k]) | (x & ~m[k]);
+        }
+        return x;
+    };
+
+    const size_t whole = size / 8;
+    for (size_t start = 0; start < whole; start += words) {
+        const size_t n = std::min(words, whole - start);
+        char* run = bytes + 8 * start;
+        for (size_t w = 0; w < n; ++w) {
+            uint64_t x;
+            std::memcpy(&x, run + 8 * w, 8);
+            x = rotateWord(x, &masks[3 * w]);
+            std::memcpy(run + 8 * w, &x, 8);
+        }
+    }
+    for (size_t i = whole * 8; i < size; ++i) {
+        const unsigned v = static_cast<uint8_t>(bytes[i]), left = leftAt(i);
+        bytes[i] = static_cast<char>(static_cast<uint8_t>((v << left) | (v >> (8 - left))));
+    }
 }
 
 bool ValidAesSizes(std::string_view ck, std::string_view civ, std::string& why) {
@@ -72,18 +120,22 @@ platform::Result<std::string> DeEncode::EncryptString(std::string_view message, 
 
 std::optional<std::string> DeEncode::Decrypt(std::string_view cipherData, std::string_view ck,
                                              std::string_view civ) {
-    auto bytes = platform::Base64Decode(cipherData);
+    auto bytes = platform::Base64DecodeToText(cipherData);
     if (!bytes) {
         LogCryptographicError(bytes.error());
         return std::nullopt;
     }
-    auto plain = platform::AesCbcDecrypt(*bytes, ck, civ);
+    std::string text = std::move(bytes).value();
+    auto plain = platform::AesCbcDecryptInPlace(
+        std::span<uint8_t>(reinterpret_cast<uint8_t*>(text.data()), text.size()), ck, civ);
     if (!plain) {
         LogCryptographicError(plain.error());
         return std::nullopt;
     }
-    std::string text = ReadUtf8(std::move(plain).value());
-    return std::string(platform::StripUtf8Bom(text));
+    text.resize(*plain);
+    text = ReadUtf8(std::move(text));
+    if (platform::StripUtf8Bom(text).size() != text.size()) text.erase(0, 3);
+    return text;
 }
 
 std::optional<std::string> DeEncode::EncryptFast(std::string_view text, std::string_view key) {
@@ -91,9 +143,8 @@ std::optional<std::string> DeEncode::EncryptFast(std::string_view text, std::str
         LogCryptographicError("the key is empty");
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes(text.begin(), text.end());
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = Rotate(bytes[i], GetHalfBase64(key, i));
+    std::string bytes(text);
+    RotateAll(bytes.data(), bytes.size(), key, false);
     return platform::Base64Encode(bytes);
 }
 
@@ -102,14 +153,12 @@ std::optional<std::string> DeEncode::DecryptFast(std::string_view text, std::str
         LogCryptographicError("the key is empty");
         return std::nullopt;
     }
-    auto bytes = platform::Base64Decode(text);
+    auto bytes = platform::Base64DecodeToText(text);
     if (!bytes) {
         LogCryptographicError(bytes.error());
         return std::nullopt;
     }
-    // Rotating right by s is rotating left by 8 - s.
-    for (size_t i = 0; i < bytes->size(); ++i)
-        (*bytes)[i] = Rotate((*bytes)[i], 8 - GetHalfBase64(key, i));
+    RotateAll(bytes->data(), bytes->size(), key, true);
     return ReadUtf8(std::move(bytes).value());
 }
 
@@ -138,8 +187,14 @@ std::string DeEncode::ByteToString(uint8_t b) {
 }
 
 uint8_t DeEncode::GetBase64Byte(char ch) {
-    size_t index = kBase64Alphabet.find(ch);
-    return index == std::string_view::npos ? uint8_t{255} : static_cast<uint8_t>(index);
+    static constexpr std::array<uint8_t, 256> kIndex = [] {
+        std::array<uint8_t, 256> index{};
+        index.fill(255);
+        for (size_t i = 0; i < kBase64Alphabet.size(); ++i)
+            index[static_cast<uint8_t>(kBase64Alphabet[i])] = static_cast<uint8_t>(i);
+        return index;
+    }();
+    return kIndex[static_cast<uint8_t>(ch)];
 }
 
 int DeEncode::GetHalfBase64(std::string_view str64, std::size_t idx) {

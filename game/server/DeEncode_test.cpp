@@ -146,6 +146,29 @@ TEST_F(DeEncodeTest, FastKeyRepeatsEveryTwiceItsLength) {
         EXPECT_EQ(DeEncode::GetHalfBase64(key, c.idx), c.count) << c.idx;
 }
 
+// The tabled rotation (eight bytes at a time over whole periods) must equal byte-by-byte rotation for
+// every key length, period alignment and tail.
+TEST_F(DeEncodeTest, FastSchemeMatchesTheRotationOfEachByte) {
+    std::string text;
+    for (int i = 0; i < 203; ++i)
+        text += static_cast<char>(i * 37 + 11);
+    for (const std::string key :
+         {"B", "Bz", "q9+Z", "k3Y+/", "not-all=alphabet", "Qm9vdHN0cmFwS2V5MTIzNDU2Nzg5MGFiY2RlZg"}) {
+        for (size_t length :
+             {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{77}, text.size()}) {
+            std::vector<uint8_t> expected;
+            for (size_t i = 0; i < length; ++i) {
+                const unsigned b = static_cast<uint8_t>(text[i]);
+                const int s = DeEncode::GetHalfBase64(key, i);
+                expected.push_back(static_cast<uint8_t>((b << s) | (b >> (8 - s))));
+            }
+            EXPECT_EQ(DeEncode::EncryptFast(std::string_view(text).substr(0, length), key),
+                      platform::Base64Encode(expected))
+                << key << " " << length;
+        }
+    }
+}
+
 TEST_F(DeEncodeTest, FastRoundTripsAndKeepsTheLength) {
     const std::vector<std::string> texts = {"", "x", "{\"UID\":\"123\",\"token\":99}", "中文 🎮 text",
                                             std::string(300, '\x7f')};

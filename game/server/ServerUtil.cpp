@@ -221,33 +221,37 @@ platform::TaskOf<ServerUtil::Sent> ServerUtil::Send(std::string host, std::strin
         co_return Sent{};
     }
 
-    output->IsFailed = false;
-    auto envelope = platform::FromJsonText<RESTResponse>(request->Text());
+    Sent sent = ReadReply(functionName, request->Text(), session, renewOn401, settings, *output);
+    if (sent.unreadable) RemoveSession(host);
+    co_return sent;
+}
+
+ServerUtil::Sent ServerUtil::ReadReply(std::string_view functionName, std::string_view body,
+                                       const std::optional<Session>& session, bool renewOn401,
+                                       const BuildSettings& settings, ServerResponseObject& output) {
+    output.IsFailed = false;
+    auto envelope = platform::FromJsonText<RESTResponse>(body);
     auto unreadable = [&](const std::string& why) {
-        platform::Log::Info(functionName + ": reply unreadable: " + why);
-        output->IsFailed = true;
-        output->Status = envelope ? *envelope : RESTResponse{};
-        output->Result = "error_JsonParse";
-        RemoveSession(host);
+        platform::Log::Info(std::string(functionName) + ": reply unreadable: " + why);
+        output.IsFailed = true;
+        output.Status = envelope ? *envelope : RESTResponse{};
+        output.Result = "error_JsonParse";
+        return Sent{.renew = false, .unreadable = true, .created = std::nullopt};
     };
-    if (!envelope) {
-        unreadable(envelope.error());
-        co_return Sent{};
-    }
+    if (!envelope) return unreadable(envelope.error());
 
     if (envelope->error && !envelope->error->empty()) {
         const std::string& error = *envelope->error;
         platform::Log::Info("error:" + error);
-        if (error == "401" && renewOn401) {
-            co_return Sent{.renew = true, .created = std::nullopt};
-        }
-        output->Result = error;
-        output->IsFailed = true;
-        output->Status = *envelope;
-        co_return Sent{};
+        if (error == "401" && renewOn401)
+            return Sent{.renew = true, .unreadable = false, .created = std::nullopt};
+        output.Result = error;
+        output.IsFailed = true;
+        output.Status = *envelope;
+        return Sent{};
     }
 
-    if (envelope->result.empty()) co_return Sent{};
+    if (envelope->result.empty()) return Sent{};
 
     const bool creating = functionName == kCreateSession;
     std::optional<std::string> plain;
@@ -255,35 +259,23 @@ platform::TaskOf<ServerUtil::Sent> ServerUtil::Send(std::string host, std::strin
         plain = DeEncode::DecryptFast(envelope->result, session->Key);
     else
         plain = DeEncode::Decrypt(envelope->result, settings.cryptKey, settings.cryptIV);
-    if (!plain) {
-        unreadable("the result could not be deciphered");
-        co_return Sent{};
-    }
+    if (!plain) return unreadable("the result could not be deciphered");
     auto content = platform::FromJsonText<RESTResponse::Result>(*plain);
-    if (!content) {
-        unreadable(content.error());
-        co_return Sent{};
-    }
+    if (!content) return unreadable(content.error());
 
     if (creating) {
         auto id = platform::Base64Decode(content->sessionID);
-        if (!id) {
-            unreadable("sessionID: " + id.error());
-            co_return Sent{};
-        }
+        if (!id) return unreadable("sessionID: " + id.error());
         Session created;
         created.ID.assign(id->begin(), id->end());
         created.Key = content->sessionKey;
         // A caller of "CreateSession" itself reads the session as text; the transport takes it as it is.
-        output->Result = platform::ToJsonText(created);
-        co_return Sent{.created = std::move(created)};
+        output.Result = platform::ToJsonText(created);
+        return Sent{.renew = false, .unreadable = false, .created = std::move(created)};
     }
-    if (content->output.empty()) co_return Sent{};
+    if (content->output.empty()) return Sent{};
     auto record = platform::Base64Decode(content->output);
-    if (!record) {
-        unreadable("output: " + record.error());
-        co_return Sent{};
-    }
-    output->Result.assign(record->begin(), record->end());
-    co_return Sent{};
+    if (!record) return unreadable("output: " + record.error());
+    output.Result.assign(record->begin(), record->end());
+    return Sent{};
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "platform/core/DateTime.h"
@@ -22,6 +23,7 @@
 #include "platform/core/JsonRecord.h"
 #include "platform/engine/Task.h"
 
+class BuildSettings;
 class ServerResponseObject;
 
 class ServerUtil {
@@ -104,6 +106,20 @@ public:
     static int32_t GenToken();
     static std::string JsonBuilder(const platform::Json& param);
 
+    // What one exchange tells the call beyond `output`: to renew the session and send again, to forget
+    // the session (the reply could not be read), or the session a "CreateSession" reply opened.
+    struct Sent {
+        bool renew = false;
+        bool unreadable = false;
+        std::optional<Session> created;
+    };
+    // Judges one HTTP reply body of a call: the envelope, the deciphered result (the session key's
+    // cipher, or the fixed AES key for "CreateSession" and calls without a session) and the record it
+    // carries, filling `output`. A "401" asks for renewal only when renewOn401.
+    static Sent ReadReply(std::string_view functionName, std::string_view body,
+                          const std::optional<Session>& session, bool renewOn401,
+                          const BuildSettings& settings, ServerResponseObject& output);
+
     // The last token issued (0 before the first); setting it lets a run continue from a known value.
     static int32_t TOKEN();
     static void SetTOKEN(int32_t token);
@@ -112,12 +128,6 @@ private:
     struct SharedState;
     static SharedState& State();
 
-    // What one exchange tells the call beyond `output`: to renew the session and send again, or the
-    // session a "CreateSession" reply opened.
-    struct Sent {
-        bool renew = false;
-        std::optional<Session> created;
-    };
     // The whole call on one gateway; gives the session when the call was "CreateSession".
     static platform::TaskOf<std::optional<Session>> Call(std::string host, std::string functionName,
                                                          ParamPtr param, OutputPtr output);

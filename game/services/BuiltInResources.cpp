@@ -28,6 +28,7 @@ constexpr BuiltInClip kClips[] = {
 void RegisterBuiltInResources(platform::Engine& engine) {
     platform::Resources& resources = platform::Resources::Of(engine);
     for (const BuiltInClip& clip : kClips)
-        resources.Register(clip.path, std::make_shared<platform::AudioClip>(clip.name, clip.length));
+        resources.Register(
+            clip.path, std::make_shared<platform::AudioClip>(platform::AudioClip{clip.name, clip.length}));
     UITemplates::Register(resources);
 }

@@ -19,7 +19,7 @@ protected:
     const std::deque<PlayRecord>& PlayLog() { return AudioSystem::Of(*engine).PlayLog(); }
 
     TestEngine engine;
-    AudioClipPtr line = std::make_shared<AudioClip>("vf_win1", 1.2f);
+    AudioClipPtr line = std::make_shared<AudioClip>(AudioClip{"vf_win1", 1.2f});
 };
 
 }  // namespace

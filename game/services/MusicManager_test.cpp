@@ -67,9 +67,9 @@ protected:
     }
 
     TestEngine engine;
-    AudioClipPtr lobby = std::make_shared<AudioClip>("bgm_lobby", 60.0f);
-    AudioClipPtr battle = std::make_shared<AudioClip>("bgm_battle", 45.0f);
-    AudioClipPtr story = std::make_shared<AudioClip>("bgm_story", 80.0f);
+    AudioClipPtr lobby = std::make_shared<AudioClip>(AudioClip{"bgm_lobby", 60.0f});
+    AudioClipPtr battle = std::make_shared<AudioClip>(AudioClip{"bgm_battle", 45.0f});
+    AudioClipPtr story = std::make_shared<AudioClip>(AudioClip{"bgm_story", 80.0f});
 };
 
 }  // namespace

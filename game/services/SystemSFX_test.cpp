@@ -44,7 +44,7 @@ TEST_F(SystemSFXTest, OneSourceAtTheSettingsVolumePlaysOverlappingOneShotsOfACli
     sfx->Play("SFX/se_click");
     AudioClipPtr loaded = sfx->AudioClips.at("SFX/se_click");
     // A replaced resource is not read again: the first load is kept.
-    Resources::Of(*engine).Register("SFX/se_click", std::make_shared<AudioClip>("other", 1.0f));
+    Resources::Of(*engine).Register("SFX/se_click", std::make_shared<AudioClip>(AudioClip{"other", 1.0f}));
     engine->Step();
     sfx->Play("SFX/se_click");
 
@@ -64,7 +64,8 @@ TEST_F(SystemSFXTest, APathWithoutAResourcePlaysNothingNowAndLaterWithoutAFailur
     SystemSFX* sfx = SystemSFX::GetInstance();
     engine.Log().Clear();  // reading the settings may warn on its own
     sfx->Play("SFX/no_such_sound");
-    Resources::Of(*engine).Register("SFX/no_such_sound", std::make_shared<AudioClip>("late", 0.5f));
+    Resources::Of(*engine).Register("SFX/no_such_sound",
+                                    std::make_shared<AudioClip>(AudioClip{"late", 0.5f}));
     sfx->Play("SFX/no_such_sound");
     sfx->Play("");
     sfx->Play(AudioClipPtr{});

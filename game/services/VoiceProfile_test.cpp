@@ -49,7 +49,7 @@ protected:
         voiceTemplate = Scenes().CreateTemplate("VF_001");
         auto* profile = voiceTemplate->AddComponent<VoiceProfile>();
         for (auto& [name, field] : kClips)
-            profile->*field = std::make_shared<AudioClip>(name, 1.0f);
+            profile->*field = std::make_shared<AudioClip>(AudioClip{name, 1.0f});
         return Scenes().Instantiate(*voiceTemplate)->GetComponent<VoiceProfile>();
     }
     std::vector<std::string> Played() {

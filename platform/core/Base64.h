@@ -18,5 +18,7 @@ std::string Base64Encode(std::string_view text);
 // URL-safe '-' and '_', '=' anywhere but the last one or two places, and unused bits in the last
 // group that are not zero (so each byte string has one encoding). The empty text decodes to no bytes.
 Result<std::vector<uint8_t>> Base64Decode(std::string_view text);
+// The same, the bytes held in a text (for callers that go on to read them as text).
+Result<std::string> Base64DecodeToText(std::string_view text);
 
 }  // namespace platform

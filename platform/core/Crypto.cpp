@@ -46,9 +46,11 @@ struct CipherCtxDeleter {
     void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 
-Result<std::vector<uint8_t>> AesCbc(bool encrypt, std::span<const uint8_t> input, std::string_view key,
-                                    std::string_view iv) {
-    using R = Result<std::vector<uint8_t>>;
+// Runs the cipher from input to out (room for input.size() + 16 bytes; out may be input itself) and
+// answers the length written.
+Result<size_t> AesCbc(bool encrypt, std::span<const uint8_t> input, uint8_t* out, std::string_view key,
+                      std::string_view iv) {
+    using R = Result<size_t>;
     const char* what = encrypt ? "AES-CBC encrypt" : "AES-CBC decrypt";
     const EVP_CIPHER* cipher = AesCbcForKey(key.size());
     if (!cipher)
@@ -70,17 +72,25 @@ Result<std::vector<uint8_t>> AesCbc(bool encrypt, std::span<const uint8_t> input
     if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, keyBytes, ivBytes, encrypt ? 1 : 0) != 1)
         return R::Failure(std::string(what) + ": init failed: " + TakeOpenSslError());
 
-    std::vector<uint8_t> out(input.size() + kAesBlock);
     int written = 0;
-    if (EVP_CipherUpdate(ctx.get(), out.data(), &written, input.data(), static_cast<int>(input.size())) != 1)
+    if (EVP_CipherUpdate(ctx.get(), out, &written, input.data(), static_cast<int>(input.size())) != 1)
         return R::Failure(std::string(what) + ": failed: " + TakeOpenSslError());
     int finalWritten = 0;
-    if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &finalWritten) != 1) {
+    if (EVP_CipherFinal_ex(ctx.get(), out + written, &finalWritten) != 1) {
         std::string detail = TakeOpenSslError();
         if (encrypt) return R::Failure(std::string(what) + ": failed: " + detail);
         return R::Failure(std::string(what) + ": bad padding (wrong key or damaged data): " + detail);
     }
-    out.resize(static_cast<size_t>(written) + static_cast<size_t>(finalWritten));
+    return static_cast<size_t>(written) + static_cast<size_t>(finalWritten);
+}
+
+Result<std::vector<uint8_t>> AesCbcToVector(bool encrypt, std::span<const uint8_t> input,
+                                            std::string_view key, std::string_view iv) {
+    using R = Result<std::vector<uint8_t>>;
+    std::vector<uint8_t> out(input.size() + kAesBlock);
+    auto written = AesCbc(encrypt, input, out.data(), key, iv);
+    if (!written) return R::Failure(written.error());
+    out.resize(*written);
     return out;
 }
 
@@ -88,12 +98,17 @@ Result<std::vector<uint8_t>> AesCbc(bool encrypt, std::span<const uint8_t> input
 
 Result<std::vector<uint8_t>> AesCbcEncrypt(std::span<const uint8_t> plain, std::string_view key,
                                            std::string_view iv) {
-    return AesCbc(true, plain, key, iv);
+    return AesCbcToVector(true, plain, key, iv);
 }
 
 Result<std::vector<uint8_t>> AesCbcDecrypt(std::span<const uint8_t> cipher, std::string_view key,
                                            std::string_view iv) {
-    return AesCbc(false, cipher, key, iv);
+    return AesCbcToVector(false, cipher, key, iv);
+}
+
+Result<size_t> AesCbcDecryptInPlace(std::span<uint8_t> buffer, std::string_view key, std::string_view iv) {
+    // Decrypting never writes more than it has read, so the plain text can overwrite the cipher text.
+    return AesCbc(false, buffer, buffer.data(), key, iv);
 }
 
 std::array<uint8_t, 16> Md5(std::span<const uint8_t> data) {

@@ -26,6 +26,9 @@ Result<std::vector<uint8_t>> AesCbcEncrypt(std::span<const uint8_t> plain, std::
 Result<std::vector<uint8_t>> AesCbcDecrypt(std::span<const uint8_t> cipher, std::string_view key,
                                            std::string_view iv);
 
+// The same in place: the plain text overwrites the start of the buffer; answers its length.
+Result<size_t> AesCbcDecryptInPlace(std::span<uint8_t> buffer, std::string_view key, std::string_view iv);
+
 std::array<uint8_t, 16> Md5(std::span<const uint8_t> data);
 std::array<uint8_t, 16> Md5(std::string_view text);
 // 32 lower-case hex digits.

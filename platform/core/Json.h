@@ -1,17 +1,20 @@
 #pragma once
-// JSON values, parsing and compact text. Everything uses nlohmann's ordered_json so members keep the
-// order they were read or written in; records map onto it through JsonRecord.h.
+// JSON values, parsing and compact text. Objects keep their members in the order they were read or
+// written in (the member lists fix what the client writes) and find a member by a hash index, so a
+// reply, table or file of any width is read in linear time (JsonObjectMap.h); records map onto it
+// through JsonRecord.h.
 #include <string>
 #include <string_view>
 #include <typeinfo>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonObjectMap.h"
 #include "platform/core/Result.h"
 
 namespace platform {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::basic_json<JsonObjectMap>;
 
 // Parses a whole text; trailing garbage is a failure. A leading UTF-8 byte-order mark is skipped. The
 // failure names the cause and the place, never the text it stopped at (a reply or a file may hold secrets).

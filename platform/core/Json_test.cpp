@@ -454,3 +454,32 @@ TEST(JsonText, FromJsonOnValues) {
 }
 
 }  // namespace
+
+// Objects wide enough to be indexed keep their order and find every member through parsing, adding,
+// replacing, removing and copying; a repeated key keeps its first place and its last value.
+TEST(JsonText, WideObjectsKeepOrderAndFindEveryMember) {
+    std::string text = "{";
+    for (int i = 0; i < 300; ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(299 - i) + "\":" + std::to_string(i);
+    text += ",\"k5\":-1}";
+    auto parsed = platform::ParseJson(text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    platform::Json j = *parsed;
+    ASSERT_EQ(j.size(), 300u);
+    EXPECT_EQ(j.begin().key(), "k299");
+    EXPECT_EQ(j["k5"], -1);
+    EXPECT_EQ(std::next(j.begin(), 294).key(), "k5");
+    for (int i = 0; i < 300; i += 37)
+        EXPECT_EQ(j.find("k" + std::to_string(i)).key(), "k" + std::to_string(i));
+    EXPECT_EQ(j.find("k300"), j.end());
+
+    EXPECT_EQ(j.erase("k150"), 1u);
+    j["new"] = true;
+    platform::Json copy = j;
+    EXPECT_FALSE(copy.contains("k150"));
+    EXPECT_EQ(copy["k149"], 150);
+    EXPECT_EQ(copy["k151"], 148);
+    EXPECT_EQ(std::prev(copy.end()).key(), "new");
+    EXPECT_EQ(copy.size(), 300u);
+    EXPECT_EQ(platform::ToCompactText(copy).substr(0, 18), "{\"k299\":0,\"k298\":1");
+}

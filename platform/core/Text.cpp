@@ -1,6 +1,7 @@
 #include "platform/core/Text.h"
 
 #include <charconv>
+#include <cstring>
 #include <locale>
 
 namespace platform {
@@ -116,12 +117,42 @@ std::string EscapeInvalidUtf8(std::string_view text) {
 }
 
 bool IsValidUtf8(std::string_view text) {
+    // The same table of well-formed sequences as DecodeOne, checked without building code points: this
+    // runs over every deciphered payload.
+    const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t n = text.size();
     size_t pos = 0;
-    while (pos < text.size()) {
-        char32_t cp;
-        size_t used = DecodeOne(text, pos, cp);
-        if (used == 0) return false;
-        pos += used;
+    auto continuation = [&](size_t i) { return (p[i] & 0xC0) == 0x80; };
+    while (pos < n) {
+        // Runs of ASCII eight bytes at a time: most text the client reads is mostly ASCII.
+        uint64_t word;
+        while (n - pos >= 8 && (std::memcpy(&word, p + pos, 8), (word & 0x8080808080808080u) == 0))
+            pos += 8;
+        if (pos == n) break;
+        const uint8_t lead = p[pos];
+        if (lead < 0x80) {
+            ++pos;
+        } else if (lead < 0xC2) {
+            return false;
+        } else if (lead < 0xE0) {
+            if (n - pos < 2 || !continuation(pos + 1)) return false;
+            pos += 2;
+        } else if (lead < 0xF0) {
+            if (n - pos < 3) return false;
+            const uint8_t second = p[pos + 1];
+            const uint8_t low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+            if (second < low || second > high || !continuation(pos + 2)) return false;
+            pos += 3;
+        } else if (lead < 0xF5) {
+            if (n - pos < 4) return false;
+            const uint8_t second = p[pos + 1];
+            const uint8_t low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+            if (second < low || second > high || !continuation(pos + 2) || !continuation(pos + 3))
+                return false;
+            pos += 4;
+        } else {
+            return false;
+        }
     }
     return true;
 }

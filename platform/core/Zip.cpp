@@ -114,31 +114,68 @@ Status ReadEntry(zip_t* za, const EntryInfo& entry, const std::optional<std::str
     return Success();
 }
 
+// Deflate inflates at most 1032 times: a larger declared size than the archive could hold is not reserved.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+// An entry's content in memory, growing with what really arrives.
+Result<std::vector<uint8_t>> ReadEntryBytes(zip_t* za, const EntryInfo& entry,
+                                            const std::optional<std::string>& password, uint64_t archiveBytes,
+                                            uint64_t& budget) {
+    using R = Result<std::vector<uint8_t>>;
+    if (entry.size > budget) return R::Failure("zip content exceeds the size limit");
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(std::min({entry.size, budget, archiveBytes * kMaxInflateRatio})));
+    auto read = ReadEntry(za, entry, password, budget, [&](const uint8_t* data, size_t n) {
+        bytes.insert(bytes.end(), data, data + n);
+        return true;
+    });
+    if (!read) return R::Failure(read.error());
+    return bytes;
+}
+
 Result<std::vector<ZipEntry>> ReadAll(zip_t* za, const std::optional<std::string>& password,
-                                      uint64_t maxTotalBytes) {
+                                      uint64_t maxTotalBytes, uint64_t archiveBytes) {
     using R = Result<std::vector<ZipEntry>>;
     zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0) return R::Failure("cannot list zip entries: " + ArchiveError(za));
     std::vector<ZipEntry> entries;
-    entries.reserve(static_cast<size_t>(count));
+    // Each entry takes at least a central-directory record of 46 bytes.
+    entries.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(count), archiveBytes / 46)));
     uint64_t budget = maxTotalBytes;
     for (zip_int64_t i = 0; i < count; ++i) {
         auto info = StatEntry(za, static_cast<zip_uint64_t>(i));
         if (!info) return R::Failure(info.error());
         ZipEntry entry{info->name, info->isFolder, {}};
         if (!info->isFolder) {
-            if (info->size > budget) return R::Failure("zip content exceeds the size limit");
-            // Declared sizes are only trusted up to a point for the first allocation.
-            entry.bytes.reserve(static_cast<size_t>(std::min<uint64_t>(info->size, 64u << 20)));
-            auto read = ReadEntry(za, *info, password, budget, [&](const uint8_t* data, size_t n) {
-                entry.bytes.insert(entry.bytes.end(), data, data + n);
-                return true;
-            });
-            if (!read) return R::Failure(read.error());
+            auto bytes = ReadEntryBytes(za, *info, password, archiveBytes, budget);
+            if (!bytes) return R::Failure(bytes.error());
+            entry.bytes = std::move(bytes).value();
         }
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+Result<ZipHandle> OpenArchiveMemory(std::span<const uint8_t> data) {
+    using R = Result<ZipHandle>;
+    if (data.empty()) return R::Failure("cannot open zip: Not a zip archive (no bytes)");
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &error);
+    if (!source) {
+        std::string text = ErrorText(&error);
+        zip_error_fini(&error);
+        return R::Failure("cannot open zip: " + text);
+    }
+    zip_t* za = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (!za) {
+        std::string text = ErrorText(&error);
+        zip_source_free(source);
+        zip_error_fini(&error);
+        return R::Failure("cannot open zip: " + text);
+    }
+    zip_error_fini(&error);
+    return ZipHandle(za);  // owns the source from here on
 }
 
 // The entry name as a path below the extraction folder, or nothing when it could point anywhere else
@@ -233,31 +270,61 @@ Result<std::vector<ZipEntry>> ReadZip(const fs::path& file, std::optional<std::s
                                       uint64_t maxTotalBytes) {
     auto za = OpenArchiveFile(file);
     if (!za) return Result<std::vector<ZipEntry>>::Failure(za.error());
-    return ReadAll(za->get(), password, maxTotalBytes);
+    std::error_code ec;
+    const uint64_t archiveBytes = fs::file_size(file, ec);
+    return ReadAll(za->get(), password, maxTotalBytes, ec ? 0 : archiveBytes);
 }
 
 Result<std::vector<ZipEntry>> ReadZipFromMemory(std::span<const uint8_t> data,
                                                 std::optional<std::string> password, uint64_t maxTotalBytes) {
-    using R = Result<std::vector<ZipEntry>>;
-    if (data.empty()) return R::Failure("cannot open zip: Not a zip archive (no bytes)");
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &error);
-    if (!source) {
-        std::string text = ErrorText(&error);
-        zip_error_fini(&error);
-        return R::Failure("cannot open zip: " + text);
+    auto za = OpenArchiveMemory(data);
+    if (!za) return Result<std::vector<ZipEntry>>::Failure(za.error());
+    return ReadAll(za->get(), password, maxTotalBytes, data.size());
+}
+
+struct ZipArchive::State {
+    ZipHandle handle;
+    uint64_t archiveBytes = 0;
+    std::vector<EntryInfo> entries;
+    std::vector<Info> infos;
+};
+
+ZipArchive::ZipArchive(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
+ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
+ZipArchive::~ZipArchive() = default;
+
+Result<ZipArchive> ZipArchive::Open(std::span<const uint8_t> data) {
+    using R = Result<ZipArchive>;
+    auto za = OpenArchiveMemory(data);
+    if (!za) return R::Failure(za.error());
+    auto state = std::make_unique<State>();
+    state->handle = std::move(za).value();
+    state->archiveBytes = data.size();
+    zip_int64_t count = zip_get_num_entries(state->handle.get(), 0);
+    if (count < 0) return R::Failure("cannot list zip entries: " + ArchiveError(state->handle.get()));
+    for (zip_int64_t i = 0; i < count; ++i) {
+        auto info = StatEntry(state->handle.get(), static_cast<zip_uint64_t>(i));
+        if (!info) return R::Failure(info.error());
+        state->infos.push_back({info->name, info->isFolder, info->size});
+        state->entries.push_back(std::move(info).value());
     }
-    zip_t* za = zip_open_from_source(source, ZIP_RDONLY, &error);
-    if (!za) {
-        std::string text = ErrorText(&error);
-        zip_source_free(source);
-        zip_error_fini(&error);
-        return R::Failure("cannot open zip: " + text);
-    }
-    zip_error_fini(&error);
-    ZipHandle handle(za);  // owns the source from here on
-    return ReadAll(handle.get(), password, maxTotalBytes);
+    return ZipArchive(std::move(state));
+}
+
+const ZipArchive::Info* ZipArchive::Find(std::string_view name) const {
+    const std::string key(name);
+    zip_int64_t index = zip_name_locate(state_->handle.get(), key.c_str(), 0);
+    if (index < 0 || static_cast<size_t>(index) >= state_->infos.size()) return nullptr;
+    return &state_->infos[static_cast<size_t>(index)];
+}
+
+Result<std::vector<uint8_t>> ZipArchive::Read(std::string_view name, uint64_t& budget) const {
+    using R = Result<std::vector<uint8_t>>;
+    const Info* info = Find(name);
+    if (!info || info->isFolder) return R::Failure("no zip entry " + std::string(name));
+    const EntryInfo& entry = state_->entries[static_cast<size_t>(info - state_->infos.data())];
+    return ReadEntryBytes(state_->handle.get(), entry, std::nullopt, state_->archiveBytes, budget);
 }
 
 Result<ZipExtractReport> ExtractZip(const fs::path& archive, const fs::path& folder,

@@ -2,9 +2,11 @@
 // Zip archives on libzip: read whole archives into memory, extract safely into a folder, build archives.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Result.h"
@@ -18,8 +20,12 @@ struct ZipEntry {
     std::vector<uint8_t> bytes;
 };
 
-// Cap on the uncompressed bytes one call will produce, against archives that inflate without end.
-inline constexpr uint64_t kZipDefaultMaxBytes = uint64_t{1} << 30;
+// Cap on the uncompressed bytes one call will produce, against archives that inflate without end: what
+// the master-data archive needs (asset packs pass their own).
+inline constexpr uint64_t kZipDefaultMaxBytes = uint64_t{256} << 20;
+
+// Content is held as it arrives: the first reservation for an entry trusts its declared size only as far
+// as the archive's own length could inflate to, so a small archive declaring huge entries stays small.
 
 // Every entry in archive order. A missing, empty, truncated or damaged archive, a wrong or missing
 // password for an encrypted entry, or more than maxTotalBytes of content is a failure (with libzip's
@@ -30,6 +36,39 @@ Result<std::vector<ZipEntry>> ReadZip(const std::filesystem::path& file,
 Result<std::vector<ZipEntry>> ReadZipFromMemory(std::span<const uint8_t> data,
                                                 std::optional<std::string> password = {},
                                                 uint64_t maxTotalBytes = kZipDefaultMaxBytes);
+
+// An archive in memory read entry by entry, for formats that read and check an index entry before
+// inflating the rest. The bytes must outlive the archive.
+//
+//   auto zip = ZipArchive::Open(bytes);
+//   uint64_t budget = 16 << 20;
+//   if (zip && zip->Find("pack.json")) auto index = zip->Read("pack.json", budget);
+class ZipArchive {
+public:
+    struct Info {
+        std::string name;
+        bool isFolder = false;
+        // As the central directory declares it.
+        uint64_t size = 0;
+    };
+
+    // An empty, truncated or damaged archive is a failure.
+    static Result<ZipArchive> Open(std::span<const uint8_t> data);
+    ZipArchive(ZipArchive&&) noexcept;
+    ZipArchive& operator=(ZipArchive&&) noexcept;
+    ~ZipArchive();
+
+    // Null when the archive has no entry of that exact name.
+    const Info* Find(std::string_view name) const;
+    // The named file's content. A missing or damaged entry, or one longer than what is left of the budget,
+    // is a failure; the budget shrinks by what was read.
+    Result<std::vector<uint8_t>> Read(std::string_view name, uint64_t& budget) const;
+
+private:
+    struct State;
+    explicit ZipArchive(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
 
 struct ZipExtractOptions {
     std::optional<std::string> password;

@@ -62,7 +62,8 @@ Status CheckPicture(std::span<const uint8_t> bytes, bool decode) {
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
         return Status::Failure("picture header does not read");
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) return Status::Failure("picture size out of range");
+    if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide)
+        return Status::Failure("picture size out of range");
     if (decode) {
         Texture2D probe;
         if (!probe.LoadImage(bytes)) return Status::Failure("picture does not decode");
@@ -186,15 +187,17 @@ Result<std::vector<uint8_t>> WriteManifestPack(const std::string& name, const As
 
 Result<AssetPackContents> ReadAssetPack(std::span<const uint8_t> bytes) {
     using R = Result<AssetPackContents>;
-    auto zip = ReadZipFromMemory(bytes, std::nullopt, kAssetPackMaxBytes);
+    auto zip = ZipArchive::Open(bytes);
     if (!zip) return R::Failure("not a pack archive: " + zip.error());
-    std::map<std::string, std::vector<uint8_t>*> files;
-    for (auto& e : *zip)
-        if (!e.isFolder) files[e.name] = &e.bytes;
-    auto indexIt = files.find(kAssetPackIndexEntry);
-    if (indexIt == files.end())
+
+    // The index is read and checked whole before any asset is inflated.
+    uint64_t indexBudget = kAssetPackMaxIndexBytes;
+    const ZipArchive::Info* indexInfo = zip->Find(kAssetPackIndexEntry);
+    if (!indexInfo || indexInfo->isFolder)
         return R::Failure(std::string("no ") + kAssetPackIndexEntry + " in the archive");
-    auto index = FromJsonText<PackIndex>(AsText(*indexIt->second));
+    auto indexBytes = zip->Read(kAssetPackIndexEntry, indexBudget);
+    if (!indexBytes) return R::Failure(std::string(kAssetPackIndexEntry) + ": " + indexBytes.error());
+    auto index = FromJsonText<PackIndex>(AsText(*indexBytes));
     if (!index) return R::Failure(std::string(kAssetPackIndexEntry) + ": " + index.error());
     if (index->format != kAssetPackFormat)
         return R::Failure("not an asset pack (format \"" + index->format + "\")");
@@ -203,20 +206,32 @@ Result<AssetPackContents> ReadAssetPack(std::span<const uint8_t> bytes) {
     AssetPackContents contents;
     contents.name = index->name;
     contents.dependencies = index->dependencies;
-    std::set<std::string> used;
+    std::set<std::string_view> used;
+    uint64_t declared = 0;
     for (auto& a : index->assets) {
         AssetKind kind;
         if (!ParseAssetKind(a.kind, kind))
             return R::Failure("asset \"" + a.name + "\" has unknown kind \"" + a.kind + "\"");
-        auto file = files.find(a.entry);
-        if (file == files.end())
+        const ZipArchive::Info* file = zip->Find(a.entry);
+        if (!file || file->isFolder)
             return R::Failure("asset \"" + a.name + "\": entry " + a.entry + " is missing");
         if (!used.insert(a.entry).second) return R::Failure("entry " + a.entry + " is listed twice");
-        if (Status s = ValidateAsset(kind, *file->second); !s)
-            return R::Failure(a.kind + " \"" + a.name + "\": " + s.error());
-        contents.assets.push_back({a.name, kind, std::move(*file->second)});
+        declared += file->size;
+        if (declared > kAssetPackMaxBytes)
+            return R::Failure("not a pack archive: zip content exceeds the size limit");
+        contents.assets.push_back({a.name, kind, {}});
     }
     if (Status s = CheckContents(contents); !s) return R::Failure(s.error());
+
+    uint64_t budget = kAssetPackMaxBytes;
+    for (size_t i = 0; i < contents.assets.size(); ++i) {
+        const IndexAsset& listed = index->assets[i];
+        auto content = zip->Read(listed.entry, budget);
+        if (!content) return R::Failure("not a pack archive: " + content.error());
+        if (Status s = ValidateAsset(contents.assets[i].kind, *content); !s)
+            return R::Failure(listed.kind + " \"" + listed.name + "\": " + s.error());
+        contents.assets[i].bytes = std::move(content).value();
+    }
     return contents;
 }
 

@@ -29,8 +29,9 @@ namespace platform {
 inline constexpr const char* kAssetPackFormat = "asset-pack";
 inline constexpr int kAssetPackVersion = 1;
 inline constexpr const char* kAssetPackIndexEntry = "pack.json";
-// Refused beyond this much unpacked content.
+// Refused beyond this much unpacked content, and an index beyond its own cap.
 inline constexpr uint64_t kAssetPackMaxBytes = uint64_t{512} << 20;
+inline constexpr uint64_t kAssetPackMaxIndexBytes = uint64_t{4} << 20;
 
 struct AssetPackEntry {
     std::string name;
@@ -58,8 +59,10 @@ Result<std::vector<uint8_t>> WriteAssetPack(const AssetPackContents& contents);
 // A pack named `name` holding the manifest as its one asset (named "AssetPackManifest").
 Result<std::vector<uint8_t>> WriteManifestPack(const std::string& name, const AssetPackManifest& manifest);
 
-// Reads and checks a whole pack. A file that is no zip, is truncated, lacks "pack.json", has another
-// format or a newer version, or holds an asset that does not validate is a failure saying why.
+// Reads and checks a whole pack: "pack.json" first, names and entries included, and only then the assets
+// it lists (entries it does not list are never inflated). A file that is no zip, is truncated, lacks
+// "pack.json", has another format or a newer version, or holds an asset that does not validate is a
+// failure saying why.
 Result<AssetPackContents> ReadAssetPack(std::span<const uint8_t> bytes);
 
 }  // namespace platform

@@ -146,6 +146,39 @@ TEST(AssetPackFormatTest, ReaderRefusesTruncatedForeignAndNewerFiles) {
     }
 }
 
+// Sets the uncompressed size that the central directory declares for the named entry.
+void DeclareSize(std::vector<uint8_t>& zip, std::string_view name, uint32_t size) {
+    for (size_t at = 0; at + 46 + name.size() <= zip.size(); ++at) {
+        if (zip[at] != 'P' || zip[at + 1] != 'K' || zip[at + 2] != 1 || zip[at + 3] != 2) continue;
+        if (std::string_view(reinterpret_cast<const char*>(&zip[at + 46]), name.size()) != name) continue;
+        for (int i = 0; i < 4; ++i)
+            zip[at + 24 + i] = static_cast<uint8_t>(size >> (8 * i));
+        return;
+    }
+    FAIL() << "no central record for " << name;
+}
+
+// The index is read and checked before anything else is inflated: an entry it does not list is never
+// read, and a listed entry that declares more than the cap fails before any asset is inflated.
+TEST(AssetPackFormatTest, TheIndexIsCheckedBeforeEntriesAreInflated) {
+    const auto index = Bytes(R"({"format": "asset-pack", "version": 1, "name": "x",
+                                 "assets": [{"name": "a", "kind": "text", "entry": "text/a.bytes"}]})");
+    auto unlisted = *WriteZipToMemory({{"pack.json", false, index},
+                                       {"text/a.bytes", false, Bytes("kept")},
+                                       {"junk.bin", false, Bytes("never read")}});
+    DeclareSize(unlisted, "junk.bin", 0xFFFFFFF0u);
+    auto read = ReadAssetPack(unlisted);
+    ASSERT_TRUE(read.ok()) << read.error();
+    ASSERT_EQ(read->assets.size(), 1u);
+    EXPECT_EQ(read->assets[0].bytes, Bytes("kept"));
+
+    auto oversized = *WriteZipToMemory({{"pack.json", false, index}, {"text/a.bytes", false, Bytes("kept")}});
+    DeclareSize(oversized, "text/a.bytes", 0xFFFFFFF0u);
+    auto refused = ReadAssetPack(oversized);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("exceeds the size limit"), std::string::npos) << refused.error();
+}
+
 TEST(AssetPackFormatTest, ManifestPackHoldsTheManifest) {
     AssetPackManifest manifest({{"animation", "aa11", {}},
                                 {"avatar", "bb22", {"animation", "texture"}},

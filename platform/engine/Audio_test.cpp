@@ -14,8 +14,8 @@ namespace {
 class AudioTest : public ::testing::Test {
 protected:
     TestEngine engine;
-    AudioClipPtr click = std::make_shared<AudioClip>("se_click", 0.5f);
-    AudioClipPtr track = std::make_shared<AudioClip>("bgm_title", 2.0f);
+    AudioClipPtr click = std::make_shared<AudioClip>(AudioClip{"se_click", 0.5f});
+    AudioClipPtr track = std::make_shared<AudioClip>(AudioClip{"bgm_title", 2.0f});
     SceneObject* object = CreateObject("SystemSFX Manager");
     AudioSource* source = object->AddComponent<AudioSource>();
 

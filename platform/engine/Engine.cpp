@@ -10,8 +10,9 @@ namespace platform {
 
 namespace {
 thread_local Engine* current = nullptr;
-// Every engine of this thread, in the order made.
-thread_local std::vector<Engine*> live;
+// The newest live engine of this thread; the older ones follow through olderLive_. A plain pointer, so it
+// outlives every engine, including one destroyed after this thread's other storage at exit.
+thread_local Engine* newestLive = nullptr;
 
 double WallClockSeconds() {
     using namespace std::chrono;
@@ -30,7 +31,9 @@ Engine::Engine(EngineOptions options)
       random_(options_.randomSeed),
       clockRandom_(RandomGenerator::ClockSeed()) {
     previous_ = current;
-    live.push_back(this);
+    olderLive_ = newestLive;
+    if (newestLive) newestLive->newerLive_ = this;
+    newestLive = this;
     logRouter_.SetEchoToStderr(options_.logToStderr);
     scenes_ = std::make_unique<SceneManager>(*this);
     if (!options_.dataFolder.empty()) files::CreateFolders(options_.dataFolder);
@@ -54,18 +57,24 @@ Engine::~Engine() {
         }
     }
     http_.reset();
-    std::erase(live, this);
+    if (olderLive_) olderLive_->newerLive_ = newerLive_;
+    if (newerLive_)
+        newerLive_->olderLive_ = olderLive_;
+    else
+        newestLive = olderLive_;
     // Engines made while this one was current hand back to the one before it.
-    for (Engine* other : live)
+    for (Engine* other = newestLive; other; other = other->olderLive_)
         if (other->previous_ == this) other->previous_ = previous_;
     if (after == this) after = previous_;
     Restore(after);
 }
 
 void Engine::Restore(Engine* engine) {
-    if (engine && std::find(live.begin(), live.end(), engine) != live.end()) {
-        engine->MakeCurrent();
-        return;
+    for (Engine* live = newestLive; engine && live; live = live->olderLive_) {
+        if (live == engine) {
+            engine->MakeCurrent();
+            return;
+        }
     }
     current = nullptr;
     Log::SetRouter(nullptr);

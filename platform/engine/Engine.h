@@ -153,6 +153,10 @@ private:
     EngineOptions options_;
     // The engine that was current when this one was made; kept pointing at a live engine (or null).
     Engine* previous_ = nullptr;
+    // This thread's live engines as a list through the engines themselves: nothing of it is thread
+    // storage that could be gone before an engine of static storage duration is destroyed.
+    Engine* olderLive_ = nullptr;
+    Engine* newerLive_ = nullptr;
     LogRouter logRouter_;
     Time time_;
     Scheduler scheduler_;

@@ -20,13 +20,13 @@ public:
 TEST(Resources, APathAnswersOnlyForTheKindItWasRegisteredAs) {
     TestEngine engine;
     Resources& resources = Resources::Current();
-    auto op = std::make_shared<AudioClip>("op", 3.5f);
+    auto op = std::make_shared<AudioClip>(AudioClip{"op", 3.5f});
     auto intro = std::make_shared<TextAsset>("intro", std::string("[{\"say\":\"hi\"}]"));
     auto tips = Scenes().CreateTemplate("[UI] Tips");
     resources.Register("SFX/op", op);
     resources.Register("Event/intro", intro);
     resources.RegisterTemplate("[UI] Tips", tips);
-    resources.Register("Shared", std::make_shared<AudioClip>("shared", 1.0f));
+    resources.Register("Shared", std::make_shared<AudioClip>(AudioClip{"shared", 1.0f}));
     resources.Register("Shared", std::make_shared<TextAsset>("shared", std::string("text")));
     auto line = Material::Create("Custom/Line");
     resources.Register("Materials/Line", line);
@@ -60,7 +60,7 @@ TEST(Resources, APathAnswersOnlyForTheKindItWasRegisteredAs) {
     EXPECT_EQ(resources.Load<Material>("Materials/Line"), line);
     EXPECT_EQ(resources.Load<AudioClip>("Materials/Line"), nullptr);
 
-    auto replacement = std::make_shared<AudioClip>("op2", 1.0f);
+    auto replacement = std::make_shared<AudioClip>(AudioClip{"op2", 1.0f});
     resources.Register("SFX/op", replacement);
     EXPECT_EQ(resources.Load<AudioClip>("SFX/op"), replacement);
     resources.Register("SFX/op", AudioClipPtr{});
@@ -119,7 +119,7 @@ TEST(Resources, ABuiltTemplateIsMadeOnceAndCopiedWithItsSettings) {
 
 TEST(Resources, EachEngineHasItsOwnRegistry) {
     TestEngine first;
-    Resources::Current().Register("SFX/connect", std::make_shared<AudioClip>("connect", 0.3f));
+    Resources::Current().Register("SFX/connect", std::make_shared<AudioClip>(AudioClip{"connect", 0.3f}));
     TestEngine second;
     EXPECT_EQ(Resources::Current().Load<AudioClip>("SFX/connect"), nullptr);
     EXPECT_NE(Resources::Of(*first).Load<AudioClip>("SFX/connect"), nullptr);

@@ -275,6 +275,23 @@ TEST(Engine, ADestroyedEngineHandsBackToTheOneBeforeIt) {
     EXPECT_TRUE(a.Log().AnyContains("still logged"));
 }
 
+// Found by fuzzing: an engine of static storage duration (a fuzz target's) is destroyed at exit after the
+// thread's own storage; destroying it must not touch what is already gone.
+TEST(Engine, AnEngineDestroyedAtExitEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static Engine engine([] {
+                EngineOptions options;
+                options.logToStderr = false;
+                return options;
+            }());
+            engine.MakeCurrent();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(Engine, FramePhasesRunInOrder) {
     TestEngine engine;
     std::vector<std::string> order;

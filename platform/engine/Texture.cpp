@@ -23,10 +23,43 @@ void Texture2D::Resize(int width, int height) {
     rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
 }
 
+namespace {
+
+// stb_image grows its buffer by each chunk's declared length before reading the chunk, so a few bytes
+// claiming a huge chunk would allocate that much: every chunk must fit in the bytes there are.
+bool PngChunksFit(std::span<const uint8_t> bytes) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return true;
+    size_t at = 8;
+    // A chunk whose length and type can be read must hold its data and CRC.
+    while (bytes.size() - at >= 8) {
+        if (bytes.size() - at < 12) return false;
+        const uint64_t length = uint64_t{bytes[at]} << 24 | uint64_t{bytes[at + 1]} << 16 |
+                                uint64_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        if (length > bytes.size() - at - 12) return false;
+        // Nothing after the end chunk is read.
+        if (std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at) + 8, "IEND"))
+            return true;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return true;
+}
+
+// The picture's declared size is read first, so that an oversized one is refused before decoding.
+bool DecodableSize(std::span<const uint8_t> bytes) {
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return false;
+    return w >= 1 && h >= 1 && w <= kMaxPictureSide && h <= kMaxPictureSide;
+}
+
+}  // namespace
+
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = nullptr;
-    if (!bytes.empty() && bytes.size() <= static_cast<size_t>(INT_MAX))
+    if (!bytes.empty() && bytes.size() <= static_cast<size_t>(INT_MAX) && PngChunksFit(bytes) &&
+        DecodableSize(bytes))
         data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) {
         // The placeholder a failed decode leaves behind: 8 x 8 of opaque magenta.
@@ -77,7 +110,8 @@ void Texture2D::Fill(Color32 c) {
 }
 
 void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
-    if (width < 1 || height < 1 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    if (width < 1 || height < 1 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return;
     width_ = width;
     height_ = height;

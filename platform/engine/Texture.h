@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// The largest picture side decoded (a phone's texture limit); larger pictures are refused unread.
+inline constexpr int kMaxPictureSide = 8192;
+
 enum class TextureFormat { ARGB32, RGBA32, RGB24, Alpha8 };
 enum class TextureWrapMode { Repeat, Clamp };
 enum class FilterMode { Point, Bilinear, Trilinear };
@@ -26,8 +29,9 @@ public:
     FilterMode filterMode = FilterMode::Bilinear;
     std::string name;
 
-    // Decodes PNG or JPEG bytes; the texture takes the picture's size. Bytes that are no picture
-    // leave an 8 x 8 placeholder and answer false.
+    // Decodes PNG or JPEG bytes; the texture takes the picture's size. Bytes that are no picture, a
+    // PNG whose chunks claim more bytes than it holds, or a side beyond kMaxPictureSide leave an 8 x 8
+    // placeholder and answer false.
     bool LoadImage(std::span<const uint8_t> bytes);
     // PNG bytes of the pixels (empty on failure).
     std::vector<uint8_t> EncodeToPNG() const;

@@ -83,6 +83,27 @@ TEST(Texture2DTest, BytesThatAreNoPictureStillLeaveATexture) {
     }
 }
 
+// Found by fuzzing: a 6 x 3 PNG whose IDAT chunk claims 1.2 GB, and pictures that declare sides beyond
+// what is decoded; each is refused before anything of that size is allocated.
+TEST(Texture2DTest, PicturesThatClaimMoreThanTheyHoldAreRefusedUnread) {
+    std::vector<uint8_t> png = ReadFixture("texture3d_face/F_01_002_000.png");
+    ASSERT_GT(png.size(), 45u);
+    std::vector<uint8_t> hugeChunk = png;
+    // The first chunk after IHDR (8 signature + 25 IHDR bytes) gets the length 0x4B000012.
+    hugeChunk[33] = 0x4b, hugeChunk[34] = 0, hugeChunk[35] = 0, hugeChunk[36] = 0x12;
+    std::vector<uint8_t> wide = png;
+    // IHDR's width (big-endian at 16) beyond the largest side.
+    wide[16] = 0, wide[17] = 0, wide[18] = 0x20, wide[19] = 0x01;
+    // The same claim in a header cut off after its type.
+    std::vector<uint8_t> cutHeader(hugeChunk.begin(), hugeChunk.begin() + 44);
+    std::vector<uint8_t> tallJpeg = MakeJpeg(1, kMaxPictureSide + 1, {0, 0, 0, 255});
+    for (const auto* bytes : {&hugeChunk, &cutHeader, &wide, &tallJpeg}) {
+        Texture2D texture(2, 2);
+        EXPECT_FALSE(texture.LoadImage(*bytes));
+        EXPECT_EQ(texture.Width(), 8);
+    }
+}
+
 TEST(Texture2DTest, PngEncodingDecodesToTheSamePixels) {
     Texture2D original(3, 2, TextureFormat::RGBA32);
     original.Fill({1, 2, 3, 4});

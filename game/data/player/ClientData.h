@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/data/player/ClientDataRecords.h"
@@ -32,6 +33,10 @@ public:
     using DataType = ClientDataType;
     // Loads every master-data table in the fixed order; stops at the first table that fails.
     static platform::Status SetupMasterData();
+    // The master-data table files in load order, and one table's rows replaced from its plain JSON text
+    // (a failure for a file that is no table).
+    static std::vector<std::string_view> MasterTableFiles();
+    static platform::Status SetMasterTable(std::string_view file, std::string_view json);
 
     // The settings, loaded from the file "SystemSetting" (or made with the defaults) on first use and
     // saved at once, so that after the first use the file holds every key.

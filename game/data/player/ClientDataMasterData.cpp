@@ -103,3 +103,16 @@ platform::Status ClientData::SetupMasterData() {
     }
     return platform::Success();
 }
+
+std::vector<std::string_view> ClientData::MasterTableFiles() {
+    std::vector<std::string_view> files;
+    for (const TableLoad& table : kLoadOrder)
+        files.push_back(table.file);
+    return files;
+}
+
+platform::Status ClientData::SetMasterTable(std::string_view file, std::string_view json) {
+    for (const TableLoad& table : kLoadOrder)
+        if (table.file == file) return table.set(json);
+    return platform::Status::Failure(std::string(file) + " is no master-data table");
+}

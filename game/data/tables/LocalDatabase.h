@@ -15,6 +15,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Result.h"
+#include "platform/core/Zip.h"
 #include "platform/engine/Task.h"
 
 class LocalDatabase {
@@ -28,8 +29,8 @@ public:
     // row ends the update as a failed fingerprint request does.
     static constexpr int kMaxTransferRetries = 5;
     static constexpr double kFirstTransferRetrySeconds = 1;
-    // Unpacking stops at this much content, far above any real master data.
-    static constexpr uint64_t kMaxUnpackedBytes = uint64_t{256} << 20;
+    // Unpacking stops at this much content: the extraction's default, far above any real master data.
+    static constexpr uint64_t kMaxUnpackedBytes = platform::kZipDefaultMaxBytes;
     // The archive itself, which goes to disk as it arrives.
     static constexpr uint64_t kMaxArchiveBytes = uint64_t{256} << 20;
 

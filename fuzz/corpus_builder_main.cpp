@@ -1,0 +1,304 @@
+// Writes the fuzz targets' seed corpora, fuzz/corpus/<target>/, from the project's own builders and the
+// stand-in servers: real replies of the game server over loopback, the master-data archive and tables
+// built from the fixtures, the fixture asset packs, device files as the client writes them. Run from the
+// source folder after a change of format: fuzz_corpus_builder [source folder]
+#include <httplib.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/data/player/ClientData.h"
+#include "game/data/player/SystemSetting.h"
+#include "game/data/storage/LocalDataCacheObject.h"
+#include "game/server/BuildSettings.h"
+#include "game/server/DeEncode.h"
+#include "game/server/ServerResponseObject.h"
+#include "game/server/ServerUtil.h"
+#include "game/server/SystemConfig.h"
+#include "game/server/api/CollectionName.h"
+#include "platform/core/Crypto.h"
+#include "platform/core/Files.h"
+#include "platform/core/Json.h"
+#include "platform/core/JsonRecord.h"
+#include "platform/core/Zip.h"
+#include "platform/engine/Texture.h"
+#include "platform/testing/TestEngine.h"
+#include "tools/local_stack/LocalStack.h"
+#include "tools/masterdata_builder/MasterDataBuilder.h"
+#include "tools/pack_builder/PackBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class Corpus {
+public:
+    explicit Corpus(fs::path root) : root_(std::move(root)) {}
+
+    void Add(const std::string& target, std::string_view bytes) {
+        fs::create_directories(root_ / target);
+        // Named by content, so rebuilding gives the same files.
+        const std::string name = platform::Md5Hex(bytes).substr(0, 16);
+        if (!platform::files::WriteBytes(root_ / target / name, Bytes(bytes.begin(), bytes.end())))
+            Fail("cannot write " + (root_ / target / name).string());
+        ++counts_[target];
+    }
+    void Add(const std::string& target, const Bytes& bytes) {
+        Add(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    // [length][part] prefixes, as fuzz::Input reads them.
+    static std::string Part(std::string_view part) {
+        return std::string(1, static_cast<char>(part.size())) + std::string(part);
+    }
+    void Report() const {
+        for (const auto& [target, count] : counts_)
+            std::printf("%-20s %d seeds\n", target.c_str(), count);
+    }
+    [[noreturn]] static void Fail(const std::string& why) {
+        std::fprintf(stderr, "fuzz_corpus_builder: %s\n", why.c_str());
+        std::exit(1);
+    }
+
+private:
+    fs::path root_;
+    std::map<std::string, int> counts_;
+};
+
+template <typename T>
+T Must(platform::Result<T> result, const char* what) {
+    if (!result) Corpus::Fail(std::string(what) + ": " + result.error());
+    return std::move(result).value();
+}
+
+// Talks the protocol by hand with the stand-in game server and keeps every reply body.
+class ReplyRecorder {
+public:
+    ReplyRecorder(int port, const BuildSettings& settings)
+        : client_("127.0.0.1", port), settings_(settings) {}
+
+    struct Reply {
+        std::string function;
+        std::string body;
+        bool withSession;
+    };
+
+    std::string Call(const std::string& function, const platform::Json& param, bool withSession) {
+        const std::string text = platform::ToCompactText(param);
+        platform::Json body = platform::Json::object();
+        if (withSession) {
+            body["sessionID"] = sessionID_;
+            body["param"] = *DeEncode::EncryptFast(text, sessionKey_);
+        } else {
+            body["param"] =
+                Must(DeEncode::EncryptString(text, settings_.cryptKey, settings_.cryptIV), "encipher");
+        }
+        const httplib::Headers headers = {{"X-Parse-Application-Id", settings_.sid},
+                                          {"X-Parse-REST-API-Key", settings_.rest_id}};
+        auto res = client_.Post("/" + function, headers, platform::ToCompactText(body),
+                                "application/json;charset=utf-8");
+        if (!res) Corpus::Fail("no reply to " + function);
+        replies_.push_back({function, res->body, withSession});
+        return res->body;
+    }
+
+    void OpenSession() {
+        const std::string body = Call("CreateSession", platform::Json::object(), false);
+        ServerResponseObject output;
+        ServerUtil::ReadReply("CreateSession", body, std::nullopt, false, settings_, output);
+        auto session = Must(platform::FromJsonText<ServerUtil::Session>(output.Result), "CreateSession");
+        sessionID_ = session.ID;
+        sessionKey_ = session.Key;
+    }
+
+    // The record a reply carries, as the transport hands it on.
+    std::string Record(const Reply& reply) const {
+        std::optional<ServerUtil::Session> session;
+        if (reply.withSession) {
+            ServerUtil::Session open;
+            open.ID = sessionID_;
+            open.Key = sessionKey_;
+            session = std::move(open);
+        }
+        ServerResponseObject output;
+        ServerUtil::ReadReply(reply.function, reply.body, session, false, settings_, output);
+        return output.IsFailed ? "" : output.Result;
+    }
+
+    const std::vector<Reply>& Replies() const { return replies_; }
+    const std::string& SessionKey() const { return sessionKey_; }
+
+private:
+    httplib::Client client_;
+    BuildSettings settings_;
+    std::string sessionID_;
+    std::string sessionKey_;
+    std::vector<Reply> replies_;
+};
+
+void ServerSeeds(Corpus& corpus, const fs::path& source, const BuildSettings& settings) {
+    platform::testing::TempFolder work("corpus");
+    LocalStack::Options options;
+    options.fixtures = source / "tests/fixtures";
+    options.workFolder = work.Path();
+    options.settings = settings;
+    auto stack = Must(LocalStack::Start(options), "local stack");
+
+    ReplyRecorder recorder(stack->GameServerPort(), settings);
+    recorder.OpenSession();
+    platform::Json collections = platform::Json::array();
+    for (const char* name : APIData::CollectionName::All)
+        collections.push_back(name);
+    recorder.Call("GetServerTime", platform::Json::object(), true);
+    recorder.Call("Login", {{"userCache", {{"seqID", ""}, {"deviceID", "fuzz-device"}}}, {"platform", 1}},
+                  true);
+    recorder.Call("GetUserData", {{"collectionList", collections}}, true);
+    recorder.Call("GetPlayersUserData", {{"playersUIDList", platform::Json::array({"nobody"})}}, true);
+    recorder.Call("NoSuchFunction", platform::Json::object(), true);
+    stack->Game().ExpireSessions();
+    recorder.Call("GetServerTime", platform::Json::object(), true);  // "401"
+
+    for (const auto& reply : recorder.Replies()) {
+        const bool creating = reply.function == "CreateSession";
+        const uint8_t flags = (reply.withSession ? 1 : 0) | (creating ? 2 : 0) | 4;
+        corpus.Add("server_reply", std::string(1, static_cast<char>(flags)) +
+                                       Corpus::Part(reply.withSession ? recorder.SessionKey() : "") +
+                                       reply.body);
+
+        // The enciphered result alone, for the cipher targets.
+        auto envelope = platform::FromJsonText<ServerUtil::RESTResponse>(reply.body);
+        if (envelope && !envelope->result.empty()) {
+            if (reply.withSession && !creating)
+                corpus.Add("fast_cipher", Corpus::Part(recorder.SessionKey()) + envelope->result);
+            else
+                corpus.Add("aes_cipher", Corpus::Part(settings.cryptKey) + Corpus::Part(settings.cryptIV) +
+                                             envelope->result);
+        }
+        const std::string record = recorder.Record(reply);
+        if (record.empty()) continue;
+        if (reply.function == "GetUserData") corpus.Add("json_records", std::string(1, '\0') + record);
+        if (reply.function == "GetPlayersUserData") corpus.Add("json_records", std::string(1, '\1') + record);
+        if (creating) corpus.Add("json_records", std::string(1, '\2') + record);
+    }
+    corpus.Add("device_files", std::string(1, '\0') + stack->ClientConfig());
+}
+
+void MasterDataSeeds(Corpus& corpus, const fs::path& source, const BuildSettings& settings) {
+    const fs::path fixtures = source / "tests/fixtures/masterdata";
+    auto tables = Must(MasterDataBuilder::ReadTables(fixtures), "master-data fixtures");
+    corpus.Add("zip_extract", Must(MasterDataBuilder::BuildArchive(tables, settings), "archive"));
+
+    std::vector<std::string_view> files = ClientData::MasterTableFiles();
+    for (const auto& [name, json] : tables) {
+        auto it = std::find(files.begin(), files.end(), name);
+        if (it != files.end())
+            corpus.Add("json_records", std::string(1, static_cast<char>(3 + (it - files.begin()))) + json);
+        if (json.size() < 4096)
+            corpus.Add("aes_cipher", Corpus::Part(settings.localDataKey) +
+                                         Corpus::Part(settings.localDataIV) +
+                                         Must(MasterDataBuilder::EncipherTable(json, settings), "table"));
+    }
+
+    // Archives with folders, nesting and names that must be refused.
+    using platform::ZipEntry;
+    auto text = [](std::string_view s) { return Bytes(s.begin(), s.end()); };
+    corpus.Add("zip_extract", Must(platform::WriteZipToMemory({{"QuestData/", true, {}},
+                                                               {"QuestData/AreaInfo.json", false, text("[]")},
+                                                               {"Item.json", false, text("[{\"id\":1}]")}}),
+                                   "zip"));
+    corpus.Add("zip_extract", Must(platform::WriteZipToMemory({{"../outside.json", false, text("x")},
+                                                               {"/absolute.json", false, text("x")},
+                                                               {"a/./b/../c.json", false, text("x")},
+                                                               {"ok.json", false, text("{}")}}),
+                                   "zip"));
+    corpus.Add("zip_extract", Must(platform::WriteZipToMemory({}), "zip"));
+}
+
+void PackSeeds(Corpus& corpus, const fs::path& source) {
+    const fs::path packs = source / "tests/fixtures/packs";
+    auto built = Must(PackBuilder::BuildFromFolder(packs), "packs");
+    for (const auto& pack : built.packs)
+        if (pack.bytes.size() < 256 * 1024) corpus.Add("asset_pack", pack.bytes);
+    corpus.Add("asset_pack", built.manifestPack);
+
+    for (const auto& entry : fs::directory_iterator(packs)) {
+        if (!entry.is_directory()) continue;
+        auto contents = Must(PackBuilder::ReadPackFolder(entry.path()), "pack folder");
+        for (const auto& asset : contents.assets) {
+            if (asset.bytes.size() > 64 * 1024) continue;
+            std::string seed(1, static_cast<char>(asset.kind));
+            seed.append(asset.bytes.begin(), asset.bytes.end());
+            corpus.Add("asset_description", seed);
+            if (asset.kind == platform::AssetKind::Texture) corpus.Add("picture", asset.bytes);
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(source / "tests/fixtures/content/banner"))
+        if (auto bytes = platform::files::ReadBytes(entry.path()); bytes && bytes->size() < 64 * 1024)
+            corpus.Add("picture", *bytes);
+}
+
+void PictureSeeds(Corpus& corpus) {
+    platform::Texture2D small(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            small.SetPixel(x, y, {static_cast<uint8_t>(x * 50), static_cast<uint8_t>(y * 80), 90, 255});
+    corpus.Add("picture", small.EncodeToPNG());
+    Bytes jpeg;
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) {
+            auto* out = static_cast<Bytes*>(context);
+            out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &jpeg, 5, 3, 4, small.Pixels().data(), 80);
+    corpus.Add("picture", jpeg);
+}
+
+void DeviceFileSeeds(Corpus& corpus) {
+    platform::testing::TestEngine engine;
+    corpus.Add("device_files",
+               std::string(1, '\0') + platform::ToJsonText(SystemConfig::GenerateConfig("dev")));
+    SystemSetting setting;
+    setting.PushID = "push-id";
+    setting.subscribedChannel = {"world", "guild"};
+    corpus.Add("device_files", std::string(1, '\1') + platform::ToJsonText(setting));
+    corpus.Add("device_files", std::string(1, '\1') + platform::ToJsonText(SystemSetting{}));
+    LocalDataCacheObject cache;
+    cache.seqID = "1234567";
+    cache.deviceID = "device";
+    cache.publicID = "P1234";
+    corpus.Add("device_files", std::string(1, '\2') + platform::ToJsonText(cache));
+}
+
+void CipherSeeds(Corpus& corpus, const BuildSettings& settings) {
+    const std::string key = "Qm9vdHN0cmFwS2V5MTIzNDU2Nzg5MGFiY2RlZg";
+    for (std::string_view text :
+         {"", "{}", "{\"errorCode\":0,\"result\":\"\"}", "\xEF\xBB\xBF{\"a\":\"\xE4\xB8\xAD\"}"}) {
+        corpus.Add("fast_cipher", Corpus::Part(key) + *DeEncode::EncryptFast(text, key));
+        corpus.Add("aes_cipher",
+                   Corpus::Part(settings.cryptKey) + Corpus::Part(settings.cryptIV) +
+                       Must(DeEncode::EncryptString(text, settings.cryptKey, settings.cryptIV), "aes"));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path source = argc > 1 ? fs::path(argv[1]) : fs::path(CLIENT_SOURCE_DIR);
+    const fs::path root = source / "fuzz/corpus";
+    const BuildSettings settings;
+    Corpus corpus(root);
+    ServerSeeds(corpus, source, settings);
+    MasterDataSeeds(corpus, source, settings);
+    PackSeeds(corpus, source);
+    PictureSeeds(corpus);
+    DeviceFileSeeds(corpus);
+    CipherSeeds(corpus, settings);
+    corpus.Report();
+    return 0;
+}
