@@ -208,7 +208,3 @@ void WebViewFrame::cmd(const std::string& /*data*/) {
     SystemSFX::GetInstance()->Play(kPageSound);
 }
 
-void WebViewFrame::OnCloned(const platform::CloneMap& map) {
-    targetCamera = map.Map(targetCamera);
-    frame = map.Map(frame);
-}

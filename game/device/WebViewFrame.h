@@ -43,11 +43,6 @@ public:
     };
     using MessageAction = std::function<void(const std::string& message)>;
 
-    WebViewFrame() = default;
-    // A copy takes the settings; it makes a web view of its own when it starts.
-    WebViewFrame(const WebViewFrame& other)
-        : platform::Component(other), targetCamera(other.targetCamera), frame(other.frame) {}
-
     // The address shown last.
     std::string url;
     platform::Handle<platform::WebViewObject> webViewObject;
@@ -58,6 +53,12 @@ public:
     // The page-message table, made when the frame starts: keywords and their actions, in order.
     std::vector<std::string> msgKeywords;
     std::vector<MessageAction> msgActions;
+    // A copy takes the settings; it makes a web view of its own when it starts.
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(platform::CopyRemapped(&WebViewFrame::targetCamera, &WebViewFrame::frame),
+                              platform::CopyFresh(&WebViewFrame::url, &WebViewFrame::webViewObject,
+                                                  &WebViewFrame::msgKeywords, &WebViewFrame::msgActions));
+    }
 
     // Decorates the address, shows the frame and loads it; an address that is no web address is logged
     // and ignored.
@@ -86,7 +87,6 @@ public:
 
 protected:
     void Start() override;
-    void OnCloned(const platform::CloneMap& map) override;
 
 private:
     void StartFrame();

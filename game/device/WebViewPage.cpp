@@ -36,10 +36,6 @@ void WebViewPage::SetMarins(bool isFullScreen) {
     if (WebViewFrame* frame = webView.Get()) frame->SetMarins(isFullScreen);
 }
 
-void WebViewPage::OnCloned(const platform::CloneMap& map) {
-    webView = map.Map(webView);
-}
-
 void WebViewPage::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("CloseWebview", &WebViewPage::CloseWebview);
 }

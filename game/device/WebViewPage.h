@@ -17,6 +17,7 @@ public:
     using WCallback = std::function<void()>;
 
     platform::Handle<WebViewFrame> webView;
+    static constexpr auto CopyMembers() { return platform::CopyRemapped(&WebViewPage::webView); }
     // The last close callback given; kept for the next close.
     WCallback close;
 
@@ -30,5 +31,4 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
-    void OnCloned(const platform::CloneMap& map) override;
 };

@@ -13,10 +13,6 @@ void VoiceProfile::Start() {
     EnsureSource();
 }
 
-void VoiceProfile::OnCloned(const platform::CloneMap& map) {
-    AS = map.Map(AS);
-}
-
 void VoiceProfile::PlayEither(const platform::AudioClipPtr& first, const platform::AudioClipPtr& second) {
     int pick = Object().Manager().GetEngine().Random().Range(0, 2);
     PlayClip(pick == 0 ? second : first);

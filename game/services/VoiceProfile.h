@@ -27,6 +27,7 @@ public:
     platform::AudioClipPtr Win1, Win2;
     // The source it plays on; chosen when the profile starts.
     platform::Handle<platform::AudioSource> AS;
+    static constexpr auto CopyMembers() { return platform::CopyRemapped(&VoiceProfile::AS); }
 
     void PlayAttack() { PlayEither(Attack1, Attack2); }
     void PlayAvatar() { PlayEither(Avatar1, Avatar2); }
@@ -49,7 +50,6 @@ public:
 
 protected:
     void Start() override;
-    void OnCloned(const platform::CloneMap& map) override;
 
 private:
     // A draw of 0 plays the second clip, 1 the first.

@@ -87,14 +87,6 @@ void UserTreatyPanel::OnEnable() {
     if (Checked) Checked->SetActive(false);
 }
 
-void UserTreatyPanel::OnCloned(const platform::CloneMap& map) {
-    main = map.Map(main);
-    ContentScrollView = map.Map(ContentScrollView);
-    UserTreatyContent = map.Map(UserTreatyContent);
-    Checked = map.Map(Checked);
-    webViewPage = map.Map(webViewPage);
-}
-
 void UserTreatyPanel::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("SetCheckBox", &UserTreatyPanel::SetCheckBox);
     ops.Add("OnOkCallback", &UserTreatyPanel::OnOkCallback);

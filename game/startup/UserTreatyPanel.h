@@ -44,6 +44,11 @@ public:
     // The tick of the check box.
     platform::Handle<platform::SceneObject> Checked;
     platform::Handle<WebViewPage> webViewPage;
+    static constexpr auto CopyMembers() {
+        return platform::CopyRemapped(&UserTreatyPanel::main, &UserTreatyPanel::ContentScrollView,
+                                      &UserTreatyPanel::UserTreatyContent, &UserTreatyPanel::Checked,
+                                      &UserTreatyPanel::webViewPage);
+    }
 
     void Open(Callback confirm, Callback cancel);
     // The tick is shown.
@@ -64,7 +69,6 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnCloned(const platform::CloneMap& map) override;
 
 private:
     platform::Task ScrollToTop();

@@ -33,9 +33,8 @@ struct PlayRecord {
 
 class AudioSource : public Component {
 public:
-    AudioSource() = default;
     // A copy (of a template) takes the settings, never what is playing.
-    AudioSource(const AudioSource& other) : Component(other), settings_(other.settings_) {}
+    static constexpr auto CopyMembers() { return CopyFresh(&AudioSource::playback_); }
 
     const AudioClipPtr& Clip() const { return settings_.clip; }
     // Another clip stops the clip playing; one-shots go on.

@@ -1,13 +1,15 @@
 #pragma once
 // The base of every behaviour on a scene object. The engine calls Awake, OnEnable, Start (or
 // StartTask), Update and LateUpdate while the object is active and the component enabled, and
-// OnDisable, OnDestroy and OnApplicationQuit as those happen.
+// OnDisable, OnDestroy and OnApplicationQuit as those happen. A template copy copies each component;
+// what it then remaps or starts fresh is declared beside the fields (CopyMembers.h).
 #include <any>
 #include <memory>
-#include <typeindex>
 #include <string>
+#include <typeindex>
 #include <vector>
 
+#include "platform/engine/CopyMembers.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/Task.h"
@@ -70,8 +72,6 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
-    // After a template copy: remap references into the copied tree.
-    virtual void OnCloned(const CloneMap&) {}
 
 private:
     friend class SceneObject;

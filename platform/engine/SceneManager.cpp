@@ -23,13 +23,16 @@ SceneManager::SceneManager(Engine& engine) : engine_(engine) {
 }
 
 SceneManager::~SceneManager() {
-    for (int id : hookIds_) engine_.RemoveFrameHook(id);
+    for (int id : hookIds_)
+        engine_.RemoveFrameHook(id);
     // Teardown runs no hooks: components may refer to single instances already gone.
     auto drop = [](Scene& s) {
-        for (auto& r : s.roots_) r->destroyed_ = true;
+        for (auto& r : s.roots_)
+            r->destroyed_ = true;
         s.roots_.clear();
     };
-    for (auto& s : scenes_) drop(*s);
+    for (auto& s : scenes_)
+        drop(*s);
     drop(*kept_);
     drop(*detached_);
 }
@@ -59,7 +62,8 @@ std::string SceneManager::NameOfBuildIndex(int index) const {
 
 SceneLoadOperationPtr SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
     if (BuildIndexOf(name) < 0) {
-        Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+        Log::Error("Scene '" + name +
+                   "' couldn't be loaded because it has not been added to the build settings");
         return nullptr;
     }
     auto op = std::make_shared<SceneLoadOperation>();
@@ -127,7 +131,8 @@ bool SceneManager::ActivateLoad(SceneLoadOperation& op) {
         scenes_.clear();
         activeSceneId_ = 0;
         for (auto& s : old) {
-            for (auto& root : std::vector(s->roots_)) DestroyNow(*root);
+            for (auto& root : std::vector(s->roots_))
+                DestroyNow(*root);
             s->loaded_ = false;
         }
     }
@@ -157,14 +162,17 @@ Scene& SceneManager::NewScene(const std::string& name, int buildIndex) {
 }
 
 void SceneManager::UnloadScene(Scene& scene) {
-    for (auto& root : std::vector(scene.roots_)) DestroyNow(*root);
+    for (auto& root : std::vector(scene.roots_))
+        DestroyNow(*root);
     scene.loaded_ = false;
     int id = scene.id_;
     std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
     if (activeSceneId_ == id) activeSceneId_ = scenes_.empty() ? 0 : scenes_.front()->id_;
 }
 
-Scene* SceneManager::GetActiveScene() const { return Resolve(SceneRef(activeSceneId_)); }
+Scene* SceneManager::GetActiveScene() const {
+    return Resolve(SceneRef(activeSceneId_));
+}
 
 std::string SceneManager::ActiveSceneName() const {
     Scene* s = GetActiveScene();
@@ -193,7 +201,9 @@ Scene* SceneManager::GetSceneByName(const std::string& name) const {
     return nullptr;
 }
 
-int SceneManager::SceneCount() const { return static_cast<int>(scenes_.size()); }
+int SceneManager::SceneCount() const {
+    return static_cast<int>(scenes_.size());
+}
 
 Scene* SceneManager::GetSceneAt(int index) const {
     if (index < 0 || index >= SceneCount()) return nullptr;
@@ -218,7 +228,8 @@ std::shared_ptr<SceneObject> SceneManager::TakeRoot(SceneObject& object) {
     }
     for (Scene* s : {kept_.get(), detached_.get()})
         std::erase_if(s->roots_, [&](auto& c) { return c.get() == &object; });
-    for (auto& s : scenes_) std::erase_if(s->roots_, [&](auto& c) { return c.get() == &object; });
+    for (auto& s : scenes_)
+        std::erase_if(s->roots_, [&](auto& c) { return c.get() == &object; });
     return self;
 }
 
@@ -267,7 +278,8 @@ std::shared_ptr<SceneObject> SceneManager::CloneTree(const SceneObject& original
     return copy;
 }
 
-SceneObject* SceneManager::Instantiate(const SceneObject& original, SceneObject* parent, bool worldPositionStays) {
+SceneObject* SceneManager::Instantiate(const SceneObject& original, SceneObject* parent,
+                                       bool worldPositionStays) {
     WakeBatch batch(*this);
     CloneMap map;
     std::vector<SceneObject*> made;
@@ -305,16 +317,17 @@ SceneObject* SceneManager::Instantiate(const SceneObject& original, SceneObject*
         for (size_t i = 0; i < from->components_.size(); ++i) {
             const auto& comp = from->components_[i];
             if (comp->IsDestroyed()) continue;
-            const auto& cloner = from->cloners_[i];
-            if (!cloner) {
+            const auto& copier = from->copiers_[i];
+            if (!copier.copy) {
                 Log::Warning("Component of '" + from->name_ + "' cannot be copied; the copy goes without it");
                 continue;
             }
-            copy->AttachComponent(cloner(*comp), comp->type_, cloner);
+            copy->AttachComponent(copier.copy(*comp), comp->type_, copier);
         }
     }
     for (auto& [copy, from] : pairs)
-        for (auto& c : copy->components_) c->OnCloned(map);
+        for (size_t i = 0; i < copy->components_.size(); ++i)
+            if (auto afterCopy = copy->copiers_[i].afterCopy) afterCopy(*copy->components_[i], map);
     return raw;
 }
 
@@ -369,14 +382,17 @@ void SceneManager::CollectObjects(SceneObject& o, bool includeInactive,
     if (!includeInactive && !o.ActiveInHierarchy()) return;
     fn(o);
     auto children = o.children_;
-    for (auto& c : children) CollectObjects(*c, includeInactive, fn);
+    for (auto& c : children)
+        CollectObjects(*c, includeInactive, fn);
 }
 
 void SceneManager::ForEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) const {
     std::vector<std::shared_ptr<SceneObject>> roots;
-    for (auto& s : scenes_) roots.insert(roots.end(), s->roots_.begin(), s->roots_.end());
+    for (auto& s : scenes_)
+        roots.insert(roots.end(), s->roots_.begin(), s->roots_.end());
     roots.insert(roots.end(), kept_->roots_.begin(), kept_->roots_.end());
-    for (auto& r : roots) CollectObjects(*r, includeInactive, fn);
+    for (auto& r : roots)
+        CollectObjects(*r, includeInactive, fn);
 }
 
 SceneObject* SceneManager::Find(std::string_view nameOrPath) const {
@@ -404,11 +420,15 @@ SceneManager::WakeBatch::~WakeBatch() {
     auto pending = std::move(m_.pendingWake_);
     m_.pendingWake_.clear();
     std::vector<std::shared_ptr<Component>> keep;
-    for (Component* c : pending) keep.push_back(c->shared_from_this());
-    for (auto& c : keep) m_.WakeIfActive(*c);
+    for (Component* c : pending)
+        keep.push_back(c->shared_from_this());
+    for (auto& c : keep)
+        m_.WakeIfActive(*c);
 }
 
-void SceneManager::RegisterComponent(Component& c) { components_.push_back(c.weak_from_this()); }
+void SceneManager::RegisterComponent(Component& c) {
+    components_.push_back(c.weak_from_this());
+}
 
 void SceneManager::WakeIfActive(Component& c) {
     if (c.destroyed_ || !c.owner_ || !c.owner_->ActiveInHierarchy()) return;
@@ -500,7 +520,7 @@ void SceneManager::DestroyComponentNow(Component& c) {
         for (size_t i = 0; i < o->components_.size(); ++i)
             if (o->components_[i].get() == &c) {
                 o->components_.erase(o->components_.begin() + static_cast<long>(i));
-                o->cloners_.erase(o->cloners_.begin() + static_cast<long>(i));
+                o->copiers_.erase(o->copiers_.begin() + static_cast<long>(i));
                 break;
             }
     }
@@ -512,11 +532,13 @@ void SceneManager::DestroyNow(SceneObject& object) {
     std::vector<std::shared_ptr<SceneObject>> subtree;
     std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
         subtree.push_back(o.shared_from_this());
-        for (auto& c : o.children_) walk(*c);
+        for (auto& c : o.children_)
+            walk(*c);
     };
     walk(object);
     for (auto& o : subtree)
-        for (auto& c : std::vector(o->components_)) ApplyDisable(*c);
+        for (auto& c : std::vector(o->components_))
+            ApplyDisable(*c);
     for (auto& o : subtree)
         for (auto& c : std::vector(o->components_))
             if (c->awoken_ && !c->destroyCalled_) {
@@ -567,7 +589,9 @@ void SceneManager::SendApplicationQuit() {
         if (auto c = w.lock(); c && !c->destroyed_ && c->awoken_) c->OnApplicationQuit();
 }
 
-SceneManager& Scenes() { return Engine::Require().Scenes(); }
+SceneManager& Scenes() {
+    return Engine::Require().Scenes();
+}
 
 SceneObject* CreateObject(const std::string& name, SceneObject* parent) {
     return Scenes().CreateObject(name, parent);

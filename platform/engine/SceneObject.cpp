@@ -8,7 +8,9 @@ namespace platform {
 
 // ---- Transform ----
 
-Transform* Transform::Parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
+Transform* Transform::Parent() const {
+    return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SceneObject* newParent = parent ? &parent->Object() : nullptr;
@@ -41,7 +43,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (wasActive != nowActive) m.OnHierarchyActiveChanged(*owner_, nowActive);
 }
 
-int Transform::ChildCount() const { return static_cast<int>(owner_->children_.size()); }
+int Transform::ChildCount() const {
+    return static_cast<int>(owner_->children_.size());
+}
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount()) return nullptr;
@@ -70,7 +74,9 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, self);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const SceneObject* at = owner_;
@@ -99,7 +105,8 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 Transform& Transform::Root() {
     SceneObject* o = owner_;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o->transform_;
 }
 
@@ -154,7 +161,8 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::SetLayerRecursively(int layer) {
     layer_ = layer;
-    for (auto& c : children_) c->SetLayerRecursively(layer);
+    for (auto& c : children_)
+        c->SetLayerRecursively(layer);
 }
 
 bool SceneObject::ActiveInHierarchy() const {
@@ -174,17 +182,18 @@ void SceneObject::SetActive(bool active) {
 
 Scene* SceneObject::GetScene() const {
     const SceneObject* root = this;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     if (root->isTemplate_) return nullptr;
     return manager_->Resolve(SceneRef(root->sceneId_));
 }
 
 void SceneObject::AttachComponent(std::shared_ptr<Component> c, std::type_index type,
-                                  std::function<std::shared_ptr<Component>(const Component&)> cloner) {
+                                  ComponentCopier copier) {
     c->owner_ = this;
     c->type_ = type;
     components_.push_back(c);
-    cloners_.push_back(std::move(cloner));
+    copiers_.push_back(copier);
     manager_->RegisterComponent(*c);
     manager_->WakeIfActive(*c);
 }
@@ -201,7 +210,8 @@ int SceneObject::SendMessage(const std::string& name, const std::any& argument) 
 int SceneObject::BroadcastMessage(const std::string& name, const std::any& argument) {
     int called = SendMessage(name, argument);
     auto children = children_;
-    for (auto& child : children) called += child->BroadcastMessage(name, argument);
+    for (auto& child : children)
+        called += child->BroadcastMessage(name, argument);
     return called;
 }
 

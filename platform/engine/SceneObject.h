@@ -133,8 +133,13 @@ private:
     friend class Transform;
     friend class Component;
 
-    void AttachComponent(std::shared_ptr<Component> c, std::type_index type,
-                         std::function<std::shared_ptr<Component>(const Component&)> cloner);
+    // How a template copy makes a component's copy and then fixes up its declared members.
+    struct ComponentCopier {
+        std::shared_ptr<Component> (*copy)(const Component&) = nullptr;
+        void (*afterCopy)(Component&, const CloneMap&) = nullptr;
+    };
+
+    void AttachComponent(std::shared_ptr<Component> c, std::type_index type, ComponentCopier copier);
     template <typename T>
     static void CollectInChildren(const SceneObject& o, bool includeInactive, std::vector<T*>& out);
 
@@ -151,7 +156,7 @@ private:
     int sceneId_ = 0;  // for roots; children follow their root
     std::vector<std::shared_ptr<SceneObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
-    std::vector<std::function<std::shared_ptr<Component>(const Component&)>> cloners_;
+    std::vector<ComponentCopier> copiers_;
 };
 
 // Objects of a template and their copies, for remapping references inside a copied tree.

@@ -3,18 +3,77 @@
 
 namespace platform {
 
+namespace copy_detail {
+
+template <typename T>
+struct IsHandle : std::false_type {};
+template <typename T>
+struct IsHandle<Handle<T>> : std::true_type {};
+
+template <typename V>
+void Remap(V& value, const CloneMap& map);
+
+template <typename T, typename Owner, typename Member>
+void Apply(T& copy, const CopyFreshDef<Owner, Member>& def, const CloneMap&) {
+    copy.*(def.member) = Member{};
+}
+
+template <typename T, typename Owner, typename Member>
+void Apply(T& copy, const CopyRemapDef<Owner, Member>& def, const CloneMap& map) {
+    Remap(copy.*(def.member), map);
+}
+
+template <typename T, typename Members>
+void AfterCopy(T& copy, const Members& members, const CloneMap& map) {
+    std::apply([&](const auto&... def) { (Apply(copy, def, map), ...); }, members);
+}
+
+template <typename V>
+void Remap(V& value, const CloneMap& map) {
+    if constexpr (IsHandle<V>::value) {
+        value = map.Map(value);
+    } else if constexpr (std::is_pointer_v<V> &&
+                         std::is_base_of_v<SceneObject, std::remove_cv_t<std::remove_pointer_t<V>>>) {
+        if (SceneObject* mapped = map.Map(value)) value = static_cast<V>(mapped);
+    } else if constexpr (std::is_pointer_v<V> &&
+                         std::is_base_of_v<Component, std::remove_cv_t<std::remove_pointer_t<V>>>) {
+        value = map.MapComponent(value);
+    } else if constexpr (requires { value.Remap(map); }) {
+        value.Remap(map);
+    } else if constexpr (HasCopyMembers<V>) {
+        AfterCopy(value, V::CopyMembers(), map);
+    } else if constexpr (requires {
+                             std::begin(value);
+                             std::end(value);
+                         }) {
+        for (auto& item : value)
+            Remap(item, map);
+    } else {
+        static_assert(sizeof(V) == 0,
+                      "a copy remaps handles, object or component pointers, delegates, "
+                      "records with CopyMembers() and lists of them");
+    }
+}
+
+}  // namespace copy_detail
+
 template <typename T, typename... Args>
 T* SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
     auto c = std::make_shared<T>(std::forward<Args>(args)...);
     OperationRegistry::Ensure<T>();
-    std::function<std::shared_ptr<Component>(const Component&)> cloner;
-    if constexpr (std::is_copy_constructible_v<T>)
-        cloner = [](const Component& from) -> std::shared_ptr<Component> {
+    ComponentCopier copier;
+    if constexpr (std::is_copy_constructible_v<T>) {
+        copier.copy = [](const Component& from) -> std::shared_ptr<Component> {
             return std::make_shared<T>(static_cast<const T&>(from));
         };
+        if constexpr (HasCopyMembers<T>)
+            copier.afterCopy = [](Component& copy, const CloneMap& map) {
+                copy_detail::AfterCopy(static_cast<T&>(copy), T::CopyMembers(), map);
+            };
+    }
     T* raw = c.get();
-    AttachComponent(std::move(c), std::type_index(typeid(T)), std::move(cloner));
+    AttachComponent(std::move(c), std::type_index(typeid(T)), copier);
     return raw;
 }
 
@@ -43,8 +102,10 @@ T* SceneObject::GetComponentInParent() const {
 template <typename T>
 void SceneObject::CollectInChildren(const SceneObject& o, bool includeInactive, std::vector<T*>& out) {
     if (!includeInactive && !o.ActiveInHierarchy()) return;
-    for (auto* t : o.GetComponents<T>()) out.push_back(t);
-    for (auto& child : o.children_) CollectInChildren(*child, includeInactive, out);
+    for (auto* t : o.GetComponents<T>())
+        out.push_back(t);
+    for (auto& child : o.children_)
+        CollectInChildren(*child, includeInactive, out);
 }
 
 template <typename T>

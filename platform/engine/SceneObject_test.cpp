@@ -65,8 +65,9 @@ TEST(SceneObject, LifecycleRunsInOrder) {
     EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.Awake", "probe.OnEnable"}));
     engine->Step();
     engine->Step();
-    EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.Awake", "probe.OnEnable", "probe.Start", "probe.Update",
-                                                 "probe.LateUpdate", "probe.Update", "probe.LateUpdate"}));
+    EXPECT_EQ(t.lines,
+              (std::vector<std::string>{"probe.Awake", "probe.OnEnable", "probe.Start", "probe.Update",
+                                        "probe.LateUpdate", "probe.Update", "probe.LateUpdate"}));
     t.lines.clear();
     Scenes().Destroy(o);
     EXPECT_TRUE(t.lines.empty());  // deferred to the end of the frame
@@ -158,6 +159,69 @@ TEST(SceneObject, ACopyCarriesItsComponentsSettingsAndAnInactiveTemplateGivesAnI
     EXPECT_TRUE(t.lines.empty());
 }
 
+// Refers into its tree in every form a copy remaps, and keeps state a copy starts without.
+class Wired : public Component {
+public:
+    struct Link {
+        Handle<SceneObject> target;
+        static constexpr auto CopyMembers() { return CopyRemapped(&Link::target); }
+    };
+    Handle<SceneObject> child;
+    Handle<Probe> probe;
+    SceneObject* raw = nullptr;
+    Probe* rawProbe = nullptr;
+    std::vector<Handle<SceneObject>> list;
+    Link link;
+    Handle<SceneObject> outside;
+    int shown = 0;
+    int setting = 0;
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(CopyRemapped(&Wired::child, &Wired::probe, &Wired::raw, &Wired::rawProbe,
+                                           &Wired::list, &Wired::link, &Wired::outside),
+                              CopyFresh(&Wired::shown));
+    }
+};
+
+// Declares nothing of its own: its base's list applies.
+class WiredMore : public Wired {};
+
+TEST(SceneObject, ACopyRemapsTheDeclaredReferencesIntoItselfAndStartsDeclaredStateFresh) {
+    TestEngine engine;
+    SceneObject* elsewhere = CreateObject("Elsewhere");
+    auto tmpl = Scenes().CreateTemplate("Box");
+    SceneObject* part = Scenes().CreateObject("Part", tmpl.get());
+    auto* probe = part->AddComponent<Probe>();
+    for (Wired* w : std::vector<Wired*>{tmpl->AddComponent<Wired>(), tmpl->AddComponent<WiredMore>()}) {
+        w->child = part->GetHandle();
+        w->probe = probe->HandleOf<Probe>();
+        w->raw = part;
+        w->rawProbe = probe;
+        w->list = {part->GetHandle(), tmpl->GetHandle()};
+        w->link.target = part->GetHandle();
+        w->outside = elsewhere->GetHandle();
+        w->shown = 3;
+        w->setting = 4;
+    }
+
+    SceneObject* copy = Scenes().Instantiate(*tmpl);
+    SceneObject* copiedPart = &copy->GetTransform().Find("Part")->Object();
+    Probe* copiedProbe = copiedPart->GetComponent<Probe>();
+    ASSERT_NE(copiedPart, part);
+    for (Wired* w : copy->GetComponents<Wired>()) {
+        EXPECT_EQ(w->child.Get(), copiedPart);
+        EXPECT_EQ(w->probe.Get(), copiedProbe);
+        EXPECT_EQ(w->raw, copiedPart);
+        EXPECT_EQ(w->rawProbe, copiedProbe);
+        EXPECT_EQ(w->list[0].Get(), copiedPart);
+        EXPECT_EQ(w->list[1].Get(), copy);
+        EXPECT_EQ(w->link.target.Get(), copiedPart);
+        EXPECT_EQ(w->outside.Get(), elsewhere);  // outside the tree: kept
+        EXPECT_EQ(w->shown, 0);
+        EXPECT_EQ(w->setting, 4);
+    }
+    EXPECT_EQ(copy->GetComponents<Wired>().size(), 2u);
+}
+
 TEST(SceneObject, TasksDieWithTheirObjectAndDoNotStartOnAnInactiveOne) {
     TestEngine engine;
     SceneObject* o = CreateObject("A");
@@ -218,7 +282,8 @@ TEST(SceneObject, DelayedCallsRunOnceAndCanBeCancelled) {
     p->CancelInvoke("Ping");
     engine->StepSeconds(0.5);
     EXPECT_FALSE(p->IsInvoking("Ping"));
-    for (auto& l : t.lines) EXPECT_NE(l, "probe.Ping");
+    for (auto& l : t.lines)
+        EXPECT_NE(l, "probe.Ping");
     EXPECT_EQ(p->setting, 0);  // called without an argument: the default value
 }
 

@@ -82,11 +82,6 @@ void UIButton::OnDisable() {
     if (state_ == State::Pressed) SetState(State::Normal);
 }
 
-void UIButton::OnCloned(const CloneMap& map) {
-    tweenTarget = map.Map(tweenTarget);
-    UIEventDelegate::Remap(onClick, map);
-}
-
 void UIButton::OnPress(bool isPressed) {
     if (!IsEnabled()) return;
     SetState(isPressed ? State::Pressed : State::Normal);

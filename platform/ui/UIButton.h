@@ -27,6 +27,7 @@ public:
     Color disabledColor{0.5f, 0.5f, 0.5f, 1};
     std::string normalSprite, hoverSprite, pressedSprite, disabledSprite;
     std::vector<UIEventDelegate> onClick;
+    static constexpr auto CopyMembers() { return CopyRemapped(&UIButton::tweenTarget, &UIButton::onClick); }
 
     // Enabled as a component and, when it has a collider, with the collider on.
     bool IsEnabled() const;
@@ -45,7 +46,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnCloned(const CloneMap& map) override;
 
     void OnPress(bool isPressed);
     void OnClick();

@@ -26,8 +26,4 @@ void UIDragScrollView::OnDrag(Vector2 delta) {
     if (UIScrollView* v = View()) v->Drag(delta);
 }
 
-void UIDragScrollView::OnCloned(const CloneMap& map) {
-    scrollView = map.Map(scrollView);
-}
-
 }  // namespace platform

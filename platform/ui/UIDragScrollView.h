@@ -13,12 +13,11 @@ class UIDragScrollView : public Component {
 public:
     // The nearest scroll view above when empty.
     Handle<UIScrollView> scrollView;
+    static constexpr auto CopyMembers() { return CopyRemapped(&UIDragScrollView::scrollView); }
 
     static void DeclareOperations(OperationTable& ops);
 
 protected:
-    void OnCloned(const CloneMap& map) override;
-
     void OnPress(bool pressed);
     void OnDrag(Vector2 delta);
 

@@ -199,10 +199,4 @@ void UIInput::OnKey(UIKey key) {
     }
 }
 
-void UIInput::OnCloned(const CloneMap& map) {
-    label = map.Map(label);
-    UIEventDelegate::Remap(onSubmit, map);
-    UIEventDelegate::Remap(onChange, map);
-}
-
 }  // namespace platform

@@ -39,6 +39,9 @@ public:
     std::vector<UIEventDelegate> onSubmit;
     // With the new value as the event argument.
     std::vector<UIEventDelegate> onChange;
+    static constexpr auto CopyMembers() {
+        return CopyRemapped(&UIInput::label, &UIInput::onSubmit, &UIInput::onChange);
+    }
 
     const std::string& Value() const { return value_; }
     // Cut to the character limit; notifies onChange when it changes.
@@ -63,7 +66,6 @@ public:
 
 protected:
     void Start() override { UpdateLabel(); }
-    void OnCloned(const CloneMap& map) override;
 
     void OnSelect(bool selected);
     void OnInput(std::string text);

@@ -68,14 +68,6 @@ void UIPlayTween::OnEnable() {
     if (trigger == Trigger::OnEnable) Play(true);
 }
 
-void UIPlayTween::OnCloned(const CloneMap& map) {
-    hooks_.clear();
-    active_ = 0;
-    tweenTarget = map.Map(tweenTarget);
-    eventReceiver = map.Map(eventReceiver);
-    UIEventDelegate::Remap(onFinished, map);
-}
-
 void UIPlayTween::OnClick() {
     if (IsActiveAndEnabled() && trigger == Trigger::OnClick) Play(true);
 }

@@ -30,6 +30,11 @@ public:
     std::vector<UIEventDelegate> onFinished;
     Handle<SceneObject> eventReceiver;
     std::string callWhenFinished;
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(
+            CopyRemapped(&UIPlayTween::tweenTarget, &UIPlayTween::onFinished, &UIPlayTween::eventReceiver),
+            CopyFresh(&UIPlayTween::active_, &UIPlayTween::hooks_));
+    }
 
     // Plays the group: forward (or in reverse) by playDirection, or toggled.
     void Play(bool forward);
@@ -40,7 +45,6 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnCloned(const CloneMap& map) override;
 
     void OnClick();
     void OnPress(bool pressed);

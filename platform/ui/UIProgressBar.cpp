@@ -92,11 +92,4 @@ float UIProgressBar::ScreenToValue(Vector2 screen) const {
     return IsInverted() ? 1 - f : f;
 }
 
-void UIProgressBar::OnCloned(const CloneMap& map) {
-    foregroundWidget = map.Map(foregroundWidget);
-    backgroundWidget = map.Map(backgroundWidget);
-    thumb = map.Map(thumb);
-    UIEventDelegate::Remap(onChange, map);
-}
-
 }  // namespace platform

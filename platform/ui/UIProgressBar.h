@@ -27,6 +27,10 @@ public:
     // 0 or 1 for a continuous value; otherwise the value snaps to that many evenly spaced steps.
     int numberOfSteps = 0;
     std::vector<UIEventDelegate> onChange;
+    static constexpr auto CopyMembers() {
+        return CopyRemapped(&UIProgressBar::foregroundWidget, &UIProgressBar::backgroundWidget,
+                            &UIProgressBar::thumb, &UIProgressBar::onChange);
+    }
     // When a drag of the bar ends.
     std::function<void()> onDragFinished;
 
@@ -43,7 +47,6 @@ public:
 
 protected:
     void Start() override { ForceUpdate(); }
-    void OnCloned(const CloneMap& map) override;
 
     // The value at a screen point, by the foreground's or background's rectangle.
     float ScreenToValue(Vector2 screen) const;

@@ -287,9 +287,4 @@ void UIScrollView::LateUpdate() {
     }
 }
 
-void UIScrollView::OnCloned(const CloneMap& map) {
-    horizontalScrollBar = map.Map(horizontalScrollBar);
-    verticalScrollBar = map.Map(verticalScrollBar);
-}
-
 }  // namespace platform

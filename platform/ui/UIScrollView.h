@@ -13,11 +13,11 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/ui/UIMath.h"
+#include "platform/ui/UIProgressBar.h"
 
 namespace platform {
 
 class UIPanel;
-class UIProgressBar;
 
 class UIScrollView : public Component {
 public:
@@ -38,6 +38,9 @@ public:
     // Set before the scroll view starts: it listens to their changes from then on.
     Handle<UIProgressBar> horizontalScrollBar;
     Handle<UIProgressBar> verticalScrollBar;
+    static constexpr auto CopyMembers() {
+        return CopyRemapped(&UIScrollView::horizontalScrollBar, &UIScrollView::verticalScrollBar);
+    }
     ShowCondition showScrollBars = ShowCondition::OnlyIfNeeded;
     std::function<void()> onDragStarted, onDragFinished, onMomentumMove, onStoppedMoving;
 
@@ -85,7 +88,6 @@ public:
 protected:
     void Start() override;
     void LateUpdate() override;
-    void OnCloned(const CloneMap& map) override;
 
 private:
     void OnScrollBar();

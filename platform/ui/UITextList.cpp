@@ -82,9 +82,4 @@ void UITextList::UpdateVisibleText() {
     }
 }
 
-void UITextList::OnCloned(const CloneMap& map) {
-    textLabel = map.Map(textLabel);
-    scrollBar = map.Map(scrollBar);
-}
-
 }  // namespace platform

@@ -19,6 +19,9 @@ public:
 
     Handle<UILabel> textLabel;
     Handle<UIProgressBar> scrollBar;
+    static constexpr auto CopyMembers() {
+        return CopyRemapped(&UITextList::textLabel, &UITextList::scrollBar);
+    }
     // Chat: the newest line at the bottom, scroll value 1 is the newest; Text: scroll value 0 is the top.
     Style style = Style::Chat;
     // Lines kept; the oldest go first.
@@ -36,7 +39,6 @@ public:
 
 protected:
     void Start() override;
-    void OnCloned(const CloneMap& map) override;
 
 private:
     std::vector<std::string> Lines() const;

@@ -66,9 +66,4 @@ void UIToggle::OnClick() {
     Set(!value_, true);
 }
 
-void UIToggle::OnCloned(const CloneMap& map) {
-    activeSprite = map.Map(activeSprite);
-    UIEventDelegate::Remap(onChange, map);
-}
-
 }  // namespace platform

@@ -21,6 +21,7 @@ public:
     // Shown (alpha 1) while on, hidden (alpha 0) while off; the tick of a check box.
     Handle<UIWidget> activeSprite;
     std::vector<UIEventDelegate> onChange;
+    static constexpr auto CopyMembers() { return CopyRemapped(&UIToggle::activeSprite, &UIToggle::onChange); }
 
     bool Value() const { return value_; }
     // With notification.
@@ -36,7 +37,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnCloned(const CloneMap& map) override;
 
     void OnClick();
 

@@ -41,12 +41,6 @@ void UITweener::OnEnable() {
     UISystem::Get().tweeners_.push_back(weak_from_this());
 }
 
-void UITweener::OnCloned(const CloneMap& map) {
-    eventReceiver = map.Map(eventReceiver);
-    UIEventDelegate::Remap(onFinished, map);
-    registered_ = false;
-}
-
 void UITweener::SetTweenFactor(float factor) {
     factor_ = Clamp01(factor);
 }

@@ -42,6 +42,10 @@ public:
     // Receives callWhenFinished (with the tweener as the argument) when a run ends.
     Handle<SceneObject> eventReceiver;
     std::string callWhenFinished;
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(CopyRemapped(&UITweener::onFinished, &UITweener::eventReceiver),
+                              CopyFresh(&UITweener::registered_));
+    }
 
     // The factor before shaping, 0..1.
     float TweenFactor() const { return static_cast<float>(factor_); }
@@ -86,7 +90,6 @@ protected:
     virtual void OnUpdate(float factor, bool isFinished) = 0;
 
     void OnEnable() override;
-    void OnCloned(const CloneMap& map) override;
 
 private:
     void Advance();

@@ -184,9 +184,4 @@ void UIWidget::Update() {
     if (updateAnchors == AnchorUpdate::OnUpdate) UpdateAnchors();
 }
 
-void UIWidget::OnCloned(const CloneMap& map) {
-    for (AnchorPoint* a : {&leftAnchor, &rightAnchor, &bottomAnchor, &topAnchor})
-        a->target = map.Map(a->target);
-}
-
 }  // namespace platform

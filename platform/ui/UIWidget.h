@@ -23,10 +23,15 @@ public:
         Handle<SceneObject> target;
         float relative = 0;
         float absolute = 0;
+        static constexpr auto CopyMembers() { return CopyRemapped(&AnchorPoint::target); }
     };
     enum class AnchorUpdate { OnEnable, OnUpdate, OnStart };
 
     AnchorPoint leftAnchor, rightAnchor, bottomAnchor, topAnchor;
+    static constexpr auto CopyMembers() {
+        return CopyRemapped(&UIWidget::leftAnchor, &UIWidget::rightAnchor, &UIWidget::bottomAnchor,
+                            &UIWidget::topAnchor);
+    }
     AnchorUpdate updateAnchors = AnchorUpdate::OnUpdate;
 
     int Depth() const { return depth_; }
@@ -83,7 +88,6 @@ protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
-    void OnCloned(const CloneMap& map) override;
 
 private:
     int width_ = 100;

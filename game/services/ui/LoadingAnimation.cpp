@@ -101,9 +101,3 @@ void LoadingAnimation::PlaceCircles() {
             {loadingRadius * std::cos(angle), loadingRadius * std::sin(angle), 0});
     }
 }
-
-void LoadingAnimation::OnCloned(const platform::CloneMap& map) {
-    circleMaterial = map.Map(circleMaterial);
-    for (auto& dot : circleList)
-        dot = map.Map(dot);
-}

@@ -15,7 +15,6 @@ class UIWidget;
 class LoadingAnimation : public platform::Component {
 public:
     LoadingAnimation() = default;
-    LoadingAnimation(const LoadingAnimation&) = default;
 
     // Template of one dot.
     platform::Handle<platform::UIWidget> circleMaterial;
@@ -31,6 +30,9 @@ public:
     float rotateSpeed = 1;
     // The dots in ring order.
     std::vector<platform::Handle<platform::UIWidget>> circleList;
+    static constexpr auto CopyMembers() {
+        return platform::CopyRemapped(&LoadingAnimation::circleMaterial, &LoadingAnimation::circleList);
+    }
     // Seconds since the last wave.
     float animateTimer = 0;
 
@@ -41,7 +43,6 @@ public:
 protected:
     void OnEnable() override;
     void Update() override;
-    void OnCloned(const platform::CloneMap& map) override;
 
 private:
     void UpdateCircles(const std::vector<platform::UIWidget*>& found);

@@ -17,14 +17,14 @@ class UIPanel;
 
 class LoadingPanel : public platform::Component {
 public:
-    LoadingPanel() = default;
-    // A copy takes the settings, never the count or a fade under way.
-    LoadingPanel(const LoadingPanel& other)
-        : platform::Component(other), panelOpenSpeed(other.panelOpenSpeed) {}
-
     // Seconds of a whole fade.
     float panelOpenSpeed = 0.25f;
     int openCounter = 0;
+    // A copy takes the settings, never the count or a fade under way.
+    static constexpr auto CopyMembers() {
+        return platform::CopyFresh(&LoadingPanel::openCounter, &LoadingPanel::_myPanel, &LoadingPanel::fade_,
+                                   &LoadingPanel::closing_);
+    }
 
     void Open();
     // A close without a matching open leaves the counter at 0.

@@ -263,18 +263,6 @@ void MsgBoxPanel::OnDisable() {
     EndHold();
 }
 
-void MsgBoxPanel::OnCloned(const platform::CloneMap& map) {
-    Title = map.Map(Title);
-    Message = map.Map(Message);
-    YesButton = map.Map(YesButton);
-    NoButton = map.Map(NoButton);
-    CancelButton = map.Map(CancelButton);
-    input = map.Map(input);
-    NumObject = map.Map(NumObject);
-    CountLabel = map.Map(CountLabel);
-    GO = map.Map(GO);
-}
-
 void MsgBoxPanel::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("OkCallback", &MsgBoxPanel::OkCallback);
     ops.Add("NoCallback", &MsgBoxPanel::NoCallback);

@@ -51,6 +51,11 @@ public:
     platform::Handle<platform::UILabel> CountLabel;
     // What pops in when the box is shown.
     platform::Handle<platform::SceneObject> GO;
+    static constexpr auto CopyMembers() {
+        return platform::CopyRemapped(&MsgBoxPanel::Title, &MsgBoxPanel::Message, &MsgBoxPanel::YesButton,
+                                      &MsgBoxPanel::NoButton, &MsgBoxPanel::CancelButton, &MsgBoxPanel::input,
+                                      &MsgBoxPanel::NumObject, &MsgBoxPanel::CountLabel, &MsgBoxPanel::GO);
+    }
 
     Callback yes;
     Callback no;
@@ -115,7 +120,6 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
-    void OnCloned(const platform::CloneMap& map) override;
 
 private:
     void Reset(const std::string& title, const std::string& msg);

@@ -16,9 +16,3 @@ void TipObject::End() {
 void TipObject::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("End", &TipObject::End);
 }
-
-void TipObject::OnCloned(const platform::CloneMap& map) {
-    tex = map.Map(tex);
-    Caption = map.Map(Caption);
-    Subcaption = map.Map(Subcaption);
-}

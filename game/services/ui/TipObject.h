@@ -17,6 +17,9 @@ public:
     platform::Handle<platform::UITexture> tex;
     platform::Handle<platform::UILabel> Caption;
     platform::Handle<platform::UILabel> Subcaption;
+    static constexpr auto CopyMembers() {
+        return platform::CopyRemapped(&TipObject::tex, &TipObject::Caption, &TipObject::Subcaption);
+    }
 
     void Setup(const std::string& caption, const std::string& subcaption);
     void End();
@@ -24,5 +27,4 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
-    void OnCloned(const platform::CloneMap& map) override;
 };
