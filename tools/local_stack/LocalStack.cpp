@@ -62,6 +62,13 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
         return Failure::Failure(registered.error());
     stack->content_->AttachTo(*stack->game_);
     PointClientInfoAt(*stack->game_, *stack->content_);
+
+    auto realtime = RealtimeServer::Start({.host = options.host, .port = options.realtimePort});
+    if (!realtime) return Failure::Failure(realtime.error());
+    stack->realtime_ = std::move(realtime).value();
+    stack->game_->WithWorld([&](GameWorld& world) {
+        world.Part<AccountWorld>().clientInfo.RelayRealtimeAppID = options.realtimeAppId;
+    });
     return stack;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The client's outside world on one machine: the stand-in game server with its start-up and account
-// functions, and a content server publishing the master-data archive and the asset packs built from the
-// fixtures. The game server's "GetClientInfo" names the content server, and its "GetClientDataMD5" the
-// archive's fingerprint.
+// functions, a content server publishing the master-data archive and the asset packs built from the
+// fixtures, and the realtime multiplayer service. The game server's "GetClientInfo" names the content
+// server and hands out the realtime service's application id, and its "GetClientDataMD5" the archive's
+// fingerprint.
 //
 //   LocalStack::Options options;
 //   options.fixtures = "tests/fixtures";     // its masterdata/ and packs/
@@ -18,6 +19,7 @@
 #include "platform/core/Result.h"
 #include "tools/content_server/ContentServer.h"
 #include "tools/game_server/GameServer.h"
+#include "tools/realtime_server/RealtimeServer.h"
 
 class LocalStack {
 public:
@@ -27,6 +29,9 @@ public:
         std::string host = "127.0.0.1";
         // 0: an ephemeral port.
         int gameServerPort = 0;
+        // The realtime service's UDP port (0: an ephemeral one) and the application id clients connect with.
+        int realtimePort = 0;
+        std::string realtimeAppId = "local-realtime";
         BuildSettings settings = BuildSettings::FromEnvironment();
     };
 
@@ -37,6 +42,9 @@ public:
     GameServer& Game() { return *game_; }
     ContentServer& Content() { return *content_; }
     int GameServerPort() const { return game_->Port(); }
+    RealtimeServer& Realtime() { return *realtime_; }
+    // "host:port" of the realtime service.
+    std::string RealtimeAddress() const { return realtime_->Address(); }
     // The client configuration "Global.txt" that points a client at this game server.
     std::string ClientConfig() const;
 
@@ -45,4 +53,5 @@ private:
 
     std::unique_ptr<ContentServer> content_;
     std::unique_ptr<GameServer> game_;
+    std::unique_ptr<RealtimeServer> realtime_;
 };

@@ -1,6 +1,7 @@
 // The client's outside world on one machine in one program: the stand-in game server (port 12326 unless
-// told otherwise, where the client's preset looks) and the content server with the fixture master data
-// and asset packs. Runs until SIGINT or SIGTERM.
+// told otherwise, where the client's preset looks), the content server with the fixture master data
+// and asset packs, and the realtime multiplayer service (UDP port 5055, where the client looks by
+// default). Runs until SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +38,7 @@ bool ParsePort(const std::string& text, int& port) {
 int main(int argc, char** argv) {
     LocalStack::Options options;
     options.gameServerPort = 12326;
+    options.realtimePort = 5055;
     options.fixtures = "tests/fixtures";
     std::filesystem::path work;
     for (int i = 1; i < argc; ++i) {
@@ -90,10 +92,12 @@ int main(int argc, char** argv) {
         } else {
             std::cout << "game server listening on " << (*stack)->Game().Gateway() << "\n"
                       << "content server at " << (*stack)->Content().FileUrl() << " (files in "
-                      << (*stack)->Content().Files().Root().string() << ")" << std::endl;
+                      << (*stack)->Content().Files().Root().string() << ")\n"
+                      << "realtime service on " << (*stack)->RealtimeAddress() << std::endl;
             int received = 0;
             sigwait(&stopSignals, &received);
             (*stack)->Game().Stop();
+            (*stack)->Realtime().Stop();
         }
     }
     if (temporary) platform::files::Delete(work);

@@ -1,0 +1,102 @@
+#pragma once
+// The realtime multiplayer service: applications (kept apart by id, version and region), lobbies of
+// the default and the filtered kind, rooms with members, properties and a master client, and the
+// relay of remote calls, events, view streams and level loads between a room's members. It runs on
+// one thread, over any transport; every message it cannot read or may not accept is logged and dropped.
+//
+//   LocalNetwork network;
+//   auto transport = network.Listen("local:relay");
+//   MultiplayerServer server(*transport);
+//   server.Service();        // each step: handle what arrived, push the changed room lists
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Json.h"
+#include "platform/multiplayer/Protocol.h"
+#include "platform/multiplayer/Transport.h"
+
+namespace platform::net {
+
+class MultiplayerServer {
+public:
+    struct Options {
+        uint32_t randomSeed = 1;
+    };
+    struct Stats {
+        uint64_t messagesIn = 0;
+        uint64_t messagesOut = 0;
+        uint64_t refused = 0;
+    };
+
+    explicit MultiplayerServer(ServerTransport& transport);
+    MultiplayerServer(ServerTransport& transport, Options options);
+    ~MultiplayerServer();
+    MultiplayerServer(const MultiplayerServer&) = delete;
+    MultiplayerServer& operator=(const MultiplayerServer&) = delete;
+
+    // Handles every pending transport event, then sends the room lists that changed.
+    void Service();
+
+    const Stats& GetStats() const { return stats_; }
+    size_t RoomCount() const;
+    size_t PeerCount() const { return peers_.size(); }
+
+private:
+    struct Peer;
+    struct Room;
+    struct Lobby;
+    struct Realm;
+
+    void OnReceived(PeerId id, std::span<const uint8_t> data);
+    void OnDisconnected(PeerId id);
+    void Handle(Peer& peer, const std::string& op, const Json& m);
+    void Refuse(Peer& peer, const std::string& op, const std::string& why);
+
+    void Hello(Peer& peer, const Json& m);
+    void JoinLobby(Peer& peer, const Json& m);
+    void LeaveLobby(Peer& peer);
+    void CreateOrJoin(Peer& peer, const std::string& op, const Json& m);
+    void JoinRandom(Peer& peer, const Json& m);
+    void RoomList(Peer& peer, const Json& m);
+    void Leave(Peer& peer);
+    void SetRoomProperties(Peer& peer, const Json& m);
+    void SetPlayerProperties(Peer& peer, const Json& m);
+    void SetNickName(Peer& peer, const Json& m);
+    void Relay(Peer& peer, const std::string& op, const Json& m);
+    void Stream(Peer& peer, const Json& m, Delivery delivery);
+    void Level(Peer& peer, const Json& m);
+    void SceneViewIds(Peer& peer, const Json& m);
+    void FindFriends(Peer& peer, const Json& m);
+
+    Lobby& LobbyOf(Realm& realm, const TypedLobby& key);
+    Room* CreateRoom(Peer& peer, Realm& realm, const std::string& name, const RoomOptions& options,
+                     const TypedLobby& lobby);
+    void Enter(Peer& peer, Room& room, bool created, const Json& playerProps);
+    void RemoveFromRoom(Peer& peer, bool tellPeer);
+    void Failed(Peer& peer, const std::string& request, int code, const std::string& why);
+    std::string NewRoomName(Realm& realm);
+    Json PlayerJson(const Peer& peer) const;
+    Json RoomListJson(const Lobby& lobby) const;
+    void MarkListed(Room& room);
+    void PushRoomLists();
+
+    void Send(const Peer& peer, const Json& message, Delivery delivery = Delivery::Reliable);
+    void SendBytes(const Peer& peer, Delivery delivery);
+    void ToMembers(const Room& room, const Json& message, const Peer* except,
+                   Delivery delivery = Delivery::Reliable);
+
+    ServerTransport& transport_;
+    Options options_;
+    Stats stats_;
+    std::mt19937 random_;
+    std::map<PeerId, std::unique_ptr<Peer>> peers_;
+    std::map<std::string, std::unique_ptr<Realm>> realms_;
+    std::vector<uint8_t> buffer_;
+};
+
+}  // namespace platform::net

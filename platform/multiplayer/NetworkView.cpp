@@ -1,0 +1,86 @@
+#include "platform/multiplayer/NetworkView.h"
+
+#include "platform/core/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/multiplayer/MultiplayerClient.h"
+
+namespace platform::net {
+
+RemoteCall::RemoteCall() {
+    static const Json none = Json::array();
+    args_ = &none;
+}
+
+bool RemoteCall::WrongCount(size_t expected) const {
+    Log::Error("Remote call \"" + method_ + "\" takes " + std::to_string(expected) + " arguments, received " +
+               std::to_string(args_->size()));
+    return false;
+}
+
+void RemoteCall::WrongKind(size_t index, const char* expected) const {
+    Log::Error("Remote call \"" + method_ + "\": argument " + std::to_string(index + 1) + " is " +
+               KindName((*args_)[index]) + ", expected " + expected);
+}
+
+bool NetworkStream::Fail(const char* expected, const std::string& found) {
+    failed_ = true;
+    Log::Error("Stream of view " + std::to_string(viewId_) + ": item " + std::to_string(next_ + 1) + " is " +
+               found + ", expected " + expected);
+    return false;
+}
+
+NetworkView::~NetworkView() {
+    if (client_) client_->UnregisterView(*this);
+}
+
+void NetworkView::SetViewID(int id) {
+    if (client_) client_->UnregisterView(*this);
+    viewId_ = id;
+    lastSent_ = Json();
+    if (id != 0) MultiplayerClient::Get().RegisterView(*this);
+}
+
+int NetworkView::OwnerActorNr() const {
+    if (viewId_ <= 0 || !client_) return 0;
+    if (!IsSceneView()) return viewId_ / kViewIdsPerActor;
+    const Room* room = client_->CurrentRoom();
+    return room ? room->MasterClientId() : 0;
+}
+
+std::shared_ptr<const NetPlayer> NetworkView::Owner() const {
+    const Room* room = client_ ? client_->CurrentRoom() : nullptr;
+    return room ? room->GetPlayer(OwnerActorNr()) : nullptr;
+}
+
+bool NetworkView::IsMine() const {
+    if (!client_ || viewId_ <= 0) return false;
+    if (client_->OfflineMode()) return true;
+    int owner = OwnerActorNr();
+    return owner != 0 && owner == client_->LocalPlayer().ActorNumber();
+}
+
+void NetworkView::AddObserved(Component* component) {
+    if (component) observed_.push_back(component->HandleOf<Component>());
+}
+
+bool NetworkView::MaySend(const std::string& method, int actor) const {
+    if (masterOnly_.count(method)) {
+        const Room* room = client_ ? client_->CurrentRoom() : nullptr;
+        return room && room->MasterClientId() == actor;
+    }
+    return senders_ == RpcSenders::AnyMember || actor == OwnerActorNr();
+}
+
+bool NetworkView::SendRpc(const std::string& method, RpcTarget target, Json args) {
+    if (!client_) {
+        Log::Error("Remote call \"" + method + "\" on a view without an id");
+        return false;
+    }
+    return client_->SendRpc(*this, method, target, std::move(args));
+}
+
+void NetworkView::OnDestroy() {
+    if (client_) client_->UnregisterView(*this);
+}
+
+}  // namespace platform::net

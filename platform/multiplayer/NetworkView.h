@@ -1,0 +1,175 @@
+#pragma once
+// A scene object's identity on the realtime service. A view id names its owner: actor × 1000 + n
+// for a view a player allocated, 1 … 999 for a scene view, which the room's master client owns.
+// The owner's client serializes the observed components into the view's stream; every other client
+// reads them back. Remote calls go by method name to every component of the object that declares
+// an operation of that name taking a `RemoteCall`.
+//
+//   auto* view = object->AddComponent<NetworkView>();
+//   view->SetViewID(client.AllocateViewID());
+//   view->AddObserved(fighterNetwork);                        // a NetworkObservable component
+//   view->RPC("Arena_SkillQ", RpcTarget::Others, position, rotation, skillId, power);
+//   // on each receiver: void Arena_SkillQ(const RemoteCall& call) { if (!call.Read(p, r, id, power)) return;
+//   }
+#include <memory>
+#include <tuple>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/CopyMembers.h"
+#include "platform/engine/Handle.h"
+#include "platform/multiplayer/NetPlayer.h"
+#include "platform/multiplayer/NetValue.h"
+
+namespace platform::net {
+
+class MultiplayerClient;
+class NetworkView;
+
+inline constexpr int kViewIdsPerActor = 1000;
+
+enum class ViewSynchronization { Off, Reliable, Unreliable, UnreliableOnChange };
+enum class RpcTarget { All, Others };
+// Who may call a view's methods: its owner only, or any member (a shared scene channel).
+enum class RpcSenders { Owner, AnyMember };
+
+struct MessageInfo {
+    std::shared_ptr<const NetPlayer> sender;
+    NetworkView* view = nullptr;
+};
+
+// One received call. Read checks the argument count and every kind, logging what does not fit.
+class RemoteCall {
+public:
+    RemoteCall();
+    RemoteCall(std::string method, const Json* args, MessageInfo info)
+        : method_(std::move(method)), args_(args), info_(std::move(info)) {}
+    const std::string& Method() const { return method_; }
+    const Json& Args() const { return *args_; }
+    const MessageInfo& Info() const { return info_; }
+    const NetPlayer* Sender() const { return info_.sender.get(); }
+
+    template <typename... T>
+    bool Read(T&... out) const {
+        if (args_->size() != sizeof...(T)) return WrongCount(sizeof...(T));
+        size_t i = 0;
+        bool ok = true;
+        ((ok = ok && ReadOne(i++, out)), ...);
+        return ok;
+    }
+
+private:
+    template <typename T>
+    bool ReadOne(size_t i, T& out) const {
+        if (FromValue((*args_)[i], out)) return true;
+        WrongKind(i, ExpectedKind<T>());
+        return false;
+    }
+    bool WrongCount(size_t expected) const;
+    void WrongKind(size_t index, const char* expected) const;
+
+    std::string method_;
+    const Json* args_;
+    MessageInfo info_;
+};
+
+// The items of one view's stream packet: written in order on the owner, read in the same order
+// elsewhere. A read of the wrong kind logs an error and fails every later read of the packet.
+class NetworkStream {
+public:
+    // Writing into `items` (an array).
+    NetworkStream(Json& items, int viewId) : write_(&items), read_(nullptr), viewId_(viewId) {}
+    // Reading from `items`.
+    NetworkStream(const Json& items, int viewId, bool) : write_(nullptr), read_(&items), viewId_(viewId) {}
+
+    bool IsWriting() const { return write_ != nullptr; }
+    bool IsReading() const { return read_ != nullptr; }
+    size_t Count() const { return write_ ? write_->size() : read_->size(); }
+    bool Failed() const { return failed_; }
+
+    template <typename T>
+    void SendNext(const T& value) {
+        if (write_) write_->push_back(ToValue(value));
+    }
+    template <typename T>
+    bool ReceiveNext(T& out) {
+        if (!read_ || failed_) return false;
+        if (next_ >= read_->size()) return Fail(ExpectedKind<T>(), "the end of the packet");
+        if (!FromValue((*read_)[next_], out)) return Fail(ExpectedKind<T>(), KindName((*read_)[next_]));
+        ++next_;
+        return true;
+    }
+
+private:
+    bool Fail(const char* expected, const std::string& found);
+    Json* write_;
+    const Json* read_;
+    int viewId_;
+    size_t next_ = 0;
+    bool failed_ = false;
+};
+
+// A component whose state a view streams.
+class NetworkObservable {
+public:
+    virtual ~NetworkObservable() = default;
+    virtual void OnSerializeView(NetworkStream& stream, const MessageInfo& info) = 0;
+};
+
+class NetworkView : public Component {
+public:
+    NetworkView() = default;
+    ~NetworkView() override;
+
+    int ViewID() const { return viewId_; }
+    // Registers the id with this engine's multiplayer client (0 unregisters).
+    void SetViewID(int id);
+    bool IsSceneView() const { return viewId_ > 0 && viewId_ < kViewIdsPerActor; }
+    // The actor the id names; the master client's for a scene view; 0 without an id or a room.
+    int OwnerActorNr() const;
+    std::shared_ptr<const NetPlayer> Owner() const;
+    bool IsMine() const;
+
+    ViewSynchronization Synchronization() const { return synchronization_; }
+    void SetSynchronization(ViewSynchronization s) { synchronization_ = s; }
+    const std::vector<Handle<Component>>& ObservedComponents() const { return observed_; }
+    void AddObserved(Component* component);
+    void ClearObserved() { observed_.clear(); }
+
+    RpcSenders CallSenders() const { return senders_; }
+    void SetCallSenders(RpcSenders senders) { senders_ = senders; }
+    // Methods that only the master client may call, whoever owns the view.
+    void AddMasterOnly(const std::string& method) { masterOnly_.insert(method); }
+    bool MaySend(const std::string& method, int actor) const;
+
+    template <typename... A>
+    bool RPC(const std::string& method, RpcTarget target, const A&... args) {
+        Json list = Json::array();
+        (list.push_back(ToValue(args)), ...);
+        return SendRpc(method, target, std::move(list));
+    }
+    bool SendRpc(const std::string& method, RpcTarget target, Json args);
+
+    // A copy takes the settings and the observed list (remapped), never the id or the registration.
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(CopyRemapped(&NetworkView::observed_),
+                              CopyFresh(&NetworkView::client_, &NetworkView::viewId_, &NetworkView::lastSent_));
+    }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    friend class MultiplayerClient;
+    MultiplayerClient* client_ = nullptr;
+    int viewId_ = 0;
+    ViewSynchronization synchronization_ = ViewSynchronization::Reliable;
+    RpcSenders senders_ = RpcSenders::Owner;
+    std::set<std::string> masterOnly_;
+    std::vector<Handle<Component>> observed_;
+    Json lastSent_;
+};
+
+}  // namespace platform::net

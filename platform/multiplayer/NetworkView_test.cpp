@@ -1,0 +1,370 @@
+#include "platform/multiplayer/NetworkView.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/multiplayer/NetworkBehaviour.h"
+#include "platform/testing/MultiplayerRig.h"
+
+namespace platform::net {
+namespace {
+
+using platform::testing::MultiplayerRig;
+
+struct Heard {
+    std::string method;
+    int sender;
+    std::string text;
+};
+
+// The shared scene channel of a battle: any member calls it, a few calls are the master's alone.
+class ArenaProbe : public NetworkBehaviour {
+public:
+    std::vector<Heard> heard;
+    std::vector<std::tuple<int32_t, float, bool, uint8_t, std::string, std::vector<std::string>, Vector3>>
+        kinds;
+
+    static void DeclareOperations(OperationTable& ops) {
+        ops.Add("Arena_Chat", &ArenaProbe::Arena_Chat);
+        ops.Add("Arena_GameStart", &ArenaProbe::Arena_GameStart);
+        ops.Add("Arena_Kinds", &ArenaProbe::Arena_Kinds);
+    }
+    void Arena_Chat(const RemoteCall& call) {
+        std::string text;
+        if (call.Read(text)) heard.push_back({"Arena_Chat", call.Sender()->ActorNumber(), text});
+    }
+    void Arena_GameStart(const RemoteCall& call) {
+        if (call.Read()) heard.push_back({"Arena_GameStart", call.Sender()->ActorNumber(), ""});
+    }
+    void Arena_Kinds(const RemoteCall& call) {
+        std::tuple<int32_t, float, bool, uint8_t, std::string, std::vector<std::string>, Vector3> v;
+        auto& [i, f, b, y, s, a, p] = v;
+        if (call.Read(i, f, b, y, s, a, p)) kinds.push_back(v);
+    }
+};
+
+// A fighter: its owner streams its pose, action state and status table.
+class FighterProbe : public NetworkBehaviour, public NetworkObservable {
+public:
+    Vector3 position;
+    Quaternion rotation;
+    int32_t state = 0;
+    IntTable status;
+    int packets = 0;
+    int casts = 0;
+
+    static void DeclareOperations(OperationTable& ops) {
+        ops.Add("Arena_SkillQ", &FighterProbe::Arena_SkillQ);
+    }
+    void Arena_SkillQ(const RemoteCall& call) {
+        Vector3 p;
+        Quaternion r;
+        int32_t id, power;
+        if (call.Read(p, r, id, power)) ++casts;
+    }
+    void OnSerializeView(NetworkStream& stream, const MessageInfo&) override {
+        if (stream.IsWriting()) {
+            stream.SendNext(position);
+            stream.SendNext(rotation);
+            stream.SendNext(state);
+            stream.SendNext(status);
+            return;
+        }
+        if (!stream.ReceiveNext(position) || !stream.ReceiveNext(rotation) || !stream.ReceiveNext(state) ||
+            !stream.ReceiveNext(status))
+            return;
+        ++packets;
+    }
+};
+
+// A lobby avatar reads the action state first: a packet in the fighter's order is refused at item 1.
+class LobbyProbe : public NetworkBehaviour, public NetworkObservable {
+public:
+    int32_t state = -1;
+    void OnSerializeView(NetworkStream& stream, const MessageInfo&) override {
+        if (stream.IsWriting()) return;
+        stream.ReceiveNext(state);
+    }
+};
+
+SceneObject* MakeArena(int viewId = 1) {
+    SceneObject* o = CreateObject("Arena");
+    auto* view = o->AddComponent<NetworkView>();
+    view->SetCallSenders(RpcSenders::AnyMember);
+    view->AddMasterOnly("Arena_GameStart");
+    o->AddComponent<ArenaProbe>();
+    view->SetViewID(viewId);
+    return o;
+}
+
+FighterProbe* MakeFighter(int viewId) {
+    SceneObject* o = CreateObject("Fighter" + std::to_string(viewId));
+    auto* view = o->AddComponent<NetworkView>();
+    auto* probe = o->AddComponent<FighterProbe>();
+    view->AddObserved(probe);
+    view->SetViewID(viewId);
+    return probe;
+}
+
+class NetworkViewTest : public ::testing::Test {
+protected:
+    void Room(int clients, int members) {
+        rig = std::make_unique<MultiplayerRig>(clients);
+        ASSERT_TRUE(rig->ConnectAll());
+        rig->Client(0).CreateRoom("R", RoomOptions{}, nullptr);
+        ASSERT_TRUE(rig->StepUntil([&] { return rig->Client(0).InRoom(); }));
+        for (int i = 1; i < members; ++i)
+            rig->Client(i).JoinRoom("R");
+        ASSERT_TRUE(rig->StepUntil([&] {
+            for (int i = 0; i < members; ++i)
+                if (!rig->Client(i).InRoom() || rig->Client(i).CurrentRoom()->PlayerCount() != members)
+                    return false;
+            return true;
+        }));
+    }
+    template <typename T>
+    T* Find(int engine, const std::string& object) {
+        SceneObject* o = rig->EngineAt(engine).Scenes().Find(object);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    std::unique_ptr<MultiplayerRig> rig;
+};
+
+TEST_F(NetworkViewTest, CallsToAllRunOnTheSenderAtOnceAndReachTheOthersInOrder) {
+    Room(3, 3);
+    for (int i = 0; i < 3; ++i)
+        rig->With(i, [] { MakeArena(); });
+    ArenaProbe* sender = Find<ArenaProbe>(1, "Arena");
+    rig->With(1, [&] {
+        auto* view = sender->View();
+        ASSERT_TRUE(view->RPC("Arena_Chat", RpcTarget::All, std::string("hi")));
+        ASSERT_EQ(sender->heard.size(), 1u) << "the sender's handler runs before the send returns";
+        for (int n = 0; n < 20; ++n)
+            view->RPC("Arena_Chat", RpcTarget::Others, std::to_string(n));
+        view->RPC("Arena_Kinds", RpcTarget::Others, int32_t{-7}, 2.5f, true, uint8_t{2}, std::string("文字"),
+                  std::vector<std::string>{"a", "b"}, Vector3{1, 2, 3});
+    });
+    rig->StepFrames(3);
+    EXPECT_EQ(sender->heard.size(), 1u) << "calls to the others never run on the sender";
+    for (int i : {0, 2}) {
+        auto* probe = Find<ArenaProbe>(i, "Arena");
+        ASSERT_EQ(probe->heard.size(), 21u);
+        EXPECT_EQ(probe->heard[0].text, "hi");
+        EXPECT_EQ(probe->heard[0].sender, 2);
+        for (int n = 0; n < 20; ++n)
+            EXPECT_EQ(probe->heard[n + 1].text, std::to_string(n));
+        ASSERT_EQ(probe->kinds.size(), 1u);
+        EXPECT_EQ(probe->kinds[0], std::make_tuple(-7, 2.5f, true, uint8_t{2}, std::string("文字"),
+                                                   std::vector<std::string>{"a", "b"}, Vector3{1, 2, 3}));
+    }
+}
+
+TEST_F(NetworkViewTest, CallsAreKeptForNobodyWhoArrivesLater) {
+    Room(3, 2);
+    for (int i = 0; i < 3; ++i)
+        rig->With(i, [] { MakeArena(); });
+    rig->With(0, [&] {
+        Find<ArenaProbe>(0, "Arena")->View()->RPC("Arena_Chat", RpcTarget::All, std::string("early"));
+    });
+    rig->StepFrames(3);
+    rig->Client(2).JoinRoom("R");
+    ASSERT_TRUE(rig->StepUntil([&] { return rig->Client(2).InRoom(); }));
+    rig->StepFrames(3);
+    EXPECT_TRUE(Find<ArenaProbe>(2, "Arena")->heard.empty());
+    EXPECT_EQ(Find<ArenaProbe>(1, "Arena")->heard.size(), 1u);
+}
+
+TEST_F(NetworkViewTest, CallsFromSendersThatMayNotSendThemAreDropped) {
+    Room(2, 2);
+    for (int i = 0; i < 2; ++i)
+        rig->With(i, [] {
+            MakeArena();
+            MakeFighter(1001);
+        });
+    // The client itself refuses what it may not send.
+    rig->With(1, [&] {
+        EXPECT_FALSE(Find<ArenaProbe>(1, "Arena")->View()->RPC("Arena_GameStart", RpcTarget::All));
+        EXPECT_FALSE(
+            Find<FighterProbe>(1, "Fighter1001")
+                ->View()
+                ->RPC("Arena_SkillQ", RpcTarget::Others, Vector3{}, Quaternion{}, int32_t{1}, int32_t{0}));
+    });
+
+    // A peer that skips those checks: its calls reach the members and are dropped there.
+    auto raw = rig->Network().Connect(MultiplayerRig::kAddress);
+    std::vector<uint8_t> bytes;
+    auto send = [&](const Json& m) {
+        Encode(m, bytes);
+        raw->Send(bytes, Delivery::Reliable);
+    };
+    send({{"op", "hello"},
+          {"app", MultiplayerRig::kAppId},
+          {"ver", "0.1"},
+          {"region", 0},
+          {"user", "x"},
+          {"nick", "X"}});
+    send({{"op", "join"}, {"room", "R"}, {"props", Json::object()}});
+    rig->StepFrames(3);
+    send({{"op", "rpc"},
+          {"view", 1001},
+          {"method", "Arena_SkillQ"},
+          {"args", Json::array({ToValue(Vector3{}), ToValue(Quaternion{}), 1, 0})}});
+    send({{"op", "rpc"}, {"view", 1}, {"method", "Arena_GameStart"}, {"args", Json::array()}});
+    send({{"op", "rpc"}, {"view", 1}, {"method", "Arena_Chat"}, {"args", Json::array({"legit"})}});
+    rig->StepFrames(3);
+    EXPECT_EQ(Find<FighterProbe>(1, "Fighter1001")->casts, 0);
+    auto* arena = Find<ArenaProbe>(0, "Arena");
+    ASSERT_EQ(arena->heard.size(), 1u);
+    EXPECT_EQ(arena->heard[0].text, "legit");
+    EXPECT_TRUE(
+        rig->Test(0).Log().AnyContains("Remote call \"Arena_GameStart\" on view 1 from actor 3 dropped"));
+    EXPECT_TRUE(
+        rig->Test(1).Log().AnyContains("Remote call \"Arena_SkillQ\" on view 1001 from actor 3 dropped"));
+
+    // Wrong argument kinds are refused by the handler's read, with the reason.
+    send({{"op", "rpc"}, {"view", 1}, {"method", "Arena_Chat"}, {"args", Json::array({5})}});
+    rig->StepFrames(3);
+    EXPECT_EQ(arena->heard.size(), 1u);
+    EXPECT_TRUE(rig->Test(0).Log().AnyContains("argument 1 is integer, expected text"));
+}
+
+TEST_F(NetworkViewTest, EventsReachRegisteredReceiversTheRaiserIncluded) {
+    Room(3, 3);
+    std::vector<std::pair<int, int>> got[3];
+    for (int i = 0; i < 2; ++i)
+        rig->Client(i).AddEventReceiver([&, i](const EventData& e) { got[i].push_back({e.code, e.sender}); });
+    ASSERT_TRUE(rig->Client(1).RaiseEvent(1, Json::object(), EventTarget::All));
+    ASSERT_TRUE(rig->Client(0).RaiseEvent(2, Json::object(), EventTarget::Others));
+    EXPECT_FALSE(rig->Client(0).RaiseEvent(200, Json::object(), EventTarget::All));
+    rig->StepFrames(4);
+    EXPECT_EQ(got[0], (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_EQ(got[1], (std::vector<std::pair<int, int>>{{1, 2}, {2, 1}}));
+}
+
+TEST_F(NetworkViewTest, OwnersStreamAndTheMasterSwitchMovesSceneViewsWhileTheyStream) {
+    Room(3, 3);
+    for (int i = 0; i < 3; ++i)
+        rig->With(i, [] {
+            for (int id : {1001, 2001, 3001, 1})
+                MakeFighter(id);
+        });
+    auto owned = [&](int engine, int id) {
+        return Find<FighterProbe>(engine, "Fighter" + std::to_string(id));
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto* mine = owned(i, (i + 1) * 1000 + 1);
+        mine->position = {float(i), 0, 5};
+        mine->status = {{"HP", 100 + i}, {"MaxHP", 100}};
+        mine->state = 5;
+    }
+    owned(0, 1)->position = {9, 9, 9};
+    rig->StepFrames(12);
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) {
+            if (i == k) continue;
+            auto* copy = owned(i, (k + 1) * 1000 + 1);
+            EXPECT_GT(copy->packets, 0);
+            EXPECT_EQ(copy->position, (Vector3{float(k), 0, 5}));
+            EXPECT_EQ(copy->status.at("HP"), 100 + k);
+            EXPECT_EQ(copy->state, 5);
+        }
+    EXPECT_EQ(owned(1, 1)->position, (Vector3{9, 9, 9})) << "the master streams the scene view";
+
+    // The master leaves: everybody, the new master included, hears it after the leave.
+    std::vector<std::string> seen[3];
+    struct Watch : MultiplayerCallbacks {
+        std::vector<std::string>* out;
+        void OnPlayerLeftRoom(const NetPlayer& p) override { out->push_back("gone:" + p.NickName()); }
+        void OnMasterClientSwitched(const NetPlayer& p) override { out->push_back("master:" + p.NickName()); }
+    } watch[3];
+    for (int i = 1; i < 3; ++i) {
+        watch[i].out = &seen[i];
+        rig->Client(i).AddCallbackTarget(&watch[i]);
+    }
+    rig->Client(0).LeaveRoom();
+    ASSERT_TRUE(rig->StepUntil([&] { return !seen[2].empty() && !seen[1].empty(); }));
+    owned(1, 1)->position = {7, 7, 7};  // the new master now drives the scene view
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(seen[i], (std::vector<std::string>{"gone:P1", "master:P2"}));
+    EXPECT_TRUE(rig->Client(1).IsMasterClient());
+    int before = owned(2, 1)->packets;
+    rig->StepFrames(12);
+    EXPECT_GT(owned(2, 1)->packets, before);
+    EXPECT_EQ(owned(2, 1)->position, (Vector3{7, 7, 7}));
+}
+
+TEST_F(NetworkViewTest, AStreamItemOfAnUnexpectedKindStopsThatRead) {
+    Room(2, 2);
+    rig->With(0, [] { MakeFighter(1001)->position = {1, 2, 3}; });
+    LobbyProbe* lobby = nullptr;
+    rig->With(1, [&] {
+        SceneObject* o = CreateObject("Avatar");
+        auto* view = o->AddComponent<NetworkView>();
+        lobby = o->AddComponent<LobbyProbe>();
+        view->AddObserved(lobby);
+        view->SetViewID(1001);
+    });
+    rig->StepFrames(8);
+    EXPECT_EQ(lobby->state, -1);
+    EXPECT_TRUE(rig->Test(1).Log().AnyContains("Stream of view 1001: item 1 is 3-vector, expected integer"));
+}
+
+TEST_F(NetworkViewTest, AViewSynchronisedOnChangeSendsOnlyWhenItsValuesChange) {
+    Room(2, 2);
+    FighterProbe* owner = nullptr;
+    for (int i = 0; i < 2; ++i)
+        rig->With(i, [&] {
+            auto* probe = MakeFighter(1001);
+            probe->View()->SetSynchronization(ViewSynchronization::UnreliableOnChange);
+            if (i == 0) owner = probe;
+        });
+    auto* copy = Find<FighterProbe>(1, "Fighter1001");
+    rig->StepFrames(60);
+    EXPECT_EQ(copy->packets, 1);
+    owner->state = 8;
+    rig->StepFrames(60);
+    EXPECT_EQ(copy->packets, 2);
+    EXPECT_EQ(copy->state, 8);
+}
+
+TEST_F(NetworkViewTest, TheMastersLevelLoadsOnEveryMemberAndHoldsTrafficUntilLoaded) {
+    Room(3, 2);
+    for (int i = 0; i < 3; ++i) {
+        rig->EngineAt(i).Scenes().RegisterScene("20_Arena", [](Scene&) { MakeArena(); });
+        rig->Client(i).SetAutomaticallySyncScene(true);
+    }
+    rig->With(0, [&] { rig->Client(0).LoadLevel("20_Arena"); });
+    ASSERT_TRUE(rig->StepUntil([&] { return Find<ArenaProbe>(0, "Arena") != nullptr; }));
+    // Sent as soon as the master is there: member 2 still loads when it arrives, and holds it.
+    rig->With(0, [&] {
+        Find<ArenaProbe>(0, "Arena")->View()->RPC("Arena_Chat", RpcTarget::Others, std::string("go"));
+    });
+    ASSERT_TRUE(rig->StepUntil(
+        [&] { return Find<ArenaProbe>(1, "Arena") && !Find<ArenaProbe>(1, "Arena")->heard.empty(); }));
+    EXPECT_EQ(Find<ArenaProbe>(1, "Arena")->heard[0].text, "go");
+
+    rig->Client(2).JoinRoom("R");
+    ASSERT_TRUE(rig->StepUntil([&] { return Find<ArenaProbe>(2, "Arena") != nullptr; }))
+        << "a later joiner loads it too";
+}
+
+TEST_F(NetworkViewTest, OfflineCallsToAllRunLocally) {
+    rig = std::make_unique<MultiplayerRig>(1);
+    rig->Client(0).SetOfflineMode(true);
+    rig->Step();
+    rig->Client(0).CreateRoom("solo", RoomOptions{}, nullptr);
+    rig->Step();
+    ASSERT_TRUE(rig->Client(0).InRoom());
+    rig->With(0, [&] {
+        MakeArena(rig->Client(0).AllocateSceneViewID());
+        auto* probe = Find<ArenaProbe>(0, "Arena");
+        EXPECT_TRUE(probe->View()->IsMine());
+        probe->View()->RPC("Arena_GameStart", RpcTarget::All);
+        probe->View()->RPC("Arena_Chat", RpcTarget::Others, std::string("nobody"));
+        EXPECT_EQ(probe->heard.size(), 1u);
+    });
+}
+
+}  // namespace
+}  // namespace platform::net

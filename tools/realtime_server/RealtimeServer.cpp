@@ -1,0 +1,32 @@
+#include "tools/realtime_server/RealtimeServer.h"
+
+platform::Result<std::unique_ptr<RealtimeServer>> RealtimeServer::Start(Options options) {
+    using R = platform::Result<std::unique_ptr<RealtimeServer>>;
+    std::unique_ptr<RealtimeServer> server(new RealtimeServer());
+    server->transport_ = platform::net::EnetServerTransport::Listen(options.host, options.port);
+    if (!server->transport_)
+        return R::Failure("the realtime service cannot listen on " + options.host + ":" +
+                          std::to_string(options.port));
+    server->host_ = options.host;
+    server->port_ = server->transport_->Port();
+    server->service_ = std::make_unique<platform::net::MultiplayerServer>(
+        *server->transport_, platform::net::MultiplayerServer::Options{options.randomSeed});
+    server->thread_ = std::thread([s = server.get()] { s->Run(); });
+    return server;
+}
+
+RealtimeServer::~RealtimeServer() {
+    Stop();
+}
+
+void RealtimeServer::Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+void RealtimeServer::Run() {
+    while (!stop_) {
+        transport_->Wait(5);
+        service_->Service();
+    }
+}
