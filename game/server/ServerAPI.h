@@ -24,6 +24,7 @@
 #include "game/server/api/Response.h"
 #include "platform/core/JsonRecord.h"
 #include "platform/engine/Task.h"
+#include "platform/multiplayer/Protocol.h"
 
 class CoroutineHub;
 
@@ -190,16 +191,12 @@ public:
     // missing). A failure or refusal leaves the kept answer and shows "error_get_lobby_npc_list" in the
     // room's message box; `cb` never runs.
     static void GetLobbyNPCList(callback cb = nullptr);
-    // A social lobby room as the multiplayer service lists it.
-    struct ListedRoom {
-        std::string name;
-        int playerCount = 0;
-    };
     // Reports the player count of every social lobby room "Lobby" + n (n from 1 to the setting
-    // "lobbyRoomMaxCount"; rooms the list lacks count 0). Nothing reads the answer.
-    static void SetRoomStatus(const std::vector<ListedRoom>& rooms);
+    // "lobbyRoomMaxCount") from the multiplayer service's room list; rooms it lacks count 0. Nothing reads
+    // the answer.
+    static void SetRoomStatus(const std::vector<platform::net::RoomInfo>& rooms);
     // `roomCount` counts: the players of room "Lobby" + n at index n - 1.
-    static std::vector<int> RoomCounts(const std::vector<ListedRoom>& rooms, int roomCount);
+    static std::vector<int> RoomCounts(const std::vector<platform::net::RoomInfo>& rooms, int roomCount);
     static void GetRoomStatus(callback_sro cb);
 
 private:

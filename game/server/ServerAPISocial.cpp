@@ -112,16 +112,16 @@ platform::Task ServerAPI::_GetLobbyNPCList(callback cb) {
     if (cb) cb();
 }
 
-std::vector<int> ServerAPI::RoomCounts(const std::vector<ListedRoom>& rooms, int roomCount) {
+std::vector<int> ServerAPI::RoomCounts(const std::vector<platform::net::RoomInfo>& rooms, int roomCount) {
     std::vector<int> counts(static_cast<size_t>(std::max(roomCount, 0)), 0);
-    for (const ListedRoom& room : rooms) {
+    for (const platform::net::RoomInfo& room : rooms) {
         const int number = LobbyRoomNumber(room.name);
         if (number >= 1 && number <= static_cast<int>(counts.size())) counts[number - 1] = room.playerCount;
     }
     return counts;
 }
 
-void ServerAPI::SetRoomStatus(const std::vector<ListedRoom>& rooms) {
+void ServerAPI::SetRoomStatus(const std::vector<platform::net::RoomInfo>& rooms) {
     // A missing setting reads -1: no rooms to report.
     const int roomCount = ConfigIntData::GetInstance().GetConfig("lobbyRoomMaxCount");
     Start(_SetRoomStatus(RoomCounts(rooms, roomCount)));
