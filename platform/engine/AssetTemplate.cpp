@@ -6,10 +6,12 @@
 
 #include "platform/core/JsonRecord.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Animation.h"
 #include "platform/engine/AssetAnimations.h"
 #include "platform/engine/AssetMesh.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
@@ -270,6 +272,21 @@ void Apply(const BuildContext& ctx, const TemplateNode& node, SceneObject& objec
                 Log::Warning("Template " + ctx.templateName + ": texture \"" + m.mainTexture +
                              "\" not found");
         }
+        std::vector<MaterialPtr> materials;
+        materials.reserve(part.materials.size());
+        for (auto& m : part.materials)
+            materials.push_back(Material::FromData(m));
+        if (part.skinned) {
+            auto* r = object.AddComponent<SkinnedMeshRenderer>();
+            r->sharedMesh = part.mesh;
+            r->boneNames = part.bones;
+            r->rootBoneName = part.rootBone;
+            r->SetSharedMaterials(std::move(materials));
+        } else {
+            auto* r = object.AddComponent<MeshRenderer>();
+            r->mesh = part.mesh;
+            r->SetSharedMaterials(std::move(materials));
+        }
         object.AddComponent<AssetMesh>(std::move(part));
     }
     if (node.animations) {
@@ -284,6 +301,12 @@ void Apply(const BuildContext& ctx, const TemplateNode& node, SceneObject& objec
         }
         for (auto& clip : node.animations->inlineClips)
             set->AddClip(std::make_shared<AnimationClipData>(clip));
+        // The player of these clips, its default clip played when a copy is enabled.
+        auto* player = object.AddComponent<Animation>();
+        for (auto& clip : set->clips)
+            player->AddClip(clip);
+        player->clip = set->GetClip(set->defaultClip);
+        player->playAutomatically = set->playAutomatically;
     }
     for (auto& c : node.components) {
         const TemplateComponentFactory* factory = ctx.components ? ctx.components->Find(c.type) : nullptr;
@@ -361,6 +384,9 @@ std::shared_ptr<SceneObject> AssetTemplate::Build(SceneManager& scenes, const st
     auto object = scenes.CreateTemplate(name);
     BuildContext ctx{scenes, name, resolve, scenes.GetEngine().Find<TemplateComponents>()};
     Apply(ctx, root, *object);
+    // Bones are bound once the whole tree exists; copies remap them to their own tree.
+    for (auto* r : object->GetComponentsInChildren<SkinnedMeshRenderer>(true))
+        r->BindBones(object->GetTransform());
     return object;
 }
 

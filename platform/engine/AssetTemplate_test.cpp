@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/core/Files.h"
+#include "platform/engine/Animation.h"
 #include "platform/engine/AssetAnimations.h"
 #include "platform/engine/AssetMesh.h"
 #include "platform/engine/AssetPacks.h"
@@ -27,6 +28,18 @@ std::vector<uint8_t> FacePng() {
                                   "tests/fixtures/packs/texture3d_face/F_01_002_000.png");
     return bytes.ok() ? *bytes : std::vector<uint8_t>{};
 }
+
+// Receives the clip events of the template's clips.
+class EventLog : public Component {
+public:
+    std::vector<std::string> calls;
+    static void DeclareOperations(OperationTable& ops) {
+        ops.Add("CreateDamageVolume", &EventLog::CreateDamageVolume);
+        ops.Add("CB_Idle", &EventLog::CB_Idle);
+    }
+    void CreateDamageVolume(int id) { calls.push_back("CreateDamageVolume " + std::to_string(id)); }
+    void CB_Idle(std::string text) { calls.push_back("CB_Idle " + text); }
+};
 
 // A component a game would register for its templates.
 class Marker : public Component {
@@ -132,6 +145,16 @@ TEST(AssetTemplateTest, PackTemplateBuildsTheDescribedTree) {
     EXPECT_EQ(bones[1], copy->GetTransform().Find("Bip001/Head"));
     EXPECT_EQ(copiedMesh->RootBone(), copy->GetTransform().Find("Bip001"));
     EXPECT_NE(copy->GetComponent<AssetAnimations>(), nullptr);
+    auto* player = copy->GetComponent<Animation>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->IsPlaying("Idle")) << "the default clip plays on its own";
+    ASSERT_NE(player->GetState("Wave"), nullptr);
+    EXPECT_EQ(player->GetState("Wave")->wrapMode, WrapMode::Once);
+    auto* log = copy->AddComponent<EventLog>();
+    player->CrossFade("Wave", 0.1f);
+    engine->StepSeconds(2);
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"CreateDamageVolume 7", "CB_Idle x"}))
+        << "the pack's events, each once, in time order";
 }
 
 TEST(AssetTemplateTest, DescriptionErrorsNameThePlace) {

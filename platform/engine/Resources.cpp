@@ -30,6 +30,13 @@ void Resources::Register(const std::string& path, TextAssetPtr text) {
         texts_.erase(path);
 }
 
+void Resources::Register(const std::string& path, MaterialPtr material) {
+    if (material)
+        materials_[path] = std::move(material);
+    else
+        materials_.erase(path);
+}
+
 void Resources::RegisterTemplate(const std::string& path, std::shared_ptr<SceneObject> objectTemplate) {
     if (!objectTemplate) {
         templates_.erase(path);

@@ -1,7 +1,7 @@
 #pragma once
-// The application's built-in resources by path ("SFX/se_click", "[UI] Tips"): audio clips, text assets
-// and object templates, registered in code by the game in one place. A path that was never registered
-// for the asked kind gives none.
+// The application's built-in resources by path ("SFX/se_click", "[UI] Tips"): audio clips, text assets,
+// materials and object templates, registered in code by the game in one place. A path that was never
+// registered for the asked kind gives none.
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "platform/engine/AudioClip.h"
+#include "platform/engine/Material.h"
 #include "platform/engine/TextAsset.h"
 
 namespace platform {
@@ -33,6 +34,7 @@ public:
     // Registering a path again replaces what it held for that kind.
     void Register(const std::string& path, AudioClipPtr clip);
     void Register(const std::string& path, TextAssetPtr text);
+    void Register(const std::string& path, MaterialPtr material);
     // A finished template, or a builder run on the first LoadTemplate of the path.
     void RegisterTemplate(const std::string& path, std::shared_ptr<SceneObject> objectTemplate);
     void RegisterTemplate(const std::string& path, TemplateBuilder builder);
@@ -44,10 +46,13 @@ public:
             return Find(clips_, path);
         } else if constexpr (std::is_same_v<T, TextAsset>) {
             return Find(texts_, path);
+        } else if constexpr (std::is_same_v<T, Material>) {
+            return Find(materials_, path);
         } else if constexpr (std::is_same_v<T, SceneObject>) {
             return LoadTemplate(path);
         } else {
-            static_assert(sizeof(T) == 0, "built-in resources are audio clips, text assets or templates");
+            static_assert(sizeof(T) == 0,
+                          "built-in resources are audio clips, text assets, materials or templates");
         }
     }
     // The template itself, to copy with SceneManager::Instantiate; null when there is none.
@@ -68,6 +73,7 @@ private:
     Engine& engine_;
     std::map<std::string, AudioClipPtr> clips_;
     std::map<std::string, TextAssetPtr> texts_;
+    std::map<std::string, MaterialPtr> materials_;
     std::map<std::string, TemplateEntry> templates_;
 };
 

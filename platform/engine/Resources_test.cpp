@@ -28,6 +28,8 @@ TEST(Resources, APathAnswersOnlyForTheKindItWasRegisteredAs) {
     resources.RegisterTemplate("[UI] Tips", tips);
     resources.Register("Shared", std::make_shared<AudioClip>("shared", 1.0f));
     resources.Register("Shared", std::make_shared<TextAsset>("shared", std::string("text")));
+    auto line = Material::Create("Custom/Line");
+    resources.Register("Materials/Line", line);
 
     struct Case {
         const char* path;
@@ -48,12 +50,15 @@ TEST(Resources, APathAnswersOnlyForTheKindItWasRegisteredAs) {
         EXPECT_EQ(resources.Load<AudioClip>(c.path) != nullptr, c.clip) << c.path;
         EXPECT_EQ(resources.Load<TextAsset>(c.path) != nullptr, c.text) << c.path;
         EXPECT_EQ(resources.LoadTemplate(c.path) != nullptr, c.objectTemplate) << c.path;
+        EXPECT_EQ(resources.Load<Material>(c.path), nullptr) << c.path;
         EXPECT_EQ(resources.Load<SceneObject>(c.path), resources.LoadTemplate(c.path)) << c.path;
     }
     EXPECT_EQ(resources.Load<AudioClip>("SFX/op"), op);
     EXPECT_EQ(resources.Load<TextAsset>("Event/intro")->Text(), "[{\"say\":\"hi\"}]");
     EXPECT_EQ(resources.LoadTemplate("[UI] Tips"), tips);
     EXPECT_EQ(resources.Load<AudioClip>("Shared")->name, "shared");
+    EXPECT_EQ(resources.Load<Material>("Materials/Line"), line);
+    EXPECT_EQ(resources.Load<AudioClip>("Materials/Line"), nullptr);
 
     auto replacement = std::make_shared<AudioClip>("op2", 1.0f);
     resources.Register("SFX/op", replacement);
