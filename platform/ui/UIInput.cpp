@@ -1,6 +1,6 @@
 #include "platform/ui/UIInput.h"
 
-#include "platform/engine/SceneObject.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIText.h"
 
@@ -85,6 +85,7 @@ void UIInput::SetValue(std::string value) {
         return;
     }
     value_ = std::move(value);
+    Object().Manager().NoteChange();
     UpdateLabel();
     UIInput* before = current;
     current = this;
@@ -94,6 +95,7 @@ void UIInput::SetValue(std::string value) {
 
 void UIInput::SetDefaultText(std::string text) {
     defaultText_ = std::move(text);
+    Object().Manager().NoteChange();
     UpdateLabel();
 }
 
@@ -179,6 +181,7 @@ void UIInput::UpdateLabel() {
 
 void UIInput::OnSelect(bool selected) {
     selected_ = selected;
+    Object().Manager().NoteChange();
     UpdateLabel();
 }
 

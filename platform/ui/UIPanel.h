@@ -54,7 +54,8 @@ public:
     // The widgets this panel draws, in drawing order.
     std::vector<UIWidget*> Widgets() const;
 
-    void SetDirty() { dirty_ = true; }
+    // Also tells the scene that something shown changed.
+    void SetDirty();
     bool IsDirty() const { return dirty_; }
     // Rebuilds now: sends the geometry notification if anything changed.
     void Refresh();
