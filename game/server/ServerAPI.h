@@ -187,7 +187,6 @@ public:
     static void GetRoomStatus(callback_sro cb);
 
 private:
-    // The tasks of the equipment, battle, reward and social operations, each started by its public entry.
     static platform::Task _LockStuffs(std::vector<std::string> uuidList, bool isLock, callback_sro cb);
     static platform::Task _TearStuffsDown(std::vector<std::string> uuidList, callback_sro cb);
     static platform::Task _UpgradeSkillByItem(int skillID, callback_sro cb);

@@ -6,12 +6,12 @@
 
 #include "game/data/player/ClientData.h"
 #include "game/data/tables/ConfigIntData.h"
-#include "game/lobby/LobbyMode.h"
 #include "game/server/ReplyLog.h"
 #include "game/server/ServerAPI.h"
 #include "game/server/api/LobbyRecords.h"
 #include "game/services/Caption.h"
 #include "game/services/ui/MsgBoxPanel.h"
+#include "game/services/ui/SceneMessageBoxes.h"
 
 namespace {
 
@@ -102,8 +102,7 @@ platform::Task ServerAPI::_GetLobbyNPCList(callback cb) {
     }
     if (failed) {
         // Our own caption, never the server's text; the kept answer stays.
-        LobbyMode* lobby = LobbyMode::instance();
-        if (MsgBoxPanel* box = lobby ? lobby->msgBoxPanel.Get() : nullptr)
+        if (MsgBoxPanel* box = SceneMessageBoxes::Of(SceneMessageBoxes::Scene::Room))
             box->Show(Caption::Get("Error"), Caption::Get("error_get_lobby_npc_list"), nullptr, nullptr,
                       [](platform::SceneObject&) {});
         co_return;
