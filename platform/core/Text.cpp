@@ -182,4 +182,21 @@ int CompareInLocale(std::string_view a, std::string_view b) {
     return collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
 }
 
+std::string_view Utf16Prefix(std::string_view utf8, size_t units) {
+    size_t pos = 0;
+    size_t taken = 0;
+    while (pos < utf8.size()) {
+        char32_t cp;
+        size_t used = DecodeOne(utf8, pos, cp);
+        if (used == 0) {
+            cp = kReplacement;
+            used = 1;
+        }
+        taken += cp >= 0x10000 ? 2 : 1;
+        if (taken > units) break;
+        pos += used;
+    }
+    return utf8.substr(0, pos);
+}
+
 }  // namespace platform

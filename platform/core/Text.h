@@ -43,6 +43,10 @@ std::u16string ToUtf16(std::string_view utf8);
 // Number of UTF-16 code units: 1 per code point up to U+FFFF, 2 above, 1 per invalid byte.
 size_t Utf16Length(std::string_view utf8);
 
+// The longest start of the text that takes at most `units` UTF-16 code units (counted as Utf16Length
+// counts them), cut only between code points.
+std::string_view Utf16Prefix(std::string_view utf8, size_t units);
+
 // The text without a leading byte order mark (EF BB BF), if it has one.
 std::string_view StripUtf8Bom(std::string_view text);
 
