@@ -241,18 +241,15 @@ void RelayManager::RandomJoinLobby() {
     ShowFailure("RandomJoinLobbyFailed", [] { StartOnHub(MiscUtilities::GoLobbyScene()); });
 }
 
-std::vector<ServerAPI::ListedRoom> RelayManager::ListedSocialRooms(
+std::vector<platform::net::RoomInfo> RelayManager::ListedSocialRooms(
     const std::vector<platform::net::RoomInfo>& rooms, int roomMaxCount) {
-    std::vector<ServerAPI::ListedRoom> listed;
-    for (const auto& room : rooms)
-        listed.push_back({room.name, room.playerCount});
     // The rooms the report would place, each marked 1: none means there is nothing to report.
-    std::vector<ServerAPI::ListedRoom> marked;
-    for (const auto& room : rooms)
-        marked.push_back({room.name, 1});
+    std::vector<platform::net::RoomInfo> marked = rooms;
+    for (auto& room : marked)
+        room.playerCount = 1;
     const auto hits = ServerAPI::RoomCounts(marked, roomMaxCount);
     if (std::none_of(hits.begin(), hits.end(), [](int n) { return n != 0; })) return {};
-    return listed;
+    return rooms;
 }
 
 void RelayManager::OnRoomListUpdate(const std::vector<platform::net::RoomInfo>& rooms) {

@@ -97,7 +97,7 @@ public:
     static RoomRequest ChangeRequest(StageType kind, const std::string& area);
     // The room list as the social-room report takes it; empty when no room "Lobby" + n (1 <= n <=
     // roomMaxCount) is listed, so that nothing is reported.
-    static std::vector<ServerAPI::ListedRoom> ListedSocialRooms(
+    static std::vector<platform::net::RoomInfo> ListedSocialRooms(
         const std::vector<platform::net::RoomInfo>& rooms, int roomMaxCount);
 
     static void DeclareOperations(platform::OperationTable& ops);

@@ -55,14 +55,15 @@ ServerUtil::ParamPtr ServerAPI::NewParamWithUID() {
 }
 
 platform::TaskOf<std::shared_ptr<ServerResponseObject>> ServerAPI::Request(std::string functionName,
-                                                                             ServerUtil::ParamPtr param) {
+                                                                           ServerUtil::ParamPtr param) {
     auto output = std::make_shared<ServerResponseObject>();
     co_await ServerUtil::RESTCall(std::move(functionName), std::move(param), output);
     co_return output;
 }
 
 platform::Task ServerAPI::Send(std::string functionName, ServerUtil::ParamPtr param, callback_sro cb) {
-    std::shared_ptr<ServerResponseObject> output = co_await Request(std::move(functionName), std::move(param));
+    std::shared_ptr<ServerResponseObject> output =
+        co_await Request(std::move(functionName), std::move(param));
     if (cb) cb(std::move(output));
 }
 

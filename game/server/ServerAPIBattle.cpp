@@ -3,20 +3,19 @@
 // sign-up reads its reply: the battle needs the team id it names.
 #include <utility>
 
-#include "game/arena/ArenaMain.h"
 #include "game/data/player/ClientData.h"
 #include "game/server/ReplyLog.h"
 #include "game/server/ServerAPI.h"
 #include "game/server/api/BattleRecords.h"
 #include "game/services/Caption.h"
 #include "game/services/ui/MsgBoxPanel.h"
+#include "game/services/ui/SceneMessageBoxes.h"
 
 namespace {
 
 // A notice the player closes, over the battle.
 void ShowBattleError(const std::string& text) {
-    ArenaMain* arena = ArenaMain::Instance();
-    if (MsgBoxPanel* box = arena ? arena->msgBoxPanel.Get() : nullptr)
+    if (MsgBoxPanel* box = SceneMessageBoxes::Of(SceneMessageBoxes::Scene::Battle))
         box->Show(Caption::Get("Error"), text, nullptr, nullptr, [](platform::SceneObject&) {});
 }
 

@@ -6,12 +6,12 @@
 
 #include "game/data/player/ClientData.h"
 #include "game/data/tables/ConfigIntData.h"
-#include "game/lobby/LobbyMode.h"
 #include "game/server/ReplyLog.h"
 #include "game/server/ServerAPI.h"
 #include "game/server/api/LobbyRecords.h"
 #include "game/services/Caption.h"
 #include "game/services/ui/MsgBoxPanel.h"
+#include "game/services/ui/SceneMessageBoxes.h"
 
 namespace {
 
@@ -102,8 +102,7 @@ platform::Task ServerAPI::_GetLobbyNPCList(callback cb) {
     }
     if (failed) {
         // Our own caption, never the server's text; the kept answer stays.
-        LobbyMode* lobby = LobbyMode::instance();
-        if (MsgBoxPanel* box = lobby ? lobby->msgBoxPanel.Get() : nullptr)
+        if (MsgBoxPanel* box = SceneMessageBoxes::Of(SceneMessageBoxes::Scene::Room))
             box->Show(Caption::Get("Error"), Caption::Get("error_get_lobby_npc_list"), nullptr, nullptr,
                       [](platform::SceneObject&) {});
         co_return;
@@ -112,16 +111,16 @@ platform::Task ServerAPI::_GetLobbyNPCList(callback cb) {
     if (cb) cb();
 }
 
-std::vector<int> ServerAPI::RoomCounts(const std::vector<ListedRoom>& rooms, int roomCount) {
+std::vector<int> ServerAPI::RoomCounts(const std::vector<platform::net::RoomInfo>& rooms, int roomCount) {
     std::vector<int> counts(static_cast<size_t>(std::max(roomCount, 0)), 0);
-    for (const ListedRoom& room : rooms) {
+    for (const platform::net::RoomInfo& room : rooms) {
         const int number = LobbyRoomNumber(room.name);
         if (number >= 1 && number <= static_cast<int>(counts.size())) counts[number - 1] = room.playerCount;
     }
     return counts;
 }
 
-void ServerAPI::SetRoomStatus(const std::vector<ListedRoom>& rooms) {
+void ServerAPI::SetRoomStatus(const std::vector<platform::net::RoomInfo>& rooms) {
     // A missing setting reads -1: no rooms to report.
     const int roomCount = ConfigIntData::GetInstance().GetConfig("lobbyRoomMaxCount");
     Start(_SetRoomStatus(RoomCounts(rooms, roomCount)));

@@ -187,7 +187,14 @@ TEST_F(SocialOperationsTest, TheLobbyCharactersAreKeptAndAFailureShowsOnlyItsOwn
 TEST_F(SocialOperationsTest, RoomCountsGoOutByRoomNumberAndComeBackAsReported) {
     ASSERT_TRUE(
         ConfigIntData::GetInstance().SetConfigIntDataInfo(R"([{"key":"lobbyRoomMaxCount","content":10}])"));
-    ServerAPI::SetRoomStatus({{"Lobby7", 12}, {"Lobby2", 5}, {"Lobby11", 3}, {"Lobby02", 9}, {"Arena", 4}});
+    auto room = [](std::string name, int players) {
+        platform::net::RoomInfo info;
+        info.name = std::move(name);
+        info.playerCount = players;
+        return info;
+    };
+    ServerAPI::SetRoomStatus(
+        {room("Lobby7", 12), room("Lobby2", 5), room("Lobby11", 3), room("Lobby02", 9), room("Arena", 4)});
     ASSERT_TRUE(bed.StepUntil([&] { return bed.server.CallCount("SetRoomStatus") == 1; }));
     EXPECT_EQ(SentWithoutToken("SetRoomStatus"),
               R"({"UID":")" + seqID + R"(","roomStatus":[0,5,0,0,0,0,12,0,0,0]})");
@@ -197,7 +204,7 @@ TEST_F(SocialOperationsTest, RoomCountsGoOutByRoomNumberAndComeBackAsReported) {
     EXPECT_EQ(*status.record->roomStatus, (std::vector<int>{0, 5, 0, 0, 0, 0, 12, 0, 0, 0}));
 
     // Without the setting there are no rooms to count.
-    EXPECT_TRUE(ServerAPI::RoomCounts({{"Lobby1", 2}}, -1).empty());
+    EXPECT_TRUE(ServerAPI::RoomCounts({room("Lobby1", 2)}, -1).empty());
 }
 
 }  // namespace

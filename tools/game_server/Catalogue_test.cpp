@@ -70,9 +70,13 @@ TEST(InventoryTest, SpendsFreeGemsFirstDropsEmptyStacksAndGrantsOnlyKnownThings)
 
     EXPECT_TRUE(stock.Grant(Kind::Item, 12345, 1).empty()) << "no such item";
     EXPECT_TRUE(stock.Grant(Kind::Weapon, 1000001, 0).empty());
+    // A piece kept from an earlier run holds the first new uuid already.
+    player.weapon = std::vector<ClientDataRecords::Weapon>(1);
+    player.weapon->front().uuid = "p-weapon-g1";
     auto swords = stock.Grant(Kind::Weapon, 1000001, 2);
     ASSERT_EQ(swords.size(), 2u);
-    EXPECT_NE(swords[0].uuid, swords[1].uuid);
+    EXPECT_EQ(swords[0].uuid, "p-weapon-g2");
+    EXPECT_EQ(swords[1].uuid, "p-weapon-g3");
     stock.Grant(Kind::Item, 10000001, 3);
     stock.Spend(Kind::Item, 10000001, 3);
     EXPECT_TRUE(player.item->empty());

@@ -84,7 +84,7 @@ std::vector<Inventory::Stuff> Inventory::Grant(Kind kind, int id, int amount) {
     auto piece = [&](auto& list, const char* collection, const char* name) {
         for (int i = 0; i < amount; ++i) {
             typename std::remove_reference_t<decltype(list)>::value_type made;
-            made.uuid = players_.NewUuid(player_.UID, name);
+            made.uuid = players_.NewUuid(player_, name);
             made.id = id;
             list.push_back(made);
             granted.push_back(Stuff{made.uuid, id, 1});

@@ -205,9 +205,15 @@ Json PlayerWorld::PublicRecord(const APIData::UserDataResponse& player) {
     return Collections(player, shown);
 }
 
-std::string PlayerWorld::NewUuid(const std::string& seqID, std::string_view kind) {
+std::string PlayerWorld::NewUuid(const APIData::UserDataResponse& player, std::string_view kind) {
+    auto held = [&](const std::string& uuid, const auto& list) {
+        return list && std::any_of(list->begin(), list->end(), [&](const auto& p) { return p.uuid == uuid; });
+    };
     // The starting pieces are numbered per kind from 1; gained ones carry a "g" and a world-wide count.
-    return seqID + "-" + std::string(kind) + "-g" + std::to_string(++piecesMade_);
+    while (true) {
+        std::string uuid = player.UID + "-" + std::string(kind) + "-g" + std::to_string(++piecesMade_);
+        if (!held(uuid, player.weapon) && !held(uuid, player.armor) && !held(uuid, player.card)) return uuid;
+    }
 }
 
 APIData::UserDataResponse* PlayerWorld::PlayerOf(GameWorld& world, const std::string& seqID) {

@@ -59,8 +59,9 @@ public:
 
     // The account's record, made on first use; null for an account the world does not know.
     APIData::UserDataResponse* PlayerOf(GameWorld& world, const std::string& seqID);
-    // A uuid for a piece the player gains, never one the player held before.
-    std::string NewUuid(const std::string& seqID, std::string_view kind);
+    // A uuid for a piece the player gains, that none of the player's pieces has (also after a restart
+    // that kept the records but not the count).
+    std::string NewUuid(const APIData::UserDataResponse& player, std::string_view kind);
 
     // The parts of the record that the collection names ask for, with the account's id.
     static platform::Json Collections(const APIData::UserDataResponse& player,

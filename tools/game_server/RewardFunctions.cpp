@@ -219,7 +219,9 @@ Reply Lottery(const GameServer::Call& call) {
     auto& lotteries = caller.rewards.lotteries;
     auto lottery =
         std::find_if(lotteries.begin(), lotteries.end(), [&](const auto& l) { return l.data.id == *id; });
-    if (lottery == lotteries.end() || lottery->pool.empty()) return Refusal(kNoSuchOffer, "no such lottery");
+    if (lottery == lotteries.end() || std::none_of(lottery->pool.begin(), lottery->pool.end(),
+                                                   [](const auto& prize) { return prize.weight > 0; }))
+        return Refusal(kNoSuchOffer, "no such lottery");
     const int draws = *isCombo ? lottery->data.comboAmount : 1;
     if (*amount != draws || draws < 1) return Refusal(kBadRequest, "amount does not fit the draw");
     Inventory stock = caller.Stock();
