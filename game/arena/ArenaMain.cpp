@@ -1,7 +1,13 @@
 #include "game/arena/ArenaMain.h"
 
+#include "game/data/player/ClientData.h"
+#include "game/services/Caption.h"
+#include "game/services/ui/MsgBoxPanel.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/multiplayer/MultiplayerClient.h"
+#include "platform/multiplayer/NetworkView.h"
 
 namespace {
 struct ArenaMainSlot {
@@ -17,6 +23,24 @@ ArenaMain* ArenaMain::Instance() {
 
 void ArenaMain::Awake() {
     platform::Engine::Require().Single<ArenaMainSlot>().instance = HandleOf<ArenaMain>();
+    // Only the room's master client signs the room up.
+    if (auto* view = Object().GetComponent<platform::net::NetworkView>())
+        view->AddMasterOnly("Arena_SignUpMatchStart");
+}
+
+void ArenaMain::DeclareOperations(platform::OperationTable& ops) {
+    ops.Add("Arena_SignUpMatchStart", &ArenaMain::Arena_SignUpMatchStart);
+}
+
+void ArenaMain::Arena_SignUpMatchStart(const platform::net::RemoteCall& call) {
+    std::string pvpTeamUID;
+    if (!call.Read(pvpTeamUID)) return;
+    platform::Log::Info("Sign Up Match Start !");
+    ClientData& data = ClientData::instance();
+    if (!data.signUpPVPRes) data.signUpPVPRes.emplace();
+    data.signUpPVPRes->pvpTeamUID = pvpTeamUID;
+    if (MsgBoxPanel* box = msgBoxPanel.Get())
+        box->Show("", Caption::Get("ArenaWaitingForMatch"), nullptr, nullptr, nullptr);
 }
 
 void ArenaMain::UpdateShowOrNot(bool showEnemyName, bool showEnemyHP, bool showAllyName, bool showAllyNPCHP) {
@@ -28,4 +52,5 @@ void ArenaMain::UpdateShowOrNot(bool showEnemyName, bool showEnemyHP, bool showA
 
 void ArenaMain::QuitGame() {
     StopAllCoroutines();
+    platform::net::MultiplayerClient::Get().Disconnect();
 }

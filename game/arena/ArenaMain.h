@@ -1,9 +1,16 @@
 #pragma once
 // The battle scene's controller. For now only what the settings screen and the server operations need of
-// it: the registered instance, the battle's message box, the ranked-match result code, the overhead-board
-// switches and the way out of the battle.
+// it: the registered instance, the battle's message box, the sign-up call, the ranked-match result code, the
+// overhead-board switches and the way out of the battle.
+#include <string>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/NamedOperations.h"
+
+namespace platform::net {
+class RemoteCall;
+}
 
 class MsgBoxPanel;
 
@@ -25,8 +32,13 @@ public:
     bool isShowAllyNPCHP = true;
 
     void UpdateShowOrNot(bool isShowEnemyName, bool isShowEnemyHP, bool isShowAllyName, bool isShowAllyNPCHP);
-    // Stops the controller's tasks; leaving the battle follows from the disconnection.
+    // Stops the controller's tasks and disconnects from the realtime service; leaving the battle follows
+    // from the disconnection.
     void QuitGame();
+
+    // The master client's ranked sign-up was accepted: every member keeps the team's id and waits.
+    void Arena_SignUpMatchStart(const platform::net::RemoteCall& call);
+    static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
     void Awake() override;

@@ -5,6 +5,7 @@
 #include "game/data/assets/FileManager.h"
 #include "game/data/player/ClientData.h"
 #include "game/lobby/story/EventMode.h"
+#include "game/realtime/RelayManager.h"
 #include "game/server/ServerAPI.h"
 #include "game/server/api/CollectionName.h"
 #include "game/services/Caption.h"
@@ -77,6 +78,7 @@ void LobbyMode::GetUserDataCallback() {
     const std::string name = data.userdata ? data.userdata->name : "";
     if (platform::UILabel* label = playerLabel.Get()) label->SetText(name);
     platform::Log::Info("Room ready for " + (name.empty() ? data.UID : name));
+    if (RelayManager* relay = RelayManager::EnsureInstance()) relay->Init();
 }
 
 bool LobbyMode::IsEventExist() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The router of the player's room "5_MyRoom". For now the room is a placeholder: it holds the router with
-// its message box, asks for the player data when it opens and names the player once the data is in. What
+// its message box, asks for the player data when it opens, names the player once the data is in and then connects to the
+// realtime service. What
 // the start-up scenes and the player-data operations need of it is here: the class-wide first-start flag,
 // the instance, the message box, the story window and the reset.
 #include <functional>

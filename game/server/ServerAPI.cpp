@@ -48,9 +48,21 @@ ServerUtil::ParamPtr ServerAPI::NewParam() {
     return std::make_shared<platform::Json>(platform::Json::object());
 }
 
-platform::Task ServerAPI::Send(std::string functionName, ServerUtil::ParamPtr param, callback_sro cb) {
+ServerUtil::ParamPtr ServerAPI::NewParamWithUID() {
+    auto param = NewParam();
+    (*param)["UID"] = ClientData::instance().UID;
+    return param;
+}
+
+platform::TaskOf<std::shared_ptr<ServerResponseObject>> ServerAPI::Request(std::string functionName,
+                                                                             ServerUtil::ParamPtr param) {
     auto output = std::make_shared<ServerResponseObject>();
     co_await ServerUtil::RESTCall(std::move(functionName), std::move(param), output);
+    co_return output;
+}
+
+platform::Task ServerAPI::Send(std::string functionName, ServerUtil::ParamPtr param, callback_sro cb) {
+    std::shared_ptr<ServerResponseObject> output = co_await Request(std::move(functionName), std::move(param));
     if (cb) cb(std::move(output));
 }
 

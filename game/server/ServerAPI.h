@@ -121,6 +121,122 @@ public:
     static constexpr int kUserDataMaxResends = 5;
     static constexpr double kUserDataRetryPauseSeconds = 1.0;
 
+    // --- Equipment. Each callback is required; the screens refresh the reply's updateList themselves.
+
+    // "isLock" true locks, false unlocks; the reply names the pieces whose state changed.
+    static void LockStuffs(std::vector<std::string> uuidList, bool isLock, callback_sro cb);
+    static platform::Task _LockStuffs(std::vector<std::string> uuidList, bool isLock, callback_sro cb);
+    static void TearStuffsDown(std::vector<std::string> uuidList, callback_sro cb);
+    static platform::Task _TearStuffsDown(std::vector<std::string> uuidList, callback_sro cb);
+    static void UpgradeSkillByItem(int skillID, callback_sro cb);
+    static platform::Task _UpgradeSkillByItem(int skillID, callback_sro cb);
+    // Enhances the card `targetCard` by consuming the cards of `eatCardList` (uuids).
+    static void EatCards(std::string targetCard, std::vector<std::string> eatCardList, callback_sro cb);
+    static platform::Task _EatCards(std::string targetCard, std::vector<std::string> eatCardList,
+                                    callback_sro cb);
+    // "UpgradeEquipment" of type "enhancement" and "quality". The material item ids go out for "quality"
+    // only; any other type sends none, whatever list it is given.
+    static void UpgradeEnhanceEquipment(std::string targetUuid, std::vector<int> materials, callback_sro cb);
+    static void UpgradeQualityEquipment(std::string targetUuid, std::vector<int> materials, callback_sro cb);
+    static void UpgradeEquipment(std::string upgradeType, std::string targetUuid, std::vector<int> materials,
+                                 callback_sro cb);
+    static platform::Task _UpgradeEquipment(std::string upgradeType, std::string targetUuid,
+                                            std::vector<int> materials, callback_sro cb);
+    // `id` goes out as "itemID".
+    static void UseItem(std::string type, int id, int count, callback_sro cb);
+    static platform::Task _UseItem(std::string type, int id, int count, callback_sro cb);
+    // The recipe's materials.
+    static void MakeStuffs(std::vector<ClientData::Stuff> stuffs, callback_sro cb);
+    static platform::Task _MakeStuffs(std::vector<ClientData::Stuff> stuffs, callback_sro cb);
+    // Stores the worn loadout and its index.
+    static void ChangeSuitSet(int wearingSuitSet, ClientData::SuitSet suitSet, callback_sro cb);
+    static platform::Task _ChangeSuitSet(int wearingSuitSet, ClientData::SuitSet suitSet, callback_sro cb);
+
+    // --- Battle and matchmaking
+
+    static void EnterBattle(std::string roomID, std::vector<std::string> teammateUID, int areaID, int stageID,
+                            callback_sro cb);
+    static platform::Task _EnterBattle(std::string roomID, std::vector<std::string> teammateUID, int areaID,
+                                       int stageID, callback_sro cb);
+    // The star-condition kinds won, in the stage's order; the battle log from the room's master client.
+    static void ExitBattle(std::string roomID, std::vector<int> starCondition, std::string battleLog,
+                           callback_sro cb);
+    static platform::Task _ExitBattle(std::string roomID, std::vector<int> starCondition,
+                                      std::string battleLog, callback_sro cb);
+    static void ReviveInBattle(std::string roomID, callback_sro cb);
+    static platform::Task _ReviveInBattle(std::string roomID, callback_sro cb);
+    // pvpType 1, 2 or 3 for "1v1Rank", "2v2Rank", "3v3Rank"; every player of the waiting room. The answer
+    // is kept as ClientData's signUpPVPRes, then `cb` runs (may be missing); failures and refusals go to
+    // the battle's message box and `cb` never runs.
+    static void SignUpPvP(int pvpType, std::vector<std::string> teammateUID, callback cb = nullptr);
+    static platform::Task _SignUpPvP(int pvpType, std::vector<std::string> teammateUID, callback cb);
+    // The callbacks of these three may be missing.
+    static void CancelSignUpPvP(std::string pvpTeamUID, callback_sro cb = nullptr);
+    static platform::Task _CancelSignUpPvP(std::string pvpTeamUID, callback_sro cb);
+    // `counter` numbers the questions of one matchmaking from 1.
+    static void GetSignUpResultPvP(std::string pvpTeamUID, int counter, callback_sro cb = nullptr);
+    static platform::Task _GetSignUpResultPvP(std::string pvpTeamUID, int counter, callback_sro cb);
+    // result: 0 victory, -1 defeat or time-out, -2 the room change timed out.
+    static void ExitPvP(std::string roomID, int result, callback_sro cb = nullptr);
+    static platform::Task _ExitPvP(std::string roomID, int result, callback_sro cb);
+
+    // --- Gifts, tasks, quest progress, lottery and shop. Each callback is required.
+
+    static void GetGiftList(callback_sro cb);
+    static platform::Task _GetGiftList(callback_sro cb);
+    // Sent under "uuid": one gift's uuid, or every listed one.
+    static void ReceiveGifts(std::vector<std::string> uuid, callback_sro cb);
+    static platform::Task _ReceiveGifts(std::vector<std::string> uuid, callback_sro cb);
+    static void GetTaskList(callback_sro cb);
+    static platform::Task _GetTaskList(callback_sro cb);
+    // Sent under "id": the task ids whose rewards to collect.
+    static void ReceiveTaskGift(std::vector<int> id, callback_sro cb);
+    static platform::Task _ReceiveTaskGift(std::vector<int> id, callback_sro cb);
+    static void GetAreaListAndProgress(callback_sro cb);
+    static platform::Task _GetAreaListAndProgress(callback_sro cb);
+    static void GetLotteryList(callback_sro cb);
+    static platform::Task _GetLotteryList(callback_sro cb);
+    // A single draw is (false, 1), a tenfold one (true, 10).
+    static void Lottery(int id, bool isCombo, int amount, callback_sro cb);
+    static platform::Task _Lottery(int id, bool isCombo, int amount, callback_sro cb);
+    static void GetShopList(callback_sro cb);
+    static platform::Task _GetShopList(callback_sro cb);
+    static void BuyGoods(int goodsID, int quantity, callback_sro cb);
+    static platform::Task _BuyGoods(int goodsID, int quantity, callback_sro cb);
+
+    // --- Friends and the lobby
+
+    // "GetFriendList" of type "MyFriend", "ToBeConfirmed", or the type given. Callbacks required.
+    static void GetMyFriendList(callback_sro cb);
+    static void GetToBeConfirmedFriendList(callback_sro cb);
+    static void GetFriendList(std::string type, callback_sro cb);
+    static platform::Task _GetFriendList(std::string type, callback_sro cb);
+    static void DeleteFriend(std::string targetUID, callback_sro cb);
+    static platform::Task _DeleteFriend(std::string targetUID, callback_sro cb);
+    static void SearchFriend(std::string targetPublicID, callback_sro cb);
+    static platform::Task _SearchFriend(std::string targetPublicID, callback_sro cb);
+    // The screens send "" as the note.
+    static void AddFriend(std::string targetUID, std::string message, callback_sro cb);
+    static platform::Task _AddFriend(std::string targetUID, std::string message, callback_sro cb);
+    // The lobby characters the server switches on, kept as ClientData's lobbyNPCRes, then `cb` (may be
+    // missing). A failure or refusal leaves the kept answer and shows "error_get_lobby_npc_list" in the
+    // room's message box; `cb` never runs.
+    static void GetLobbyNPCList(callback cb = nullptr);
+    static platform::Task _GetLobbyNPCList(callback cb);
+    // A social lobby room as the multiplayer service lists it.
+    struct ListedRoom {
+        std::string name;
+        int playerCount = 0;
+    };
+    // Reports the player count of every social lobby room "Lobby" + n (n from 1 to the setting
+    // "lobbyRoomMaxCount"; rooms the list lacks count 0). Nothing reads the answer.
+    static void SetRoomStatus(const std::vector<ListedRoom>& rooms);
+    static platform::Task _SetRoomStatus(std::vector<int> roomStatus);
+    // `roomCount` counts: the players of room "Lobby" + n at index n - 1.
+    static std::vector<int> RoomCounts(const std::vector<ListedRoom>& rooms, int roomCount);
+    static void GetRoomStatus(callback_sro cb);
+    static platform::Task _GetRoomStatus(callback_sro cb);
+
 private:
     struct SharedState;
     static SharedState& State();
@@ -129,6 +245,11 @@ private:
     static void Start(platform::Task task);
     // A fresh, empty parameter map.
     static ServerUtil::ParamPtr NewParam();
+    // A fresh map whose first key is "UID", the cached account id.
+    static ServerUtil::ParamPtr NewParamWithUID();
+    // Sends the call and gives its outcome once it has ended.
+    static platform::TaskOf<std::shared_ptr<ServerResponseObject>> Request(std::string functionName,
+                                                                          ServerUtil::ParamPtr param);
     // Sends the call, waits for it to end, and hands the outcome to the callback when there is one.
     static platform::Task Send(std::string functionName, ServerUtil::ParamPtr param, callback_sro cb);
     // Logs an operation called without the callback it requires.

@@ -143,8 +143,7 @@ void ServerAPI::ChangeName(std::string newName, callback_sro cb) {
 }
 
 platform::Task ServerAPI::_ChangeName(std::string newName, callback_sro cb) {
-    auto param = NewParam();
-    (*param)["UID"] = ClientData::instance().UID;
+    auto param = NewParamWithUID();
     (*param)["newName"] = newName;
     co_await Send("ChangeName", std::move(param), std::move(cb));
 }
@@ -154,8 +153,7 @@ void ServerAPI::IsKeyUsable(std::string key, callback_sro cb) {
 }
 
 platform::Task ServerAPI::_IsKeyUsable(std::string key, callback_sro cb) {
-    auto param = NewParam();
-    (*param)["UID"] = ClientData::instance().UID;
+    auto param = NewParamWithUID();
     (*param)["key"] = key;
     co_await Send("IsKeyUsable", std::move(param), std::move(cb));
 }

@@ -1,11 +1,13 @@
 #pragma once
-// A stand-in game server with the start-up, account and player-data functions (new players start with
-// an inventory drawn from the fixture tables) on a loopback port, and a fresh engine
+// A stand-in game server with every function (new players start with an inventory drawn from the fixture
+// tables, and the rules of the others read them too) on a loopback port, and a fresh engine
 // whose client configuration points at it, for tests that go through the real transport.
 //
 //   ServerTestBed bed;
 //   ServerAPI::GetTransferID([&](auto response) { got = response; });
 //   ASSERT_TRUE(bed.StepUntil([&] { return got != nullptr; }));
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,16 +21,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/testing/TestEngine.h"
 #include "tools/game_server/AccountFunctions.h"
+#include "tools/game_server/GameFunctions.h"
 #include "tools/game_server/GameServer.h"
 #include "tools/game_server/PlayerDataFunctions.h"
 
 class ServerTestBed {
 public:
     explicit ServerTestBed(platform::EngineOptions options = {}) : engine(std::move(options)) {
-        RegisterAccountFunctions(server);
-        auto starting = PlayerWorld::StartingInventory::FromTables(FixtureTables());
-        RegisterPlayerDataFunctions(
-            server, starting ? std::move(starting).value() : PlayerWorld::StartingInventory{});
+        auto registered = RegisterGameFunctions(server, FixtureTables());
+        EXPECT_TRUE(registered) << registered.error();
         engine->PersistentData().WriteText("Global.txt",
                                            R"({"game_server_address":"127.0.0.1","game_server_port":")" +
                                                std::to_string(server.Port()) + R"("})");
@@ -43,6 +44,11 @@ public:
     template <typename F>
     auto World(F&& f) {
         return server.WithWorld([&](GameWorld& world) { return f(world.Part<AccountWorld>()); });
+    }
+    // f(part) on a part of the server's world, under its lock.
+    template <typename Part, typename F>
+    auto In(F&& f) {
+        return server.WithWorld([&](GameWorld& world) { return f(world.Part<Part>()); });
     }
     template <typename F>
     auto Players(F&& f) {

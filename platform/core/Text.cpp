@@ -1,5 +1,8 @@
 #include "platform/core/Text.h"
 
+#include <charconv>
+#include <locale>
+
 namespace platform {
 
 namespace {
@@ -113,6 +116,30 @@ std::string ToLowerAscii(std::string_view text) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+bool ParseInt32(std::string_view text, int32_t& out) {
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    // from_chars takes a minus but not a plus.
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('-')) return false;
+    }
+    if (text.empty()) return false;
+    int32_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return false;
+    out = value;
+    return true;
+}
+
+int CompareInLocale(std::string_view a, std::string_view b) {
+    const auto& collate = std::use_facet<std::collate<char>>(std::locale());
+    return collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
 }
 
 }  // namespace platform

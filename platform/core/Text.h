@@ -28,4 +28,11 @@ int32_t StableTextHash(std::string_view utf8);
 // A-Z to a-z; every other byte (UTF-8 sequences included) unchanged.
 std::string ToLowerAscii(std::string_view text);
 
+// A whole number as people type it: optional white space around, an optional sign, decimal digits, within
+// a 32-bit int. False (out untouched) for anything else.
+bool ParseInt32(std::string_view text, int32_t& out);
+
+// Texts in the order of the running program's locale (case-sensitive): below zero when a comes first.
+int CompareInLocale(std::string_view a, std::string_view b);
+
 }  // namespace platform

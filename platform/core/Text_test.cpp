@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 namespace platform {
 namespace {
 
@@ -89,6 +92,32 @@ TEST(Text, ToLowerAsciiLeavesOtherBytes) {
     EXPECT_EQ(ToLowerAscii("Hello WORLD 09_@[`"), "hello world 09_@[`");
     // É (C3 89) and the Kelvin sign stay as they are.
     EXPECT_EQ(ToLowerAscii("\xc3\x89T\xe2\x84\xaa"), "\xc3\x89t\xe2\x84\xaa");
+}
+
+TEST(Text, ParseInt32TakesSignsAndSurroundingSpaceOnly) {
+    const std::pair<std::string_view, std::optional<int32_t>> cases[] = {
+        {"7", 7},
+        {"007", 7},
+        {"-12", -12},
+        {"+12", 12},
+        {" 42\t", 42},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"+", std::nullopt},
+        {"+-1", std::nullopt},
+        {"1 2", std::nullopt},
+        {"12a", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1.0", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        int32_t value = -99;
+        EXPECT_EQ(ParseInt32(text, value), expected.has_value()) << text;
+        EXPECT_EQ(value, expected.value_or(-99)) << text;
+    }
 }
 
 }  // namespace

@@ -587,7 +587,8 @@ void MultiplayerClient::Service() {
 void MultiplayerClient::Dispatch(const Json& m) {
     const std::string op = AsText(m, "op");
     if (op == "welcome") {
-        state_ = ClientState::ConnectedToMaster;
+        // Offline, a room may already be requested in the frame that switched offline mode on.
+        if (state_ != ClientState::Joining) state_ = ClientState::ConnectedToMaster;
         if (!offline_) Notify([](MultiplayerCallbacks& t) { t.OnConnected(); });
         Notify([](MultiplayerCallbacks& t) { t.OnConnectedToMaster(); });
     } else if (op == "refused") {

@@ -416,6 +416,15 @@ TEST_F(MultiplayerTest, OfflineModeCreatesRoomsAtOnceAndDisconnectingLeavesItIdl
     EXPECT_EQ(R(0).seen.back(), "disconnected");
 }
 
+TEST_F(MultiplayerTest, ARoomRequestedInTheFrameOfflineModeStartsIsStillCreated) {
+    Make(1);
+    ASSERT_TRUE(C(0).SetOfflineMode(true));
+    ASSERT_TRUE(C(0).CreateRoom("KX2017-u1-0", Options(1), nullptr));
+    rig->Step();
+    EXPECT_EQ(R(0).seen, (std::vector<std::string>{"master", "created", "joined"}));
+    EXPECT_TRUE(C(0).InRoom());
+}
+
 TEST(MultiplayerScenarioTest, ABattleRoomOverTheInProcessService) {
     MultiplayerRig rig(3);
     EXPECT_EQ(platform::testing::RunBattleRoomScenario(rig), "");

@@ -4,35 +4,25 @@
 
 #include "platform/core/JsonRecord.h"
 #include "tools/content_server/ContentServer.h"
+#include "tools/game_server/CallParams.h"
 #include "tools/game_server/GameServer.h"
 
 namespace {
 
 using platform::Json;
 using Reply = GameServer::Reply;
+using params::IntegerOf;
+using params::kBadRequest;
+using params::kUnknownAccount;
+using params::Ok;
+using params::Refusal;
+using params::TextOf;
 
 // Refusal codes of these functions.
-constexpr int kBadRequest = -1;
 constexpr int kAvatarExists = -2;
-constexpr int kUnknownAccount = -3;
 constexpr int kUnknownTransferCode = -4;
 
 constexpr std::string_view kCodeLetters = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-
-Reply Refusal(int errorCode, std::string text) {
-    return Reply::Record({{"errorCode", errorCode}, {"result", std::move(text)}});
-}
-
-Json Ok() {
-    return {{"errorCode", 0}, {"result", ""}};
-}
-
-// The text under `key`, or "" when it is absent or no text.
-std::string TextOf(const Json& object, std::string_view key) {
-    if (!object.is_object()) return "";
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : "";
-}
 
 Json DeviceRecord(const AccountWorld::Account& account) {
     return {{"seqID", account.seqID}, {"deviceID", account.deviceID}, {"publicID", account.publicID}};
@@ -66,11 +56,6 @@ bool IsLook(const Json& avatar) {
         if (it == avatar.end() || !it->is_string()) return false;
     }
     return true;
-}
-
-int IntegerOf(const Json& object, std::string_view key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_number_integer() ? it->get<int>() : 0;
 }
 
 Reply ServerTime(const GameServer::Call& call) {

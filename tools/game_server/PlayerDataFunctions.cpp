@@ -9,6 +9,8 @@
 #include "platform/core/Files.h"
 #include "platform/core/JsonRecord.h"
 #include "tools/game_server/AccountFunctions.h"
+#include "tools/game_server/CallParams.h"
+#include "tools/game_server/Catalogue.h"
 
 namespace {
 
@@ -16,54 +18,20 @@ using platform::Json;
 using Reply = GameServer::Reply;
 using Records = ClientDataRecords;
 using Collection = APIData::CollectionName;
+using params::CallersSeqID;
+using params::IntegerOf;
+using params::kBadRequest;
+using params::kUnknownAccount;
+using params::Refusal;
+using params::TextList;
+using params::TextOf;
 
-constexpr int kBadRequest = -1;
-constexpr int kUnknownAccount = -3;
 constexpr int kNoSuchNotification = -5;
 
 constexpr int kStartingItemKinds = 3;
 constexpr int kStartingItemAmount = 10;
 // Q, W, E and R.
 constexpr size_t kSkillSlots = 4;
-
-Reply Refusal(int errorCode, std::string text) {
-    return Reply::Record({{"errorCode", errorCode}, {"result", std::move(text)}});
-}
-
-std::string TextOf(const Json& object, std::string_view key) {
-    if (!object.is_object()) return "";
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
-int IntegerOf(const Json& row, std::string_view key) {
-    auto it = row.find(key);
-    return it != row.end() && it->is_number_integer() ? it->get<int>() : 0;
-}
-
-// The rows of one plain table, or none when the file is missing.
-platform::Result<std::vector<Json>> Rows(const std::filesystem::path& folder, const char* file) {
-    const std::filesystem::path path = folder / file;
-    if (!platform::files::Exists(path)) return std::vector<Json>{};
-    auto text = platform::files::ReadText(path);
-    if (!text) return platform::Result<std::vector<Json>>::Failure(text.error());
-    auto json = platform::ParseJson(*text);
-    if (!json || !json->is_array())
-        return platform::Result<std::vector<Json>>::Failure(std::string(file) + " is no JSON array");
-    std::vector<Json> rows;
-    for (const Json& row : *json)
-        if (row.is_object() && IntegerOf(row, "id") != 0) rows.push_back(row);
-    return rows;
-}
-
-// The seqID the call acts for: its "UID", or the account that logged in under its session.
-std::string CallersSeqID(const GameServer::Call& call) {
-    const std::string uid = TextOf(call.param, "UID");
-    if (!uid.empty()) return uid;
-    const AccountWorld& accounts = call.world.Part<AccountWorld>();
-    auto bound = accounts.sessionAccounts.find(call.sessionID);
-    return bound == accounts.sessionAccounts.end() ? "" : bound->second;
-}
 
 // The loadout a new player starts with: the chosen weapon, or the first owned.
 Records::SuitSet StartingLoadout(const APIData::UserDataResponse& player, int chosenWeapon) {
@@ -150,45 +118,13 @@ APIData::UserDataResponse NewPlayer(const PlayerWorld::StartingInventory& start,
     return player;
 }
 
-// The parts of the record that the collection names ask for, with the account's id.
-Json Collections(const APIData::UserDataResponse& player, const std::vector<std::string>& names) {
-    APIData::UserDataResponse reply;
-    reply.UID = player.UID;
-    for (const std::string& name : names) {
-        if (name == Collection::USER_DATA) reply.userdata = player.userdata;
-        if (name == Collection::AVATAR_DATA) reply.avatardata = player.avatardata;
-        if (name == Collection::CURRENCY) reply.currency = player.currency;
-        if (name == Collection::ITEM) reply.item = player.item;
-        if (name == Collection::CARD) reply.card = player.card;
-        if (name == Collection::ARMOR) reply.armor = player.armor;
-        if (name == Collection::WEAPON) reply.weapon = player.weapon;
-        if (name == Collection::SKILL) reply.skill = player.skill;
-        if (name == Collection::SUIT_SET) {
-            reply.wearingSuitSet = player.wearingSuitSet;
-            reply.suitSet = player.suitSet;
-        }
-    }
-    return platform::ToJson(reply);
-}
-
-std::optional<std::vector<std::string>> TextList(const Json& param, std::string_view key) {
-    auto it = param.find(key);
-    if (it == param.end() || !it->is_array()) return std::nullopt;
-    std::vector<std::string> out;
-    for (const Json& value : *it) {
-        if (!value.is_string()) return std::nullopt;
-        out.push_back(value.get<std::string>());
-    }
-    return out;
-}
-
 Reply GetUserData(const GameServer::Call& call) {
     auto names = TextList(call.param, "collectionList");
     if (!names) return Refusal(kBadRequest, "collectionList is no list of names");
     APIData::UserDataResponse* player =
         call.world.Part<PlayerWorld>().PlayerOf(call.world, CallersSeqID(call));
     if (!player) return Refusal(kUnknownAccount, "unknown account");
-    return Reply::Record(Collections(*player, *names));
+    return Reply::Record(PlayerWorld::Collections(*player, *names));
 }
 
 Reply SetNotifyFinish(const GameServer::Call& call) {
@@ -209,13 +145,9 @@ Reply GetPlayersUserData(const GameServer::Call& call) {
     if (!uids) return Refusal(kBadRequest, "playersUIDList is no list of UIDs");
     PlayerWorld& players = call.world.Part<PlayerWorld>();
     Json list = Json::array();
-    // What others may see of a player: the look, the account record and the equipment.
-    const std::vector<std::string> shown = {Collection::USER_DATA, Collection::AVATAR_DATA, Collection::CARD,
-                                            Collection::ARMOR,     Collection::WEAPON,      Collection::SKILL,
-                                            Collection::SUIT_SET};
     for (const std::string& uid : *uids)
         if (APIData::UserDataResponse* player = players.PlayerOf(call.world, uid))
-            list.push_back(Collections(*player, shown));
+            list.push_back(PlayerWorld::PublicRecord(*player));
     return Reply::Record({{"errorCode", 0}, {"result", ""}, {"playersUserDataList", list}});
 }
 
@@ -225,11 +157,11 @@ platform::Result<PlayerWorld::StartingInventory> PlayerWorld::StartingInventory:
     const std::filesystem::path& tablesFolder) {
     using Out = platform::Result<StartingInventory>;
     StartingInventory start;
-    auto items = Rows(tablesFolder, "Item.json");
-    auto weapons = Rows(tablesFolder, "Weapon.json");
-    auto armor = Rows(tablesFolder, "Armor.json");
-    auto cards = Rows(tablesFolder, "Card.json");
-    auto skills = Rows(tablesFolder, "Skill.json");
+    auto items = ReadTableRows(tablesFolder, "Item.json");
+    auto weapons = ReadTableRows(tablesFolder, "Weapon.json");
+    auto armor = ReadTableRows(tablesFolder, "Armor.json");
+    auto cards = ReadTableRows(tablesFolder, "Card.json");
+    auto skills = ReadTableRows(tablesFolder, "Skill.json");
     for (const auto* rows : {&items, &weapons, &armor, &cards, &skills})
         if (!*rows) return Out::Failure(rows->error());
     for (const Json& row : *items)
@@ -243,6 +175,39 @@ platform::Result<PlayerWorld::StartingInventory> PlayerWorld::StartingInventory:
     for (const Json& row : *skills)
         start.skills.push_back(IntegerOf(row, "id"));
     return start;
+}
+
+Json PlayerWorld::Collections(const APIData::UserDataResponse& player,
+                              const std::vector<std::string>& names) {
+    APIData::UserDataResponse reply;
+    reply.UID = player.UID;
+    for (const std::string& name : names) {
+        if (name == Collection::USER_DATA) reply.userdata = player.userdata;
+        if (name == Collection::AVATAR_DATA) reply.avatardata = player.avatardata;
+        if (name == Collection::CURRENCY) reply.currency = player.currency;
+        if (name == Collection::ITEM) reply.item = player.item;
+        if (name == Collection::CARD) reply.card = player.card;
+        if (name == Collection::ARMOR) reply.armor = player.armor;
+        if (name == Collection::WEAPON) reply.weapon = player.weapon;
+        if (name == Collection::SKILL) reply.skill = player.skill;
+        if (name == Collection::SUIT_SET) {
+            reply.wearingSuitSet = player.wearingSuitSet;
+            reply.suitSet = player.suitSet;
+        }
+    }
+    return platform::ToJson(reply);
+}
+
+Json PlayerWorld::PublicRecord(const APIData::UserDataResponse& player) {
+    const std::vector<std::string> shown = {Collection::USER_DATA, Collection::AVATAR_DATA, Collection::CARD,
+                                            Collection::ARMOR,     Collection::WEAPON,      Collection::SKILL,
+                                            Collection::SUIT_SET};
+    return Collections(player, shown);
+}
+
+std::string PlayerWorld::NewUuid(const std::string& seqID, std::string_view kind) {
+    // The starting pieces are numbered per kind from 1; gained ones carry a "g" and a world-wide count.
+    return seqID + "-" + std::string(kind) + "-g" + std::to_string(++piecesMade_);
 }
 
 APIData::UserDataResponse* PlayerWorld::PlayerOf(GameWorld& world, const std::string& seqID) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/server/api/PlayerRecords.h"
@@ -58,6 +59,17 @@ public:
 
     // The account's record, made on first use; null for an account the world does not know.
     APIData::UserDataResponse* PlayerOf(GameWorld& world, const std::string& seqID);
+    // A uuid for a piece the player gains, never one the player held before.
+    std::string NewUuid(const std::string& seqID, std::string_view kind);
+
+    // The parts of the record that the collection names ask for, with the account's id.
+    static platform::Json Collections(const APIData::UserDataResponse& player,
+                                      const std::vector<std::string>& names);
+    // What other players see of a player: the look, the account record and the equipment.
+    static platform::Json PublicRecord(const APIData::UserDataResponse& player);
+
+private:
+    int piecesMade_ = 0;
 };
 
 // Registers the functions above with this starting inventory, replacing any earlier handler of those

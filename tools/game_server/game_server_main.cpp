@@ -5,9 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/game_server/AccountFunctions.h"
+#include "tools/game_server/GameFunctions.h"
 #include "tools/game_server/GameServer.h"
-#include "tools/game_server/PlayerDataFunctions.h"
 
 namespace {
 
@@ -17,7 +16,8 @@ void PrintUsage() {
            "  --port N        port to listen on (default 12326)\n"
            "  --host ADDRESS  address to listen on (default 127.0.0.1)\n"
            "  --archive FILE  the published master-data archive, whose MD5 \"GetClientDataMD5\" answers\n"
-           "  --tables DIR    plain master-data tables new players' starting inventory is drawn from\n"
+           "  --tables DIR    plain master-data tables: new players' starting inventory and the rules of\n"
+           "                  upgrades, crafting, stages, tasks, lotteries and shops\n"
            "Stops on SIGINT or SIGTERM.\n";
 }
 
@@ -69,17 +69,10 @@ int main(int argc, char** argv) {
 
     GameServer server(options);
     if (!server.Running()) return 1;
-    RegisterAccountFunctions(server);
-    PlayerWorld::StartingInventory starting;
-    if (!tables.empty()) {
-        auto read = PlayerWorld::StartingInventory::FromTables(tables);
-        if (!read) {
-            std::cerr << "game_server: " << read.error() << "\n";
-            return 2;
-        }
-        starting = std::move(read).value();
+    if (auto registered = RegisterGameFunctions(server, tables); !registered) {
+        std::cerr << "game_server: " << registered.error() << "\n";
+        return 2;
     }
-    RegisterPlayerDataFunctions(server, std::move(starting));
     if (!archive.empty()) server.WithWorld([&](GameWorld& world) { world.clientDataArchive = archive; });
     std::cout << "game server listening on " << server.Gateway() << std::endl;
 

@@ -5,7 +5,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
 #include "tools/game_server/AccountFunctions.h"
-#include "tools/game_server/PlayerDataFunctions.h"
+#include "tools/game_server/GameFunctions.h"
 #include "tools/masterdata_builder/MasterDataBuilder.h"
 #include "tools/pack_builder/PackBuilder.h"
 
@@ -58,10 +58,8 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
     if (!stack->game_->Running())
         return Failure::Failure("the game server cannot listen on " + options.host + ":" +
                                 std::to_string(options.gameServerPort));
-    RegisterAccountFunctions(*stack->game_);
-    auto starting = PlayerWorld::StartingInventory::FromTables(options.fixtures / "masterdata");
-    if (!starting) return Failure::Failure("the starting inventory does not build: " + starting.error());
-    RegisterPlayerDataFunctions(*stack->game_, std::move(starting).value());
+    if (auto registered = RegisterGameFunctions(*stack->game_, options.fixtures / "masterdata"); !registered)
+        return Failure::Failure(registered.error());
     stack->content_->AttachTo(*stack->game_);
     PointClientInfoAt(*stack->game_, *stack->content_);
 

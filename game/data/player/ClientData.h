@@ -1,6 +1,7 @@
 #pragma once
 // The in-memory cache of the signed-in player, one per engine. Never saved whole and never cleared:
 // replies replace the parts they carry, moved in as they were parsed.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "game/data/player/SystemSetting.h"
 #include "game/data/player/TaskProgress.h"
 #include "game/data/storage/LocalDataCacheObject.h"
+#include "game/data/tables/StageInfoData.h"
 #include "game/server/api/BattleRecords.h"
 #include "game/server/api/LobbyRecords.h"
 #include "game/server/api/PlayerRecords.h"
@@ -46,6 +48,25 @@ public:
     // Takes the reply record's text as the new base; a refused or unreadable reply keeps the current one.
     void GetServerTimeCallback(const std::string& json);
     static constexpr float kServerTimeResyncSeconds = 1800;
+
+    // Queries of the collections that a player-data reply has filled; an absent collection holds nothing.
+    // The account's level; 0 without the account record.
+    int GetPlayerLevel() const;
+    // Whether the stage's progress lists that star condition as achieved.
+    bool IsStageStarCompleted(int areaID, int stageID, StageInfoData::StarConditionType conditionType) const;
+    // Of the first stack with that id; 0 without one.
+    int ItemAmount(int id) const;
+    bool ItemEnough(int id, int64_t amount) const;
+    // Whether the player can pay `consume` `multiplier` times; free without a cost. Kinds "gem", "gold"
+    // and "item" exactly; any other kind cannot be paid.
+    bool ConsumeEnough(const std::optional<ConsumeData>& consume, int multiplier) const;
+    // How many times the player can pay `consume`: -1 without a cost or for an amount below 1.
+    int ConsumeMaxUseTime(const std::optional<ConsumeData>& consume) const;
+    // Whether any loadout names the piece (card, armour or weapon); never for "".
+    bool IsEquipping(const std::string& uuid) const;
+
+    // The player's own avatar map as compact JSON text, with "CB_Voice".
+    std::string GetAvatarJson() const;
 
     // The device record "userDataCache".
     std::optional<LocalDataCacheObject> LocalDataCache;

@@ -1,11 +1,13 @@
 // ClientData::SetupMasterData: the fixed load order, missing and broken table files, a second load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "game/data/player/ClientData.h"
 #include "game/data/tables/LocalDatabase.h"
+#include "game/data/tables/StageInfoData.h"
 #include "game/server/BuildSettings.h"
 #include "game/services/LanguageLoader.h"
 #include "game/testing/MasterTableCases.h"
@@ -154,6 +156,79 @@ TEST(SetupMasterDataTest, ASecondLoadReplacesTheTablesButNotTheCaptions) {
         EXPECT_TRUE(table.has(2)) << table.file;
         EXPECT_FALSE(table.has(1)) << table.file;
     }
+}
+
+// Rows of one fixture table, read with the table's row type.
+template <typename Row>
+std::vector<Row> FixtureRows(const std::string& file) {
+    auto text = platform::files::ReadText(fs::path(CLIENT_SOURCE_DIR) / "tests/fixtures/masterdata" / file);
+    if (!text) return {};
+    return platform::FromJsonText<std::vector<Row>>(*text).value();
+}
+
+TEST(SetupMasterDataTest, TheFixtureSetRefersOnlyToRowsItHolds) {
+    platform::testing::TestEngine engine;
+    auto tables = MasterDataBuilder::ReadTables(fs::path(CLIENT_SOURCE_DIR) / "tests/fixtures/masterdata");
+    ASSERT_TRUE(tables) << tables.error();
+    ASSERT_TRUE(
+        MasterDataBuilder::WriteEncipheredTables(*tables, LocalDatabase::Dir(), BuildSettings::Current()));
+    ASSERT_TRUE(ClientData::SetupMasterData());
+    auto step = [](int id) { return SkillComponentData::GetInstance().GetSkillComponentInfo(id) != nullptr; };
+    auto buff = [](int id) { return BuffData::GetInstance().GetBuffInfo(id) != nullptr; };
+    auto passive = [](int id) { return id == 0 || PassiveData::GetInstance().GetPassiveInfo(id) != nullptr; };
+    auto item = [](int id) { return ItemData::GetInstance().GetItemInfo(id) != nullptr; };
+    auto npc = [](int id) { return NPCData::GetInstance().GetNPCDataInfo(id) != nullptr; };
+    auto all = [](const std::vector<int>& ids, auto&& has) {
+        return std::all_of(ids.begin(), ids.end(), [&](int id) { return has(id); });
+    };
+
+    for (const auto& s : FixtureRows<SkillData::SkillDataInfo>("Skill.json")) {
+        EXPECT_TRUE(step(s.skillID)) << s.id;
+        EXPECT_NE(UpgradeCostTypeData::GetInstance().GetUpgradeCostTypeInfo(s.upgradeCostType, 1), nullptr);
+    }
+    for (const auto& s : FixtureRows<SkillComponentData::SkillComponentDataInfo>("SkillComponent.json")) {
+        EXPECT_TRUE(s.nextSkillID == -1 || step(s.nextSkillID)) << s.id;
+        EXPECT_TRUE(all(s.buff, buff) && all(s.selfBuffStart, buff) && all(s.selfBuffHit, buff) &&
+                    all(s.selfBuffFinish, buff))
+            << s.id;
+        EXPECT_TRUE(s.damageVolumeID < 0 ||
+                    DamageVolumeData::GetInstance().GetDamageVolumeInfo(s.damageVolumeID))
+            << s.id;
+        EXPECT_TRUE(!s.isSong || SongData::GetInstance().GetSongInfo(static_cast<int>(s.power))) << s.id;
+    }
+    for (const auto& song : FixtureRows<SongData::SongDataInfo>("Song.json"))
+        for (const auto& stage : song.songSkill.value_or(std::vector<SongData::SongSkillDataInfo>{}))
+            EXPECT_TRUE(step(stage.skillID)) << song.id;
+    for (const auto& p : FixtureRows<PassiveData::PassiveDataInfo>("Passive.json"))
+        EXPECT_TRUE(all(p.triggerBuff, buff)) << p.id;
+    for (const auto& w : FixtureRows<WeaponData::WeaponDataInfo>("Weapon.json"))
+        EXPECT_TRUE(passive(w.pskill1) && passive(w.pskill2) && passive(w.pskill3)) << w.id;
+    for (const auto& a : FixtureRows<ArmorData::ArmorDataInfo>("Armor.json"))
+        EXPECT_TRUE(passive(a.pskill1) && passive(a.pskill2) && passive(a.pskill3)) << a.id;
+    for (const auto& c : FixtureRows<CardData::CardDataInfo>("Card.json")) {
+        EXPECT_TRUE(passive(c.pskill1) && passive(c.pskill2) && passive(c.pskill3)) << c.id;
+        EXPECT_NE(ExpCurveData::GetInstance().GetExpCurveDataInfo(c.expCurve), nullptr) << c.id;
+    }
+    for (const auto& n : FixtureRows<NPCData::NPCDataInfo>("NPC.json")) {
+        for (int slot : {n.skillID_Q, n.skillID_W, n.skillID_E, n.skillID_R, n.skillID_T})
+            EXPECT_TRUE(slot == -1 || step(slot)) << n.id;
+        EXPECT_TRUE(all(n.passiveSet, passive) && all(n.shieldBreakBuff, buff)) << n.id;
+    }
+    for (const auto& r : FixtureRows<PrescriptionData::PrescriptionDataInfo>("Prescription.json")) {
+        EXPECT_TRUE(all(r.formulaItemID, item)) << r.id;
+        EXPECT_EQ(r.formulaItemID.size(), r.formulaItemAmount.size()) << r.id;
+    }
+    const auto* stages = StageInfoData::GetStageInfos(8000001);
+    ASSERT_NE(stages, nullptr);
+    for (const auto& stage : *stages) {
+        EXPECT_TRUE(all(stage.battleAlly, npc) && (stage.singerAlly == 0 || npc(stage.singerAlly)))
+            << stage.id;
+        for (const auto& reward : stage.conditionRewards)
+            EXPECT_TRUE(item(reward.id)) << stage.id;
+    }
+    // The players' T slot.
+    EXPECT_TRUE(step(999999));
+    EXPECT_FALSE(engine.Log().AnyContains("Missing"));
 }
 
 }  // namespace

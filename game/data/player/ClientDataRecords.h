@@ -2,6 +2,12 @@
 // The records of the player cache, reached as ClientData::UserData, ClientData::Card and so on. They are
 // also the wire format of the replies and requests that carry them, so each member's JSON key is its name.
 // They sit in a base of ClientData so that reply records can hold them while ClientData holds replies.
+// Their getters derive what the screens show (levels, battle values, card levels) from the master-data
+// tables on each call, with neutral values (0, "", -1) when a row is missing; only the card level values
+// and the parsed end dates are cached.
+//
+//   int def = armorPiece.GetDef();        // row defence plus enhancement and quality bonus
+//   int lv = card.level();                // worked out again once experience or limit changed
 #include <map>
 #include <optional>
 #include <string>
@@ -50,6 +56,22 @@ public:
         // Fractional: points refill over time.
         double actionPoint = 0;
 
+        // Levels and their bounds from the curves of "playerExpCurve" and "rankExpCurve" (curve 0 while a
+        // setting reads -1); a missing curve gives level -1 and bounds 0.
+        int level() const;
+        // The total experience at which the present level began, and at which it ends.
+        int nowLevelExperience() const;
+        int nextLevelExperience() const;
+        int rankLevel() const;
+        int nowRankLevelExperience() const;
+        int nextRankLevelExperience() const;
+        // Whole action points held.
+        int GetActionPoint() const;
+        // From the level row; 30 without one.
+        int maxActionPoint() const;
+        // Seconds until the next whole point ("updateAPInterval", 180 while it reads -1, per point).
+        double lastActionPoint() const;
+
         static constexpr auto JsonMembers() {
             using R = UserData;
             return std::make_tuple(platform::JsonField("UID", &R::UID), platform::JsonField("name", &R::name),
@@ -72,6 +94,10 @@ public:
         std::string faceID;
         std::string hairID;
         std::string hairColorID;
+
+        // The voice file of a look: "VF_00" or "VM_00" followed by the voice id, whatever its length.
+        static std::string GetCVFile(AvatarGender gender, const std::string& voiceID);
+        std::string GetCVFileName() const { return GetCVFile(gender, voiceID); }
 
         static constexpr auto JsonMembers() {
             using R = AvatarData;
@@ -103,7 +129,11 @@ public:
         // Expiry date-time; empty or absent when the stack does not expire.
         std::optional<std::string> endTime;
         // `endTime` parsed on first use; not sent.
-        platform::DateTime _endTime;
+        mutable platform::DateTime _endTime;
+
+        bool IsNoEndTime() const { return !endTime || endTime->empty(); }
+        // Asked only of stacks that expire.
+        platform::DateTime GetEndTime() const;
 
         static constexpr auto JsonMembers() {
             return std::make_tuple(platform::JsonField("id", &Item::id),
@@ -123,17 +153,41 @@ public:
 
         // The level values as last computed, with the experience and limit they were computed for; not
         // sent. 0 and -1 mean "not computed".
-        int _beforeEXP = 0;
-        int _beforeLimit = 0;
-        int _maxLevel = 0;
-        int _level = 0;
-        int _currentExp = -1;
-        int _maxExp = -1;
+        mutable int _beforeEXP = 0;
+        mutable int _beforeLimit = 0;
+        mutable int _maxLevel = 0;
+        mutable int _level = 0;
+        mutable int _currentExp = -1;
+        mutable int _maxExp = -1;
 
         int GetExperience() const { return _experience; }
-        void SetExperience(int value) { _experience = value; }
+        // Works the level values out again at once.
+        void SetExperience(int value);
         int GetLimit() const { return _limit; }
-        void SetLimit(int value) { _limit = value; }
+        // Works the level cap out again at once.
+        void SetLimit(int value);
+
+        // Cached, and worked out again when the experience or the limit has changed since. Without a
+        // table row: cap and level 0, experience values -1.
+        int maxLevel() const;
+        int level() const;
+        // Experience into the present level, and the span of that level; 0 and 0 on the cap.
+        int currentExp() const;
+        int maxExp() const;
+        void CalculateMaxLevel() const;
+        void CalculateLevelAndEXP() const;
+
+        // The row's values plus the card bonus at the card's level; 0 without a row.
+        int GetAtkAlpha() const;
+        int GetAtkBeta() const;
+        int GetAtkGamma() const;
+        int GetDefAlpha() const;
+        int GetDefBeta() const;
+        int GetDefGamma() const;
+        // A passive counts from the card level its row asks for; 0 before that and without a row.
+        int GetPassiveSkill1() const;
+        int GetPassiveSkill2() const;
+        int GetPassiveSkill3() const;
 
         static constexpr auto JsonMembers() {
             return std::make_tuple(platform::JsonField("uuid", &Card::uuid),
@@ -162,11 +216,43 @@ public:
         }
     };
 
-    // One owned armour piece.
-    class Armor : public OwnedEquipment {};
+    // One owned armour piece. The getters read its table row on every call: the row's values, defence
+    // with the enhancement and quality bonus; 0 or "" without a row.
+    class Armor : public OwnedEquipment {
+    public:
+        int GetDef() const;
+        int GetDefAlpha() const;
+        int GetDefBeta() const;
+        int GetDefGamma() const;
+        // The body part flag.
+        int GetType() const;
+        int GetHP() const;
+        int GetToughness() const;
+        int GetPassiveSkill1() const;
+        int GetPassiveSkill2() const;
+        int GetPassiveSkill3() const;
+        std::string GetAtlasName() const;
+        std::string GetIconName() const;
+    };
 
-    // One owned weapon.
-    class Weapon : public OwnedEquipment {};
+    // One owned weapon; the getters read its table row as the armour's do.
+    class Weapon : public OwnedEquipment {
+    public:
+        int GetAtkAlpha() const;
+        int GetAtkBeta() const;
+        int GetAtkGamma() const;
+        int GetSP() const;
+        int GetMoveSpeed() const;
+        float GetDefRate() const;
+        // A WeaponType value.
+        int GetType() const;
+        int GetPassiveSkill1() const;
+        int GetPassiveSkill2() const;
+        int GetPassiveSkill3() const;
+        std::string GetPrefabName() const;
+        std::string GetAtlasName() const;
+        std::string GetIconName() const;
+    };
 
     // A learnt battle skill.
     class Skill {
@@ -262,7 +348,11 @@ public:
         std::string webBanner;
         std::optional<TimePeriod> time;
         // The parsed end date, filled on first use; not sent.
-        platform::DateTime endTimeCache;
+        mutable platform::DateTime endTimeCache;
+
+        bool IsNoEndTime() const;
+        // The zero date-time when there is no end.
+        platform::DateTime GetEndTime() const;
 
         static constexpr auto JsonMembers() {
             using R = LotteryData;
@@ -297,8 +387,12 @@ public:
         int shopID = 0;
         std::optional<TimePeriod> time;
         // The parsed end date, filled on first use; not sent.
-        platform::DateTime endTimeCache;
+        mutable platform::DateTime endTimeCache;
         std::optional<std::vector<GoodsData>> goodsList;
+
+        bool IsNoEndTime() const;
+        // The zero date-time when there is no end.
+        platform::DateTime GetEndTime() const;
 
         static constexpr auto JsonMembers() {
             return std::make_tuple(platform::JsonField("shopID", &ShopData::shopID),

@@ -34,6 +34,14 @@ public:
     platform::Status SetBasicAdditionDataInfo(std::string_view json);
     const BasicAdditionDataInfo* GetBasicAdditionInfo(int level) const;
 
+    // Growth of a base stat by the factor of row n (the enhancement, quality or level given), in single
+    // precision; 0 when the row is missing. Callers add it to the stat and cut the sum to a whole number.
+    float CalculateEnhanceAddition(int value, int enhance) const;
+    float CalculateQualityAddition(int value, int quality) const;
+    // `index` 0, 1 or 2 picks the skill factor; any other index gives 0.
+    float CalculateSkillAddition(int index, float value, int level) const;
+    float CalculateCardAddition(int value, int level) const;
+
 private:
     TableList<BasicAdditionDataInfo> Table = std::vector<BasicAdditionDataInfo>();
 };

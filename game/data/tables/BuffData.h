@@ -6,11 +6,40 @@
 #include "game/data/tables/SerialDataInfo.h"
 #include "game/data/tables/TableRows.h"
 
+// What a buff does: the "type" of its row (names so spelled, part of the data). AURA is 1000.
+enum class BuffType : int {
+    NONE = 0,
+    MOVEMENT_SPEED_BUFF = 1,
+    ATTACK_BUFF = 2,
+    DEFENSE_BUFF = 3,
+    SP_RECOVER_BUFF = 4,
+    COOLDOWN_REDUTION_BUFF = 5,
+    SP_CONSUME_REDUTION_BUFF = 6,
+    HP_RECOVER_TICK = 7,
+    ALPHA_ATTACK_BUFF = 8,
+    BETA_ATTACK_BUFF = 9,
+    GAMMA_ATTACK_BUFF = 10,
+    ALPHA_DEFENSE_BUFF = 11,
+    BETA_DEFENSE_BUFF = 12,
+    GAMMA_DEFENSE_BUFF = 13,
+    HP_DAMAGE_TICK = 14,
+    SP_RECOVER_TICK = 15,
+    SP_DAMAGE_TICK = 16,
+    MORE_CR_MORE_POWER = 17,
+    RIGHT_SONG_RIGHT_SING = 18,
+    SUPER_ARMOR = 19,
+    SUPER_ARMOR_CANCEL = 20,
+    KNOCK_RESIST = 21,
+    SHIELD = 22,
+    AURA = 1000,
+};
+
 class BuffData {
 public:
     class BuffDataInfo : public SerialDataInfo {
     public:
         std::string name;
+        // A BuffType.
         int type = 0;
         // Meaning by `type`.
         int parameter1 = 0;

@@ -1,32 +1,40 @@
 #include "game/data/tables/DamageVolumeData.h"
 
-#include <utility>
-
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
-DamageVolumeData::DamageVolumeDataInfo::DamageVolumeDataInfo(int id, int skillId, std::string prefabName,
-                                                             bool isAttachPlayer, int targetTeam)
-    : id(id),
-      skillId(skillId),
-      prefabName(std::move(prefabName)),
-      isAttachPlayer(isAttachPlayer),
-      targetTeam(targetTeam) {}
+namespace {
+
+// Read through the rows' own member list, as a loaded table is; absent members keep the row defaults.
+constexpr const char* kBuiltInRows = R"rows([
+    {"id": 0, "skillId": 0, "prefabName": "Small", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 1, "skillId": 1, "prefabName": "BallM", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 2, "skillId": 2, "prefabName": "Blade_ChargeAtk", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 3, "skillId": 12, "prefabName": "Blade_Atk2", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 4, "skillId": 13, "prefabName": "Blade_Atk2", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 5, "skillId": 10, "prefabName": "Blade_Atk2", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 6, "skillId": 10, "prefabName": "Blade_Atk2", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 7, "skillId": 302, "prefabName": "Blade_Atk2", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 8, "skillId": 1009, "prefabName": "Blade_Atk2", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 9, "skillId": 11, "prefabName": "Long", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 10, "skillId": 12, "prefabName": "BallM_Dragon", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 11, "skillId": 13, "prefabName": "Long", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 12, "skillId": 200, "prefabName": "Mid", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 13, "skillId": 201, "prefabName": "BallS", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 14, "skillId": 202, "prefabName": "Mid", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 15, "skillId": 0, "prefabName": "Shot", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 16, "skillId": 0, "prefabName": "Bomb", "isAttachPlayer": false, "targetTeam": 0},
+    {"id": 300, "skillId": 300, "prefabName": "Mid", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 301, "skillId": 301, "prefabName": "BallM", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 303, "skillId": 303, "prefabName": "BallM", "isAttachPlayer": true, "targetTeam": 0},
+    {"id": 304, "skillId": 304, "prefabName": "Mid", "isAttachPlayer": true, "targetTeam": 0}
+])rows";
+
+}  // namespace
 
 DamageVolumeData::DamageVolumeData() {
-    using D = DamageVolumeDataInfo;
-    Table = std::vector<D>{
-        D(0, 0, "Small", true, 0),           D(1, 1, "BallM", true, 0),
-        D(2, 2, "Blade_ChargeAtk", true, 0), D(3, 12, "Blade_Atk2", true, 0),
-        D(4, 13, "Blade_Atk2", true, 0),     D(5, 10, "Blade_Atk2", true, 0),
-        D(6, 10, "Blade_Atk2", true, 0),     D(7, 302, "Blade_Atk2", true, 0),
-        D(8, 1009, "Blade_Atk2", true, 0),   D(9, 11, "Long", true, 0),
-        D(10, 12, "BallM_Dragon", true, 0),  D(11, 13, "Long", true, 0),
-        D(12, 200, "Mid", true, 0),          D(13, 201, "BallS", true, 0),
-        D(14, 202, "Mid", true, 0),          D(15, 0, "Shot", true, 0),
-        D(16, 0, "Bomb", false, 0),          D(300, 300, "Mid", true, 0),
-        D(301, 301, "BallM", true, 0),       D(303, 303, "BallM", true, 0),
-        D(304, 304, "Mid", true, 0),
-    };
+    if (platform::Status read = TableRows::Replace(Table, kBuiltInRows); !read)
+        platform::Log::Error("The built-in damage volumes do not read: " + read.error());
 }
 
 DamageVolumeData& DamageVolumeData::GetInstance() {

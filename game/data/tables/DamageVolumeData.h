@@ -21,10 +21,6 @@ public:
         // 0 enemies, 1 allies except the caster, 2 allies including the caster, 3 the caster alone.
         int targetTeam = 0;
 
-        DamageVolumeDataInfo() = default;
-        DamageVolumeDataInfo(int id, int skillId, std::string prefabName, bool isAttachPlayer,
-                             int targetTeam);
-
         static constexpr auto JsonMembers() {
             using R = DamageVolumeDataInfo;
             return std::make_tuple(platform::JsonField("id", &R::id),

@@ -16,3 +16,12 @@ const EnhanceValueData::EnhanceValueDataInfo* EnhanceValueData::GetEnhanceValueI
         Table, [type](const EnhanceValueDataInfo& r) { return r.type == type; },
         "Missin EnhanceValue Infomation: ", type);
 }
+
+const EnhanceValueData::EnhanceValueDataInfo::EnhanceValueNeed* EnhanceValueData::GetEnhanceValueNeed(
+    std::string_view type, int enhancement) const {
+    const EnhanceValueDataInfo* row = GetEnhanceValueInfo(type);
+    if (!row || !row->need) return nullptr;
+    for (const auto& need : *row->need)
+        if (need.enhancement == enhancement) return &need;
+    return nullptr;
+}

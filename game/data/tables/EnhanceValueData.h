@@ -40,6 +40,9 @@ public:
     platform::Status SetEnhanceValueDataInfo(std::string_view json);
     // Exact, case-sensitive.
     const EnhanceValueDataInfo* GetEnhanceValueInfo(std::string_view type) const;
+    // As QualityValueData::GetQualityValueNeed, keyed by kind and enhancement.
+    const EnhanceValueDataInfo::EnhanceValueNeed* GetEnhanceValueNeed(std::string_view type,
+                                                                      int enhancement) const;
 
 private:
     TableList<EnhanceValueDataInfo> Table = std::vector<EnhanceValueDataInfo>();

@@ -47,6 +47,13 @@ public:
     platform::Status SetExpCurveDataInfo(std::string_view json);
     // Nothing with "ExpCurve still not initialize." while unset.
     const ExpCurveDataInfo* GetExpCurveDataInfo(int curve) const;
+    // The level whose span holds `totalExp`, the top level from its last total on; -1 without the curve,
+    // for a curve without entries and for a total below zero.
+    int GetLevelByExp(int totalExp, int curve) const;
+    // The total at which `level` is left; 0 when the curve or the level is missing.
+    int GetNextTotalExpByLevel(int level, int curve) const;
+    // The same on the curve of the setting "rankExpCurve" (curve 0 while it reads -1).
+    int GetNextTotalPointByRank(int rank) const;
     const TableList<ExpCurveDataInfo>& GetTable() const { return Table; }
 
 private:

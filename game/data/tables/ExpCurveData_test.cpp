@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/data/tables/ConfigIntData.h"
 #include "platform/testing/TestEngine.h"
 
 namespace {
@@ -33,6 +34,38 @@ TEST(ExpCurveDataTest, RowsMadeInCodeAreSorted) {
     ExpCurveData::ExpCurveDataInfo curve(3, {{2, 50}, {1, 10}, {3, 90}});
     const std::vector<std::pair<int, int>> sorted = {{1, 10}, {2, 50}, {3, 90}};
     EXPECT_EQ(Entries(curve), sorted);
+}
+
+TEST(ExpCurveDataTest, LevelsAndBoundsOfTotals) {
+    platform::testing::TestEngine engine;
+    ExpCurveData& curves = ExpCurveData::GetInstance();
+    const std::pair<int, int> levels[] = {{0, 1},   {119, 1},    {120, 2}, {659, 5},
+                                          {660, 5}, {100000, 5}, {-5, -1}};
+    for (auto [total, level] : levels)
+        EXPECT_EQ(curves.GetLevelByExp(total, 0), level) << total;
+    EXPECT_EQ(curves.GetNextTotalExpByLevel(3, 0), 370);
+    EXPECT_EQ(curves.GetNextTotalExpByLevel(0, 0), 0);  // the curve starts at level 1
+    EXPECT_EQ(curves.GetLevelByExp(5, 9), -1);
+    EXPECT_EQ(curves.GetNextTotalExpByLevel(1, 9), 0);
+    EXPECT_TRUE(engine.Log().Contains(platform::LogLevel::Warning, "Missing ExpCurve Infomation: 9"));
+
+    // A loaded curve is walked in file order; one without entries has no level.
+    ASSERT_TRUE(curves.SetExpCurveDataInfo(
+        R"([{"curve": 1, "content": [{"level": 2, "totalExperience": 50}, {"level": 1, "totalExperience": 10}]},
+            {"curve": 3, "content": []}, {"curve": 0, "content": [{"level": 1, "totalExperience": 5}]}])"));
+    EXPECT_EQ(curves.GetLevelByExp(5, 1), 2);
+    EXPECT_EQ(curves.GetLevelByExp(30, 1), 2);
+    EXPECT_EQ(curves.GetLevelByExp(60, 1), 1);
+    EXPECT_EQ(curves.GetLevelByExp(0, 3), -1);
+
+    // Ranks follow "rankExpCurve", curve 0 while the setting reads -1.
+    EXPECT_EQ(curves.GetNextTotalPointByRank(1), 5);
+    ASSERT_TRUE(
+        ConfigIntData::GetInstance().SetConfigIntDataInfo(R"([{"key": "rankExpCurve", "content": 1}])"));
+    EXPECT_EQ(curves.GetNextTotalPointByRank(1), 10);
+    ASSERT_TRUE(
+        ConfigIntData::GetInstance().SetConfigIntDataInfo(R"([{"key": "rankExpCurve", "content": -1}])"));
+    EXPECT_EQ(curves.GetNextTotalPointByRank(1), 5);
 }
 
 }  // namespace

@@ -37,6 +37,13 @@ TEST_F(MasterTablesTest, NegativeKeysAreWrittenInDecimal) {
     EXPECT_TRUE(engine.Log().Contains(LogLevel::Warning, "Missin UpgradeCostType Infomation: -1,0"));
 }
 
+TEST_F(MasterTablesTest, ItemIdZeroIsSearchedLikeAnyOther) {
+    EXPECT_EQ(ItemData::GetInstance().GetItemInfo(0), nullptr);
+    EXPECT_TRUE(engine.Log().Contains(LogLevel::Warning, "Missing Item Infomation: 0"));
+    ASSERT_TRUE(ItemData::GetInstance().SetItemDataInfo(R"([{"id": 0, "usage": 1}])"));
+    EXPECT_EQ(ItemData::GetInstance().GetItemInfo(0)->usage, 1);
+}
+
 TEST_F(MasterTablesTest, ALoadReplacesTheWholeList) {
     for (const MasterTableCase& table : MasterTableCases()) {
         SCOPED_TRACE(table.file);

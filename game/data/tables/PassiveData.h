@@ -7,11 +7,28 @@
 #include "game/data/tables/SerialDataInfo.h"
 #include "game/data/tables/TableRows.h"
 
+// What triggers a passive: the "type" of its row.
+enum class PassiveType : int {
+    NONE = 0,
+    TIMER = 1,
+    HP_VALUE = 2,
+    SP_VALUE = 3,
+    COMBO_HIT = 4,
+    ALPHA_VALUE = 5,
+    BETA_VALUE = 6,
+    GAMMA_VALUE = 7,
+    GAIN_ALPHA = 8,
+    GAIN_BETA = 9,
+    GAIN_GAMMA = 10,
+    HP_HURT = 11,
+};
+
 class PassiveData {
 public:
     class PassiveDataInfo : public SerialDataInfo {
     public:
         std::string name;
+        // A PassiveType.
         int type = 0;
         int parameter1 = 0;
         int parameter2 = 0;

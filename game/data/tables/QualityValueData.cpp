@@ -15,3 +15,12 @@ const QualityValueData::QualityValueDataInfo* QualityValueData::GetQualityValueI
         Table, [rare](const QualityValueDataInfo& r) { return r.rare == rare; },
         "Missin QualityValue Infomation: ", rare);
 }
+
+const QualityValueData::QualityValueDataInfo::QualityValueNeed* QualityValueData::GetQualityValueNeed(
+    int rare, int quality) const {
+    const QualityValueDataInfo* row = GetQualityValueInfo(rare);
+    if (!row || !row->need) return nullptr;
+    for (const auto& need : *row->need)
+        if (need.quality == quality) return &need;
+    return nullptr;
+}

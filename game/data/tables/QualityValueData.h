@@ -37,6 +37,9 @@ public:
 
     platform::Status SetQualityValueDataInfo(std::string_view json);
     const QualityValueDataInfo* GetQualityValueInfo(int rare) const;
+    // The need at `quality` in the row of `rare`: the row's warning when the rarity is missing, nothing
+    // without a warning when the row has no needs or none at that quality.
+    const QualityValueDataInfo::QualityValueNeed* GetQualityValueNeed(int rare, int quality) const;
 
 private:
     TableList<QualityValueDataInfo> Table = std::vector<QualityValueDataInfo>();

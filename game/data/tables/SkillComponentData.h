@@ -55,10 +55,6 @@ public:
         // Below 0: no hit volume.
         int damageVolumeID = -1;
 
-        SkillComponentDataInfo() = default;
-        SkillComponentDataInfo(int id, std::string name, std::string prefabName, std::string animationName,
-                               int cdTimeMs, bool isBlast, float power, int useSP);
-
         static constexpr auto JsonMembers() {
             using R = SkillComponentDataInfo;
             return JsonMembersWith(
@@ -87,7 +83,7 @@ public:
         }
     };
 
-    // Made with the built-in steps.
+    // Made with the built-in steps, the empty step first.
     SkillComponentData();
     static SkillComponentData& GetInstance();
 

@@ -1,46 +1,36 @@
 #include "game/data/tables/SongData.h"
 
-#include <utility>
-
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
-
-SongData::SongDataInfo::SongDataInfo(int id, std::string name, std::string audioName, int BPM, int type,
-                                     std::string icon)
-    : name(std::move(name)), audioName(std::move(audioName)), BPM(BPM), type(type), icon(std::move(icon)) {
-    this->id = id;
-}
 
 namespace {
 
-// A direct stage scaled by the cast's power.
-SongData::SongSkillDataInfo Stage(int threshold, int target, int skillID, std::string chargePrefabName = "") {
-    SongData::SongSkillDataInfo stage;
-    stage.threshold = threshold;
-    stage.target = target;
-    stage.skillID = skillID;
-    stage.functionID = 1;
-    stage.functionParam = {0};
-    stage.chargePrefabName = std::move(chargePrefabName);
-    stage.isDirect = true;
-    return stage;
-}
+// Read through the rows' own member list, as a loaded table is: every stage is direct, and the empty song
+// has no stages at all.
+constexpr const char* kBuiltInRows = R"rows([
+    {"id": 0, "name": "無", "audioName": "", "BPM": 0, "type": 0, "icon": "icon"},
+    {"id": 1, "name": "火球詩歌", "audioName": "bpm180", "BPM": 180, "type": 0, "icon": "icon", "songSkill": [
+        {"threshold": 0, "target": 0, "skillID": 100002, "functionID": 1, "functionParam": [0],
+         "chargePrefabName": "_blue_song"},
+        {"threshold": 30, "target": 0, "skillID": 100003, "functionID": 1, "functionParam": [0],
+         "chargePrefabName": "_skill_counter"},
+        {"threshold": 100, "target": 0, "skillID": 100002, "functionID": 1, "functionParam": [0],
+         "chargePrefabName": "_skill_counter"}]},
+    {"id": 2, "name": "補血詩歌", "audioName": "bpm180", "BPM": 180, "type": 1, "icon": "icon", "songSkill": [
+        {"threshold": 0, "target": 1, "skillID": 100012, "functionID": 1, "functionParam": [0]},
+        {"threshold": 50, "target": 1, "skillID": 100012, "functionID": 1, "functionParam": [0]},
+        {"threshold": 100, "target": 1, "skillID": 100012, "functionID": 1, "functionParam": [0]}]},
+    {"id": 3, "name": "爸富詩歌", "audioName": "bpm180", "BPM": 180, "type": 2, "icon": "icon", "songSkill": [
+        {"threshold": 20, "target": 1, "skillID": 100022, "functionID": 1, "functionParam": [0]},
+        {"threshold": 40, "target": 1, "skillID": 100023, "functionID": 1, "functionParam": [0]},
+        {"threshold": 60, "target": 1, "skillID": 100024, "functionID": 1, "functionParam": [0]}]}
+])rows";
 
 }  // namespace
 
 SongData::SongData() {
-    std::vector<SongDataInfo> rows;
-    rows.emplace_back(0, "無", "", 0, 0, "icon");
-    rows.emplace_back(1, "火球詩歌", "bpm180", 180, 0, "icon");
-    rows.back().songSkill = std::vector<SongSkillDataInfo>{Stage(0, 0, 100002, "_blue_song"),
-                                                           Stage(30, 0, 100003, "_skill_counter"),
-                                                           Stage(100, 0, 100002, "_skill_counter")};
-    rows.emplace_back(2, "補血詩歌", "bpm180", 180, 1, "icon");
-    rows.back().songSkill =
-        std::vector<SongSkillDataInfo>{Stage(0, 1, 100012), Stage(50, 1, 100012), Stage(100, 1, 100012)};
-    rows.emplace_back(3, "爸富詩歌", "bpm180", 180, 2, "icon");
-    rows.back().songSkill =
-        std::vector<SongSkillDataInfo>{Stage(20, 1, 100022), Stage(40, 1, 100023), Stage(60, 1, 100024)};
-    Table = std::move(rows);
+    if (platform::Status read = TableRows::Replace(Table, kBuiltInRows); !read)
+        platform::Log::Error("The built-in songs do not read: " + read.error());
 }
 
 SongData& SongData::GetInstance() {

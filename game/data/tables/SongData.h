@@ -46,9 +46,6 @@ public:
         std::optional<std::vector<SongSkillDataInfo>> songSkill;
         std::string icon;
 
-        SongDataInfo() = default;
-        SongDataInfo(int id, std::string name, std::string audioName, int BPM, int type, std::string icon);
-
         static constexpr auto JsonMembers() {
             using R = SongDataInfo;
             return JsonMembersWith(

@@ -31,6 +31,9 @@ struct UserDataResponse : Response {
     int wearingSuitSet = 0;
     std::optional<std::vector<Records::SuitSet>> suitSet;
 
+    // This player's avatar map as compact JSON text, without "CB_Voice".
+    std::string GetAvatarJson() const;
+
     static constexpr auto JsonMembers() {
         using R = UserDataResponse;
         return std::tuple_cat(

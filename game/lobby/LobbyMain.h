@@ -1,0 +1,30 @@
+#pragma once
+// The 3D lobby's controller, registered while the lobby scene is loaded. For now what the realtime
+// manager needs of it: the instance, and the two steps run when a social room is entered (the own
+// player published, the other members taken in). The lobby scene itself comes later.
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+class LobbyMain : public platform::Component {
+public:
+    // Null outside the 3D lobby.
+    static LobbyMain* Instance();
+
+    bool CanMove = true;
+    bool CanLook = true;
+
+    // On entering a social room: a network view id for the own avatar, published as "ViewID" with the
+    // avatar map as "MyJson".
+    void InitMyPlayer();
+    // The members of the room that carry "ViewID" and "MyJson", in actor order.
+    void InitOtherPlayers();
+
+    // What the last InitMyPlayer allocated (0 before).
+    int myViewID = 0;
+    std::vector<int> shownActors;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};

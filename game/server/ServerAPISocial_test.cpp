@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/data/tables/ConfigIntData.h"
+#include "game/lobby/LobbyMode.h"
+#include "game/server/api/FriendRecords.h"
+#include "game/server/api/LobbyRecords.h"
+#include "game/services/ui/MsgBoxPanel.h"
+#include "game/testing/OperationTest.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/ui/UILabel.h"
+#include "tools/game_server/SocialFunctions.h"
+
+namespace {
+
+class SocialOperationsTest : public OperationTest {
+protected:
+    std::string PublicID(const std::string& uid) {
+        return bed.World([&](AccountWorld& world) { return world.Find(uid)->publicID; });
+    }
+    // Acts as another signed-in player for one operation.
+    template <typename Record>
+    ServerAPI::Judged<Record> As(const std::string& uid,
+                                 const std::function<void(ServerAPI::callback_sro)>& start) {
+        const std::string mine = data().UID;
+        data().UID = uid;
+        auto judged = RunAndJudge<Record>(start);
+        data().UID = mine;
+        return judged;
+    }
+    std::vector<std::string> Listed(const APIData::GetFriendListResponse& reply) {
+        std::vector<std::string> uids;
+        for (const auto& entry : *reply.friendUserDataList)
+            uids.push_back(entry.UID);
+        return uids;
+    }
+
+    // The player's room with its message box.
+    MsgBoxPanel& OpenRoom() {
+        bed.engine->Scenes().RegisterScene("5_MyRoom", LobbyMode::BuildScene);
+        LobbyMode::isFirstTime() = false;
+        EXPECT_TRUE(bed.engine->Scenes().LoadScene("5_MyRoom"));
+        EXPECT_TRUE(bed.StepUntil([&] { return bed.engine.Log().AnyContains("Room ready for "); }));
+        return *LobbyMode::instance()->msgBoxPanel;
+    }
+};
+
+TEST_F(SocialOperationsTest, EachOperationPutsItsKeysOnTheWireInOrder) {
+    const std::string uid = R"("UID":")" + seqID + R"(")";
+    struct Case {
+        const char* function;
+        std::function<void(std::function<void()>)> start;
+        std::string sent;
+    };
+    auto sro = [](std::function<void(ServerAPI::callback_sro)> start) {
+        return [start](std::function<void()> done) { start([done](auto) { done(); }); };
+    };
+    const Case cases[] = {
+        {"GetFriendList", sro([](auto cb) { ServerAPI::GetMyFriendList(cb); }),
+         "{" + uid + R"(,"type":"MyFriend"})"},
+        {"GetFriendList", sro([](auto cb) { ServerAPI::GetToBeConfirmedFriendList(cb); }),
+         "{" + uid + R"(,"type":"ToBeConfirmed"})"},
+        {"GetFriendList", sro([](auto cb) { ServerAPI::GetFriendList("Blocked", cb); }),
+         "{" + uid + R"(,"type":"Blocked"})"},
+        {"DeleteFriend", sro([](auto cb) { ServerAPI::DeleteFriend("u-2", cb); }),
+         "{" + uid + R"(,"targetUID":"u-2"})"},
+        {"SearchFriend", sro([](auto cb) { ServerAPI::SearchFriend("8001", cb); }),
+         "{" + uid + R"(,"targetPublicID":"8001"})"},
+        // The note goes out as an empty text, never as null.
+        {"AddFriend", sro([](auto cb) { ServerAPI::AddFriend("u-2", "", cb); }),
+         "{" + uid + R"(,"targetUID":"u-2","message":""})"},
+        {"GetLobbyNPCList", [](auto done) { ServerAPI::GetLobbyNPCList(done); }, "{" + uid + "}"},
+        // No UID of its own: the transport adds the cached one.
+        {"GetRoomStatus", sro([](auto cb) { ServerAPI::GetRoomStatus(cb); }), "{" + uid + "}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        bed.server.ClearCalls();
+        bool done = false;
+        c.start([&] { done = true; });
+        ASSERT_TRUE(bed.StepUntil([&] { return done; }));
+        EXPECT_EQ(SentWithoutToken(c.function), c.sent);
+    }
+}
+
+TEST_F(SocialOperationsTest, ARequestAcceptedBothWaysMakesFriendsOfBothUntilOneDeletesTheOther) {
+    const std::string other = NewAccount("Other", 0, 1000001);
+    auto found = RunAndJudge<APIData::SearchFriendResponse>(
+        [&](auto cb) { ServerAPI::SearchFriend(PublicID(other), cb); });
+    ASSERT_EQ(found.verdict, Verdict::Success);
+    EXPECT_EQ(found.record->playerUserData->UID, other);
+    EXPECT_EQ(found.record->playerUserData->userdata->name, "Other");
+    EXPECT_FALSE(found.record->playerUserData->currency) << "others' balances stay private";
+
+    auto asked =
+        RunAndJudge<APIData::AddFriendResponse>([&](auto cb) { ServerAPI::AddFriend(other, "", cb); });
+    ASSERT_EQ(asked.verdict, Verdict::Success);
+    EXPECT_EQ(asked.record->newFriendUserData->UID, other);
+
+    // The other player sees the request, and answers it by asking back.
+    auto pending =
+        As<APIData::GetFriendListResponse>(other, [](auto cb) { ServerAPI::GetToBeConfirmedFriendList(cb); });
+    ASSERT_EQ(pending.verdict, Verdict::Success);
+    EXPECT_EQ(Listed(*pending.record), std::vector<std::string>{seqID});
+    EXPECT_EQ(pending.record->invitationCount, 1);
+    EXPECT_TRUE(As<APIData::GetFriendListResponse>(other, [](auto cb) {
+                    ServerAPI::GetMyFriendList(cb);
+                }).record->friendUserDataList->empty());
+    ASSERT_EQ(
+        As<APIData::AddFriendResponse>(other, [&](auto cb) { ServerAPI::AddFriend(seqID, "", cb); }).verdict,
+        Verdict::Success);
+
+    auto mine = RunAndJudge<APIData::GetFriendListResponse>([](auto cb) { ServerAPI::GetMyFriendList(cb); });
+    EXPECT_EQ(Listed(*mine.record), std::vector<std::string>{other});
+    EXPECT_EQ(mine.record->invitationCount, 0);
+    EXPECT_EQ(RunAndJudge<APIData::AddFriendResponse>([&](auto cb) {
+                  ServerAPI::AddFriend(other, "", cb);
+              }).verdict,
+              Verdict::Refused)
+        << "already friends";
+
+    ASSERT_EQ(RunAndJudge<APIData::Response>([&](auto cb) { ServerAPI::DeleteFriend(other, cb); }).verdict,
+              Verdict::Success);
+    EXPECT_TRUE(As<APIData::GetFriendListResponse>(other, [](auto cb) {
+                    ServerAPI::GetMyFriendList(cb);
+                }).record->friendUserDataList->empty());
+    EXPECT_EQ(RunAndJudge<APIData::Response>([&](auto cb) { ServerAPI::DeleteFriend(other, cb); }).verdict,
+              Verdict::Refused);
+}
+
+TEST_F(SocialOperationsTest, FriendOperationsRefuseWhatMakesNoSense) {
+    struct Case {
+        const char* what;
+        std::function<void(ServerAPI::callback_sro)> start;
+    };
+    const std::string mine = PublicID(seqID);
+    const Case cases[] = {
+        {"finding oneself", [&](auto cb) { ServerAPI::SearchFriend(mine, cb); }},
+        {"an unknown public id", [](auto cb) { ServerAPI::SearchFriend("00000000", cb); }},
+        {"asking oneself", [&](auto cb) { ServerAPI::AddFriend(seqID, "", cb); }},
+        {"asking nobody", [](auto cb) { ServerAPI::AddFriend("nobody", "", cb); }},
+        {"an unknown list", [](auto cb) { ServerAPI::GetFriendList("Blocked", cb); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto judged = RunAndJudge<APIData::SearchFriendResponse>(c.start);
+        EXPECT_EQ(judged.verdict, Verdict::Refused);
+        EXPECT_FALSE(judged.message.empty());
+    }
+}
+
+TEST_F(SocialOperationsTest, TheLobbyCharactersAreKeptAndAFailureShowsOnlyItsOwnCaption) {
+    MsgBoxPanel& box = OpenRoom();
+    bool called = false;
+    ServerAPI::GetLobbyNPCList([&] { called = true; });
+    ASSERT_TRUE(bed.StepUntil([&] { return called; }));
+    ASSERT_TRUE(data().lobbyNPCRes && data().lobbyNPCRes->npcList);
+    const std::vector<int> kept = *data().lobbyNPCRes->npcList;
+    EXPECT_FALSE(kept.empty());
+    EXPECT_EQ(kept, bed.In<SocialWorld>([](SocialWorld& social) { return social.npcList; }));
+
+    struct Case {
+        const char* what;
+        GameServer::ForcedReply reply;
+    };
+    const Case cases[] = {
+        {"refused", GameServer::ForcedReply::Content(
+                        R"({"output":"eyJlcnJvckNvZGUiOi0xLCJyZXN1bHQiOiJzZXJ2ZXIgdGV4dCJ9"})")},
+        {"failed", GameServer::ForcedReply::HttpStatus(500)},
+        {"empty", GameServer::ForcedReply::Content(R"({"output":""})")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bed.server.Force("GetLobbyNPCList", c.reply);
+        called = false;
+        ServerAPI::GetLobbyNPCList([&] { called = true; });
+        ASSERT_TRUE(bed.StepUntil([&] { return box.Object().ActiveInHierarchy(); }));
+        EXPECT_EQ(box.Title->Text() + "|" + box.Message->Text(), "錯誤|無法取得大廳角色");
+        EXPECT_FALSE(called);
+        EXPECT_EQ(*data().lobbyNPCRes->npcList, kept);
+        box.CancelCallback();
+    }
+}
+
+TEST_F(SocialOperationsTest, RoomCountsGoOutByRoomNumberAndComeBackAsReported) {
+    ASSERT_TRUE(
+        ConfigIntData::GetInstance().SetConfigIntDataInfo(R"([{"key":"lobbyRoomMaxCount","content":10}])"));
+    ServerAPI::SetRoomStatus({{"Lobby7", 12}, {"Lobby2", 5}, {"Lobby11", 3}, {"Lobby02", 9}, {"Arena", 4}});
+    ASSERT_TRUE(bed.StepUntil([&] { return bed.server.CallCount("SetRoomStatus") == 1; }));
+    EXPECT_EQ(SentWithoutToken("SetRoomStatus"),
+              R"({"UID":")" + seqID + R"(","roomStatus":[0,5,0,0,0,0,12,0,0,0]})");
+
+    auto status = RunAndJudge<APIData::GetRoomStatusResponse>([](auto cb) { ServerAPI::GetRoomStatus(cb); });
+    ASSERT_EQ(status.verdict, Verdict::Success);
+    EXPECT_EQ(*status.record->roomStatus, (std::vector<int>{0, 5, 0, 0, 0, 0, 12, 0, 0, 0}));
+
+    // Without the setting there are no rooms to count.
+    EXPECT_TRUE(ServerAPI::RoomCounts({{"Lobby1", 2}}, -1).empty());
+}
+
+}  // namespace

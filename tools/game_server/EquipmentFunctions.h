@@ -1,0 +1,26 @@
+#pragma once
+// The stand-in game server's equipment functions, acting on the player records of PlayerWorld with the
+// rules read from the world's Catalogue:
+// - "LockStuffs" sets the lock of the named weapons, armour pieces and cards and names those it changed;
+// - "TearStuffsDown" takes unlocked pieces that no loadout wears and grants materials: the setting
+//   "enhanceWeaponItemID" for a weapon, "enhanceArmorItemID" for armour and cards, rarity (at least 1)
+//   plus enhancement of them per piece;
+// - "UpgradeSkillByItem" pays the skill's cost row for its level and raises it, up to the skill's
+//   "maxLevel";
+// - "EatCards" consumes unlocked, unworn cards into a target card for their "saleExp" times their level,
+//   at materials × "eatCardBasicGoldCost" × the target's level × its rarity in gold;
+// - "UpgradeEquipment" "enhancement" pays the step's gold and one enhancement material; "quality" pays
+//   the step's gold and one of each named material, and takes for certain once the materials'
+//   "qualityValue" reaches the step's value, with that share of chance below it;
+// - "UseItem" "use" spends items whose "usage" is above 0, each restoring kActionPointsPerUse points;
+// - "MakeStuffs" pays a recipe whose materials match exactly, and "makeStuffGoldCost", for its product;
+// - "ChangeSuitSet" stores the worn loadout once every piece in it is owned.
+// Every change answers the "updateList" of the collections it touched; a refusal changes nothing.
+//
+//   RegisterEquipmentFunctions(server);
+#include "tools/game_server/GameServer.h"
+
+// Action points one used item of usage 1 or more restores.
+constexpr int kActionPointsPerUse = 10;
+
+void RegisterEquipmentFunctions(GameServer& server);
