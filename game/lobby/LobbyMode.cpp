@@ -12,6 +12,7 @@
 #include "game/services/CoroutineHub.h"
 #include "game/services/MiscUtilities.h"
 #include "game/services/ui/MsgBoxPanel.h"
+#include "game/services/ui/SceneMessageBoxes.h"
 #include "game/services/ui/UITemplates.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -48,6 +49,7 @@ LobbyMode* LobbyMode::instance() {
 
 void LobbyMode::Awake() {
     State().instance = HandleOf<LobbyMode>();
+    SceneMessageBoxes::Register(SceneMessageBoxes::Scene::Room, *this);
 }
 
 void LobbyMode::OnEnable() {

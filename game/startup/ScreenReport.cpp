@@ -144,6 +144,10 @@ void ScreenReport::AfterFrame() {
         // The old scene's boxes went with it.
         boxOpen_ = false;
     }
+    // Nothing shown changed since the last look: the text is what it was.
+    const uint64_t revision = scenes.Revision();
+    if (revision == revision_) return;
+    revision_ = revision;
     bool anyOpen = false;
     for (MsgBoxPanel* box : scenes.FindObjectsOfType<MsgBoxPanel>(false))
         anyOpen = anyOpen || box->Object().ActiveInHierarchy();

@@ -14,6 +14,7 @@
 // While the download page is up its progress also has a line of its own whenever it changes:
 //
 //   download [########------------] 42% 3/7
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ private:
     Output output_;
     int listener_ = 0;
     int sceneId_ = -1;
+    uint64_t revision_ = 0;  // of the scenes, when the screen was last described
     std::string screen_;
     std::string download_;
     std::string lastBox_;

@@ -1,11 +1,36 @@
 #pragma once
-// UTF-8 checks and conversions, and a text hash that is the same on every run and machine.
+// UTF-8 stepping, checks and conversions, and a text hash that is the same on every run and machine. Every
+// walk through UTF-8 text in the system goes through Utf8At:
+//
+//   for (size_t at = 0; at < text.size();) {
+//       platform::Utf8Step step = platform::Utf8At(text, at);
+//       use(step.valid ? step.codePoint : U'\uFFFD');
+//       at += step.valid ? step.length : 1;      // or step.length: a decoder's one U+FFFD per broken run
+//   }
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// The code point at a position of UTF-8 text. Well-formed UTF-8 only: no overlong forms, no surrogates
+// (U+D800..U+DFFF), nothing above U+10FFFF, no cut-off sequences. Where the bytes are not well formed,
+// valid is false, codePoint is U+FFFD and length is the broken run that a decoder replaces with one
+// U+FFFD (the longest start of a well-formed sequence, at least 1).
+struct Utf8Step {
+    char32_t codePoint = 0;
+    size_t length = 1;
+    bool valid = true;
+};
+Utf8Step Utf8At(std::string_view text, size_t pos);
+
+// The code point's UTF-8 bytes added to out; one above U+10FFFF or a surrogate adds U+FFFD.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Each byte that is not part of well-formed UTF-8 becomes the text "\xNN" (its value in hex), so that
+// the result is text; well-formed text comes back unchanged.
+std::string EscapeInvalidUtf8(std::string_view text);
 
 // Well-formed UTF-8 only: no overlong forms, no surrogates (U+D800..U+DFFF), nothing above U+10FFFF,
 // no cut-off sequences.

@@ -233,10 +233,11 @@ void AudioSystem::AdvanceSources() {
     const Time& time = engine_.GetTime();
     double seconds = time.UnscaledDeltaTime();
     long frame = time.FrameCount();
-    // Sources that start while this pass runs land in sources_ again and wait for the next frame.
-    auto sources = std::move(sources_);
+    // Sources that start while this pass runs land in sources_ again and wait for the next frame. The two
+    // lists trade places, so their room is kept from frame to frame.
+    advancing_.swap(sources_);
     sources_.clear();
-    for (auto& weak : sources) {
+    for (auto& weak : advancing_) {
         auto source = weak.lock();
         if (!source) continue;
         if (!source->IsDestroyed() && source->Advance(seconds, frame)) {
@@ -245,6 +246,7 @@ void AudioSystem::AdvanceSources() {
             source->playback_.tracked = false;
         }
     }
+    advancing_.clear();
 }
 
 }  // namespace platform

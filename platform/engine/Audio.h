@@ -157,6 +157,7 @@ private:
     float listenerVolume_ = 1;
     std::deque<PlayRecord> log_;
     std::vector<std::weak_ptr<AudioSource>> sources_;
+    std::vector<std::weak_ptr<AudioSource>> advancing_;
 };
 
 }  // namespace platform

@@ -213,17 +213,21 @@ Scene* SceneManager::GetSceneAt(int index) const {
 // ---- objects ----
 
 void SceneManager::AddRoot(Scene& scene, std::shared_ptr<SceneObject> object) {
+    NoteStructureChange();
     object->parent_ = nullptr;
+    object->transform_.MarkWorldDirty();
     object->sceneId_ = scene.id_;
     object->isTemplate_ = (&scene == detached_.get());
     scene.roots_.push_back(std::move(object));
 }
 
 std::shared_ptr<SceneObject> SceneManager::TakeRoot(SceneObject& object) {
+    NoteStructureChange();
     std::shared_ptr<SceneObject> self = object.shared_from_this();
     if (object.parent_) {
         std::erase_if(object.parent_->children_, [&](auto& c) { return c.get() == &object; });
         object.parent_ = nullptr;
+        object.transform_.MarkWorldDirty();
         return self;
     }
     for (Scene* s : {kept_.get(), detached_.get()})
@@ -236,6 +240,7 @@ std::shared_ptr<SceneObject> SceneManager::TakeRoot(SceneObject& object) {
 SceneObject* SceneManager::CreateObject(const std::string& name, SceneObject* parent) {
     auto object = std::make_shared<SceneObject>(name, *this);
     SceneObject* raw = object.get();
+    NoteStructureChange();
     if (parent) {
         object->parent_ = parent;
         object->isTemplate_ = parent->isTemplate_;
@@ -382,18 +387,26 @@ void SceneManager::CollectObjects(SceneObject& o, bool includeInactive,
     if (o.destroyed_) return;
     if (!includeInactive && !o.ActiveInHierarchy()) return;
     fn(o);
-    auto children = o.children_;
-    for (auto& c : children)
-        CollectObjects(*c, includeInactive, fn);
+    // By index over the children there were: `fn` may add or move objects, and each is held while it is
+    // walked, so the walk stays safe and ends (a child moved meanwhile may be seen twice or not at all).
+    size_t count = o.children_.size();
+    for (size_t i = 0; i < count && i < o.children_.size(); ++i) {
+        std::shared_ptr<SceneObject> child = o.children_[i];
+        CollectObjects(*child, includeInactive, fn);
+    }
 }
 
 void SceneManager::ForEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) const {
-    std::vector<std::shared_ptr<SceneObject>> roots;
-    for (auto& s : scenes_)
-        roots.insert(roots.end(), s->roots_.begin(), s->roots_.end());
-    roots.insert(roots.end(), kept_->roots_.begin(), kept_->roots_.end());
-    for (auto& r : roots)
-        CollectObjects(*r, includeInactive, fn);
+    auto walk = [&](const Scene& s) {
+        size_t count = s.roots_.size();
+        for (size_t i = 0; i < count && i < s.roots_.size(); ++i) {
+            std::shared_ptr<SceneObject> root = s.roots_[i];
+            CollectObjects(*root, includeInactive, fn);
+        }
+    };
+    // Scenes load and unload only at the end of a frame, so the list of scenes holds still meanwhile.
+    for (size_t i = 0; i < scenes_.size(); ++i) walk(*scenes_[i]);
+    walk(*kept_);
 }
 
 SceneObject* SceneManager::Find(std::string_view nameOrPath) const {
@@ -428,6 +441,7 @@ SceneManager::WakeBatch::~WakeBatch() {
 }
 
 void SceneManager::RegisterComponent(Component& c) {
+    NoteStructureChange();
     components_.push_back(c.weak_from_this());
 }
 
@@ -447,17 +461,20 @@ void SceneManager::WakeIfActive(Component& c) {
 
 void SceneManager::ApplyEnable(Component& c) {
     if (c.enabledCalled_) return;
+    ++revision_;
     c.enabledCalled_ = true;
     c.OnEnable();
 }
 
 void SceneManager::ApplyDisable(Component& c) {
     if (!c.enabledCalled_) return;
+    ++revision_;
     c.enabledCalled_ = false;
     c.OnDisable();
 }
 
 void SceneManager::OnHierarchyActiveChanged(SceneObject& root, bool nowActive) {
+    ++revision_;
     // Objects whose own flag is off stay inactive either way; their subtree is not touched.
     std::vector<std::shared_ptr<SceneObject>> affected;
     std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
@@ -517,6 +534,7 @@ void SceneManager::DestroyComponentNow(Component& c) {
     c.StopAllCoroutines();
     c.CancelInvoke();
     c.destroyed_ = true;
+    NoteStructureChange();
     if (SceneObject* o = c.owner_) {
         for (size_t i = 0; i < o->components_.size(); ++i)
             if (o->components_[i].get() == &c) {

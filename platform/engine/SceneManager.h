@@ -134,6 +134,15 @@ public:
     // Sends OnApplicationQuit to every component.
     void SendApplicationQuit();
 
+    // Grows whenever the tree changes (objects made, destroyed, moved or reordered; components added or
+    // removed), so that lookups along the tree can be kept until it moves.
+    uint64_t StructureRevision() const { return structureRevision_; }
+    // Grows with every change that shows: the tree's, an object activated or deactivated or renamed, a
+    // component enabled or disabled, and every NoteChange (widgets call it). Describers of the screen
+    // redo their work only when it moved.
+    uint64_t Revision() const { return revision_; }
+    void NoteChange() { ++revision_; }
+
     // While a batch is open, components added to active objects wake when it closes (a scene build,
     // a copy), so that they can find each other in Awake.
     class WakeBatch {
@@ -196,6 +205,12 @@ private:
     std::vector<SceneLoadOperationPtr> loads_;
     int wakeBatchDepth_ = 0;
     std::vector<int> hookIds_;
+    uint64_t structureRevision_ = 1;
+    uint64_t revision_ = 1;
+    void NoteStructureChange() {
+        ++structureRevision_;
+        ++revision_;
+    }
 };
 
 // The current engine's scene manager.

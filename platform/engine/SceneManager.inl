@@ -22,7 +22,8 @@ std::vector<T*> SceneManager::FindObjectsOfType(bool includeInactive) const {
     ForEachObject(
         [&](SceneObject& o) {
             if (!includeInactive && !o.ActiveInHierarchy()) return;
-            for (auto* t : o.GetComponents<T>()) out.push_back(t);
+            for (auto& c : o.Components())
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
         },
         true);
     return out;

@@ -31,13 +31,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Scene* scene = m.GetActiveScene();
         m.AddRoot(scene ? *scene : m.KeptScene(), self);
     }
+    MarkWorldDirty();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vector3 parentScale = newParent ? newParent->transform_.LossyScale() : Vector3::One();
         auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
-        localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
-                       safeDiv(worldScale.z, parentScale.z)};
+        SetLocalScale({safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                       safeDiv(worldScale.z, parentScale.z)});
     }
     bool nowActive = owner_->ActiveInHierarchy();
     if (wasActive != nowActive) m.OnHierarchyActiveChanged(*owner_, nowActive);
@@ -69,6 +70,7 @@ void Transform::SetSiblingIndex(int index) {
     auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == owner_; });
     if (it == list.end()) return;
     auto self = *it;
+    owner_->manager_->NoteStructureChange();
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, self);
@@ -110,29 +112,38 @@ Transform& Transform::Root() {
     return o->transform_;
 }
 
-Vector3 Transform::Position() const {
-    Transform* p = Parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+void Transform::MarkWorldDirty() {
+    // A move may show (a widget entering a clipped region), so it counts as a change of the scene.
+    owner_->manager_->NoteChange();
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (auto& c : owner_->children_) c->transform_.MarkWorldDirty();
+}
+
+void Transform::Recompute() const {
+    const Transform* p = Parent();
+    if (!p) {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    } else {
+        p->Refresh();
+        // The parent's TransformPoint, rotation and scale, in that order of operations.
+        worldPosition_ = p->worldPosition_ + p->worldRotation_ * Vector3::Scale(p->worldScale_, localPosition_);
+        worldRotation_ = p->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(p->worldScale_, localScale_);
+    }
+    worldDirty_ = false;
 }
 
 void Transform::SetPosition(Vector3 world) {
     Transform* p = Parent();
-    localPosition_ = p ? p->InverseTransformPoint(world) : world;
-}
-
-Quaternion Transform::Rotation() const {
-    Transform* p = Parent();
-    return p ? p->Rotation() * localRotation_ : localRotation_;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quaternion world) {
     Transform* p = Parent();
-    localRotation_ = p ? p->Rotation().Inverse() * world : world;
-}
-
-Vector3 Transform::LossyScale() const {
-    Transform* p = Parent();
-    return p ? Vector3::Scale(p->LossyScale(), localScale_) : localScale_;
+    SetLocalRotation(p ? p->Rotation().Inverse() * world : world);
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -159,6 +170,12 @@ SceneObject::SceneObject(std::string name, SceneManager& manager)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::SetName(std::string name) {
+    if (name == name_) return;
+    name_ = std::move(name);
+    manager_->NoteChange();
+}
+
 void SceneObject::SetLayerRecursively(int layer) {
     layer_ = layer;
     for (auto& c : children_)
@@ -174,6 +191,7 @@ bool SceneObject::ActiveInHierarchy() const {
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
+    manager_->NoteChange();
     bool was = ActiveInHierarchy();
     activeSelf_ = active;
     bool now = ActiveInHierarchy();
@@ -201,9 +219,13 @@ void SceneObject::AttachComponent(std::shared_ptr<Component> c, std::type_index 
 int SceneObject::SendMessage(const std::string& name, const std::any& argument) {
     if (destroyed_) return 0;
     int called = 0;
-    auto copy = components_;  // an operation may add or remove components
-    for (auto& c : copy)
+    // The components present when it began; an operation may add more, and removal waits for the end of
+    // the frame, so the list only grows meanwhile.
+    size_t count = components_.size();
+    for (size_t i = 0; i < count && i < components_.size(); ++i) {
+        std::shared_ptr<Component> c = components_[i];
         if (!c->IsDestroyed() && c->CallOperation(name, argument)) ++called;
+    }
     return called;
 }
 

@@ -41,21 +41,40 @@ public:
     Transform& Root();
 
     Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        MarkWorldDirty();
+    }
     Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        MarkWorldDirty();
+    }
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        MarkWorldDirty();
+    }
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 Position() const;
+    // The world pose is kept, and worked out again only after this transform or one above it changed.
+    Vector3 Position() const {
+        Refresh();
+        return worldPosition_;
+    }
     void SetPosition(Vector3 world);
-    Quaternion Rotation() const;
+    Quaternion Rotation() const {
+        Refresh();
+        return worldRotation_;
+    }
     void SetRotation(Quaternion world);
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-    Vector3 LossyScale() const;
+    Vector3 LossyScale() const {
+        Refresh();
+        return worldScale_;
+    }
 
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
@@ -65,14 +84,27 @@ public:
     Vector3 Right() const { return Rotation() * Vector3::Right(); }
     Vector3 Up() const { return Rotation() * Vector3::Up(); }
     void Translate(Vector3 delta) { SetPosition(Position() + delta); }
-    void Rotate(Vector3 eulerDegrees) { localRotation_ = localRotation_ * Quaternion::Euler(eulerDegrees); }
+    void Rotate(Vector3 eulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
     void LookAt(Vector3 worldTarget, Vector3 up = Vector3::Up());
 
 private:
+    friend class SceneManager;
+
+    // Everything below a transform whose world pose is stale is stale too, so marking stops there.
+    void MarkWorldDirty();
+    void Refresh() const {
+        if (worldDirty_) Recompute();
+    }
+    void Recompute() const;
+
     SceneObject* owner_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::One();
+    mutable bool worldDirty_ = true;
 };
 
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
@@ -84,7 +116,7 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
 
     const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
     Transform& GetTransform() { return transform_; }
     const Transform& GetTransform() const { return transform_; }
     int Layer() const { return layer_; }

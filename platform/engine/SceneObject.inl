@@ -102,8 +102,8 @@ T* SceneObject::GetComponentInParent() const {
 template <typename T>
 void SceneObject::CollectInChildren(const SceneObject& o, bool includeInactive, std::vector<T*>& out) {
     if (!includeInactive && !o.ActiveInHierarchy()) return;
-    for (auto* t : o.GetComponents<T>())
-        out.push_back(t);
+    for (auto& c : o.components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
     for (auto& child : o.children_)
         CollectInChildren(*child, includeInactive, out);
 }

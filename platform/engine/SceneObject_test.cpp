@@ -305,6 +305,46 @@ TEST(SceneObject, TransformsComposeThroughParents) {
     EXPECT_EQ(Scenes().Find("C"), child);
 }
 
+TEST(SceneObject, KeptWorldPosesFollowEveryChangeAboveThem) {
+    TestEngine engine;
+    // A chain of ten, each one unit along its parent's x and turned 90 degrees about y.
+    std::vector<SceneObject*> chain{CreateObject("0")};
+    for (int i = 1; i < 10; ++i) {
+        chain.push_back(CreateObject(std::to_string(i), chain.back()));
+        chain.back()->GetTransform().SetLocalPosition({1, 0, 0});
+        chain.back()->GetTransform().SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    }
+    Transform& leaf = chain.back()->GetTransform();
+    // The same as composing the chain step by step.
+    auto composed = [&] {
+        Vector3 p = chain[0]->GetTransform().LocalPosition();
+        Quaternion q = chain[0]->GetTransform().LocalRotation();
+        Vector3 s = chain[0]->GetTransform().LocalScale();
+        for (size_t i = 1; i < chain.size(); ++i) {
+            const Transform& t = chain[i]->GetTransform();
+            p = p + q * Vector3::Scale(s, t.LocalPosition());
+            q = q * t.LocalRotation();
+            s = Vector3::Scale(s, t.LocalScale());
+        }
+        return p;
+    };
+    EXPECT_EQ(leaf.Position(), composed());
+    // A change at the root, in the middle, by a world setter and by reparenting.
+    chain[0]->GetTransform().SetPosition({5, 1, 0});
+    EXPECT_EQ(leaf.Position(), composed());
+    chain[4]->GetTransform().SetLocalScale({2, 2, 2});
+    chain[6]->GetTransform().Rotate({0, 45, 0});
+    EXPECT_EQ(leaf.Position(), composed());
+    EXPECT_NEAR(leaf.LossyScale().x, 2, 1e-6f);
+    Vector3 before = leaf.Position();
+    SceneObject* mover = CreateObject("Mover");
+    mover->GetTransform().SetPosition({0, 0, 100});
+    chain[5]->GetTransform().SetParent(&mover->GetTransform(), true);
+    EXPECT_NEAR(Vector3::Distance(leaf.Position(), before), 0, 1e-3f);
+    mover->GetTransform().SetPosition({0, 0, 101});
+    EXPECT_NEAR(leaf.Position().z, before.z + 1, 1e-3f);
+}
+
 TEST(SceneObject, GetComponentSearchesParentsAndChildren) {
     TestEngine engine;
     SceneObject* root = CreateObject("Root");

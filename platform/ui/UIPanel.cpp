@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/SceneObject.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISystem.h"
@@ -13,26 +13,26 @@ namespace platform {
 void UIPanel::SetDepth(int depth) {
     if (depth_ == depth) return;
     depth_ = depth;
-    dirty_ = true;
+    SetDirty();
 }
 
 void UIPanel::SetAlpha(float alpha) {
     alpha = Clamp01(alpha);
     if (alpha_ == alpha) return;
     alpha_ = alpha;
-    dirty_ = true;
+    SetDirty();
 }
 
 void UIPanel::SetBaseClipRegion(Vector4 region) {
     if (baseClipRegion_ == region) return;
     baseClipRegion_ = region;
-    dirty_ = true;
+    SetDirty();
 }
 
 void UIPanel::SetClipOffset(Vector2 offset) {
     if (clipOffset_ == offset) return;
     clipOffset_ = offset;
-    dirty_ = true;
+    SetDirty();
     if (onClipMove) onClipMove(*this);
 }
 
@@ -96,8 +96,7 @@ bool UIPanel::IsVisible(Vector3 worldPoint) const {
 }
 
 UIPanel* UIPanel::ParentPanel() const {
-    SceneObject* parent = Object().Parent();
-    return parent ? Find(*parent) : nullptr;
+    return PanelAbove();
 }
 
 namespace {
@@ -130,6 +129,11 @@ std::vector<UIWidget*> UIPanel::Widgets() const {
     std::stable_sort(out.begin(), out.end(),
                      [](UIWidget* a, UIWidget* b) { return a->Depth() < b->Depth(); });
     return out;
+}
+
+void UIPanel::SetDirty() {
+    dirty_ = true;
+    if (!IsDestroyed()) Object().Manager().NoteChange();
 }
 
 void UIPanel::Refresh() {

@@ -58,7 +58,8 @@ public:
     // The widgets this panel draws, in drawing order.
     std::vector<UIWidget*> Widgets() const;
 
-    void SetDirty() { dirty_ = true; }
+    // Also tells the scene that something shown changed.
+    void SetDirty();
     bool IsDirty() const { return dirty_; }
     // Rebuilds now: sends the geometry notification if anything changed, then hands the draw call's
     // material to each widget's render callback.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine/SceneObject.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UISprite.h"
 
@@ -25,6 +25,7 @@ void UIProgressBar::SetValue(float value) {
     float before = Value();
     value_ = Clamp01(value);
     if (Value() == before) return;
+    Object().Manager().NoteChange();
     ForceUpdate();
     UIProgressBar* previous = current;
     current = this;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/SceneObject.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIWidget.h"
 
@@ -13,12 +13,23 @@ float UIRect::FinalAlpha() const {
     return Alpha() * (parent ? parent->FinalAlpha() : 1.0f);
 }
 
-UIRect* UIRect::ParentRect() const {
-    for (SceneObject* o = Object().Parent(); o; o = o->Parent()) {
-        if (auto* w = o->GetComponent<UIWidget>()) return w;
-        if (auto* p = o->GetComponent<UIPanel>()) return p;
+const UIRect::TreeLookups& UIRect::Lookups() const {
+    uint64_t revision = Object().Manager().StructureRevision();
+    if (lookups_.revision == revision) return lookups_;
+    TreeLookups l;
+    l.revision = revision;
+    for (SceneObject* o = Object().Parent(); o && !l.parentRect; o = o->Parent()) {
+        if (auto* w = o->GetComponent<UIWidget>())
+            l.parentRect = w;
+        else if (auto* p = o->GetComponent<UIPanel>())
+            l.parentRect = p;
     }
-    return nullptr;
+    l.ownPanel = Object().GetComponent<UIPanel>();
+    SceneObject* parent = Object().Parent();
+    l.panelAbove = parent ? parent->GetComponentInParent<UIPanel>() : nullptr;
+    l.panel = l.ownPanel ? l.ownPanel : l.panelAbove;
+    lookups_ = l;
+    return lookups_;
 }
 
 Vector4 UIRect::SidesIn(const Transform* relativeTo) const {

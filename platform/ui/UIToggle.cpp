@@ -1,6 +1,6 @@
 #include "platform/ui/UIToggle.h"
 
-#include "platform/engine/SceneObject.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/UIWidget.h"
 
@@ -37,6 +37,7 @@ UIToggle* UIToggle::GetActiveToggle(int group) {
 void UIToggle::Set(bool state, bool notify) {
     if (value_ == state) return;
     value_ = state;
+    Object().Manager().NoteChange();
     if (state && group != 0) {
         UISystem& s = UISystem::Get();
         UISystem::Prune(s.toggles_);

@@ -153,9 +153,10 @@ void UITweener::Finish() {
 void UITweener::AdvanceAll() {
     UISystem& s = UISystem::Get();
     UISystem::Prune(s.tweeners_);
-    auto list = s.tweeners_;
-    for (auto& w : list) {
-        auto c = w.lock();
+    // The tweeners there were; one that starts another adds it at the end, for the next frame.
+    size_t count = s.tweeners_.size();
+    for (size_t i = 0; i < count && i < s.tweeners_.size(); ++i) {
+        auto c = s.tweeners_[i].lock();
         if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
         static_cast<UITweener*>(c.get())->Advance();
     }

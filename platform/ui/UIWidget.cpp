@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/SceneObject.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/ui/UIPanel.h"
 
 namespace platform {
@@ -27,7 +27,7 @@ void UIWidget::SetAlpha(float alpha) {
 }
 
 float UIWidget::FinalAlpha() const {
-    if (auto* own = Object().GetComponent<UIPanel>()) return color_.a * own->FinalAlpha();
+    if (auto* own = OwnPanel()) return color_.a * own->FinalAlpha();
     return UIRect::FinalAlpha();
 }
 
@@ -85,7 +85,7 @@ Vector3 UIWidget::WorldCenter() const {
 }
 
 UIPanel* UIWidget::Panel() const {
-    return UIPanel::Find(Object());
+    return NearestPanel();
 }
 
 bool UIWidget::IsVisible() const {
@@ -101,7 +101,10 @@ bool UIWidget::IsVisible() const {
 
 void UIWidget::MarkAsChanged() {
     if (IsDestroyed()) return;
-    if (UIPanel* p = Panel()) p->SetDirty();
+    if (UIPanel* p = Panel())
+        p->SetDirty();
+    else
+        Object().Manager().NoteChange();
 }
 
 void UIWidget::SetAnchor(SceneObject* target, float left, float bottom, float right, float top) {

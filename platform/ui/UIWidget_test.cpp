@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UITestScreen.h"
+#include "platform/testing/UITestScreen.h"
 #include "platform/ui/UITexture.h"
 
 using namespace platform;
@@ -50,6 +50,33 @@ TEST(UIWidget, AlphaMultipliesDownThroughPanelsAndWidgets) {
     EXPECT_TRUE(label->IsVisible());
     outer->GetComponent<UIPanel>()->SetAlpha(0);
     EXPECT_FALSE(label->IsVisible());
+}
+
+TEST(UIWidget, PanelAndAlphaFollowTheTreeAsItChanges) {
+    TestEngine engine;
+    UITestScreen screen;
+    SceneObject* shown = UITestScreen::Panel(screen.root, "Shown", 0);
+    SceneObject* hidden = UITestScreen::Panel(screen.root, "Hidden", 1);
+    hidden->GetComponent<UIPanel>()->SetAlpha(0);
+    UILabel* label = UITestScreen::Label(shown, "L", "x");
+    EXPECT_EQ(label->Panel(), shown->GetComponent<UIPanel>());
+    EXPECT_TRUE(label->IsVisible());
+
+    // Moved under the hidden panel: its panel and alpha are that panel's from then on.
+    label->GetTransform().SetParent(&hidden->GetTransform());
+    EXPECT_EQ(label->Panel(), hidden->GetComponent<UIPanel>());
+    EXPECT_FALSE(label->IsVisible());
+
+    // A panel of its own comes first; once destroyed, the one above counts again.
+    auto* own = label->Object().AddComponent<UIPanel>();
+    EXPECT_EQ(label->Panel(), own);
+    own->SetAlpha(0.5f);
+    hidden->GetComponent<UIPanel>()->SetAlpha(0.5f);
+    EXPECT_FLOAT_EQ(label->FinalAlpha(), 0.25f);
+    Scenes().Destroy(own);
+    engine->Step();
+    EXPECT_EQ(label->Panel(), hidden->GetComponent<UIPanel>());
+    EXPECT_FLOAT_EQ(label->FinalAlpha(), 0.5f);
 }
 
 TEST(UIWidget, AnchorsTieTheSidesToTheTargetsSides) {

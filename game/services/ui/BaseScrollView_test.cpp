@@ -12,7 +12,7 @@
 #include "platform/ui/UIScrollBar.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITable.h"
-#include "platform/ui/UITestScreen.h"
+#include "platform/testing/UITestScreen.h"
 
 using namespace platform;
 using platform::testing::TestEngine;

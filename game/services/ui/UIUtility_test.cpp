@@ -15,7 +15,7 @@
 #include "platform/ui/TweenAlpha.h"
 #include "platform/ui/TweenScale.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/ui/UITestScreen.h"
+#include "platform/testing/UITestScreen.h"
 
 using namespace platform;
 using platform::testing::TestEngine;
