@@ -13,7 +13,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UITestScreen.h"
+#include "platform/testing/UITestScreen.h"
 #include "platform/ui/UITexture.h"
 
 using namespace platform;

@@ -5,6 +5,10 @@
 #include <map>
 #include <string>
 
+#include "game/services/CoroutineHub.h"
+#include "game/startup/AssetBundleManager.h"
+#include "game/testing/PackContent.h"
+#include "platform/core/Files.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Shader.h"
@@ -121,4 +125,31 @@ TEST(StageSceneAutoSetRenderQueue, MissingTexturesLeaveTheMaterialsBare) {
                   ->SharedMaterial()
                   ->mainTexture(),
               nullptr);
+}
+
+TEST(StageSceneAutoSetRenderQueue, LoadsTheStagesSceneAndSkyTexturesByItsName) {
+    auto png = files::ReadBytes(PackContent::FixtureFolder() / "texture3d_face/F_01_002_000.png");
+    ASSERT_TRUE(png.ok());
+    PackContent content(
+        {{"texture3d_scene",
+          {},
+          {{"SCENE_01_000", AssetKind::Texture, *png}, {"SKY_01_000", AssetKind::Texture, *png}}}},
+        false);
+    ASSERT_EQ(content.error, "");
+    platform::testing::TempFolder device{"device"};
+    PackContent::Run run(device.Path());
+    AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
+    auto manifest = AssetBundles::AssetBundleManager::Initialize();
+    ASSERT_TRUE(run.StepUntil([&] { return manifest->IsDone(); }));
+    TaskHandle prepare = CoroutineHub::GetInstance()->StartCoroutine(
+        AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
+    ASSERT_TRUE(run.StepUntil([&] { return !prepare.IsRunning(); }));
+
+    SceneObject* stage = Stage({"SKY", "1"});
+    auto* setup = stage->AddComponent<StageSceneAutoSetRenderQueue>();
+    setup->StartSetUp({});
+    ASSERT_NE(setup->mainTexture, nullptr);
+    ASSERT_NE(setup->skyTexture, nullptr);
+    EXPECT_EQ(setup->mainTexture->name, "SCENE_01_000");
+    EXPECT_EQ(setup->skyTexture->name, "SKY_01_000");
 }

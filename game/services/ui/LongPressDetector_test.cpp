@@ -11,7 +11,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/VirtualInput.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UITestScreen.h"
+#include "platform/testing/UITestScreen.h"
 
 using namespace platform;
 using platform::testing::TestEngine;

@@ -11,11 +11,11 @@
 #include "platform/engine/CanvasUI.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/testing/TestEngine.h"
+#include "platform/testing/UITestScreen.h"
 #include "platform/ui/UIEventListener.h"
 #include "platform/ui/UIScrollBar.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITable.h"
-#include "platform/ui/UITestScreen.h"
 
 using namespace platform;
 using platform::testing::TestEngine;
