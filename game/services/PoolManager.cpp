@@ -25,9 +25,10 @@ void PoolManager::Awake() {
     Object().Manager().GetEngine().Single<PoolSlot>().ins = HandleOf<PoolManager>();
 }
 
-std::string PoolManager::TemplateName(std::string_view name) {
-    std::string out;
-    out.reserve(name.size());
+namespace {
+// Writes the name without "(Clone)" into out, reusing its storage.
+void WriteTemplateName(std::string_view name, std::string& out) {
+    out.clear();
     for (size_t at = 0; at < name.size();) {
         if (name.compare(at, kClone.size(), kClone) == 0) {
             at += kClone.size();
@@ -35,6 +36,12 @@ std::string PoolManager::TemplateName(std::string_view name) {
             out += name[at++];
         }
     }
+}
+}  // namespace
+
+std::string PoolManager::TemplateName(std::string_view name) {
+    std::string out;
+    WriteTemplateName(name, out);
     return out;
 }
 
@@ -42,7 +49,7 @@ PoolManager::CopyList& PoolManager::ListFor(const platform::SceneObject& GO, boo
     // Most templates carry no "(Clone)": look them up without making a name.
     const std::string& name = GO.Name();
     const bool plain = name.find(kClone) == std::string::npos;
-    if (!plain) nameScratch_ = TemplateName(name);
+    if (!plain) WriteTemplateName(name, nameScratch_);
     const std::string& key = plain ? name : nameScratch_;
     auto it = PoolingObjects.find(key);
     created = it == PoolingObjects.end();
