@@ -4,6 +4,7 @@
 
 #include "game/data/assets/FileManager.h"
 #include "game/data/player/ClientData.h"
+#include "game/device/WebViewPage.h"
 #include "game/lobby/story/EventMode.h"
 #include "game/realtime/RelayManager.h"
 #include "game/server/ServerAPI.h"
@@ -144,6 +145,9 @@ void LobbyMode::BuildScene(platform::Scene&) {
     lobby->uiRoot = root->GetHandle();
     lobby->UIRootUI = ui->GetHandle();
     lobby->playerLabel = label->HandleOf<platform::UILabel>();
+    // Over the room's interface, under the message box.
+    lobby->webViewRoot =
+        WebViewPage::Build(scenes, root, UITemplates::kMsgBoxDepth - 5)->HandleOf<WebViewPage>();
     if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {
         platform::SceneObject* box = scenes.InstantiateAsChild(*root, *boxTemplate);
         lobby->msgBoxPanel = box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();

@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "game/fighters/avatar/AvatarController.h"
+#include "game/fighters/FighterTemplateTypes.h"
 #include "game/lobby/avatar/AvatarMode.h"
 #include "game/server/DeEncode.h"
 #include "game/services/BuiltInResources.h"
@@ -190,7 +190,7 @@ ClientApp::ClientApp(ClientAppOptions options) : options_(std::move(options)) {
         {static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});
 
     RegisterBuiltInResources(engine);
-    AvatarController::RegisterTemplateType(engine.Single<platform::TemplateComponents>());
+    RegisterFighterTemplateTypes(engine.Single<platform::TemplateComponents>());
     SceneList::RegisterScenes(engine.Scenes());
     report_ = std::make_unique<ScreenReport>(engine, options_.output);
     if (options_.autoLogin) pilot_ = std::make_unique<AutoPilot>(engine, options_.output);

@@ -521,16 +521,7 @@ void InitialMode::BuildScene(platform::Scene&) {
     transfer->SetActive(false);
 
     // The page over the terms dialog, hidden until an address is shown in it.
-    SceneObject* pageObject = scenes.CreateObject("WebViewPage", root);
-    pageObject->AddComponent<platform::UIPanel>()->SetDepth(UserTreatyPanel::kDepth + 5);
-    auto* page = pageObject->AddComponent<WebViewPage>();
-    platform::UISprite* rect = W::Sprite(scenes, pageObject, "WebViewFrame", 0, {1100, 560}, {0, -20});
-    auto* frame = rect->Object().AddComponent<WebViewFrame>();
-    frame->frame = rect->HandleOf<platform::UIWidget>();
-    frame->targetCamera = root->GetComponentInChildren<platform::UICamera>()->HandleOf<platform::UICamera>();
-    W::Button(scenes, &rect->Object(), "CloseButton", "關閉", 1, {0, 310}, {160, 56}, page, "CloseWebview");
-    page->webView = frame->HandleOf<WebViewFrame>();
-    rect->Object().SetActive(false);
+    WebViewPage* page = WebViewPage::Build(scenes, root, UserTreatyPanel::kDepth + 5);
 
     SceneObject* treaty = UserTreatyPanel::Build(scenes, root, page);
     mode->userTreatyPanel = treaty->GetComponent<UserTreatyPanel>()->HandleOf<UserTreatyPanel>();

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/fighters/avatar/AvatarController.h"
+#include "game/fighters/FighterTemplateTypes.h"
 #include "game/services/SceneList.h"
 #include "platform/core/Files.h"
 #include "platform/engine/AssetPackFormat.h"
@@ -88,7 +88,7 @@ public:
     class Run : public platform::testing::DeviceRun {
     public:
         explicit Run(const std::filesystem::path& device) : DeviceRun(device) {
-            AvatarController::RegisterTemplateType((**this).Single<platform::TemplateComponents>());
+            RegisterFighterTemplateTypes((**this).Single<platform::TemplateComponents>());
             SceneList::RegisterScenes((**this).Scenes());
         }
         bool StepUntil(const std::function<bool()>& condition,

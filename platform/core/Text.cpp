@@ -182,4 +182,46 @@ int CompareInLocale(std::string_view a, std::string_view b) {
     return collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
 }
 
+std::string_view Utf16Prefix(std::string_view utf8, size_t units) {
+    size_t pos = 0;
+    size_t taken = 0;
+    while (pos < utf8.size()) {
+        char32_t cp;
+        size_t used = DecodeOne(utf8, pos, cp);
+        if (used == 0) {
+            cp = kReplacement;
+            used = 1;
+        }
+        taken += cp >= 0x10000 ? 2 : 1;
+        if (taken > units) break;
+        pos += used;
+    }
+    return utf8.substr(0, pos);
+}
+
+std::vector<std::string> SplitText(std::string_view text, char separator) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) break;
+        fields.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    fields.emplace_back(text.substr(start));
+    return fields;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(text);
+    std::string out;
+    size_t start = 0;
+    for (size_t at; (at = text.find(from, start)) != std::string_view::npos; start = at + from.size()) {
+        out.append(text.substr(start, at - start));
+        out.append(to);
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
 }  // namespace platform

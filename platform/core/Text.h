@@ -9,8 +9,10 @@
 //   }
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -43,6 +45,10 @@ std::u16string ToUtf16(std::string_view utf8);
 // Number of UTF-16 code units: 1 per code point up to U+FFFF, 2 above, 1 per invalid byte.
 size_t Utf16Length(std::string_view utf8);
 
+// The longest start of the text that takes at most `units` UTF-16 code units (counted as Utf16Length
+// counts them), cut only between code points.
+std::string_view Utf16Prefix(std::string_view utf8, size_t units);
+
 // The text without a leading byte order mark (EF BB BF), if it has one.
 std::string_view StripUtf8Bom(std::string_view text);
 
@@ -59,5 +65,10 @@ bool ParseInt32(std::string_view text, int32_t& out);
 
 // Texts in the order of the running program's locale (case-sensitive): below zero when a comes first.
 int CompareInLocale(std::string_view a, std::string_view b);
+
+// The fields between the separators: "a_b__c" gives "a", "b", "", "c"; an empty text gives one empty field.
+std::vector<std::string> SplitText(std::string_view text, char separator);
+// Every occurrence of `from` (non-empty) replaced, left to right, without rescanning what was put in.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
 }  // namespace platform

@@ -94,6 +94,23 @@ TEST(Utf8, Utf16Length) {
     EXPECT_EQ(ToUtf16("a\xff"), std::u16string(u"a\uFFFD"));
 }
 
+TEST(Utf8, Utf16PrefixCutsBetweenCodePoints) {
+    const std::string_view text = "a\xf0\x9f\x98\x80\xe6\x97\xa5\xff";  // a, 😀 (two units), 日, invalid byte
+    const std::pair<size_t, std::string_view> cases[] = {
+        {0, ""},
+        {1, "a"},
+        {2, "a"},  // half a surrogate pair is not taken
+        {3, "a\xf0\x9f\x98\x80"},
+        {4, "a\xf0\x9f\x98\x80\xe6\x97\xa5"},
+        {5, text},
+        {99, text},
+    };
+    for (auto [units, prefix] : cases) {
+        SCOPED_TRACE(units);
+        EXPECT_EQ(Utf16Prefix(text, units), prefix);
+    }
+}
+
 TEST(Utf8, StripBom) {
     EXPECT_EQ(StripUtf8Bom("\xef\xbb\xbf{\"a\":1}"), "{\"a\":1}");
     EXPECT_EQ(StripUtf8Bom("{}"), "{}");
