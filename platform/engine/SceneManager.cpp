@@ -269,6 +269,7 @@ std::shared_ptr<SceneObject> SceneManager::CloneTree(const SceneObject& original
     copy->layer_ = original.layer_;
     copy->tag_ = original.tag_;
     copy->activeSelf_ = original.activeSelf_;
+    copy->isStatic_ = original.isStatic_;
     copy->transform_.SetLocalPosition(original.transform_.LocalPosition());
     copy->transform_.SetLocalRotation(original.transform_.LocalRotation());
     copy->transform_.SetLocalScale(original.transform_.LocalScale());

@@ -125,6 +125,9 @@ public:
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    // Marked as never moving, for a renderer's batching and baked light; the engine does not enforce it.
+    bool IsStatic() const { return isStatic_; }
+    void SetStatic(bool isStatic) { isStatic_ = isStatic; }
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const;
@@ -181,6 +184,7 @@ private:
     int layer_ = 0;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
+    bool isStatic_ = false;
     bool isTemplate_ = false;
     bool destroyed_ = false;
     bool destroyQueued_ = false;

@@ -110,6 +110,17 @@ void CollectWidgets(const UIPanel& panel, const SceneObject& o, std::vector<UIWi
         CollectWidgets(panel, *c, out);
 }
 
+// The same walk without collecting, for the per-frame rebuild.
+template <typename F>
+void ForEachWidget(const UIPanel& panel, const SceneObject& o, F&& f) {
+    if (o.IsDestroyed()) return;
+    if (&o != &panel.Object() && o.GetComponent<UIPanel>()) return;
+    for (auto& c : o.Components())
+        if (auto* w = dynamic_cast<UIWidget*>(c.get())) f(*w);
+    for (auto& c : o.Children())
+        ForEachWidget(panel, *c, f);
+}
+
 }  // namespace
 
 std::vector<UIWidget*> UIPanel::Widgets() const {
@@ -129,6 +140,19 @@ void UIPanel::Refresh() {
     if (!dirty_) return;
     dirty_ = false;
     if (onGeometryUpdated) onGeometryUpdated();
+    ForEachWidget(*this, Object(), [this](UIWidget& w) {
+        if (w.onRender) w.onRender(DrawCallMaterial());
+    });
+}
+
+void UIPanel::RebuildAllDrawCalls() {
+    dirty_ = true;
+    Refresh();
+}
+
+Material& UIPanel::DrawCallMaterial() {
+    if (!drawCallMaterial_) drawCallMaterial_ = Material::Create("Unlit/Transparent Colored");
+    return *drawCallMaterial_;
 }
 
 UIPanel* UIPanel::Find(const SceneObject& object) {

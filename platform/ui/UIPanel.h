@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/engine/Material.h"
 #include "platform/ui/UIRect.h"
 
 namespace platform {
@@ -19,6 +20,9 @@ enum class UIClipping { None, SoftClip, ConstrainButDontClip };
 
 class UIPanel : public UIRect {
 public:
+    // A copy draws with a material of its own.
+    static constexpr auto CopyMembers() { return CopyFresh(&UIPanel::drawCallMaterial_); }
+
     UIClipping clipping = UIClipping::None;
     Vector2 clipSoftness{4, 4};
     // After the panel rebuilt its geometry (a widget of it changed), at the end of the frame.
@@ -57,8 +61,13 @@ public:
     // Also tells the scene that something shown changed.
     void SetDirty();
     bool IsDirty() const { return dirty_; }
-    // Rebuilds now: sends the geometry notification if anything changed.
+    // Rebuilds now: sends the geometry notification if anything changed, then hands the draw call's
+    // material to each widget's render callback.
     void Refresh();
+    // Rebuilds every draw call now, changed or not.
+    void RebuildAllDrawCalls();
+    // The material the panel draws its widgets with (one draw call a panel, headless).
+    Material& DrawCallMaterial();
 
     // The panel on the object or the nearest one above it.
     static UIPanel* Find(const SceneObject& object);
@@ -73,6 +82,7 @@ private:
     Vector4 baseClipRegion_{0, 0, 300, 200};
     Vector2 clipOffset_;
     bool dirty_ = true;
+    MaterialPtr drawCallMaterial_;
 };
 
 }  // namespace platform

@@ -5,8 +5,16 @@
 namespace platform {
 
 void UITexture::SetMainTexture(TexturePtr texture) {
-    if (mainTexture_ == texture) return;
+    if (mainTexture_ == texture && !renderImage_) return;
     mainTexture_ = std::move(texture);
+    renderImage_ = nullptr;
+    MarkAsChanged();
+}
+
+void UITexture::SetRenderImage(RenderTexturePtr image) {
+    if (renderImage_ == image && !mainTexture_) return;
+    renderImage_ = std::move(image);
+    mainTexture_ = nullptr;
     MarkAsChanged();
 }
 
@@ -17,9 +25,11 @@ void UITexture::SetUvRect(Rect rect) {
 }
 
 void UITexture::MakePixelPerfect() {
-    if (!mainTexture_) return;
-    int w = static_cast<int>(std::lround(mainTexture_->Width() * std::fabs(uvRect_.width)));
-    int h = static_cast<int>(std::lround(mainTexture_->Height() * std::fabs(uvRect_.height)));
+    if (!mainTexture_ && !renderImage_) return;
+    const int width = mainTexture_ ? mainTexture_->Width() : renderImage_->Width();
+    const int height = mainTexture_ ? mainTexture_->Height() : renderImage_->Height();
+    int w = static_cast<int>(std::lround(width * std::fabs(uvRect_.width)));
+    int h = static_cast<int>(std::lround(height * std::fabs(uvRect_.height)));
     SetDimensions(w, h);
 }
 

@@ -3,9 +3,11 @@
 // a colour with alpha, and anchors that tie its sides to another object's sides. A widget belongs to
 // the nearest panel on its object or above; the panel's depth orders it first, its own depth second.
 #include <array>
+#include <functional>
 
 #include "platform/core/Math.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/Material.h"
 #include "platform/ui/UIMath.h"
 #include "platform/ui/UIRect.h"
 
@@ -28,9 +30,13 @@ public:
     enum class AnchorUpdate { OnEnable, OnUpdate, OnStart };
 
     AnchorPoint leftAnchor, rightAnchor, bottomAnchor, topAnchor;
+    // Called with the material of the panel's draw call each time the panel rebuilds the widget's
+    // geometry; a copy starts without one.
+    std::function<void(Material&)> onRender;
     static constexpr auto CopyMembers() {
-        return CopyRemapped(&UIWidget::leftAnchor, &UIWidget::rightAnchor, &UIWidget::bottomAnchor,
-                            &UIWidget::topAnchor);
+        return std::tuple_cat(CopyRemapped(&UIWidget::leftAnchor, &UIWidget::rightAnchor,
+                                           &UIWidget::bottomAnchor, &UIWidget::topAnchor),
+                              CopyFresh(&UIWidget::onRender));
     }
     AnchorUpdate updateAnchors = AnchorUpdate::OnUpdate;
 

@@ -1,20 +1,55 @@
 #pragma once
-// The scene's registry of full-screen effect layers. So far only the motion blur's clock, which the fighters
-// start on hits and end when the own fighter starts; the layers themselves come with the scene rendering.
+// The scene's stack of full-screen effect layers, each a screen-anchored texture widget shown by
+// activating its object: the scene image (back layer), two bloom layers, a distortion layer, three
+// motion-blur copies of the scene image and a Gaussian-blur layer. The camera's distortion-and-bloom
+// effect hands its images over through the static operations, which do nothing while the scene has no
+// layer stack or lacks the layer. Motion blur is a countdown: the copies grow beyond the screen in
+// proportion to the time left and shrink back, the first one fading out.
 //
-//   FXLayer::EnableMotionBlur(0.3f);   // nothing when the scene has no effect layer
+//   FXLayer::EnableMotionBlur(0.75f);            // the player's fighter was knocked down
+//   FXLayer::SetBloomLayer(nullptr);             // both bloom layers hidden, their texture kept
+// "Gussian" is spelt as the rest of the client spells it.
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/RenderTexture.h"
+
+namespace platform {
+class UITexture;
+}
 
 class FXLayer : public platform::Component {
 public:
-    // Seconds of motion blur left.
+    platform::Handle<platform::UITexture> color;
+    platform::Handle<platform::UITexture> bloom, bloomMulti;
+    platform::Handle<platform::UITexture> distortion;
+    platform::Handle<platform::UITexture> motionBlur, motionBlur2, motionBlur3;
+    platform::Handle<platform::UITexture> gussianBlur;
     float motionBlurTime = 0;
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(
+            platform::CopyRemapped(&FXLayer::color, &FXLayer::bloom, &FXLayer::bloomMulti,
+                                   &FXLayer::distortion, &FXLayer::motionBlur, &FXLayer::motionBlur2,
+                                   &FXLayer::motionBlur3, &FXLayer::gussianBlur),
+            platform::CopyFresh(&FXLayer::motionBlurTime));
+    }
 
-    // Registered when its object wakes; null when the scene has none.
-    static FXLayer* Instance();
-    // Sets the time left (a later call replaces it); 0 ends a running blur.
+    // The registered layer stack of the current engine; null when the scene has none.
+    static FXLayer* ins();
+
+    static void SetBackLayer(const platform::RenderTexturePtr& tex);
+    static void SetBloomLayer(const platform::RenderTexturePtr& tex);
+    static void SetDistortionLayer(const platform::RenderTexturePtr& tex);
+    static void SetGussianBlurLayer(const platform::RenderTexturePtr& tex);
+    static bool IsEnableMotionBlur();
+    static bool IsEnableGussianBlur();
+    // Shows the first motion-blur copy for `time` seconds (replacing, not adding to, what is left).
     static void EnableMotionBlur(float time);
+
+    // Pushes the widget's sides beyond the screen: 0.15 x scale of the screen's height above and below,
+    // of its width left and right, each from its anchor's target.
+    static void setupAnchor(platform::UITexture* tex, float scale);
 
 protected:
     void Awake() override;
+    void Update() override;
 };

@@ -30,6 +30,10 @@ void LoadingAnimation::Animate() {
     // Thirds of the ring pulse together; halves round to even. Below two dots there is no third, and
     // the one dot starts at once.
     int group = static_cast<int>(std::nearbyint(n / 3.0));
+    if (group == 0 && n > 0 && !warnedFewDots_) {
+        warnedFewDots_ = true;
+        platform::Log::Warning("LoadingAnimation: fewer than two dots; the wave has no delays");
+    }
     auto& tweens = platform::TweenManager::Of(platform::Engine::Require());
     float half = scaleSpeed / 2;
     for (int i = 0; i < n; ++i) {

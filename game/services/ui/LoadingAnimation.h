@@ -47,4 +47,6 @@ protected:
 private:
     void UpdateCircles(const std::vector<platform::UIWidget*>& found);
     void PlaceCircles();
+
+    bool warnedFewDots_ = false;
 };

@@ -136,3 +136,16 @@ TEST(LoadingAnimation, SetupCircleMendsItsSettingsOrRefusesWithoutDots) {
         EXPECT_FLOAT_EQ(refused->loadingRadius, 0) << c.warning;
     }
 }
+
+TEST(LoadingAnimation, ASingleDotPulsesAtOnceAndWarnsOnce) {
+    TestEngine engine(SixtyFourthFrames());
+    UITestScreen screen;
+    LoadingAnimation* a = Spinner(1);
+    a->circleAmount = 1;
+    a->SetupCircle();
+    ASSERT_EQ(a->circleList.size(), 1u);
+    engine->StepFrames(4);  // a wave at the first frame: the dot grows without delay
+    EXPECT_GT(a->circleList[0]->GetTransform().LocalScale().x, 1.0f);
+    engine->StepSeconds(2);  // two more waves
+    EXPECT_EQ(engine.Log().Count("LoadingAnimation: fewer than two dots; the wave has no delays"), 1);
+}
