@@ -185,3 +185,16 @@ TEST(UICenterOnChildLite, MeasuresTheLimitOnceAndClampsTheEntryPositionToIt) {
     c.Settle();
     EXPECT_NEAR(c.PanelX(), -100, 0.2f);
 }
+
+TEST(UICenterOnChildLite, ContentThatFitsTheViewIsNeverMovedAlongThatAxis) {
+    Carousel<UICenterOnChildLite> c;
+    for (int i = 1; i < 5; ++i)
+        c.entries[i]->SetActive(false);
+    c.scroll->InvalidateBounds();
+    c.centering->Recenter();  // 100 wide in a 300 wide view
+    EXPECT_EQ(c.centering->limit, (Vector2{0, 0}));
+    c.entries[0]->GetTransform().SetLocalPosition({50, 0, 0});
+    c.centering->CenterOn(&c.entries[0]->GetTransform());
+    c.Settle();
+    EXPECT_NEAR(c.PanelX(), 0, 1e-3f);
+}

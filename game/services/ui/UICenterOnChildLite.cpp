@@ -18,7 +18,9 @@ void UICenterOnChildLite::BeforeCentering() {
     UIScrollView* view = mScrollView.Get();
     Vector3 content = view->GetBounds().Size();
     Vector4 clip = view->Panel()->FinalClipRegion();
-    limit = {(content.x - clip.z) / 2, (content.y - clip.w) / 2};
+    // Content that fits in the view along an axis may not be moved along it: a negative limit would
+    // push every entry out to its size.
+    limit = {std::max(0.0f, (content.x - clip.z) / 2), std::max(0.0f, (content.y - clip.w) / 2)};
 }
 
 Vector3 UICenterOnChildLite::AdjustEntryPosition(Vector3 local) const {
