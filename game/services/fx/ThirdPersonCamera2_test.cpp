@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/engine/Collider.h"
 #include "platform/engine/DebugDraw.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
@@ -12,7 +15,8 @@ using platform::testing::TestEngine;
 
 namespace {
 
-// A character standing at the origin (capsule 2 high from its feet) and the main camera far off.
+// A character standing on the ground at the origin (capsule 2 high from its feet) and the main camera
+// far off.
 struct Stage {
     TestEngine engine;
     SceneObject* hero = nullptr;
@@ -24,7 +28,11 @@ struct Stage {
         cam->SetTag(Camera::kMainCameraTag);
         camera = cam->AddComponent<Camera>();
         cam->GetTransform().SetPosition({30, 30, 30});
+        auto* ground = Scenes().CreateObject("Ground")->AddComponent<BoxCollider>();
+        ground->size = {100, 1, 100};
+        ground->GetTransform().SetPosition({0, -0.5f, 0});
         hero = Scenes().CreateObject("Hero");
+        hero->GetTransform().SetPosition({0, 0.05f, 0});
         if (withController) {
             hero->SetActive(false);
             controller = hero->AddComponent<ThirdPersonController>();
@@ -32,7 +40,7 @@ struct Stage {
             hero->SetActive(true);
             hero->GetComponent<CharacterMover>()->center = {0, 1, 0};
         }
-        engine->Step();  // a frame has passed: the first smoothing step has time to act
+        engine->StepFrames(10);  // on the ground; frames have passed for the first smoothing step
     }
 
     ThirdPersonCamera2* Orbit() { return hero->AddComponent<ThirdPersonCamera2>(); }
@@ -68,17 +76,44 @@ TEST(ThirdPersonCamera2, CutsBehindTheCharacterAtDistanceAndHeightFromItsCentre)
     EXPECT_NEAR(DebugDraw::Lines()[0].to.y - DebugDraw::Lines()[0].from.y, 2, 1e-4f);
 }
 
-TEST(ThirdPersonCamera2, HoldingFire2SwingsBehindTheTurnedCharacter) {
+TEST(ThirdPersonCamera2, FollowsATurnSlowlyAndHoldingFire2SnapsBehindTheCharacter) {
     Stage s;
     s.Orbit();
-    s.hero->GetTransform().SetEulerAngles({0, 90, 0});
-    s.engine->StepSeconds(1);
-    EXPECT_NEAR(s.CameraAt().z, -7, 0.5f);  // the lock-camera timer holds it still
+    s.controller->SetMoveInput({1, 0});  // turns to walk along +x
+    s.engine->StepSeconds(0.5);
+    s.controller->SetMoveInput({});
+    s.engine->StepSeconds(0.5);
+    float yaw = s.hero->GetTransform().EulerAngles().y;
+    ASSERT_NEAR(yaw, 90, 10);
+    Vector3 behind = s.CameraAt() - s.hero->GetTransform().Position();
+    EXPECT_LT(std::fabs(behind.x), 7 * std::sin(16 * kDeg2Rad));  // at most 15 degrees a second
     Input::Script().PressKey(KeyCode::LeftAlt);
     s.engine->StepSeconds(2);
-    Vector3 at = s.CameraAt();
-    EXPECT_NEAR(at.x, -7, 0.1f);
-    EXPECT_NEAR(at.z, 0, 0.1f);
+    behind = s.CameraAt() - s.hero->GetTransform().Position();
+    Vector3 expected = Quaternion::Euler(0, yaw, 0) * Vector3{0, 0, -7};
+    EXPECT_NEAR(behind.x, expected.x, 0.1f);
+    EXPECT_NEAR(behind.z, expected.z, 0.1f);
+}
+
+TEST(ThirdPersonCamera2, HoldsItsHeightDuringAJumpThatStaysWithinFiveUnits) {
+    Stage s;
+    s.Orbit();
+    s.engine->StepSeconds(1);
+    float resting = s.CameraAt().y;
+    s.controller->jumpHeight = 1;
+    s.controller->Jump();
+    s.engine->Step();
+    ASSERT_TRUE(s.controller->IsJumping());
+    float peak = 0, highest = resting;
+    s.engine->StepUntil(
+        [&] {
+            peak = std::max(peak, s.hero->GetTransform().Position().y);
+            highest = std::max(highest, s.CameraAt().y);
+            return !s.controller->IsJumping();
+        },
+        200);
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_NEAR(highest, resting, 0.01f);
 }
 
 TEST(ThirdPersonCamera2, WithoutAMoverItLogsAndLeavesTheCameraAlone) {
