@@ -19,9 +19,13 @@ void ThirdPersonCamera2::OnEnable() {
         SetEnabled(false);
         return;
     }
-    m_CameraTransformCamera = cameraTransform->GetComponent<Camera>();
+    m_CameraTransformCamera = {};
+    if (auto* camera = cameraTransform->GetComponent<Camera>())
+        m_CameraTransformCamera = camera->HandleOf<Camera>();
     _target = &GetTransform();
-    controller = Object().GetComponent<ThirdPersonController>();
+    controller = {};
+    if (auto* mine = Object().GetComponent<ThirdPersonController>())
+        controller = mine->HandleOf<ThirdPersonController>();
     if (controller) {
         Vector3 at = _target->Position();
         if (CharacterMover* mover = controller->Mover()) {
@@ -60,7 +64,8 @@ void ThirdPersonCamera2::Cut(Transform* dummyTarget, Vector3 dummyCenter) {
 
 void ThirdPersonCamera2::Apply(Transform*, Vector3) {
     SceneObject* cameraObject = cameraTransform.Get();
-    if (!controller || !_target || !cameraObject) return;
+    ThirdPersonController* mover = controller.Get();
+    if (!mover || !_target || !cameraObject) return;
     Transform& camera = cameraObject->GetTransform();
     float dt = Engine::Require().GetTime().DeltaTime();
 
@@ -77,15 +82,14 @@ void ThirdPersonCamera2::Apply(Transform*, Vector3) {
         currentAngle =
             Mathf::SmoothDampAngle(currentAngle, targetAngle, angleVelocity, snapSmoothLag, snapMaxSpeed, dt);
     } else {
-        if (controller->LockCameraTimer() < lockCameraTimeout) targetAngle = currentAngle;
-        if (AngleDistance(currentAngle, targetAngle) > 160 && controller->IsMovingBackwards())
-            targetAngle += 180;
+        if (mover->LockCameraTimer() < lockCameraTimeout) targetAngle = currentAngle;
+        if (AngleDistance(currentAngle, targetAngle) > 160 && mover->IsMovingBackwards()) targetAngle += 180;
         currentAngle = Mathf::SmoothDampAngle(currentAngle, targetAngle, angleVelocity, angularSmoothLag,
                                               angularMaxSpeed, dt);
     }
 
     float wantedHeight = centre.y + height;
-    if (!controller->IsJumping() || wantedHeight < targetHeight || wantedHeight > targetHeight + 5)
+    if (!mover->IsJumping() || wantedHeight < targetHeight || wantedHeight > targetHeight + 5)
         targetHeight = wantedHeight;
     float currentHeight = Mathf::SmoothDamp(camera.Position().y, targetHeight, heightVelocity,
                                             heightSmoothLag, std::numeric_limits<float>::infinity(), dt);
@@ -104,10 +108,11 @@ void ThirdPersonCamera2::SetUpRotation(Vector3 centerPos, Vector3) {
     Quaternion yaw = Quaternion::LookRotation({toCentre.x, 0, toCentre.z});
     Vector3 relative = Vector3::Forward() * distance + Vector3{0, -1, 0} * height;
     camera.SetRotation(yaw * Quaternion::LookRotation(relative));
-    if (!m_CameraTransformCamera) return;
+    Camera* view = m_CameraTransformCamera.Get();
+    if (!view) return;
 
-    Ray centreRay = m_CameraTransformCamera->ViewportPointToRay({0.5f, 0.5f, 1});
-    Ray topRay = m_CameraTransformCamera->ViewportPointToRay({0.5f, clampHeadPositionScreenSpace, 1});
+    Ray centreRay = view->ViewportPointToRay({0.5f, 0.5f, 1});
+    Ray topRay = view->ViewportPointToRay({0.5f, clampHeadPositionScreenSpace, 1});
     Vector3 centreRayPos = centreRay.GetPoint(distance);
     Vector3 topRayPos = topRay.GetPoint(distance);
     float cosine =

@@ -36,9 +36,9 @@ public:
     float heightVelocity = 0;
     float angleVelocity = 0;
     bool snap = false;
-    platform::ThirdPersonController* controller = nullptr;
+    platform::Handle<platform::ThirdPersonController> controller;
     float targetHeight = 100000;
-    platform::Camera* m_CameraTransformCamera = nullptr;
+    platform::Handle<platform::Camera> m_CameraTransformCamera;
     static constexpr auto CopyMembers() {
         return std::tuple_cat(
             platform::CopyRemapped(&ThirdPersonCamera2::cameraTransform),
