@@ -25,9 +25,13 @@ std::filesystem::path DefaultDataFolder() {
 
 void PrintHelp() {
     std::cout << "Usage: client [--data DIR] [--frames N] [--auto-login] [--stop-at SCENE] [--device-id ID]\n"
-                 "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/morvane-client)\n"
+                 "              [--quiet-log] [--help]\n"
+                 "  --data DIR       persistent data folder (default: "
+              << DefaultDataFolder().string()
+              << ")\n"
                  "  --frames N       stop after N frames (default: run until interrupted)\n"
-                 "  --auto-login     accept the terms dialog and press the log-in button by itself\n"
+                 "  --auto-login     accept the terms dialog, press the log-in button, answer yes to a new\n"
+                 "                   account and make the character by itself\n"
                  "  --stop-at SCENE  stop once SCENE (e.g. 1_Download) is shown; exit code 1 when the\n"
                  "                   frame limit ends the run first\n"
                  "  --device-id ID   the device's identifier (default: made from the machine and DIR)\n"
@@ -73,6 +77,13 @@ int main(int argc, char** argv) {
         } else {
             std::cerr << "unknown flag " << arg << "\n";
             PrintHelp();
+            return 2;
+        }
+    }
+
+    if (!options.stopAtScene.empty()) {
+        if (std::string refused = ClientApp::CheckStopAtScene(options.stopAtScene); !refused.empty()) {
+            std::cerr << "--stop-at: " << refused << "\n";
             return 2;
         }
     }

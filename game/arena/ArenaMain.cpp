@@ -3,6 +3,7 @@
 #include "game/data/player/ClientData.h"
 #include "game/services/Caption.h"
 #include "game/services/ui/MsgBoxPanel.h"
+#include "game/services/ui/SceneMessageBoxes.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
@@ -23,6 +24,7 @@ ArenaMain* ArenaMain::Instance() {
 
 void ArenaMain::Awake() {
     platform::Engine::Require().Single<ArenaMainSlot>().instance = HandleOf<ArenaMain>();
+    SceneMessageBoxes::Register(SceneMessageBoxes::Scene::Battle, *this);
     // Only the room's master client signs the room up.
     if (auto* view = Object().GetComponent<platform::net::NetworkView>())
         view->AddMasterOnly("Arena_SignUpMatchStart");

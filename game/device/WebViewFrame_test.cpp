@@ -12,7 +12,7 @@
 #include "game/services/BuiltInResources.h"
 #include "platform/engine/Audio.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UITestScreen.h"
+#include "platform/testing/UITestScreen.h"
 
 using namespace platform;
 using platform::testing::TestEngine;

@@ -4,8 +4,13 @@
 
 #include "game/data/player/ClientData.h"
 #include "game/device/WebViewFrame.h"
+#include "game/startup/StartupWidgets.h"
 #include "platform/core/Log.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/ui/UICamera.h"
+#include "platform/ui/UIPanel.h"
+#include "platform/ui/UISprite.h"
 
 void WebViewPage::OpenWebview(const std::string& URL, WCallback cCB) {
     if (URL.empty()) {
@@ -38,4 +43,20 @@ void WebViewPage::SetMarins(bool isFullScreen) {
 
 void WebViewPage::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("CloseWebview", &WebViewPage::CloseWebview);
+}
+
+WebViewPage* WebViewPage::Build(platform::SceneManager& scenes, platform::SceneObject* root, int depth) {
+    using W = StartupWidgets;
+    platform::SceneObject* pageObject = scenes.CreateObject("WebViewPage", root);
+    pageObject->AddComponent<platform::UIPanel>()->SetDepth(depth);
+    auto* page = pageObject->AddComponent<WebViewPage>();
+    platform::UISprite* rect = W::Sprite(scenes, pageObject, "WebViewFrame", 0, {1100, 560}, {0, -20});
+    auto* frame = rect->Object().AddComponent<WebViewFrame>();
+    frame->frame = rect->HandleOf<platform::UIWidget>();
+    if (auto* camera = root->GetComponentInChildren<platform::UICamera>())
+        frame->targetCamera = camera->HandleOf<platform::UICamera>();
+    W::Button(scenes, &rect->Object(), "CloseButton", "關閉", 1, {0, 310}, {160, 56}, page, "CloseWebview");
+    page->webView = frame->HandleOf<WebViewFrame>();
+    rect->Object().SetActive(false);
+    return page;
 }

@@ -10,6 +10,11 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
 
+namespace platform {
+class SceneManager;
+class SceneObject;
+}  // namespace platform
+
 class WebViewFrame;
 
 class WebViewPage : public platform::Component {
@@ -29,6 +34,10 @@ public:
     void SetMarins(bool isFullScreen);
 
     static void DeclareOperations(platform::OperationTable& ops);
+
+    // A page under the UI root `root` at panel depth `depth`: a frame (hidden until an address is shown)
+    // with a close button.
+    static WebViewPage* Build(platform::SceneManager& scenes, platform::SceneObject* root, int depth);
 
 protected:
 };

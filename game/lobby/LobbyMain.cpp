@@ -28,6 +28,10 @@ void LobbyMain::OnDestroy() {
         if (registration->current.Get() == this) registration->current.Reset();
 }
 
+void LobbyMain::OnVisiblePlayerCountChanged(int visiblePlayerCount) {
+    visiblePlayerCount_ = visiblePlayerCount;
+}
+
 void LobbyMain::InitMyPlayer() {
     auto& client = platform::net::MultiplayerClient::Get();
     myViewID = client.AllocateViewID();

@@ -4,6 +4,7 @@
 
 #include "game/data/assets/FileManager.h"
 #include "game/data/player/ClientData.h"
+#include "game/device/WebViewPage.h"
 #include "game/lobby/story/EventMode.h"
 #include "game/realtime/RelayManager.h"
 #include "game/server/ServerAPI.h"
@@ -12,6 +13,7 @@
 #include "game/services/CoroutineHub.h"
 #include "game/services/MiscUtilities.h"
 #include "game/services/ui/MsgBoxPanel.h"
+#include "game/services/ui/SceneMessageBoxes.h"
 #include "game/services/ui/UITemplates.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -48,6 +50,7 @@ LobbyMode* LobbyMode::instance() {
 
 void LobbyMode::Awake() {
     State().instance = HandleOf<LobbyMode>();
+    SceneMessageBoxes::Register(SceneMessageBoxes::Scene::Room, *this);
 }
 
 void LobbyMode::OnEnable() {
@@ -142,6 +145,9 @@ void LobbyMode::BuildScene(platform::Scene&) {
     lobby->uiRoot = root->GetHandle();
     lobby->UIRootUI = ui->GetHandle();
     lobby->playerLabel = label->HandleOf<platform::UILabel>();
+    // Over the room's interface, under the message box.
+    lobby->webViewRoot =
+        WebViewPage::Build(scenes, root, UITemplates::kMsgBoxDepth - 5)->HandleOf<WebViewPage>();
     if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {
         platform::SceneObject* box = scenes.InstantiateAsChild(*root, *boxTemplate);
         lobby->msgBoxPanel = box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();

@@ -19,6 +19,7 @@ class UILabel;
 
 class EventMode;
 class MsgBoxPanel;
+class WebViewPage;
 
 class LobbyMode : public platform::Component {
 public:
@@ -37,13 +38,15 @@ public:
     platform::Handle<platform::SceneObject> UIRootUI;
     // Where the story window goes.
     platform::Handle<platform::SceneObject> uiRoot;
+    // The room's web page, in which screens open web addresses.
+    platform::Handle<WebViewPage> webViewRoot;
     // Shows the player's name once the data is in.
     platform::Handle<platform::UILabel> playerLabel;
     // What the last refresh asked for.
     std::vector<std::string> collectionList;
 
-    // The placeholder room: the UI root with the interface, the label and the message box, and the object
-    // "LobbyMode" with this router.
+    // The placeholder room: the UI root with the interface, the label, the web page and the message box,
+    // and the object "LobbyMode" with this router.
     static void BuildScene(platform::Scene& scene);
 
     // True while the room holds a story window (also one that is closing).

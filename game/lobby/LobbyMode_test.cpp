@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/data/player/ClientData.h"
+#include "game/device/WebViewFrame.h"
+#include "game/device/WebViewPage.h"
 #include "game/services/BuiltInResources.h"
 #include "game/services/MiscUtilities.h"
 #include "game/testing/ServerTestBed.h"
@@ -59,6 +61,16 @@ TEST_F(PlaceholderRoomTest, NoStoryWindowWithoutItsTemplate) {
     EXPECT_FALSE(LobbyMode::instance()->IsEventExist());
     EXPECT_TRUE(LobbyMode::instance()->UIRootUI->ActiveSelf());
     EXPECT_FALSE(closed);
+}
+
+TEST_F(PlaceholderRoomTest, TheRoomsWebPageShowsAnAddressInItsFrame) {
+    Open();
+    WebViewPage* page = LobbyMode::instance()->webViewRoot.Get();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->webView.Get(), nullptr);
+    EXPECT_FALSE(page->webView->Object().ActiveSelf());
+    page->OpenWebview("https://help.example/faq", nullptr);
+    EXPECT_TRUE(page->webView->Object().ActiveSelf());
 }
 
 }  // namespace

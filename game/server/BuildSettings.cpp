@@ -23,6 +23,7 @@ BuildSettings BuildSettings::FromEnvironment() {
     ReadVariable("CLIENT_LOCAL_DATA_KEY", settings.localDataKey);
     ReadVariable("CLIENT_LOCAL_DATA_IV", settings.localDataIV);
     ReadVariable("CLIENT_SOCKET_ROOM_KEY", settings.socketRoomKey);
+    ReadVariable("CLIENT_PUSH_SENDER_ID", settings.pushSenderId);
     return settings;
 }
 

@@ -18,42 +18,6 @@ void LogCryptographicError(std::string_view message) {
     platform::Log::Info("A Cryptographic error occurred: " + std::string(message));
 }
 
-// Length of the well-formed sequence starting at i, or of the longest prefix of one (at least 1) that
-// a decoder replaces with a single U+FFFD.
-size_t Utf8Sequence(std::string_view s, size_t i, bool& valid) {
-    const auto b0 = static_cast<uint8_t>(s[i]);
-    valid = false;
-    if (b0 < 0x80) {
-        valid = true;
-        return 1;
-    }
-    size_t need;
-    uint8_t lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 1;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 2;
-        if (b0 == 0xE0) lo = 0xA0;
-        if (b0 == 0xED) hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 3;
-        if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;
-    } else {
-        return 1;
-    }
-    size_t n = 1;
-    for (; n <= need; ++n) {
-        if (i + n >= s.size()) return n;
-        const auto b = static_cast<uint8_t>(s[i + n]);
-        if (b < lo || b > hi) return n;
-        lo = 0x80;
-        hi = 0xBF;
-    }
-    valid = true;
-    return n;
-}
-
 // Bytes read as UTF-8 text: ill-formed parts become U+FFFD, as a text decoder would show them.
 std::string ReadUtf8(std::vector<uint8_t> bytes) {
     std::string raw(bytes.begin(), bytes.end());
@@ -61,13 +25,12 @@ std::string ReadUtf8(std::vector<uint8_t> bytes) {
     std::string out;
     out.reserve(raw.size() + 8);
     for (size_t i = 0; i < raw.size();) {
-        bool valid = false;
-        size_t n = Utf8Sequence(raw, i, valid);
-        if (valid)
-            out.append(raw, i, n);
+        const platform::Utf8Step step = platform::Utf8At(raw, i);
+        if (step.valid)
+            out.append(raw, i, step.length);
         else
             out.append(kReplacement);
-        i += n;
+        i += step.length;
     }
     return out;
 }

@@ -33,19 +33,11 @@ size_t StringEnd(std::string_view text, size_t open) {
     return text.size();
 }
 
-// Bytes of the UTF-8 sequence starting with `lead`, and the UTF-16 units it stands for; a byte that
-// starts no sequence counts as one unit of its own.
-void SequenceOf(unsigned char lead, size_t& bytes, size_t& units) {
-    units = 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        bytes = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        bytes = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) {
-        bytes = 4;
-        units = 2;
-    } else
-        bytes = 1;
+// The bytes and UTF-16 units of the character at `at`, counted as platform::Utf16Length counts them.
+void CharacterAt(std::string_view text, size_t at, size_t& bytes, size_t& units) {
+    const platform::Utf8Step step = platform::Utf8At(text, at);
+    bytes = step.valid ? step.length : 1;
+    units = step.valid && step.codePoint >= 0x10000 ? 2 : 1;
 }
 
 // One '*' per UTF-16 unit of the text.
@@ -53,7 +45,7 @@ std::string Stars(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
         size_t bytes = 1, units = 1;
-        SequenceOf(static_cast<unsigned char>(text[i]), bytes, units);
+        CharacterAt(text, i, bytes, units);
         out.append(units, '*');
         i += bytes;
     }
@@ -121,7 +113,7 @@ std::string ReplyLog::ForLog(std::string_view json) {
     size_t at = 0;
     while (at < masked.size()) {
         size_t bytes = 1, count = 1;
-        SequenceOf(static_cast<unsigned char>(masked[at]), bytes, count);
+        CharacterAt(masked, at, bytes, count);
         if (units + count > kCutLength) break;
         units += count;
         at += bytes;

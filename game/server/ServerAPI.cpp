@@ -72,8 +72,5 @@ void ServerAPI::RequireCallback(const char* operation, bool present) {
 }
 
 void ServerAPI::LogUnreadable(const std::string& why) {
-    // Parser messages quote the text they stopped at; the reply may hold account data, so keep the cause.
-    std::string cause = why;
-    if (auto at = cause.find("; last read"); at != std::string::npos) cause.resize(at);
-    platform::Log::Warning("Reply is no record: " + cause);
+    platform::Log::Warning("Reply is no record: " + why);
 }

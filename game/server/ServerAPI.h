@@ -1,6 +1,6 @@
 #pragma once
 // The one place that names the game server's functions. Each operation X has a public entry that makes
-// sure the runner exists and starts the task _X on it; the task builds the parameters, runs
+// sure the runner exists and starts the private task _X on it; the task builds the parameters, runs
 // ServerUtil::RESTCall to its end and delivers the outcome:
 //
 //   ServerAPI::GetTransferID([](std::shared_ptr<ServerResponseObject> response) {
@@ -66,27 +66,18 @@ public:
     // A failed attempt is sent again after a pause (1 s, doubling), at most five attempts per burst; the
     // callback gets the reply text once one arrives, whatever its errorCode.
     static void GetServerTime(callback_json cb);
-    static platform::Task _GetServerTime(callback_json cb);
     // "GetClientInfo", 0.5 s of game time after the call.
     static void DownloadClientInfo(callback_sro cb);
-    static platform::Task _DownloadClientInfo(callback_sro cb);
     // The device record, the platform code and the push registration id.
     static void Login(callback_sro cb);
-    static platform::Task _Login(callback_sro cb);
     // Sent 0.5 s of game time after the call, for the device record's account.
     static void CreateAvatar(callback_sro cb, ClientData::AvatarData avatar, std::string name, int weaponID);
-    static platform::Task _CreateAvatar(callback_sro cb, ClientData::AvatarData avatar, std::string name,
-                                        int weaponID);
     static void GetTransferID(callback_sro cb);
-    static platform::Task _GetTransferID(callback_sro cb);
     static void UseTransferID(std::string transferID, callback_sro cb);
-    static platform::Task _UseTransferID(std::string transferID, callback_sro cb);
     // Answers with the player's record (APIData::UserDataResponse).
     static void ChangeName(std::string newName, callback_sro cb);
-    static platform::Task _ChangeName(std::string newName, callback_sro cb);
     // The callback may be missing.
     static void IsKeyUsable(std::string key, callback_sro cb);
-    static platform::Task _IsKeyUsable(std::string key, callback_sro cb);
 
     // A GetServerTime burst: attempts, and the pause after the first failed one (doubling after each).
     static constexpr int kTimeAttemptsPerBurst = 5;
@@ -102,21 +93,17 @@ public:
     // failure goes to the room's message box. `cb` never runs on failure.
     static void GetUserData(std::optional<std::vector<std::string>> collectionList, bool needRetryWhenFailed,
                             callback cb = nullptr);
-    static platform::Task _GetUserData(std::optional<std::vector<std::string>> collectionList,
-                                       bool needRetryWhenFailed, callback cb);
     // Plays the cached account record's pending "event" notification in the room's story window, when
     // the room is loaded and has none; when the window closes the server hears that it was seen.
     static void TriggerNotify();
     // "type", and "param1" when it is not empty.
     static void SetNotifyFinish(ClientData::Notify finishNotify, callback_sro cb);
-    static platform::Task _SetNotifyFinish(ClientData::Notify finishNotify, callback_sro cb);
     // The handler TriggerNotify gives SetNotifyFinish: refreshes the reply's updateList, or asks in the
     // room's message box whether to send again.
     static void SetNotifyFinishCallback(std::shared_ptr<ServerResponseObject> response);
     // Other players' records into the cache's otherUsers; nothing is sent without a list. Failures show
     // the transport's error word in the battle's message box when a battle is loaded, else the room's.
     static void GetPlayersUserData(std::optional<std::vector<std::string>> uidList, callback cb = nullptr);
-    static platform::Task _GetPlayersUserData(std::optional<std::vector<std::string>> uidList, callback cb);
 
     static constexpr int kUserDataMaxResends = 5;
     static constexpr double kUserDataRetryPauseSeconds = 1.0;
@@ -240,6 +227,21 @@ public:
 private:
     struct SharedState;
     static SharedState& State();
+
+    // The tasks behind the operations above, started on the runner by their public entries.
+    static platform::Task _GetServerTime(callback_json cb);
+    static platform::Task _DownloadClientInfo(callback_sro cb);
+    static platform::Task _Login(callback_sro cb);
+    static platform::Task _CreateAvatar(callback_sro cb, ClientData::AvatarData avatar, std::string name,
+                                        int weaponID);
+    static platform::Task _GetTransferID(callback_sro cb);
+    static platform::Task _UseTransferID(std::string transferID, callback_sro cb);
+    static platform::Task _ChangeName(std::string newName, callback_sro cb);
+    static platform::Task _IsKeyUsable(std::string key, callback_sro cb);
+    static platform::Task _GetUserData(std::optional<std::vector<std::string>> collectionList,
+                                       bool needRetryWhenFailed, callback cb);
+    static platform::Task _SetNotifyFinish(ClientData::Notify finishNotify, callback_sro cb);
+    static platform::Task _GetPlayersUserData(std::optional<std::vector<std::string>> uidList, callback cb);
 
     // Starts a task on the runner, making the runner first when needed.
     static void Start(platform::Task task);

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/arena/ArenaMain.h"
 #include "game/data/player/ClientData.h"
 #include "game/lobby/LobbyMode.h"
 #include "game/server/ReplyLog.h"
@@ -14,6 +13,7 @@
 #include "game/services/CoroutineHub.h"
 #include "game/services/MiscUtilities.h"
 #include "game/services/ui/MsgBoxPanel.h"
+#include "game/services/ui/SceneMessageBoxes.h"
 #include "platform/core/Log.h"
 #include "platform/engine/SceneObject.h"
 
@@ -26,8 +26,7 @@ std::string DeviceSeqID() {
 }
 
 MsgBoxPanel* LobbyBox() {
-    LobbyMode* lobby = LobbyMode::instance();
-    return lobby ? lobby->msgBoxPanel.Get() : nullptr;
+    return SceneMessageBoxes::Of(SceneMessageBoxes::Scene::Room);
 }
 
 void GoTitle() {
@@ -223,10 +222,8 @@ platform::Task ServerAPI::_GetPlayersUserData(std::optional<std::vector<std::str
 
     if (output->IsFailed || output->IsDisconnect || output->Result.empty()) {
         // The transport's error word itself, over the battle when there is one.
-        ArenaMain* arena = ArenaMain::Instance();
-        LobbyMode* lobby = LobbyMode::instance();
-        MsgBoxPanel* box = arena ? arena->msgBoxPanel.Get() : lobby ? lobby->msgBoxPanel.Get() : nullptr;
-        if (box) box->Show(Caption::Get("Error"), output->Result, nullptr, nullptr, nullptr);
+        if (MsgBoxPanel* box = SceneMessageBoxes::Current())
+            box->Show(Caption::Get("Error"), output->Result, nullptr, nullptr, nullptr);
         co_return;
     }
     // The errorCode is not looked at; a text that is no record changes nothing.

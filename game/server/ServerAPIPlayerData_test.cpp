@@ -341,7 +341,7 @@ protected:
         : content({{"ui",
                     {},
                     {{"EventMode", platform::AssetKind::Template,
-                      PackContent::Bytes(R"({"children":[{"name":"Story"}]})")}}}},
+                      platform::testing::Bytes(R"({"children":[{"name":"Story"}]})")}}}},
                   false) {
         AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
         AssetBundles::AssetBundleManager::Initialize();

@@ -19,12 +19,6 @@ namespace {
 constexpr const char* kCreateSession = "CreateSession";
 constexpr const char* kStartTimeFormat = "yyyy-MM-ddTHH:mm:ss.fff";
 
-// Parser messages quote the text they stopped at, which may be deciphered content; keep only the cause.
-std::string WithoutContent(std::string message) {
-    if (auto at = message.find("; last read"); at != std::string::npos) message.resize(at);
-    return message;
-}
-
 }  // namespace
 
 struct ServerUtil::SharedState {
@@ -216,6 +210,7 @@ platform::TaskOf<ServerUtil::Sent> ServerUtil::Send(std::string host, std::strin
     platform::HttpRequestPtr request =
         platform::Engine::Require().Http().Post(host + functionName, std::move(headers),
                                                 std::vector<uint8_t>(bodyText.begin(), bodyText.end()), true);
+    request->SetMaxBytes(kMaxReplyBytes);
     co_await request;
 
     if (!request->Succeeded()) {
@@ -229,7 +224,7 @@ platform::TaskOf<ServerUtil::Sent> ServerUtil::Send(std::string host, std::strin
     output->IsFailed = false;
     auto envelope = platform::FromJsonText<RESTResponse>(request->Text());
     auto unreadable = [&](const std::string& why) {
-        platform::Log::Info(functionName + ": reply unreadable: " + WithoutContent(why));
+        platform::Log::Info(functionName + ": reply unreadable: " + why);
         output->IsFailed = true;
         output->Status = envelope ? *envelope : RESTResponse{};
         output->Result = "error_JsonParse";

@@ -80,6 +80,8 @@ public:
     using OutputPtr = std::shared_ptr<ServerResponseObject>;
 
     static constexpr double EXPIRE_SEC = 3300;
+    // Far above any real reply; a larger one fails as a transfer does, before it fills the memory.
+    static constexpr uint64_t kMaxReplyBytes = 16ull << 20;
 
     // Calls the function on the default gateway. `param` (a JSON object, or null for none) gains "UID"
     // and "token" in place; `output` is filled when the task ends. A task whose host goes away is

@@ -279,6 +279,8 @@ TEST_F(ServerUtilTest, EachReplyRowEndsWithItsOutcome) {
          nullptr},
         {"an empty error is no error", GameServer::ForcedReply::Body(R"({"result":"","error":""})"), false,
          false, "", false, true, nullptr},
+        {"a reply beyond the size limit", GameServer::ForcedReply::Body(std::string(17 << 20, ' ') + "{}"),
+         true, true, "errorConnectFail", false, true, "the reply is larger than 16777216 bytes"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -18,7 +18,21 @@ struct ManagerState {
     int downloadingMax = 0;
     int downloadingCurrent = 0;
     float downloadingCurrentProg = 0;
+    // Downloads count only while a prepare task runs: the manifest's own download is no pack of it.
+    int preparing = 0;
     std::vector<std::string> failed;
+};
+
+// Marks a prepare task under way for as long as its frame lives, however it ends.
+class Preparing {
+public:
+    Preparing() { ++platform::Engine::Require().Single<ManagerState>().preparing; }
+    ~Preparing() {
+        if (platform::Engine* engine = platform::Engine::Current())
+            if (ManagerState* state = engine->Find<ManagerState>()) --state->preparing;
+    }
+    Preparing(const Preparing&) = delete;
+    Preparing& operator=(const Preparing&) = delete;
 };
 
 ManagerState& State() {
@@ -58,6 +72,7 @@ platform::AssetPackLoader& AssetBundleManager::Loader() {
         // Dependencies and re-loads count too, so the counter is held one short of the total.
         loader.onDownloadEnded = [](const std::string&, bool) {
             ManagerState& s = State();
+            if (s.preparing == 0 || s.downloadingMax <= 0) return;
             if (++s.downloadingCurrent >= s.downloadingMax) s.downloadingCurrent = s.downloadingMax - 1;
         };
     }
@@ -127,6 +142,7 @@ platform::Task AssetBundleManager::PrepareFirstAssetBundle() {
 platform::Task AssetBundleManager::Prepare(bool firstOnly) {
     platform::AssetPackLoader& loader = Loader();
     if (!loader.IsManifestLoaded()) co_return;
+    Preparing preparing;
     // Copied: a manifest loaded again meanwhile must not pull the list from under the loop.
     const std::vector<std::string> names = loader.Manifest()->GetAllAssetPacks();
     const auto& first = FirstAssetBundles();

@@ -203,8 +203,8 @@ class ManifestWithoutFirstPacks : public AssetBundleManagerTest {
 protected:
     ManifestWithoutFirstPacks()
         : AssetBundleManagerTest(
-              {{"ui", {}, {{"Panel", platform::AssetKind::Text, PackContent::Bytes("p")}}},
-               {"fx", {}, {{"Spark", platform::AssetKind::Text, PackContent::Bytes("s")}}}},
+              {{"ui", {}, {{"Panel", platform::AssetKind::Text, platform::testing::Bytes("p")}}},
+               {"fx", {}, {{"Spark", platform::AssetKind::Text, platform::testing::Bytes("s")}}}},
               false) {}
 };
 

@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <optional>
 #include <thread>
 #include <utility>
 
-#include "game/fighters/avatar/AvatarController.h"
+#include "game/fighters/FighterTemplateTypes.h"
 #include "game/lobby/avatar/AvatarMode.h"
 #include "game/server/DeEncode.h"
 #include "game/services/BuiltInResources.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UIInput.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreenDump.h"
 #include "platform/ui/UISystem.h"
 
@@ -72,12 +74,14 @@ public:
             awaitingCreated_ = true;
         }
         if (target == createdBoxButton_) awaitingCreated_ = false;
+        if (target == newAccountButton_) ++newAccountPresses_;
         if (output_) output_("tap " + control->Name());
     }
 
 private:
     std::string NextTarget() {
         if (std::string creating = CharacterTarget(); !creating.empty()) return creating;
+        if (std::string yes = NewAccountTarget(); !yes.empty()) return yes;
         if (driver_.Find("UI Root/UserTreaty/Main")) {
             const bool ticked = driver_.Find("UI Root/UserTreaty/Main/Checked") != nullptr;
             return ticked ? InitialMode::kTreatyOkPath : InitialMode::kTreatyCheckBoxPath;
@@ -109,6 +113,20 @@ private:
         return AvatarMode::kCreateButtonPath;
     }
 
+    // After "unknown account" (the stand-ins were started afresh, say) the title asks whether to make a
+    // new account: yes, so that a scripted run goes on.
+    std::string NewAccountTarget() {
+        if (newAccountPresses_ >= kMaxLoginPresses) return "";
+        InitialMode* mode = platform::Scenes().FindObjectOfType<InitialMode>();
+        MsgBoxPanel* box = mode ? mode->msgBoxPanel.Get() : nullptr;
+        if (!box || !box->Object().ActiveInHierarchy() || !box->Message) return "";
+        if (!box->Message->Text().ends_with(InitialMode::kAskNewAccount)) return "";
+        platform::SceneObject* yes = box->YesButton.Get();
+        if (!yes || !yes->ActiveInHierarchy()) return "";
+        newAccountButton_ = platform::UIScreenDump::PathOf(*yes);
+        return newAccountButton_;
+    }
+
     static constexpr const char* kCharacterName = "旅人";
 
     platform::Engine& engine_;
@@ -119,10 +137,21 @@ private:
     double since_ = 0;
     int loginPresses_ = 0;
     int createPresses_ = 0;
+    int newAccountPresses_ = 0;
+    std::string newAccountButton_;
     // The character was sent: the next box to close is its success box.
     bool awaitingCreated_ = false;
     std::string createdBoxButton_;
 };
+
+std::string ClientApp::CheckStopAtScene(const std::string& scene) {
+    const std::vector<std::string>& names = SceneList::Names();
+    if (std::find(names.begin(), names.end(), scene) != names.end()) return "";
+    std::string known;
+    for (const std::string& name : names)
+        known += (known.empty() ? "" : ", ") + name;
+    return "unknown scene " + scene + "; the scenes are " + known;
+}
 
 std::string ClientApp::DefaultDeviceID(const std::filesystem::path& dataFolder) {
     std::string machine;
@@ -149,6 +178,9 @@ ClientApp::ClientApp(ClientAppOptions options) : options_(std::move(options)) {
     engineOptions.realTime = options_.realTime;
     engineOptions.fixedStep = kFrameSeconds;
     engineOptions.logToStderr = options_.logToStderr;
+    // Every start draws its own "Guest" number and query values.
+    engineOptions.randomSeed =
+        options_.randomSeed ? *options_.randomSeed : platform::RandomGenerator::ClockSeed();
     engine_ = std::make_unique<platform::Engine>(engineOptions);
     platform::Engine& engine = *engine_;
     engine.Device().uniqueIdentifier =
@@ -158,7 +190,7 @@ ClientApp::ClientApp(ClientAppOptions options) : options_(std::move(options)) {
         {static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});
 
     RegisterBuiltInResources(engine);
-    AvatarController::RegisterTemplateType(engine.Single<platform::TemplateComponents>());
+    RegisterFighterTemplateTypes(engine.Single<platform::TemplateComponents>());
     SceneList::RegisterScenes(engine.Scenes());
     report_ = std::make_unique<ScreenReport>(engine, options_.output);
     if (options_.autoLogin) pilot_ = std::make_unique<AutoPilot>(engine, options_.output);

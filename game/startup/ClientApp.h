@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/startup/ScreenReport.h"
@@ -38,6 +39,8 @@ struct ClientAppOptions {
     int screenWidth = 1280;
     int screenHeight = 720;
     bool logToStderr = true;
+    // The seed of the engine's shared generator; without one it is seeded from the clock.
+    std::optional<uint32_t> randomSeed;
     // The text view's lines; standard output when empty.
     ScreenReport::Output output;
     // Asked before every frame; true ends the run (an interrupt).
@@ -59,6 +62,8 @@ public:
     int Run();
 
     platform::Engine& GetEngine() { return *engine_; }
+    // "" for one of the client's scenes; otherwise why it is refused, naming every scene.
+    static std::string CheckStopAtScene(const std::string& scene);
     // The identifier used when none is given: stable for one machine and one data folder.
     static std::string DefaultDeviceID(const std::filesystem::path& dataFolder);
 

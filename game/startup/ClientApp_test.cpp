@@ -16,10 +16,14 @@ namespace {
 // The client's own road from the boot scene, in virtual time, against the stand-ins on ephemeral ports.
 class ClientRun {
 public:
-    ClientRun() {
+    ClientRun() { StartStack("stack"); }
+
+    // Stand-ins on their own work folder: a new folder knows none of the accounts made before.
+    void StartStack(const std::string& workName) {
+        stack.reset();
         LocalStack::Options options;
         options.fixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures";
-        options.workFolder = work.Path() / "stack";
+        options.workFolder = work.Path() / workName;
         auto started = LocalStack::Start(options);
         EXPECT_TRUE(started.ok()) << started.error();
         if (started) stack = std::move(started).value();
@@ -131,6 +135,49 @@ TEST(ClientApp, AFirstAndASecondStartRunFromTheBootSceneToTheDownloads) {
     EXPECT_TRUE(idShown) << Joined(second);
     EXPECT_EQ(
         run.stack->Game().WithWorld([](GameWorld& w) { return w.Part<AccountWorld>().accounts.size(); }), 1u);
+}
+
+TEST(ClientApp, AStopSceneMustBeOneOfTheClientsScenes) {
+    EXPECT_EQ(ClientApp::CheckStopAtScene("1_Download"), "");
+    const std::string refused = ClientApp::CheckStopAtScene("1_download");
+    EXPECT_TRUE(
+        refused.starts_with("unknown scene 1_download; the scenes are 0_Startup, 0_Title, 1_Download"))
+        << refused;
+}
+
+TEST(ClientApp, AScriptedRunTakesANewAccountWhenTheStandInsNoLongerKnowItsOwn) {
+    ClientRun run;
+    ASSERT_TRUE(run.stack);
+    int code = -1;
+    run.Run(code);
+    ASSERT_EQ(code, ClientApp::kFinished);
+    run.StartStack("fresh stack");
+    ASSERT_TRUE(run.stack);
+    const std::vector<std::string> lines = run.Run(code);
+    EXPECT_EQ(code, ClientApp::kFinished) << Joined(lines);
+    const std::vector<std::string> asked = Only(lines, {"box 登入手續申請: 登入失敗", "tap YesButton"});
+    ASSERT_EQ(asked.size(), 2u) << Joined(lines);
+    EXPECT_TRUE(asked[0].find("unknown account") != std::string::npos) << asked[0];
+    EXPECT_EQ(asked[1], "tap YesButton");
+    EXPECT_EQ(run.stack->Game().CallCount("Login"), 2);
+}
+
+TEST(ClientApp, EachStartDrawsItsOwnRandomNumbersUnlessGivenASeed) {
+    platform::testing::TempFolder folder("client-seed");
+    auto firstDraws = [&](std::optional<uint32_t> seed) {
+        ClientAppOptions options;
+        options.dataFolder = folder.Path();
+        options.logToStderr = false;
+        options.output = [](const std::string&) {};
+        options.randomSeed = seed;
+        ClientApp app(options);
+        std::vector<int> draws;
+        for (int i = 0; i < 4; ++i)
+            draws.push_back(app.GetEngine().Random().Range(0, 1 << 30));
+        return draws;
+    };
+    EXPECT_NE(firstDraws(std::nullopt), firstDraws(std::nullopt));
+    EXPECT_EQ(firstDraws(7u), firstDraws(7u));
 }
 
 TEST(ClientApp, ARunThatCannotReachItsSceneEndsWithTheFrameLimit) {

@@ -152,15 +152,37 @@ platform::Task DownloadMode::WaitForManifest() {
 platform::Task DownloadMode::PackDownload(bool firstOnly) {
     const auto& info = ClientData::instance().clientInfo;
     Manager::SetSourceAssetBundleURL(info ? info->cdnurl : "");
-    co_await WaitForManifest();
-    // The prepare task runs beside this one, which takes the counters into the page every frame.
-    platform::TaskHandle prepare =
-        StartCoroutine(firstOnly ? Manager::PrepareFirstAssetBundle() : Manager::PrepareAllAssetBundle());
-    while (prepare.IsRunning()) {
-        SetProgressRate();
-        co_await platform::NextFrame{};
+    for (;;) {
+        co_await WaitForManifest();
+        if (Manager::isInitDone()) {
+            // The prepare task runs beside this one, which takes the counters into the page every frame.
+            platform::TaskHandle prepare = StartCoroutine(firstOnly ? Manager::PrepareFirstAssetBundle()
+                                                                    : Manager::PrepareAllAssetBundle());
+            while (prepare.IsRunning()) {
+                SetProgressRate();
+                co_await platform::NextFrame{};
+            }
+            SetProgressRate();
+            if (Manager::FailedAssetBundles().empty()) co_return;
+        }
+        co_await OfferPackRetry();
     }
-    SetProgressRate();
+}
+
+platform::Task DownloadMode::OfferPackRetry() {
+    platform::Log::Warning("The asset packs are not all in; offering a retry");
+    retryRequested_ = false;
+    MsgBoxPanel* box = msgBoxPanel.Get();
+    if (!box) {
+        // Without a box nobody can be asked: try again after a pause.
+        co_await platform::WaitForSecondsRealtime{kFirstManifestRetrySeconds};
+        co_return;
+    }
+    platform::Handle<DownloadMode> self = HandleOf<DownloadMode>();
+    box->Show(kPackFailedTitle, kPackFailed, nullptr, nullptr, [self](platform::SceneObject&) {
+        if (DownloadMode* mode = self.Get()) mode->retryRequested_ = true;
+    });
+    co_await platform::WaitUntil{[this] { return retryRequested_; }};
 }
 
 void DownloadMode::LoadNextBanner() {

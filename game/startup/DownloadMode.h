@@ -28,6 +28,10 @@ public:
     static constexpr double kFirstManifestRetrySeconds = 1;
     // The cross-fade's step per frame.
     static constexpr float kFadeStep = 0.01f;
+    // The box shown when the manifest never arrives or a pack still fails after its re-loads; its button
+    // runs the pack preparation again. The room opens only once every pack is in.
+    static constexpr const char* kPackFailedTitle = "資源下載";
+    static constexpr const char* kPackFailed = "資源下載失敗\n請在網路環境良好的地方再試一次";
 
     // Class-wide, in the current engine; false at start. Set by the title scene on log-in: true when
     // the player still has to make a character.
@@ -64,8 +68,12 @@ protected:
 private:
     platform::Task PackDownload(bool firstOnly);
     platform::Task WaitForManifest();
+    // Shows the failure box and ends when its button is pressed.
+    platform::Task OfferPackRetry();
     // After the change time and the picture's arrival, the cross-fade to `url`'s picture in `target`.
     platform::Task ChangeBanner(platform::Handle<platform::UITexture> target, std::string url);
     void GoToRoom();
     void SetProgressRate();
+
+    bool retryRequested_ = false;
 };

@@ -193,6 +193,41 @@ TEST_F(DownloadSceneTest, ANewPlayerMakesACharacterWhileTheRestDownloads) {
     ASSERT_TRUE(bed.StepUntil([&] { return Scene() == "5_MyRoom"; }));
 }
 
+class PackFailureTest : public DownloadSceneTest {
+protected:
+    // The path fails until the box offers a retry; the room opens only after it.
+    void FailThenRetry(const std::string& path) {
+        ASSERT_TRUE(packs.error.empty()) << packs.error;
+        const std::string failed = "資源下載失敗\n請在網路環境良好的地方再試一次";
+        packs.server.ForceStatus(path, 404);
+        Open(false);
+        std::string below;
+        ASSERT_TRUE(bed.StepUntil([&] {
+            if (Mode() && Mode()->DLPage && Mode()->DLPage->PLabel2->Text().starts_with("-"))
+                below = Mode()->DLPage->PLabel2->Text();
+            return BoxShows(failed);
+        }));
+        EXPECT_EQ(below, "") << "a count below 0 was shown";
+        EXPECT_EQ(Box().Title->Text(), "資源下載");
+        bed.engine->StepSeconds(3);
+        EXPECT_EQ(Scene(), DownloadMode::kSceneName);
+
+        // The button runs the preparation again; once everything is in, the room opens.
+        packs.server.ForceStatus(path, 0);
+        Box().CancelCallback();
+        ASSERT_TRUE(bed.StepUntil([&] { return Scene() == "5_MyRoom"; }));
+        EXPECT_TRUE(Manager::FailedAssetBundles().empty());
+    }
+};
+
+TEST_F(PackFailureTest, AManifestThatNeverArrivesIsOfferedAgain) {
+    FailThenRetry(packs.PackPath("android"));
+}
+
+TEST_F(PackFailureTest, APackThatKeepsFailingIsOfferedAgain) {
+    FailThenRetry(packs.PackPath("icon"));
+}
+
 // A row of the loading-banner table.
 std::string BannerRow(int id, const std::string& url, bool open) {
     const std::string window = open

@@ -24,6 +24,7 @@
 #include "game/startup/DownloadMode.h"
 #include "game/startup/StartupWidgets.h"
 #include "game/startup/UserTreatyPanel.h"
+#include "platform/core/Files.h"
 #include "platform/core/JsonRecord.h"
 #include "platform/core/Log.h"
 #include "platform/engine/AssetPacks.h"
@@ -63,7 +64,6 @@ constexpr const char* kMasterDataFailed = "遊戲資料更新失敗\n請在網�
 constexpr const char* kCheckingAccount = "檢查帳號中……";
 constexpr const char* kLoggingIn = "登入中……";
 constexpr const char* kLoginFailed = "登入失敗";
-constexpr const char* kAskNewAccount = "\n是否建立新帳號？";
 constexpr const char* kLoginDone = "登入成功！";
 constexpr const char* kGoDownload = "\n前往下載資源檔……";
 constexpr const char* kGoCreate = "\n前往創建新角色……";
@@ -78,6 +78,8 @@ constexpr const char* kClearCacheFailed = "暫存檔清除失敗\n請重新開�
 constexpr const char* kTitleMusic = "SFX/op";
 constexpr const char* kClickSound = "SFX/se_click";
 constexpr const char* kArchivePath = "table/clientData.zip";
+// Written and removed again at start, to learn whether the data folder takes files.
+constexpr const char* kProbeFile = ".write-check";
 // The server refuses a cached account it does not know with this code.
 constexpr int kUnknownAccount = -3;
 constexpr int kTransferCodeLength = 12;
@@ -141,6 +143,7 @@ void InitialMode::Start() {
 }
 
 platform::Task InitialMode::EnterInitialMode() {
+    if (!DataFolderUsable()) co_return;
     InitializeSystemSetting();
     MusicManager::play(platform::Resources::Current().Load<platform::AudioClip>(kTitleMusic), 0, 0);
     co_await SystemConfig::LoadConfigFromURL();
@@ -149,6 +152,22 @@ platform::Task InitialMode::EnterInitialMode() {
     if (MsgBoxPanel* box = Box()) box->Show(kConfigTitle, kDownloadingConfig);
     RequestClientInfo();
     SetButtonActive(userTransferGO, true);
+}
+
+bool InitialMode::DataFolderUsable() {
+    // Everything the client keeps goes there: without it nothing else can work, and the failures it
+    // would cause later look like network trouble.
+    const platform::DataFolder& folder = Object().Manager().GetEngine().PersistentData();
+    platform::Status usable = platform::files::CreateFolders(folder.Root());
+    if (usable) usable = folder.WriteText(kProbeFile, "");
+    if (usable) usable = platform::files::Delete(folder.PathOf(kProbeFile));
+    if (usable) return true;
+    platform::Log::Error("The data folder " + folder.RootText() + " cannot be written: " + usable.error());
+    if (MsgBoxPanel* box = Box())
+        box->Show(kDataFolderTitle, std::string(kDataFolderFailed) + folder.RootText(), nullptr, nullptr,
+                  OnController(HandleOf<InitialMode>(),
+                               [](InitialMode& mode) { mode.StartCoroutine(mode.EnterInitialMode()); }));
+    return false;
 }
 
 void InitialMode::InitializeSystemSetting() {
@@ -206,9 +225,7 @@ void InitialMode::DownloadClientInfoCallback(std::shared_ptr<ServerResponseObjec
     // A reply that reads as no record is offered the same retry as an empty one.
     auto read = platform::FromJsonTextOrNull<APIData::ClientInfo>(response->Result);
     if (!read || !*read) {
-        std::string why = read ? std::string("null") : read.error();
-        // Parser messages quote the text they stopped at.
-        if (auto at = why.find("; last read"); at != std::string::npos) why.resize(at);
+        const std::string why = read ? std::string("null") : read.error();
         platform::Log::Warning("The client information is no record: " + why);
         box->Show(kConfigTitle, kNoData, nullptr, nullptr, retry);
         return;
@@ -358,7 +375,11 @@ void InitialMode::LoginCallback(std::shared_ptr<ServerResponseObject> response) 
                                                               reply.userDataCache->publicID);
                     SaveDeviceRecord();
                 } else {
+                    // Going on would leave the device without an account, and the next start would make
+                    // yet another one.
                     platform::Log::Warning("The log-in reply names no account for this device");
+                    box->Show(kLoginTitle, kLoginFailed, nullptr, nullptr, loginButtonBack);
+                    return;
                 }
             }
             if (reply.avatarData) {
@@ -500,16 +521,7 @@ void InitialMode::BuildScene(platform::Scene&) {
     transfer->SetActive(false);
 
     // The page over the terms dialog, hidden until an address is shown in it.
-    SceneObject* pageObject = scenes.CreateObject("WebViewPage", root);
-    pageObject->AddComponent<platform::UIPanel>()->SetDepth(UserTreatyPanel::kDepth + 5);
-    auto* page = pageObject->AddComponent<WebViewPage>();
-    platform::UISprite* rect = W::Sprite(scenes, pageObject, "WebViewFrame", 0, {1100, 560}, {0, -20});
-    auto* frame = rect->Object().AddComponent<WebViewFrame>();
-    frame->frame = rect->HandleOf<platform::UIWidget>();
-    frame->targetCamera = root->GetComponentInChildren<platform::UICamera>()->HandleOf<platform::UICamera>();
-    W::Button(scenes, &rect->Object(), "CloseButton", "關閉", 1, {0, 310}, {160, 56}, page, "CloseWebview");
-    page->webView = frame->HandleOf<WebViewFrame>();
-    rect->Object().SetActive(false);
+    WebViewPage* page = WebViewPage::Build(scenes, root, UserTreatyPanel::kDepth + 5);
 
     SceneObject* treaty = UserTreatyPanel::Build(scenes, root, page);
     mode->userTreatyPanel = treaty->GetComponent<UserTreatyPanel>()->HandleOf<UserTreatyPanel>();

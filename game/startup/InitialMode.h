@@ -34,6 +34,12 @@ public:
     static constexpr const char* kTreatyCheckBoxPath = "UI Root/UserTreaty/Main/CheckBox";
     static constexpr const char* kTreatyOkPath = "UI Root/UserTreaty/Main/OkButton";
     static constexpr const char* kTreatyNoPath = "UI Root/UserTreaty/Main/NoButton";
+    // Ends the question the log-in box asks after "unknown account".
+    static constexpr const char* kAskNewAccount = "\n是否建立新帳號？";
+    // The box of a data folder that cannot be made or written, followed by the folder's path; its button
+    // checks again.
+    static constexpr const char* kDataFolderTitle = "遊戲資料夾";
+    static constexpr const char* kDataFolderFailed = "無法寫入遊戲資料夾\n";
 
     // Pauses of the log-in road, in game time.
     static constexpr double kTreatyCheckSeconds = 0.25;
@@ -81,6 +87,8 @@ protected:
 
 private:
     platform::Task EnterInitialMode();
+    // False, with the log line and a box that checks again, when the data folder cannot be written.
+    bool DataFolderUsable();
     void InitializeSystemSetting();
     void GetLocalUserDataCacheAndUI();
     void RequestClientInfo();

@@ -23,6 +23,7 @@
 #include "game/services/SystemSFX.h"
 #include "game/startup/DownloadMode.h"
 #include "game/startup/ScreenReport.h"
+#include "platform/core/Files.h"
 #include "platform/core/JsonRecord.h"
 #include "platform/engine/AssetPacks.h"
 #include "platform/engine/Browser.h"
@@ -406,6 +407,40 @@ TEST(InitialMode, LogInFailuresShowABoxAndGiveTheButtonBack) {
         EXPECT_EQ(bed.Scene(), "0_Title") << c.name;
         EXPECT_EQ(bed.DeviceFile().seqID, account.seqID) << c.name;
     }
+}
+
+TEST(InitialMode, ALogInReplyWithoutAnAccountForANewDeviceIsAFailure) {
+    TitleBed bed;
+    bed.ToLogin();
+    bed.stack->Game().Register("Login", [](const GameServer::Call&) {
+        return GameServer::Reply::Record(Json{{"errorCode", 0}, {"result", ""}});
+    });
+    bed.Press(InitialMode::kLoginButtonPath);
+    ASSERT_TRUE(bed.StepUntil([&] { return bed.TreatyShown(); }));
+    bed.Press(InitialMode::kTreatyCheckBoxPath);
+    bed.Press(InitialMode::kTreatyOkPath);
+    ASSERT_TRUE(bed.Next("box 登入手續申請: 登入失敗 [確定]"));
+    bed.PressBox("CancelButton");
+    EXPECT_TRUE(bed.LoginShown());
+    EXPECT_EQ(bed.Scene(), "0_Title");
+    EXPECT_EQ(bed.DeviceFile().seqID, "");
+}
+
+TEST(InitialMode, ADataFolderThatCannotBeWrittenIsNamedInABoxThatChecksAgain) {
+    TitleBed bed;
+    const std::filesystem::path folder = bed.Engine().PersistentData().Root();
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(platform::files::WriteText(folder, "a file where the folder should be"));
+    bed.Open();
+    ASSERT_TRUE(bed.Next("box 遊戲資料夾: 無法寫入遊戲資料夾\\n" + folder.generic_string() + " [確定]"));
+    EXPECT_TRUE(bed.Log().AnyContains("The data folder " + folder.generic_string() + " cannot be written: "));
+    EXPECT_EQ(bed.stack->Game().CallCount("GetClientInfo"), 0);
+
+    std::filesystem::remove(folder);
+    ASSERT_TRUE(platform::files::CreateFolders(folder));
+    ASSERT_TRUE(bed.Engine().PersistentData().WriteText("Global.txt", bed.stack->ClientConfig()));
+    bed.PressBox("CancelButton");
+    ASSERT_TRUE(bed.Next("box 設定檔更新: 下載設定檔中……"));
 }
 
 TEST(InitialMode, AMasterDataUpdateThatCannotFinishOffersARetry) {

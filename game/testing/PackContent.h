@@ -16,13 +16,14 @@
 #include <thread>
 #include <vector>
 
-#include "game/fighters/avatar/AvatarController.h"
+#include "game/fighters/FighterTemplateTypes.h"
 #include "game/services/SceneList.h"
 #include "platform/core/Files.h"
 #include "platform/engine/AssetPackFormat.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateComponents.h"
+#include "platform/testing/PackFixtures.h"
 #include "platform/testing/StaticFileServer.h"
 #include "platform/testing/TestEngine.h"
 #include "tools/pack_builder/PackBuilder.h"
@@ -32,7 +33,6 @@ public:
     static std::filesystem::path FixtureFolder() {
         return std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures/packs";
     }
-    static std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
     // The fixture packs, each extra pack added (or, with the name of a fixture pack, merged into it).
     explicit PackContent(std::vector<platform::AssetPackContents> extra = {}, bool withFixtures = true)
@@ -85,39 +85,16 @@ public:
 
     // A client on the device folder: its own engine with virtual time, the scene list and the model
     // component type registered.
-    class Run {
+    class Run : public platform::testing::DeviceRun {
     public:
-        explicit Run(const std::filesystem::path& device) {
-            platform::EngineOptions options;
-            options.dataFolder = device;
-            options.logToStderr = false;
-            engine = std::make_unique<platform::Engine>(options);
-            log = std::make_unique<platform::LogCapture>(&engine->LogSinks());
-            AvatarController::RegisterTemplateType(engine->Single<platform::TemplateComponents>());
-            SceneList::RegisterScenes(engine->Scenes());
+        explicit Run(const std::filesystem::path& device) : DeviceRun(device) {
+            RegisterFighterTemplateTypes((**this).Single<platform::TemplateComponents>());
+            SceneList::RegisterScenes((**this).Scenes());
         }
-        ~Run() {
-            log.reset();
-            engine.reset();
-        }
-        platform::Engine& operator*() { return *engine; }
-        platform::Engine* operator->() { return engine.get(); }
-        platform::LogCapture& Log() { return *log; }
-
-        // Frames of virtual time, a millisecond of real time apart so that the server can answer.
         bool StepUntil(const std::function<bool()>& condition,
                        std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-            auto deadline = std::chrono::steady_clock::now() + timeout;
-            while (!condition()) {
-                if (std::chrono::steady_clock::now() > deadline) return false;
-                engine->Step();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            return true;
+            return DeviceRun::StepUntil(condition, timeout);
         }
-
-        std::unique_ptr<platform::Engine> engine;
-        std::unique_ptr<platform::LogCapture> log;
     };
 
     platform::testing::TempFolder root{"content"};

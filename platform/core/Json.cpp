@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -14,7 +15,9 @@ Result<Json> ParseJson(std::string_view text) {
     try {
         return Json::parse(text.data(), text.data() + text.size());
     } catch (const std::exception& e) {
-        return Result<Json>::Failure(e.what());
+        std::string message = e.what();
+        if (auto at = message.find("; last read"); at != std::string::npos) message.resize(at);
+        return Result<Json>::Failure(std::move(message));
     }
 }
 

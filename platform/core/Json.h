@@ -13,7 +13,8 @@ namespace platform {
 
 using Json = nlohmann::ordered_json;
 
-// Parses a whole text; trailing garbage is a failure. A leading UTF-8 byte-order mark is skipped.
+// Parses a whole text; trailing garbage is a failure. A leading UTF-8 byte-order mark is skipped. The
+// failure names the cause and the place, never the text it stopped at (a reply or a file may hold secrets).
 Result<Json> ParseJson(std::string_view text);
 
 // No white space at all; invalid UTF-8 inside strings is replaced rather than thrown on.

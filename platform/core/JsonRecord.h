@@ -10,9 +10,10 @@
 //   };
 //
 // The list drives reading and writing; the member initialisers are the defaults. Reading: keys are exact,
-// absent keys keep the default, unknown keys are ignored, a null or mistyped member is a failure naming
-// its path ("SystemSetting.channels[2]: expected string, got number"). An optional member reads null or
-// absence as empty and is written only when it holds a value. Writing follows the list order.
+// absent keys keep the default, unknown keys are ignored, a mistyped member is a failure naming its path
+// ("SystemSetting.channels[2]: expected string, got number"). A null text, list, map or record member
+// reads as absent; a null number or boolean is mistyped. An optional member reads null or absence as
+// empty and is written only when it holds a value. Writing follows the list order.
 //
 // Supported values: bool, integers (a JSON integer in range only), float/double (any number), std::string,
 // enums (their underlying number), std::optional, std::vector, std::map with text or integer keys,
@@ -176,10 +177,19 @@ bool Read(const Json& j, T& out, ReadError& err);
 template <typename T>
 Json Write(const T& value);
 
+// Members whose null means "not sent" rather than a wrong value.
+template <typename M>
+inline constexpr bool kNullIsAbsent =
+    !HasJsonCodec<M> && (std::is_same_v<M, std::string> || IsVector<M>::value || IsStdMap<M>::value ||
+                         IsOrderedMap<M>::value || JsonRecord<M>);
+
 template <typename T, typename Owner, typename M>
 bool ReadMember(const Json& object, T& out, const JsonFieldDef<Owner, M>& field, ReadError& err) {
     auto it = object.find(field.name);
     if (it == object.end()) return true;
+    if constexpr (kNullIsAbsent<M>) {
+        if (it->is_null()) return true;
+    }
     if (!Read(*it, out.*(field.member), err)) {
         err.path.insert(0, "." + std::string(field.name));
         return false;

@@ -70,6 +70,15 @@ TEST(JsonRecordRead, AcceptedTexts) {
          [](const SystemSetting& s) { EXPECT_EQ(s.PushID, std::optional<std::string>("")); }},
         {"optional given null is absent", R"({"PushID":null})",
          [](const SystemSetting& s) { EXPECT_FALSE(s.PushID.has_value()); }},
+        {"null text, list, map and record members are absent",
+         R"({"nickname":null,"channels":null,"extra":null,"stats":null,"Volumn_Background":5})",
+         [](const SystemSetting& s) {
+             EXPECT_EQ(s.nickname, "guest");
+             EXPECT_TRUE(s.channels.empty());
+             EXPECT_TRUE(s.extra.Keys().empty());
+             EXPECT_EQ(s.stats, Stats{});
+             EXPECT_EQ(s.Volumn_Background, 5);
+         }},
         {"keys are case-sensitive", R"({"volumn_background":5,"Nickname":"x"})",
          [](const SystemSetting& s) {
              EXPECT_EQ(s.Volumn_Background, 100);
@@ -117,7 +126,9 @@ TEST(JsonRecordRead, RejectedTextsNameTheMember) {
         {R"({"Volumn_Background":-2147483649})",
          "SystemSetting.Volumn_Background: integer -2147483649 out of range for int32"},
         {R"({"vibrate":1})", "SystemSetting.vibrate: expected boolean, got number"},
-        {R"({"nickname":null})", "SystemSetting.nickname: expected string, got null"},
+        {R"({"vibrate":null})", "SystemSetting.vibrate: expected boolean, got null"},
+        {R"({"stats":{"speed":null}})", "SystemSetting.stats.speed: expected number, got null"},
+        {R"({"channels":["a",null]})", "SystemSetting.channels[1]: expected string, got null"},
         {R"({"PushID":5})", "SystemSetting.PushID: expected string, got number"},
         {R"({"channels":["a","b",3]})", "SystemSetting.channels[2]: expected string, got number"},
         {R"({"channels":"a"})", "SystemSetting.channels: expected array, got string"},
@@ -145,6 +156,18 @@ TEST(JsonRecordRead, TextThatIsNotJsonFails) {
         ASSERT_FALSE(r.ok());
         EXPECT_THAT(r.error(), StartsWith("SystemSetting: not JSON: "));
         EXPECT_FALSE(FromJsonTextOrNull<SystemSetting>(text).ok());
+    }
+}
+
+TEST(JsonRecordRead, AParseFailureNeverQuotesTheTextItStoppedAt) {
+    for (const char* text : {R"({"seqID":"acct-secret"x})", R"({"key":"hunter2)", "secret-token"}) {
+        SCOPED_TRACE(text);
+        auto parsed = platform::ParseJson(text);
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_THAT(parsed.error(), HasSubstr("parse error"));
+        EXPECT_EQ(parsed.error().find("last read"), std::string::npos) << parsed.error();
+        EXPECT_EQ(parsed.error().find("secret"), std::string::npos) << parsed.error();
+        EXPECT_EQ(parsed.error().find("hunter2"), std::string::npos) << parsed.error();
     }
 }
 

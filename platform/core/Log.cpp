@@ -1,14 +1,20 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <string>
+
+#include "platform/core/Text.h"
 
 namespace platform {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -35,7 +41,8 @@ void LogRouter::Write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};
     // A sink may add or remove sinks; walk a copy.
     auto copy = sinks_;
-    for (auto& e : copy) e.sink(line);
+    for (auto& e : copy)
+        e.sink(line);
 }
 
 namespace {
@@ -44,16 +51,32 @@ thread_local LogRouter* currentRouter = nullptr;
 
 namespace Log {
 void Write(LogLevel level, std::string_view text) {
+    // Lines may quote what a file or a peer sent; bytes that are not UTF-8 are escaped so the log stays text.
+    std::string escaped;
+    if (!IsValidUtf8(text)) {
+        escaped = EscapeInvalidUtf8(text);
+        text = escaped;
+    }
     if (currentRouter)
         currentRouter->Write(level, text);
     else
         WriteStderr(level, text);
 }
-void Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Error(std::string_view text) { Write(LogLevel::Error, text); }
-void SetRouter(LogRouter* router) { currentRouter = router; }
-LogRouter* Router() { return currentRouter; }
+void Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
+void SetRouter(LogRouter* router) {
+    currentRouter = router;
+}
+LogRouter* Router() {
+    return currentRouter;
+}
 }  // namespace Log
 
 LogCapture::LogCapture(LogRouter* router) : router_(router ? router : Log::Router()), id_(0) {

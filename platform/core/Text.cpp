@@ -9,46 +9,12 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes the code point starting at text[pos]; returns the number of bytes used, or 0 when the bytes
-// there are not a well-formed sequence.
+// The bytes there as one code point; 0 when they are not a well-formed sequence.
 size_t DecodeOne(std::string_view text, size_t pos, char32_t& codePoint) {
-    auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-    uint8_t lead = byte(pos);
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    }
-    size_t length;
-    char32_t cp;
-    // The allowed range of the second byte narrows for E0, ED, F0 and F4 to keep out overlong forms,
-    // surrogates and values above U+10FFFF (the Unicode table of well-formed byte sequences).
-    uint8_t low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        cp = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        cp = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() - pos < length) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        uint8_t b = byte(pos + i);
-        uint8_t lo = i == 1 ? low : 0x80;
-        uint8_t hi = i == 1 ? high : 0xBF;
-        if (b < lo || b > hi) return 0;
-        cp = cp << 6 | (b & 0x3F);
-    }
-    codePoint = cp;
-    return length;
+    const Utf8Step step = Utf8At(text, pos);
+    if (!step.valid) return 0;
+    codePoint = step.codePoint;
+    return step.length;
 }
 
 // Calls unit(c) for each UTF-16 code unit of the text, in order.
@@ -74,6 +40,80 @@ void ForEachUtf16Unit(std::string_view text, F&& unit) {
 }
 
 }  // namespace
+
+Utf8Step Utf8At(std::string_view text, size_t pos) {
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+    const uint8_t lead = byte(pos);
+    if (lead < 0x80) return {lead, 1, true};
+    size_t length;
+    char32_t cp;
+    // The allowed range of the second byte narrows for E0, ED, F0 and F4 to keep out overlong forms,
+    // surrogates and values above U+10FFFF (the Unicode table of well-formed byte sequences).
+    uint8_t low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return {kReplacement, 1, false};
+    }
+    for (size_t i = 1; i < length; ++i) {
+        if (pos + i >= text.size()) return {kReplacement, i, false};
+        const uint8_t b = byte(pos + i);
+        if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) return {kReplacement, i, false};
+        cp = cp << 6 | (b & 0x3F);
+    }
+    return {cp, length, true};
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string EscapeInvalidUtf8(std::string_view text) {
+    if (IsValidUtf8(text)) return std::string(text);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (size_t pos = 0; pos < text.size();) {
+        const Utf8Step step = Utf8At(text, pos);
+        if (step.valid) {
+            out.append(text.substr(pos, step.length));
+            pos += step.length;
+            continue;
+        }
+        const auto b = static_cast<uint8_t>(text[pos]);
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 0xF];
+        ++pos;
+    }
+    return out;
+}
 
 bool IsValidUtf8(std::string_view text) {
     size_t pos = 0;
@@ -140,6 +180,48 @@ bool ParseInt32(std::string_view text, int32_t& out) {
 int CompareInLocale(std::string_view a, std::string_view b) {
     const auto& collate = std::use_facet<std::collate<char>>(std::locale());
     return collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
+}
+
+std::string_view Utf16Prefix(std::string_view utf8, size_t units) {
+    size_t pos = 0;
+    size_t taken = 0;
+    while (pos < utf8.size()) {
+        char32_t cp;
+        size_t used = DecodeOne(utf8, pos, cp);
+        if (used == 0) {
+            cp = kReplacement;
+            used = 1;
+        }
+        taken += cp >= 0x10000 ? 2 : 1;
+        if (taken > units) break;
+        pos += used;
+    }
+    return utf8.substr(0, pos);
+}
+
+std::vector<std::string> SplitText(std::string_view text, char separator) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) break;
+        fields.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    fields.emplace_back(text.substr(start));
+    return fields;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(text);
+    std::string out;
+    size_t start = 0;
+    for (size_t at; (at = text.find(from, start)) != std::string_view::npos; start = at + from.size()) {
+        out.append(text.substr(start, at - start));
+        out.append(to);
+    }
+    out.append(text.substr(start));
+    return out;
 }
 
 }  // namespace platform

@@ -39,6 +39,41 @@ TEST(Utf8, ValidAndInvalidSequences) {
     }
 }
 
+TEST(Utf8, StepsGiveTheCodePointOrTheBrokenRun) {
+    struct Case {
+        std::string_view text;
+        Utf8Step step;
+    };
+    const Case cases[] = {
+        {"a", {U'a', 1, true}},
+        {"\xc3\xa9", {0xE9, 2, true}},
+        {"\xe6\x97\xa5", {0x65E5, 3, true}},
+        {"\xf0\x9f\x98\x80", {0x1F600, 4, true}},
+        {"\x80", {0xFFFD, 1, false}},
+        {"\xe6\x97", {0xFFFD, 2, false}},  // a cut-off sequence is one run
+        {"\xf0\x9f\x98(", {0xFFFD, 3, false}},
+        {"\xe0\x80\xaf", {0xFFFD, 1, false}},  // overlong: the lead alone
+        {"\xed\xa0\x80", {0xFFFD, 1, false}},  // surrogate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        const Utf8Step step = Utf8At(c.text, 0);
+        EXPECT_EQ(step.codePoint, c.step.codePoint);
+        EXPECT_EQ(step.length, c.step.length);
+        EXPECT_EQ(step.valid, c.step.valid);
+    }
+    std::string out;
+    for (char32_t c : {U'a', char32_t{0xE9}, char32_t{0x65E5}, char32_t{0x1F600}, char32_t{0xD800}})
+        AppendUtf8(out, c);
+    EXPECT_EQ(out, "a\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80\xef\xbf\xbd");
+}
+
+TEST(Utf8, EscapingLeavesTextAndSpellsOutStrayBytes) {
+    EXPECT_EQ(EscapeInvalidUtf8("\xe6\x97\xa5 ok"), "\xe6\x97\xa5 ok");
+    EXPECT_EQ(EscapeInvalidUtf8("port \xff\xfe" "1\xe6\x97"), "port \\xFF\\xFE1\\xE6\\x97");
+    EXPECT_TRUE(IsValidUtf8(EscapeInvalidUtf8("\xc0\xaf\xed\xa0\x80")));
+}
+
 TEST(Utf8, Utf16Length) {
     const std::pair<std::string_view, size_t> cases[] = {
         {"", 0},
@@ -57,6 +92,23 @@ TEST(Utf8, Utf16Length) {
     }
     EXPECT_EQ(ToUtf16("\xf0\x9f\x98\x80"), std::u16string(u"\U0001F600"));
     EXPECT_EQ(ToUtf16("a\xff"), std::u16string(u"a\uFFFD"));
+}
+
+TEST(Utf8, Utf16PrefixCutsBetweenCodePoints) {
+    const std::string_view text = "a\xf0\x9f\x98\x80\xe6\x97\xa5\xff";  // a, 😀 (two units), 日, invalid byte
+    const std::pair<size_t, std::string_view> cases[] = {
+        {0, ""},
+        {1, "a"},
+        {2, "a"},  // half a surrogate pair is not taken
+        {3, "a\xf0\x9f\x98\x80"},
+        {4, "a\xf0\x9f\x98\x80\xe6\x97\xa5"},
+        {5, text},
+        {99, text},
+    };
+    for (auto [units, prefix] : cases) {
+        SCOPED_TRACE(units);
+        EXPECT_EQ(Utf16Prefix(text, units), prefix);
+    }
 }
 
 TEST(Utf8, StripBom) {

@@ -6,15 +6,14 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Zip.h"
+#include "platform/testing/PackFixtures.h"
 
 namespace platform {
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures/packs";
+using platform::testing::Bytes;
 
-std::vector<uint8_t> Bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
+const std::filesystem::path kFixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures/packs";
 
 std::vector<uint8_t> Fixture(const std::string& relative) {
     auto bytes = files::ReadBytes(kFixtures / relative);

@@ -12,24 +12,18 @@
 #include "platform/engine/AssetPacks.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TextAsset.h"
+#include "platform/testing/PackFixtures.h"
 #include "platform/testing/StaticFileServer.h"
 #include "platform/testing/TestEngine.h"
 
 namespace platform {
 namespace {
 
+using platform::testing::Bytes;
+using platform::testing::FacePng;
+
 using namespace std::chrono_literals;
 using platform::testing::TempFolder;
-
-std::vector<uint8_t> Bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
-
-std::vector<uint8_t> FacePng() {
-    auto bytes = files::ReadBytes(std::filesystem::path(CLIENT_SOURCE_DIR) /
-                                  "tests/fixtures/packs/texture3d_face/F_01_002_000.png");
-    return bytes.ok() ? *bytes : std::vector<uint8_t>{};
-}
 
 class AssetPackLoaderTest : public ::testing::Test {
 protected:
@@ -74,13 +68,7 @@ protected:
     }
     AssetPackLoader& Loader() { return engine_->Single<AssetPackLoader>(); }
     bool StepUntil(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            engine_->Step();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+        return platform::testing::StepUntilReal(*engine_, condition);
     }
     void InitializeManifest() {
         auto op = Loader().Initialize();

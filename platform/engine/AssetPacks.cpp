@@ -118,7 +118,12 @@ AssetPackDownloadPtr AssetPacks::Start(std::string url, std::string hash, std::s
             files::Delete(CachePath(d->name_, d->hash_));
         }
     }
-    if (!d->fromCache_) d->request_ = engine_.Http().Get(d->url_, highPriority);
+    if (!d->fromCache_) {
+        d->request_ = engine_.Http().Get(d->url_, highPriority);
+        d->request_->SetMaxBytes(kMaxPackBytes);
+        if (!d->hash_.empty() && files::CreateFolders(CachePath(d->name_, d->hash_).parent_path()))
+            d->request_->SetBodyFile(PartPath(*d));
+    }
     downloads_.push_back(d);
     return d;
 }
@@ -144,18 +149,32 @@ void AssetPacks::Advance(AssetPackDownload& d) {
         d.done_ = true;
         return;
     }
-    auto contents = ReadAssetPack(request->Bytes());
+    std::vector<uint8_t> onDisk;
+    const bool toFile = !d.hash_.empty() && request->Bytes().empty() && files::Exists(PartPath(d));
+    if (toFile) {
+        auto read = files::ReadBytes(PartPath(d));
+        if (!read) {
+            d.error_ = read.error();
+            d.done_ = true;
+            return;
+        }
+        onDisk = std::move(read).value();
+    }
+    const std::vector<uint8_t>& bytes = toFile ? onDisk : request->Bytes();
+    auto contents = ReadAssetPack(bytes);
     if (!contents) {
+        if (toFile) files::Delete(PartPath(d));
         d.packError_ = contents.error();
         d.done_ = true;
         return;
     }
     if (!d.expectedName_.empty() && contents->name != d.expectedName_) {
         d.packError_ = "the file holds pack " + contents->name + ", not " + d.expectedName_;
+        if (toFile) files::Delete(PartPath(d));
         d.done_ = true;
         return;
     }
-    if (!d.hash_.empty()) Store(d, request->Bytes());
+    if (!d.hash_.empty()) Store(d, bytes, toFile);
     Complete(d, std::move(contents).value());
 }
 
@@ -168,9 +187,17 @@ void AssetPacks::Complete(AssetPackDownload& d, AssetPackContents contents) {
     d.done_ = true;
 }
 
-void AssetPacks::Store(const AssetPackDownload& d, std::span<const uint8_t> bytes) {
+void AssetPacks::Store(const AssetPackDownload& d, std::span<const uint8_t> bytes, bool onDisk) {
     const auto target = CachePath(d.name_, d.hash_);
-    if (Status s = files::WriteBytes(target, bytes); !s) {
+    if (onDisk) {
+        std::error_code moved;
+        std::filesystem::rename(PartPath(d), target, moved);
+        if (moved) {
+            Log::Warning("Pack " + d.name_ + " could not be cached: " + moved.message());
+            files::Delete(PartPath(d));
+            return;
+        }
+    } else if (Status s = files::WriteBytes(target, bytes); !s) {
         Log::Warning("Pack " + d.name_ + " could not be cached: " + s.error());
         return;
     }
@@ -180,6 +207,12 @@ void AssetPacks::Store(const AssetPackDownload& d, std::span<const uint8_t> byte
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         if (it->path().filename() != target.filename()) std::filesystem::remove_all(it->path(), ec);
     }
+}
+
+std::filesystem::path AssetPacks::PartPath(const AssetPackDownload& d) const {
+    auto path = CachePath(d.name_, d.hash_);
+    path += ".part";
+    return path;
 }
 
 std::filesystem::path AssetPacks::CacheFolder() const {

@@ -21,6 +21,8 @@ class Engine;
 class AssetPacks {
 public:
     static constexpr const char* kCacheFolder = "AssetPackCache";
+    // A pack's download; one that is cached goes to its cache file as it arrives.
+    static constexpr uint64_t kMaxPackBytes = uint64_t{256} << 20;
 
     // Of the current engine.
     AssetPacks();
@@ -58,7 +60,9 @@ private:
     void Poll();
     void Advance(AssetPackDownload& download);
     void Complete(AssetPackDownload& download, AssetPackContents contents);
-    void Store(const AssetPackDownload& download, std::span<const uint8_t> bytes);
+    // Keeps the pack in the cache: the bytes, or the download's own file when it went to disk (onDisk).
+    void Store(const AssetPackDownload& download, std::span<const uint8_t> bytes, bool onDisk);
+    std::filesystem::path PartPath(const AssetPackDownload& download) const;
     std::filesystem::path CachePath(std::string_view packName, std::string_view hash) const;
     Result<AssetPackPtr> Register(AssetPackContents contents);
     void Forget(const AssetPack& pack);

@@ -10,25 +10,19 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SpriteAtlasData.h"
 #include "platform/engine/TextAsset.h"
+#include "platform/testing/PackFixtures.h"
 #include "platform/testing/StaticFileServer.h"
 #include "platform/testing/TestEngine.h"
 
 namespace platform {
 namespace {
 
+using platform::testing::Bytes;
+using platform::testing::FacePng;
+
 using namespace std::chrono_literals;
 using platform::testing::TempFolder;
 using platform::testing::TestEngine;
-
-std::vector<uint8_t> Bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
-
-std::vector<uint8_t> FacePng() {
-    auto bytes = files::ReadBytes(std::filesystem::path(CLIENT_SOURCE_DIR) /
-                                  "tests/fixtures/packs/texture3d_face/F_01_002_000.png");
-    return bytes.ok() ? *bytes : std::vector<uint8_t>{};
-}
 
 std::vector<uint8_t> PackBytes(const std::string& name, const std::string& text = "hello") {
     AssetPackContents c{name, {}, {{"Greeting", AssetKind::Text, Bytes(text)}}};
@@ -36,36 +30,13 @@ std::vector<uint8_t> PackBytes(const std::string& name, const std::string& text 
 }
 
 // One run of the client on a data folder that outlives it.
-class ClientRun {
+class ClientRun : public platform::testing::DeviceRun {
 public:
-    explicit ClientRun(const std::filesystem::path& data) {
-        EngineOptions options;
-        options.dataFolder = data;
-        options.logToStderr = false;
-        engine_ = std::make_unique<Engine>(options);
-        log_ = std::make_unique<LogCapture>(&engine_->LogSinks());
-    }
-    ~ClientRun() {
-        log_.reset();
-        engine_.reset();
-    }
-    Engine& operator*() { return *engine_; }
-    Engine* operator->() { return engine_.get(); }
-    AssetPacks& Packs() { return engine_->Single<AssetPacks>(); }
-    LogCapture& Log() { return *log_; }
+    using DeviceRun::DeviceRun;
+    AssetPacks& Packs() { return (**this).Single<AssetPacks>(); }
     bool Finish(const AsyncOperationPtr& op) {
-        auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!op->IsDone()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            engine_->Step();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+        return StepUntil([&] { return op->IsDone(); });
     }
-
-private:
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<LogCapture> log_;
 };
 
 class AssetPacksDownloadTest : public ::testing::Test {
@@ -96,6 +67,9 @@ TEST_F(AssetPacksDownloadTest, UnchangedHashLoadsFromTheCacheAndANewHashDownload
         EXPECT_EQ(download->Pack()->LoadAsset<TextAsset>("Greeting")->Text(), "first");
         EXPECT_TRUE(run.Packs().IsCached("avatar", "h1"));
         EXPECT_EQ(run.Packs().GetLoaded("avatar"), download->Pack());
+        // It went to its cache file as it arrived: no partial file is left beside it.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(run->PersistentData().Root()))
+            EXPECT_NE(entry.path().extension(), ".part") << entry.path();
     }
     EXPECT_EQ(server_.RequestCount("/android/avatar"), 1);
 

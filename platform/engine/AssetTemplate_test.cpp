@@ -12,22 +12,16 @@
 #include "platform/engine/Layers.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateComponents.h"
+#include "platform/testing/PackFixtures.h"
 #include "platform/testing/TestEngine.h"
 
 namespace platform {
 namespace {
 
+using platform::testing::Bytes;
+using platform::testing::FacePng;
+
 using platform::testing::TestEngine;
-
-std::vector<uint8_t> Bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
-
-std::vector<uint8_t> FacePng() {
-    auto bytes = files::ReadBytes(std::filesystem::path(CLIENT_SOURCE_DIR) /
-                                  "tests/fixtures/packs/texture3d_face/F_01_002_000.png");
-    return bytes.ok() ? *bytes : std::vector<uint8_t>{};
-}
 
 // Receives the clip events of the template's clips.
 class EventLog : public Component {

@@ -23,6 +23,9 @@ Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       scheduler_(time_),
       data_(options_.dataFolder),
+      applicationData_(options_.applicationDataFolder.empty() && !options_.dataFolder.empty()
+                           ? options_.dataFolder / "Data"
+                           : options_.applicationDataFolder),
       http_(std::make_unique<HttpClient>()),
       random_(options_.randomSeed),
       clockRandom_(RandomGenerator::ClockSeed()) {

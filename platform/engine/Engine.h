@@ -33,6 +33,9 @@ class SceneManager;
 
 struct EngineOptions {
     std::filesystem::path dataFolder;
+    // The application's installed data; "Data" under the persistent data folder when empty, so that a
+    // headless run writes nowhere else.
+    std::filesystem::path applicationDataFolder;
     // Virtual time advances by fixedStep a frame; real time by the wall clock between frames.
     bool realTime = false;
     double fixedStep = 1.0 / 60.0;
@@ -97,6 +100,7 @@ public:
     Scheduler& Tasks() { return scheduler_; }
     LogRouter& LogSinks() { return logRouter_; }
     const DataFolder& PersistentData() const { return data_; }
+    const DataFolder& ApplicationData() const { return applicationData_; }
     HttpClient& Http() { return *http_; }
     SceneManager& Scenes() { return *scenes_; }
     DeviceInfo& Device() { return device_; }
@@ -153,6 +157,7 @@ private:
     Time time_;
     Scheduler scheduler_;
     DataFolder data_;
+    DataFolder applicationData_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<SceneManager> scenes_;
     DeviceInfo device_;

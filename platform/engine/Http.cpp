@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -50,7 +54,11 @@ struct HttpRequest::Transfer {
     curl_slist* headerList = nullptr;
     std::array<char, CURL_ERROR_SIZE> errorBuffer{};
 
+    // The body file, open from the first body bytes until the transfer ends.
+    std::FILE* bodyOut = nullptr;
+
     ~Transfer() {
+        if (bodyOut) std::fclose(bodyOut);
         if (easy) curl_easy_cleanup(easy);
         if (headerList) curl_slist_free_all(headerList);
     }
@@ -58,12 +66,31 @@ struct HttpRequest::Transfer {
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto* request = static_cast<HttpRequest*>(user);
         const size_t n = size * count;
-        request->bytes_.insert(request->bytes_.end(), reinterpret_cast<uint8_t*>(data),
-                               reinterpret_cast<uint8_t*>(data) + n);
         curl_off_t length = -1;
         if (request->transfer_ && curl_easy_getinfo(request->transfer_->easy,
                                                     CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
             request->expectedLength_ = length;
+        // Returning less than given makes the transfer fail at once.
+        const uint64_t max = request->maxBytes_;
+        if (max > 0 &&
+            (request->received_ + n > max ||
+             (request->expectedLength_ > 0 && static_cast<uint64_t>(request->expectedLength_) > max))) {
+            request->bodyError_ = "the reply is larger than " + std::to_string(max) + " bytes";
+            return 0;
+        }
+        request->received_ += n;
+        if (!request->bodyFile_.empty()) {
+            Transfer& t = *request->transfer_;
+            if (!t.bodyOut) t.bodyOut = std::fopen(request->bodyFile_.c_str(), "wb");
+            if (!t.bodyOut || std::fwrite(data, 1, n, t.bodyOut) != n) {
+                request->bodyError_ =
+                    "cannot write " + request->bodyFile_.string() + ": " + std::strerror(errno);
+                return 0;
+            }
+            return n;
+        }
+        request->bytes_.insert(request->bytes_.end(), reinterpret_cast<uint8_t*>(data),
+                               reinterpret_cast<uint8_t*>(data) + n);
         return n;
     }
 
@@ -92,7 +119,7 @@ float HttpRequest::Progress() const {
     if (done_) return 1.0f;
     if (expectedLength_ <= 0) return 0.0f;
     return std::min(
-        1.0f, static_cast<float>(static_cast<double>(bytes_.size()) / static_cast<double>(expectedLength_)));
+        1.0f, static_cast<float>(static_cast<double>(received_) / static_cast<double>(expectedLength_)));
 }
 
 std::string HttpRequest::ResponseHeader(std::string_view name) const {
@@ -110,6 +137,20 @@ void HttpRequest::Abort() {
 void HttpRequest::Finish(std::string error) {
     done_ = true;
     error_ = std::move(error);
+    if (bodyFile_.empty()) return;
+    // The file is complete once the transfer lets go of it; a failed transfer leaves none behind.
+    if (transfer_ && transfer_->bodyOut) {
+        if (std::fclose(transfer_->bodyOut) != 0 && error_.empty())
+            error_ = "cannot write " + bodyFile_.string() + ": " + std::strerror(errno);
+        transfer_->bodyOut = nullptr;
+    }
+    std::error_code ignored;
+    if (!error_.empty()) {
+        std::filesystem::remove(bodyFile_, ignored);
+    } else if (!std::filesystem::exists(bodyFile_, ignored)) {
+        // An empty body never opened it.
+        if (std::FILE* empty = std::fopen(bodyFile_.c_str(), "wb")) std::fclose(empty);
+    }
 }
 
 HttpClient::HttpClient(HttpClientSettings settings) : settings_(std::move(settings)) {
@@ -272,7 +313,9 @@ void HttpClient::CompleteFinished() {
         curl_easy_getinfo(message->easy_handle, CURLINFO_RESPONSE_CODE, &status);
         request->status_ = status;
         std::string error;
-        if (result != CURLE_OK) {
+        if (!request->bodyError_.empty()) {
+            error = request->bodyError_;
+        } else if (result != CURLE_OK) {
             const char* detail = request->transfer_->errorBuffer.data();
             error = *detail ? std::string(detail) : std::string(curl_easy_strerror(result));
         } else if (status >= 400) {
@@ -283,9 +326,9 @@ void HttpClient::CompleteFinished() {
             auto reasonAt = codeAt == std::string::npos ? std::string::npos : line.find(' ', codeAt + 1);
             if (reasonAt != std::string::npos) error += line.substr(reasonAt);
         }
-        // Release invalidates the message: read everything above first.
-        Release(*request);
+        // Release invalidates the message: read everything above first. The body file closes first.
         request->Finish(std::move(error));
+        Release(*request);
     }
 }
 

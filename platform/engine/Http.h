@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,15 @@ public:
     // Poll(). Does nothing once done.
     void Abort();
 
+    // Set before the next Poll(). A body of more than maxBytes fails the transfer as soon as it is known
+    // to ("the reply is larger than N bytes"); 0 sets no limit.
+    void SetMaxBytes(uint64_t maxBytes) { maxBytes_ = maxBytes; }
+    // The body goes to this file (made anew) as it arrives, and Bytes() stays empty; a failed transfer
+    // removes the file.
+    void SetBodyFile(std::filesystem::path file) { bodyFile_ = std::move(file); }
+    // Bytes of the body received so far.
+    uint64_t ReceivedBytes() const { return received_; }
+
 private:
     friend class HttpClient;
     struct Transfer;
@@ -61,6 +71,11 @@ private:
     std::vector<uint8_t> bytes_;
     HttpHeaders responseHeaders_;
     int64_t expectedLength_ = -1;
+    uint64_t maxBytes_ = 0;
+    uint64_t received_ = 0;
+    std::filesystem::path bodyFile_;
+    // Why the body was refused mid-transfer; the transfer's own error otherwise.
+    std::string bodyError_;
     std::unique_ptr<Transfer> transfer_;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -164,6 +165,57 @@ TEST(HttpTest, ProgressWithoutAKnownLengthStaysZeroUntilDone) {
     EXPECT_TRUE(sawPartialBody);
     EXPECT_EQ(request->Progress(), 1.0f);
     EXPECT_EQ(request->Bytes(), RandomBytes(200'000, 3));
+}
+
+TEST(HttpTest, ABodyOverItsLimitFailsWithoutBeingKept) {
+    LocalHttpServer server;
+    server.Handle("/known",
+                  [](const LocalHttpRequest&) { return LocalHttpResponse::Bytes(RandomBytes(5000, 1)); });
+    server.Handle("/unknown", [](const LocalHttpRequest&) {
+        auto response = LocalHttpResponse::Bytes(RandomBytes(200'000, 2));
+        response.chunkBytes = 20'000;
+        response.lengthUnknown = true;
+        return response;
+    });
+    HttpClient client;
+    for (const char* path : {"/known", "/unknown"}) {
+        SCOPED_TRACE(path);
+        auto request = client.Get(server.Url(path));
+        request->SetMaxBytes(4096);
+        ASSERT_TRUE(PollUntilDone(client, *request, kTimeout));
+        EXPECT_EQ(request->Error(), "the reply is larger than 4096 bytes");
+        EXPECT_LE(request->Bytes().size(), 4096u);
+    }
+    auto fits = client.Get(server.Url("/known"));
+    fits->SetMaxBytes(5000);
+    ASSERT_TRUE(PollUntilDone(client, *fits, kTimeout));
+    EXPECT_EQ(fits->Error(), "");
+    EXPECT_EQ(fits->Bytes().size(), 5000u);
+}
+
+TEST(HttpTest, ABodyFileTakesTheBodyAsItArrivesAndGoesWhenTheTransferFails) {
+    ScratchFolder folder;
+    const auto content = RandomBytes(300'000, 7);
+    folder.Write("packs/big.bin", content);
+    StaticFileServer files(folder.Path());
+    files.SetThrottle(64 * 1024, 1ms);
+    HttpClient client;
+    const auto target = folder.Path() / "big.part";
+    auto request = client.Get(files.Url("/packs/big.bin"));
+    request->SetBodyFile(target);
+    ASSERT_TRUE(PollUntilDone(client, *request, kTimeout));
+    EXPECT_EQ(request->Error(), "");
+    EXPECT_TRUE(request->Bytes().empty());
+    EXPECT_EQ(request->ReceivedBytes(), content.size());
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), content);
+
+    auto capped = client.Get(files.Url("/packs/big.bin"));
+    capped->SetBodyFile(folder.Path() / "capped.part");
+    capped->SetMaxBytes(100'000);
+    ASSERT_TRUE(PollUntilDone(client, *capped, kTimeout));
+    EXPECT_FALSE(capped->Error().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "capped.part"));
 }
 
 struct FailureCase {

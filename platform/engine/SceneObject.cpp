@@ -113,6 +113,8 @@ Transform& Transform::Root() {
 }
 
 void Transform::MarkWorldDirty() {
+    // A move may show (a widget entering a clipped region), so it counts as a change of the scene.
+    owner_->manager_->NoteChange();
     if (worldDirty_) return;
     worldDirty_ = true;
     for (auto& c : owner_->children_) c->transform_.MarkWorldDirty();

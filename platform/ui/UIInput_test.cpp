@@ -7,7 +7,7 @@
 
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/ui/UITestScreen.h"
+#include "platform/testing/UITestScreen.h"
 
 using namespace platform;
 using platform::testing::TestEngine;

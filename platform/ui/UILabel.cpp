@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Text.h"
 #include "platform/ui/UISystem.h"
 
 namespace platform {
@@ -84,14 +85,9 @@ Vector2 UILabel::PrintedSize() const {
     for (auto& line : lines) {
         float w = 0;
         for (size_t i = 0; i < line.size();) {
-            unsigned char c = static_cast<unsigned char>(line[i]);
-            size_t n = c < 0x80             ? 1
-                       : (c & 0xE0) == 0xC0 ? 2
-                       : (c & 0xF0) == 0xE0 ? 3
-                       : (c & 0xF8) == 0xF0 ? 4
-                                            : 1;
-            w += c < 0x80 ? fontSize_ * 0.5f : static_cast<float>(fontSize_);
-            i += n;
+            const Utf8Step step = Utf8At(line, i);
+            w += step.valid && step.codePoint < 0x80 ? fontSize_ * 0.5f : static_cast<float>(fontSize_);
+            i += step.valid ? step.length : 1;
         }
         widest = std::max(widest, w);
     }

@@ -9,7 +9,7 @@
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UIScrollBar.h"
 #include "platform/ui/UISlider.h"
-#include "platform/ui/UITestScreen.h"
+#include "platform/testing/UITestScreen.h"
 #include "platform/ui/UITextList.h"
 
 using namespace platform;

@@ -8,7 +8,7 @@
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UIInput.h"
-#include "platform/ui/UITestScreen.h"
+#include "platform/testing/UITestScreen.h"
 #include "platform/ui/UIToggle.h"
 
 using namespace platform;

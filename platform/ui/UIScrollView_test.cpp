@@ -10,7 +10,7 @@
 #include "platform/ui/UIGrid.h"
 #include "platform/ui/UIScrollBar.h"
 #include "platform/ui/UISpringPanel.h"
-#include "platform/ui/UITestScreen.h"
+#include "platform/testing/UITestScreen.h"
 
 using namespace platform;
 using platform::testing::TestEngine;

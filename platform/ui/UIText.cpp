@@ -1,24 +1,15 @@
 #include "platform/ui/UIText.h"
 
+#include "platform/core/Text.h"
+
 namespace platform {
 
 namespace {
 
-size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
 // Bytes of the code point at `i`; 1 for a byte that starts no well-formed sequence.
 size_t CodePointBytes(std::string_view text, size_t i) {
-    size_t n = SequenceLength(static_cast<unsigned char>(text[i]));
-    if (n == 1 || i + n > text.size()) return 1;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
-    return n;
+    const Utf8Step step = Utf8At(text, i);
+    return step.valid ? step.length : 1;
 }
 
 }  // namespace

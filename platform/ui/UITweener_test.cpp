@@ -13,7 +13,7 @@
 #include "platform/ui/TweenScale.h"
 #include "platform/ui/TweenSize.h"
 #include "platform/ui/UIPlayTween.h"
-#include "platform/ui/UITestScreen.h"
+#include "platform/testing/UITestScreen.h"
 
 using namespace platform;
 using platform::testing::TestEngine;

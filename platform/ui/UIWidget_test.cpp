@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UITestScreen.h"
+#include "platform/testing/UITestScreen.h"
 #include "platform/ui/UITexture.h"
 
 using namespace platform;

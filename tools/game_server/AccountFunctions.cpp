@@ -1,5 +1,6 @@
 #include "tools/game_server/AccountFunctions.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "platform/core/JsonRecord.h"
@@ -83,7 +84,9 @@ Reply Login(const GameServer::Call& call) {
         account = &world.NewAccount(TextOf(*cache, "deviceID"));
     } else {
         account = world.Find(seqID);
-        if (!account) return Refusal(kUnknownAccount, "unknown account");
+        // An account logs in from the device it is bound to only; to another it is as unknown.
+        if (!account || account->deviceID != TextOf(*cache, "deviceID"))
+            return Refusal(kUnknownAccount, "unknown account");
     }
     account->platform = IntegerOf(call.param, "platform");
     if (auto push = call.param.find("pushID"); push != call.param.end()) account->pushID = *push;
@@ -161,10 +164,22 @@ Reply IsKeyUsable(const GameServer::Call& call) {
 }  // namespace
 
 AccountWorld::Account& AccountWorld::NewAccount(const std::string& deviceID) {
-    ++accountsMade_;
     Account account;
-    account.seqID = "acct" + std::to_string(1000 + accountsMade_);
-    account.publicID = std::to_string(80000000 + accountsMade_ * 7919 % 10000000);
+    do {
+        char id[40];
+        std::snprintf(id, sizeof id, "acct-%016llx%016llx", static_cast<unsigned long long>(random_()),
+                      static_cast<unsigned long long>(random_()));
+        account.seqID = id;
+    } while (accounts.contains(account.seqID));
+    std::uniform_int_distribution<int> digits(10000000, 99999999);
+    auto taken = [&](const std::string& publicID) {
+        for (const auto& [seqID, other] : accounts)
+            if (other.publicID == publicID) return true;
+        return false;
+    };
+    do {
+        account.publicID = std::to_string(digits(random_));
+    } while (taken(account.publicID));
     account.deviceID = deviceID;
     return accounts[account.seqID] = std::move(account);
 }

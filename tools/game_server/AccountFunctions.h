@@ -16,6 +16,7 @@
 
 #include "game/server/api/StartupRecords.h"
 #include "platform/core/Json.h"
+#include "platform/core/JsonRecord.h"
 #include "tools/game_server/GameServer.h"
 
 class ContentServer;
@@ -32,6 +33,17 @@ public:
         int weaponID = 0;
         int platform = 0;
         platform::Json pushID;
+
+        static constexpr auto JsonMembers() {
+            return std::make_tuple(platform::JsonField("seqID", &Account::seqID),
+                                   platform::JsonField("publicID", &Account::publicID),
+                                   platform::JsonField("deviceID", &Account::deviceID),
+                                   platform::JsonField("name", &Account::name),
+                                   platform::JsonField("avatar", &Account::avatar),
+                                   platform::JsonField("weaponID", &Account::weaponID),
+                                   platform::JsonField("platform", &Account::platform),
+                                   platform::JsonField("pushID", &Account::pushID));
+        }
     };
 
     // What "GetClientInfo" answers (errorCode and result are always 0 and "").
@@ -47,6 +59,7 @@ public:
     std::map<std::string, bool> featureKeys;
     bool otherKeysUsable = true;
 
+    // An account with ids no other device can guess: a random seqID, and a public id no account has.
     Account& NewAccount(const std::string& deviceID);
     Account* Find(const std::string& seqID);
     // A code of ten capital letters and digits that no live code has.
@@ -54,9 +67,18 @@ public:
 
     static APIData::ClientInfo DefaultClientInfo();
 
+    // What outlives a restart: the accounts and the live transfer codes (sessions do not).
+    struct Kept {
+        std::map<std::string, Account> accounts;
+        std::map<std::string, std::string> transferCodes;
+        static constexpr auto JsonMembers() {
+            return std::make_tuple(platform::JsonField("accounts", &Kept::accounts),
+                                   platform::JsonField("transferCodes", &Kept::transferCodes));
+        }
+    };
+
 private:
-    int accountsMade_ = 0;
-    std::mt19937 random_{std::random_device{}()};
+    std::mt19937_64 random_{std::random_device{}()};
 };
 
 // Registers the functions above, replacing any earlier handler of those names.

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "game/server/DeEncode.h"
 #include "game/server/ServerResponseObject.h"
 #include "game/server/ServerUtil.h"
+#include "platform/core/Files.h"
 #include "platform/testing/TestEngine.h"
 #include "tools/content_server/ContentServer.h"
 #include "tools/game_server/GameServer.h"
+#include "tools/game_server/StandAlone.h"
 
 namespace {
 
@@ -82,6 +86,53 @@ TEST_F(AccountFunctionsTest, MalformedRequestsAreRefusedWithACode) {
         EXPECT_FALSE(reply.value("result", std::string()).empty());
     }
     server.WithWorld([](GameWorld& world) { EXPECT_EQ(world.Part<AccountWorld>().accounts.size(), 1u); });
+}
+
+TEST_F(AccountFunctionsTest, AccountIdsCannotBeGuessedNorUsedFromAnotherDevice) {
+    const std::string first = NewAccount();
+    const std::string second = NewAccount();
+    EXPECT_NE(first, second);
+    EXPECT_GE(first.size(), 32u);
+    const Json other =
+        Call("Login", {{"userCache", {{"seqID", first}, {"deviceID", "e"}, {"publicID", ""}}}});
+    EXPECT_EQ(other["errorCode"], -3);
+    const Json own = Call("Login", {{"userCache", {{"seqID", first}, {"deviceID", "d"}, {"publicID", ""}}}});
+    EXPECT_EQ(own["errorCode"], 0);
+}
+
+TEST(StandAloneGameServer, ServesTheFixtureArchiveAndKeepsItsAccountsAcrossRestarts) {
+    platform::testing::TempFolder work("stand-alone");
+    StandAlone::Options options;
+    options.fixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures";
+    options.workFolder = work.Path();
+    platform::testing::TestEngine engine;
+    auto call = [&](GameServer& server, const std::string& function, Json param) {
+        auto output = std::make_shared<ServerResponseObject>();
+        platform::TaskHandle handle = engine->Tasks().Start(ServerUtil::RESTCall(
+            server.Gateway(), function, std::make_shared<Json>(std::move(param)), output));
+        EXPECT_TRUE(engine.StepUntilReal([&] { return !handle.IsRunning(); }));
+        return output->Result;
+    };
+    const Json device = {{"seqID", ""}, {"deviceID", "d"}, {"publicID", ""}};
+    std::string seqID;
+    {
+        GameServer server;
+        ASSERT_TRUE(StandAlone::Serve(server, options));
+        const auto archive = platform::files::ReadText(work.Path() / "clientData.zip");
+        ASSERT_TRUE(archive);
+        EXPECT_EQ(call(server, "GetClientDataMD5", Json::object()), DeEncode::GetMd5Hash(*archive));
+        auto reply = platform::ParseJson(call(server, "Login", {{"userCache", device}}));
+        ASSERT_TRUE(reply);
+        seqID = (*reply)["userDataCache"]["seqID"];
+    }
+    GameServer restarted;
+    ASSERT_TRUE(StandAlone::Serve(restarted, options));
+    Json again = device;
+    again["seqID"] = seqID;
+    auto reply = platform::ParseJson(call(restarted, "Login", {{"userCache", again}}));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["errorCode"], 0);
+    EXPECT_EQ((*reply)["userDataCache"]["seqID"], seqID);
 }
 
 TEST_F(AccountFunctionsTest, ANewTransferCodeReplacesTheAccountsOldOne) {

@@ -175,7 +175,9 @@ Reply EatCards(const GameServer::Call& call) {
         static_cast<int64_t>(eaten->size()) * basic * CardLevel(caller.catalogue, *card) * RareOf(row);
     if (!stock.Has(Kind::Gold, 0, gold)) return Refusal(kNotEnough, "not enough gold");
     stock.Spend(Kind::Gold, 0, gold);
-    card->SetExperience(static_cast<int>(std::min<int64_t>(card->GetExperience() + gained, INT32_MAX)));
+    // The raw field: the setter works the client's level cache out from the engine's tables, and the
+    // server thread has no engine.
+    card->_experience = static_cast<int>(std::min<int64_t>(card->GetExperience() + gained, INT32_MAX));
     // `card` points into the list that Remove changes: done with it first.
     for (const std::string& uuid : *eaten)
         stock.Remove(uuid);

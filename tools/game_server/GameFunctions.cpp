@@ -7,6 +7,7 @@
 #include "tools/game_server/Catalogue.h"
 #include "tools/game_server/EquipmentFunctions.h"
 #include "tools/game_server/PlayerDataFunctions.h"
+#include "tools/game_server/PushFunctions.h"
 #include "tools/game_server/RewardFunctions.h"
 #include "tools/game_server/SocialFunctions.h"
 
@@ -28,5 +29,6 @@ platform::Status RegisterGameFunctions(GameServer& server, const std::filesystem
     RegisterBattleFunctions(server);
     RegisterRewardFunctions(server);
     RegisterSocialFunctions(server);
+    RegisterPushFunctions(server);
     return platform::Ok{};
 }

@@ -325,6 +325,7 @@ GameServer::Response GameServer::Dispatch(const std::string& path, const std::st
     std::optional<Reply> reply;
     try {
         reply = handler->second(Call{function, *paramJson, record.sessionID, world_});
+        if (world_.afterCall) world_.afterCall(world_, function);
     } catch (const std::exception& e) {
         return refuse(std::string("server error: ") + e.what());
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <typeindex>
 
 class GameWorld {
@@ -17,6 +18,9 @@ public:
 
     // The master-data archive that the content server publishes; "GetClientDataMD5" names its MD5.
     std::filesystem::path clientDataArchive;
+
+    // Runs after every call's handler, under the same lock (KeptWorld.h writes the world out here).
+    std::function<void(GameWorld&, const std::string& function)> afterCall;
 
     template <typename T>
     T& Part() {

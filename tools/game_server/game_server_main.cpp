@@ -1,23 +1,32 @@
 // The stand-in game server as a program of its own, for running the client on one machine.
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
-#include "tools/game_server/GameFunctions.h"
 #include "tools/game_server/GameServer.h"
+#include "tools/game_server/StandAlone.h"
 
 namespace {
 
 void PrintUsage() {
     std::cout
-        << "usage: game_server [--port N] [--host ADDRESS] [--archive FILE] [--tables DIR]\n"
+        << "usage: game_server [--port N] [--host ADDRESS] [--fixtures DIR] [--work DIR] [--archive FILE]\n"
+           "                   [--tables DIR]\n"
            "  --port N        port to listen on (default 12326)\n"
            "  --host ADDRESS  address to listen on (default 127.0.0.1)\n"
+           "  --fixtures DIR  holds masterdata/ (default tests/fixtures)\n"
+           "  --work DIR      where the accounts are kept across restarts, and the archive built\n"
+           "                  (default: game_server-work in the system's temporary folder)\n"
            "  --archive FILE  the published master-data archive, whose MD5 \"GetClientDataMD5\" answers\n"
+           "                  (default: built from the fixture tables into the work folder)\n"
            "  --tables DIR    plain master-data tables: new players' starting inventory and the rules of\n"
-           "                  upgrades, crafting, stages, tasks, lotteries and shops\n"
+           "                  upgrades, crafting, stages, tasks, lotteries and shops (default: the fixture\n"
+           "                  tables)\n"
+           "It serves no content (archive, packs, pictures): run local_stack to run the client.\n"
            "Stops on SIGINT or SIGTERM.\n";
 }
 
@@ -34,8 +43,10 @@ bool ParsePort(const std::string& text, int& port) {
 int main(int argc, char** argv) {
     GameServer::Options options;
     options.port = 12326;
-    std::string archive;
-    std::string tables;
+    StandAlone::Options serve;
+    serve.fixtures = "tests/fixtures";
+    std::error_code error;
+    serve.workFolder = std::filesystem::temp_directory_path(error) / "game_server-work";
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -49,10 +60,14 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--host") {
             options.host = next();
+        } else if (arg == "--fixtures") {
+            serve.fixtures = next();
+        } else if (arg == "--work") {
+            serve.workFolder = next();
         } else if (arg == "--archive") {
-            archive = next();
+            serve.archive = next();
         } else if (arg == "--tables") {
-            tables = next();
+            serve.tables = next();
         } else {
             std::cerr << "game_server: unknown argument " << arg << "\n";
             PrintUsage();
@@ -69,11 +84,12 @@ int main(int argc, char** argv) {
 
     GameServer server(options);
     if (!server.Running()) return 1;
-    if (auto registered = RegisterGameFunctions(server, tables); !registered) {
-        std::cerr << "game_server: " << registered.error() << "\n";
+    serve.settings = options.settings;
+    if (auto served = StandAlone::Serve(server, serve); !served) {
+        std::cerr << "game_server: " << served.error() << "\n";
         return 2;
     }
-    if (!archive.empty()) server.WithWorld([&](GameWorld& world) { world.clientDataArchive = archive; });
+    std::cout << "game server keeps its accounts in " << serve.workFolder.string() << std::endl;
     std::cout << "game server listening on " << server.Gateway() << std::endl;
 
     int received = 0;

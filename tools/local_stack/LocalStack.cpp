@@ -6,6 +6,7 @@
 #include "platform/core/Json.h"
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/GameFunctions.h"
+#include "tools/game_server/KeptWorld.h"
 #include "tools/masterdata_builder/MasterDataBuilder.h"
 #include "tools/pack_builder/PackBuilder.h"
 
@@ -60,6 +61,8 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
                                 std::to_string(options.gameServerPort));
     if (auto registered = RegisterGameFunctions(*stack->game_, options.fixtures / "masterdata"); !registered)
         return Failure::Failure(registered.error());
+    if (auto kept = KeepWorldIn(*stack->game_, options.workFolder / "game"); !kept)
+        return Failure::Failure("the accounts cannot be kept: " + kept.error());
     stack->content_->AttachTo(*stack->game_);
     PointClientInfoAt(*stack->game_, *stack->content_);
 

@@ -25,6 +25,7 @@ class LocalStack {
 public:
     struct Options {
         std::filesystem::path fixtures;
+        // The content server's files, and the game server's accounts kept across restarts.
         std::filesystem::path workFolder;
         std::string host = "127.0.0.1";
         // 0: an ephemeral port.

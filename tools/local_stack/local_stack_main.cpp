@@ -20,8 +20,8 @@ void PrintUsage() {
                  "  --port N        the game server's port (default 12326)\n"
                  "  --host ADDRESS  address both servers answer on (default 127.0.0.1)\n"
                  "  --fixtures DIR  holds masterdata/ and packs/ (default tests/fixtures)\n"
-                 "  --work DIR      where the built archive and packs are kept (default: a temporary\n"
-                 "                  folder, removed at the end)\n"
+                 "  --work DIR      where the built archive and packs go and the accounts are kept across\n"
+                 "                  restarts (default: local_stack-work in the system's temporary folder)\n"
                  "Stops on SIGINT or SIGTERM.\n";
 }
 
@@ -69,10 +69,9 @@ int main(int argc, char** argv) {
                   << " (run from the source tree or pass --fixtures)\n";
         return 2;
     }
-    const bool temporary = work.empty();
-    if (temporary) {
+    if (work.empty()) {
         std::error_code error;
-        work = std::filesystem::temp_directory_path(error) / ("local_stack-" + std::to_string(getpid()));
+        work = std::filesystem::temp_directory_path(error) / "local_stack-work";
     }
     options.workFolder = work;
 
@@ -90,7 +89,8 @@ int main(int argc, char** argv) {
             std::cerr << "local_stack: " << stack.error() << "\n";
             status = 1;
         } else {
-            std::cout << "game server listening on " << (*stack)->Game().Gateway() << "\n"
+            std::cout << "game server listening on " << (*stack)->Game().Gateway() << " (accounts kept in "
+                      << work.string() << ")\n"
                       << "content server at " << (*stack)->Content().FileUrl() << " (files in "
                       << (*stack)->Content().Files().Root().string() << ")\n"
                       << "realtime service on " << (*stack)->RealtimeAddress() << std::endl;
@@ -100,6 +100,5 @@ int main(int argc, char** argv) {
             (*stack)->Realtime().Stop();
         }
     }
-    if (temporary) platform::files::Delete(work);
     return status;
 }

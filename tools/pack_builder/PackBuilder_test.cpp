@@ -123,35 +123,15 @@ TEST(PackBuilderTest, RefusesSourcesThatWouldNotLoad) {
 }
 
 // The client's side: one run on a data folder that outlives it.
-class ClientRun {
+class ClientRun : public platform::testing::DeviceRun {
 public:
-    ClientRun(const std::filesystem::path& data, const std::string& baseUrl) {
-        EngineOptions options;
-        options.dataFolder = data;
-        options.logToStderr = false;
-        engine_ = std::make_unique<Engine>(options);
-        log_ = std::make_unique<LogCapture>(&engine_->LogSinks());
+    ClientRun(const std::filesystem::path& data, const std::string& baseUrl) : DeviceRun(data) {
         Loader().SetBaseUrl(baseUrl);
         Loader().SetUrlBuilder([this](const std::string& base, const std::string& pack) {
-            return base + pack + "?R=" + std::to_string(engine_->Random().Range(0, 99999));
+            return base + pack + "?R=" + std::to_string((**this).Random().Range(0, 99999));
         });
     }
-    ~ClientRun() {
-        log_.reset();
-        engine_.reset();
-    }
-    Engine& operator*() { return *engine_; }
-    AssetPackLoader& Loader() { return engine_->Single<AssetPackLoader>(); }
-    LogCapture& Log() { return *log_; }
-    bool StepUntil(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            engine_->Step();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
-    }
+    AssetPackLoader& Loader() { return (**this).Single<AssetPackLoader>(); }
     // The manifest, then every pack one at a time with its dependencies.
     bool LoadEverything() {
         auto manifest = Loader().Initialize();
@@ -162,10 +142,6 @@ public:
         }
         return StepUntil([&] { return Loader().DownloadsInFlight().empty(); });
     }
-
-private:
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<LogCapture> log_;
 };
 
 TEST(PackBuilderTest, BuiltPacksAreServedDownloadedCachedAndLoadByNameAndKind) {

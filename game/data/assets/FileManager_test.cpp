@@ -11,6 +11,7 @@
 #include "game/startup/AssetBundleManager.h"
 #include "game/testing/PackContent.h"
 #include "platform/core/Files.h"
+#include "platform/testing/PackFixtures.h"
 
 using Manager = AssetBundles::AssetBundleManager;
 using platform::AssetKind;
@@ -18,10 +19,7 @@ using platform::LogLevel;
 
 namespace {
 
-std::vector<uint8_t> FacePng() {
-    auto bytes = platform::files::ReadBytes(PackContent::FixtureFolder() / "texture3d_face/F_01_002_000.png");
-    return bytes.ok() ? *bytes : std::vector<uint8_t>{};
-}
+using platform::testing::FacePng;
 
 struct TemplateLoader {
     const char* pack;
@@ -56,17 +54,19 @@ std::vector<platform::AssetPackContents> ExtraPacks() {
     std::vector<platform::AssetPackContents> packs;
     for (const auto& loader : TemplateLoaders())
         if (std::string(loader.pack) != "avatar")
-            packs.push_back({loader.pack,
-                             {},
-                             {{TemplateIn(loader.pack), AssetKind::Template, PackContent::Bytes("{}")}}});
-    packs.push_back({"bgm", {}, {{"Theme", AssetKind::AudioClip, PackContent::Bytes(R"({"length": 90})")}}});
+            packs.push_back(
+                {loader.pack,
+                 {},
+                 {{TemplateIn(loader.pack), AssetKind::Template, platform::testing::Bytes("{}")}}});
+    packs.push_back(
+        {"bgm", {}, {{"Theme", AssetKind::AudioClip, platform::testing::Bytes(R"({"length": 90})")}}});
     packs.push_back({"texture_scene", {}, {{"Stage_01", AssetKind::Texture, FacePng()}}});
     packs.push_back({"texture_b", {}, {{"c", AssetKind::Texture, FacePng()}}});
-    packs.push_back({"text_event", {}, {{"Story_001", AssetKind::Text, PackContent::Bytes("Line 1")}}});
+    packs.push_back({"text_event", {}, {{"Story_001", AssetKind::Text, platform::testing::Bytes("Line 1")}}});
     packs.push_back({"animation",
                      {},
-                     {{"Bow", AssetKind::AnimationClip, PackContent::Bytes(R"({"length": 1})")},
-                      {"Cheer_m", AssetKind::AnimationClip, PackContent::Bytes(R"({"length": 1})")}}});
+                     {{"Bow", AssetKind::AnimationClip, platform::testing::Bytes(R"({"length": 1})")},
+                      {"Cheer_m", AssetKind::AnimationClip, platform::testing::Bytes(R"({"length": 1})")}}});
     return packs;
 }
 

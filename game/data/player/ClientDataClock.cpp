@@ -52,7 +52,8 @@ void ClientData::SyncServerTime() {
 }
 
 void ClientData::GetServerTimeCallback(const std::string& json) {
-    // A refused or unreadable reply keeps the current base; taking it would put the clock at 1970.
+    // The errorCode is not looked at; a reply that cannot be read or has no timeTicks keeps the current
+    // base, since taking it would put the clock at 1970.
     auto refuse = [&](const std::string& why) {
         platform::Engine::Require().Single<ClockPacing>().refusedAt = RealtimeNow();
         platform::Log::Warning("Server time not taken, keeping the current one: " + why);
@@ -65,10 +66,6 @@ void ClientData::GetServerTimeCallback(const std::string& json) {
     auto read = platform::FromJson<APIData::ServerTimeResult>(*parsed);
     if (!read) {
         refuse(read.error());
-        return;
-    }
-    if (read->errorCode < 0) {
-        refuse("errorCode " + std::to_string(read->errorCode));
         return;
     }
     if (!parsed->contains("timeTicks")) {

@@ -146,7 +146,6 @@ TEST(ServerClock, ARefusedReplyKeepsTheCurrentBaseAndIsLogged) {
         std::string reply;
     };
     const Case cases[] = {
-        {"negative errorCode", R"({"errorCode":-1,"result":"no","timeTicks":86400000})"},
         {"no timeTicks", R"({"errorCode":0,"result":""})"},
         {"mistyped timeTicks", R"({"errorCode":0,"timeTicks":"soon"})"},
         {"text that is not JSON", "clock broken"},
@@ -179,6 +178,16 @@ TEST(ServerClock, ARefusedReplyKeepsTheCurrentBaseAndIsLogged) {
             }
         }
     }
+}
+
+TEST_F(ServerClockTest, ABaseIsTakenWhateverTheErrorCode) {
+    SyncAndWait();
+    AnswerClockWith(R"({"errorCode":-1,"result":"no","timeTicks":86400000})");
+    bed.engine->StepBy(1801);
+    data().serverTime();
+    ASSERT_TRUE(bed.StepUntil([&] { return ServerTimeLines() == 2; }));
+    EXPECT_FALSE(bed.engine.Log().AnyContains("Server time not taken"));
+    EXPECT_EQ(data().serverTime(), DateTime::FromParts(1970, 1, 2, 8));
 }
 
 TEST_F(ServerClockTest, AfterARefusalTheClockWaitsBeforeAskingAgain) {

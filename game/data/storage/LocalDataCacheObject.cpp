@@ -19,11 +19,8 @@ std::optional<LocalDataCacheObject> LocalDataCacheObject::LoadLocalDataCache() {
     const std::string text = files.Load(kFileName);
     auto record = platform::FromJsonText<LocalDataCacheObject>(text);
     if (!record) {
-        // Parser messages quote the text they stopped at, which would put the account in the log.
-        std::string why = record.error();
-        if (auto at = why.find("; last read"); at != std::string::npos) why.resize(at);
         platform::Log::Warning(std::string(kFileName) +
-                               " is not a device record, treated as missing: " + why);
+                               " is not a device record, treated as missing: " + record.error());
         return std::nullopt;
     }
     return std::move(record).value();

@@ -55,7 +55,7 @@ TEST_F(LocalDataCacheObjectTest, MissingFileIsNoRecord) {
 
 TEST_F(LocalDataCacheObjectTest, UnreadableFileIsNoRecordAndLeftAsItIs) {
     for (const char* text : {"not json", "[]", "\"text\"", R"({"seqID":5})",
-                             R"({"seqID":"a","deviceID":null})", R"({"seqID":"a"} trailing)"}) {
+                             R"({"seqID":"a","deviceID":7})", R"({"seqID":"a"} trailing)"}) {
         ASSERT_TRUE(engine->PersistentData().WriteText("userDataCache", text));
         engine.Log().Clear();
         EXPECT_FALSE(LocalDataCacheObject::LoadLocalDataCache()) << text;

@@ -6,28 +6,6 @@
 
 #include "platform/engine/Engine.h"
 
-ArmorData::ArmorDataInfo::ArmorDataInfo(int id, int type, uint8_t gender, std::string name,
-                                        std::string atlasName, std::string iconName, std::string prefabName,
-                                        std::string texPrefix, int def, int defAlpha, int defBeta,
-                                        int defGamma, int pskill1, int pskill2, int pskill3, int rare)
-    : type(type),
-      gender(gender),
-      name(std::move(name)),
-      prefabName(std::move(prefabName)),
-      def(def),
-      defAlpha(defAlpha),
-      defBeta(defBeta),
-      defGamma(defGamma),
-      pskill1(pskill1),
-      pskill2(pskill2),
-      pskill3(pskill3),
-      atlasName(std::move(atlasName)),
-      iconName(std::move(iconName)),
-      texPrefix(std::move(texPrefix)),
-      rare(rare) {
-    this->id = id;
-}
-
 namespace {
 
 struct Part {
@@ -55,7 +33,10 @@ std::string ThreeDigits(int n) {
 ArmorData::ArmorData() {
     std::vector<ArmorDataInfo> rows;
     rows.reserve(41);
-    rows.emplace_back(0, 0, 0, "無裝備", "", "", "prefabName", "", 0, 0, 0, 0, 0, 0, 0, 0);
+    ArmorDataInfo none;
+    none.name = "無裝備";
+    none.prefabName = "prefabName";
+    rows.push_back(std::move(none));
     for (int set = 1; set <= 8; ++set) {
         const std::string k = ThreeDigits(set - 1);
         for (size_t p = 0; p < kParts.size(); ++p) {
@@ -70,9 +51,18 @@ ArmorData::ArmorData() {
             } else if (id == 104) {
                 iconName = "PF_HANDS_000_010";
             }
-            const int def = part.flag == 2 ? 125 : 0;
-            rows.emplace_back(id, part.flag, 2, name, "ARMOR_01", std::move(iconName), std::move(prefabName),
-                              "000", def, 0, 0, 0, 0, 0, 0, 1);
+            ArmorDataInfo row;
+            row.id = id;
+            row.type = part.flag;
+            row.gender = 2;
+            row.name = name;
+            row.atlasName = "ARMOR_01";
+            row.iconName = std::move(iconName);
+            row.prefabName = std::move(prefabName);
+            row.texPrefix = "000";
+            row.def = part.flag == 2 ? 125 : 0;
+            row.rare = 1;
+            rows.push_back(std::move(row));
         }
     }
     Table = std::move(rows);

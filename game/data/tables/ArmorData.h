@@ -33,12 +33,6 @@ public:
         std::string texPrefix;
         int rare = 0;
 
-        ArmorDataInfo() = default;
-        ArmorDataInfo(int id, int type, uint8_t gender, std::string name, std::string atlasName,
-                      std::string iconName, std::string prefabName, std::string texPrefix, int def,
-                      int defAlpha, int defBeta, int defGamma, int pskill1, int pskill2, int pskill3,
-                      int rare);
-
         static constexpr auto JsonMembers() {
             using R = ArmorDataInfo;
             return JsonMembersWith(

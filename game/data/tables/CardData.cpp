@@ -2,40 +2,28 @@
 
 #include <utility>
 
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
-CardData::CardDataInfo::CardDataInfo(int id, std::string name, std::string atlasName, std::string iconName,
-                                     std::string image, int atkAlpha, int atkBeta, int atkGamma, int defAlpha,
-                                     int defBeta, int defGamma, int pskill1, int pskill2, int pskill3,
-                                     int pskill1RequireLV, int pskill2RequireLV, int pskill3RequireLV)
-    : name(std::move(name)),
-      atlasName(std::move(atlasName)),
-      iconName(std::move(iconName)),
-      image(std::move(image)),
-      atkAlpha(atkAlpha),
-      atkBeta(atkBeta),
-      atkGamma(atkGamma),
-      defAlpha(defAlpha),
-      defBeta(defBeta),
-      defGamma(defGamma),
-      pskill1(pskill1),
-      pskill1RequireLV(pskill1RequireLV),
-      pskill2(pskill2),
-      pskill2RequireLV(pskill2RequireLV),
-      pskill3(pskill3),
-      pskill3RequireLV(pskill3RequireLV) {
-    this->id = id;
-}
+namespace {
+
+// Read through the rows' own member list, as a loaded table is.
+constexpr const char* kBuiltInRows = R"rows([
+    {"id": 0, "name": "無卡片", "atlasName": "atlas", "iconName": "icon", "image": "image"},
+    {"id": 1, "name": "防禦小蘭", "atlasName": "CARD_01", "iconName": "0001", "image": "image",
+     "defAlpha": 100, "defBeta": 100, "defGamma": 100},
+    {"id": 2, "name": "壞掉小蘭", "atlasName": "CARD_01", "iconName": "0002", "image": "image",
+     "atkAlpha": 100, "atkBeta": 100, "atkGamma": 100},
+    {"id": 3, "name": "無口系", "atlasName": "CARD_01", "iconName": "0003", "image": "image"},
+    {"id": 4, "name": "看板娘", "atlasName": "CARD_01", "iconName": "0004", "image": "image",
+     "atkAlpha": 1000, "atkBeta": 1000, "atkGamma": 1000, "defAlpha": 1000, "defBeta": 1000, "defGamma": 1000}
+])rows";
+
+}  // namespace
 
 CardData::CardData() {
-    using C = CardDataInfo;
-    Table = std::vector<C>{
-        C(0, "無卡片", "atlas", "icon", "image", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
-        C(1, "防禦小蘭", "CARD_01", "0001", "image", 0, 0, 0, 100, 100, 100, 0, 0, 0, 0, 0, 0),
-        C(2, "壞掉小蘭", "CARD_01", "0002", "image", 100, 100, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0),
-        C(3, "無口系", "CARD_01", "0003", "image", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
-        C(4, "看板娘", "CARD_01", "0004", "image", 1000, 1000, 1000, 1000, 1000, 1000, 0, 0, 0, 0, 0, 0),
-    };
+    if (platform::Status read = TableRows::Replace(Table, kBuiltInRows); !read)
+        platform::Log::Error("The built-in card rows do not read: " + read.error());
 }
 
 CardData& CardData::GetInstance() {

@@ -35,12 +35,6 @@ public:
         int saleExp = 0;
         std::string cv;
 
-        CardDataInfo() = default;
-        CardDataInfo(int id, std::string name, std::string atlasName, std::string iconName, std::string image,
-                     int atkAlpha, int atkBeta, int atkGamma, int defAlpha, int defBeta, int defGamma,
-                     int pskill1, int pskill2, int pskill3, int pskill1RequireLV, int pskill2RequireLV,
-                     int pskill3RequireLV);
-
         static constexpr auto JsonMembers() {
             using R = CardDataInfo;
             return JsonMembersWith(

@@ -1,9 +1,11 @@
 #include "game/data/tables/LocalDatabase.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -117,10 +119,17 @@ platform::Task LocalDatabase::_InitialDownload(std::string url) {
         platform::Log::Info("Download master data: " + url);
         const std::string address = url + "?r=" + std::to_string(r);
 
+        if (auto made = platform::files::CreateFolders(state.dir); !made) {
+            platform::Log::Error("Cannot create " + state.dir + ": " + made.error());
+            co_return;
+        }
+        const std::string partPath = archivePath + ".part";
         int transferErrors = 0;
         double pause = kFirstTransferRetrySeconds;
         for (;;) {
             request = engine.Http().Get(address, true);
+            request->SetBodyFile(partPath);
+            request->SetMaxBytes(kMaxArchiveBytes);
             while (!request->IsDone()) {
                 state.downloadingProgress = request->Progress();
                 co_await platform::NextFrame{};
@@ -138,17 +147,15 @@ platform::Task LocalDatabase::_InitialDownload(std::string url) {
             pause *= 2;
         }
 
-        std::vector<uint8_t> bytes = request->Bytes();
         request.reset();
-        if (auto made = platform::files::CreateFolders(state.dir); !made) {
-            platform::Log::Error("Cannot create " + state.dir + ": " + made.error());
+        std::error_code moved;
+        std::filesystem::rename(partPath, archivePath, moved);
+        if (moved) {
+            platform::Log::Error("Cannot write " + archivePath + ": " + moved.message());
             co_return;
         }
-        if (auto written = platform::files::WriteBytes(archivePath, bytes); !written) {
-            platform::Log::Error("Cannot write " + archivePath + ": " + written.error());
-            co_return;
-        }
-        local = DeEncode::GetMd5Hash(bytes);
+        local = FileFingerprint(archivePath);
+        if (!local) co_return;
         if (*local != expected) co_await platform::WaitForSecondsRealtime{retryPeriod};
     }
 

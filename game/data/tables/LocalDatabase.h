@@ -30,6 +30,8 @@ public:
     static constexpr double kFirstTransferRetrySeconds = 1;
     // Unpacking stops at this much content, far above any real master data.
     static constexpr uint64_t kMaxUnpackedBytes = uint64_t{256} << 20;
+    // The archive itself, which goes to disk as it arrives.
+    static constexpr uint64_t kMaxArchiveBytes = uint64_t{256} << 20;
 
     // One update: fingerprint, download when needed (at most kDownloadBudget times), unpack. Ends at once
     // when an update is already running.

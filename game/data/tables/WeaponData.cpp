@@ -2,51 +2,47 @@
 
 #include <utility>
 
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
-WeaponData::WeaponDataInfo::WeaponDataInfo(int id, uint8_t type, std::string name, std::string atlasName,
-                                           std::string iconName, std::string prefabName, int sp,
-                                           float defRate, int atkAlpha, int atkBeta, int atkGamma,
-                                           int pskill1, int pskill2, int pskill3, int rare)
-    : type(type),
-      name(std::move(name)),
-      atlasName(std::move(atlasName)),
-      iconName(std::move(iconName)),
-      prefabName(std::move(prefabName)),
-      sp(sp),
-      defRate(defRate),
-      atkAlpha(atkAlpha),
-      atkBeta(atkBeta),
-      atkGamma(atkGamma),
-      pskill1(pskill1),
-      pskill2(pskill2),
-      pskill3(pskill3),
-      rare(rare) {
-    this->id = id;
-}
+namespace {
+
+// Read through the rows' own member list, as a loaded table is.
+constexpr const char* kBuiltInRows = R"rows([
+    {"id": 0, "type": 0, "name": "無武器", "rare": 1},
+    {"id": 1001, "type": 1, "name": "紅大劍", "atlasName": "BLADE_01", "iconName": "ICON_BLADE_002_010",
+     "prefabName": "BLADE_007", "sp": 100, "defRate": 0.7, "rare": 1},
+    {"id": 2001, "type": 2, "name": "紅雙刃", "atlasName": "DAGGER_01", "iconName": "ICON_DAGGER_003_000",
+     "prefabName": "DAGGER_004", "sp": 150, "defRate": 0.45, "rare": 1},
+    {"id": 3001, "type": 3, "name": "槍盾", "atlasName": "LANCE_01", "iconName": "ICON_LANCE_002_014",
+     "prefabName": "LANCE_003", "sp": 75, "defRate": 1.0, "rare": 1},
+    {"id": 4001, "type": 4, "name": "仗", "atlasName": "SORCERY_01", "iconName": "ICON_SORCERY_004_000",
+     "prefabName": "SORCERY_004", "sp": 100, "defRate": 0.45, "pskill1": 1001, "rare": 1},
+    {"id": 5001, "type": 5, "name": "步銃", "atlasName": "CANNON_01", "iconName": "ICON_CANNON_004_000",
+     "prefabName": "CANNON_004", "sp": 125, "defRate": 0.45, "rare": 1},
+    {"id": 1002, "type": 1, "name": "紅大劍(SP)",
+                     "atlasName" : "BLADE_01",
+                     "iconName" : "ICON_BLADE_002_010",
+                     "prefabName" : "BLADE_007",
+                     "sp" : 10000000,
+                     "defRate" : 0.7,
+                     "rare" : 1
+},
+    {"id": 2002, "type": 2, "name": "紅雙刃(SP)", "atlasName": "DAGGER_01", "iconName": "ICON_DAGGER_003_000",
+     "prefabName": "DAGGER_004", "sp": 10000000, "defRate": 0.45, "rare": 1},
+    {"id": 3002, "type": 3, "name": "槍盾(SP)", "atlasName": "LANCE_01", "iconName": "ICON_LANCE_002_014",
+     "prefabName": "LANCE_003", "sp": 10000000, "defRate": 1.0, "atkAlpha": 10, "rare": 1},
+    {"id": 4002, "type": 4, "name": "仗(SP)", "atlasName": "SORCERY_01", "iconName": "ICON_SORCERY_004_000",
+     "prefabName": "SORCERY_004", "sp": 10000000, "defRate": 0.45, "pskill1": 1001, "rare": 1},
+    {"id": 5002, "type": 5, "name": "步銃(SP)", "atlasName": "CANNON_01", "iconName": "ICON_CANNON_004_000",
+     "prefabName": "CANNON_004", "sp": 10000000, "defRate": 0.45, "rare": 1}
+])rows";
+
+}  // namespace
 
 WeaponData::WeaponData() {
-    using W = WeaponDataInfo;
-    Table = std::vector<W>{
-        W(0, 0, "無武器", "", "", "", 0, 0.0f, 0, 0, 0, 0, 0, 0, 1),
-        W(1001, 1, "紅大劍", "BLADE_01", "ICON_BLADE_002_010", "BLADE_007", 100, 0.7f, 0, 0, 0, 0, 0, 0, 1),
-        W(2001, 2, "紅雙刃", "DAGGER_01", "ICON_DAGGER_003_000", "DAGGER_004", 150, 0.45f, 0, 0, 0, 0, 0, 0,
-          1),
-        W(3001, 3, "槍盾", "LANCE_01", "ICON_LANCE_002_014", "LANCE_003", 75, 1.0f, 0, 0, 0, 0, 0, 0, 1),
-        W(4001, 4, "仗", "SORCERY_01", "ICON_SORCERY_004_000", "SORCERY_004", 100, 0.45f, 0, 0, 0, 1001, 0, 0,
-          1),
-        W(5001, 5, "步銃", "CANNON_01", "ICON_CANNON_004_000", "CANNON_004", 125, 0.45f, 0, 0, 0, 0, 0, 0, 1),
-        W(1002, 1, "紅大劍(SP)", "BLADE_01", "ICON_BLADE_002_010", "BLADE_007", 10000000, 0.7f, 0, 0, 0, 0, 0,
-          0, 1),
-        W(2002, 2, "紅雙刃(SP)", "DAGGER_01", "ICON_DAGGER_003_000", "DAGGER_004", 10000000, 0.45f, 0, 0, 0,
-          0, 0, 0, 1),
-        W(3002, 3, "槍盾(SP)", "LANCE_01", "ICON_LANCE_002_014", "LANCE_003", 10000000, 1.0f, 10, 0, 0, 0, 0,
-          0, 1),
-        W(4002, 4, "仗(SP)", "SORCERY_01", "ICON_SORCERY_004_000", "SORCERY_004", 10000000, 0.45f, 0, 0, 0,
-          1001, 0, 0, 1),
-        W(5002, 5, "步銃(SP)", "CANNON_01", "ICON_CANNON_004_000", "CANNON_004", 10000000, 0.45f, 0, 0, 0, 0,
-          0, 0, 1),
-    };
+    if (platform::Status read = TableRows::Replace(Table, kBuiltInRows); !read)
+        platform::Log::Error("The built-in weapon rows do not read: " + read.error());
 }
 
 WeaponData& WeaponData::GetInstance() {

@@ -31,11 +31,6 @@ public:
         int pskill3 = 0;
         int rare = 0;
 
-        WeaponDataInfo() = default;
-        WeaponDataInfo(int id, uint8_t type, std::string name, std::string atlasName, std::string iconName,
-                       std::string prefabName, int sp, float defRate, int atkAlpha, int atkBeta, int atkGamma,
-                       int pskill1, int pskill2, int pskill3, int rare);
-
         static constexpr auto JsonMembers() {
             using R = WeaponDataInfo;
             return JsonMembersWith(

@@ -30,7 +30,11 @@ platform::Status AIData::Setup(std::optional<std::string_view> json) {
         return platform::Success();
     }
     platform::Result<std::vector<AIDataInfo>> rows = platform::FromJsonText<std::vector<AIDataInfo>>(*json);
-    if (!rows) return platform::Status::Failure(rows.error());
+    if (!rows) {
+        // A table that cannot be read leaves the behaviours as they were; the rest of the master data loads.
+        platform::Log::Warning("aidata setup failed, table kept: " + rows.error());
+        return platform::Success();
+    }
     table = std::move(rows).value();
     return platform::Success();
 }

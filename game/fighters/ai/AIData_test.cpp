@@ -68,12 +68,14 @@ TEST_F(AIDataTest, ReadsBehavioursInFileOrder) {
     EXPECT_TRUE(engine.Log().Lines().empty());
 }
 
-TEST_F(AIDataTest, AnUnreadableTextFailsAndKeepsTheTable) {
+TEST_F(AIDataTest, AnUnreadableTextIsLoggedAndKeepsTheTable) {
     ASSERT_TRUE(ai.Setup(R"([{"id": 1}])"));
-    platform::Status status = ai.Setup(R"([{"id": 1, "content": [{"aim": 1}]}])");
-    ASSERT_FALSE(status);
-    EXPECT_NE(status.error().find("aim"), std::string::npos) << status.error();
-    ASSERT_EQ(ai.table.size(), 1u);
+    for (const char* bad : {R"([{"id": 1, "content": [{"aim": 1}]}])", R"([{"id": 4, "content": )"}) {
+        engine.Log().Clear();
+        EXPECT_TRUE(ai.Setup(bad)) << "the rest of the master data still loads";
+        EXPECT_TRUE(engine.Log().AnyContains("aidata setup failed, table kept: ")) << bad;
+        ASSERT_EQ(ai.table.size(), 1u);
+    }
 }
 
 }  // namespace

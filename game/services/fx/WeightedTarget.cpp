@@ -3,34 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/fighters/ActionActor.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 
 using namespace platform;
 
-namespace {
-struct Bindings {
-    WeightedTarget::FighterBinding fighter;
-};
-}  // namespace
-
-void WeightedTarget::SetFighterBinding(FighterBinding binding) {
-    Engine::Require().Single<Bindings>().fighter = std::move(binding);
-}
-
 void WeightedTarget::OnEnable() {
     SceneObject* host = HostObject.Get();
-    SceneObject* fighter = nullptr;
+    ActionActor* fighter = nullptr;
     if (host) {
         GetTransform().SetParent(nullptr, true);
         isDestroyWhenHostNull = true;
-        if (auto& bind = Engine::Require().Single<Bindings>().fighter) fighter = bind(*host, *this);
+        fighter = host->GetComponent<ActionActor>();
+        if (fighter) fighter->WeightedTargetObject = Object().GetHandle();
     } else {
         isDestroyWhenHostNull = false;
     }
     if (InputObject) AddObject();
     if (fighter) {
-        InputObject = fighter->GetHandle();
+        InputObject = fighter->Object().GetHandle();
         Offset = {0, 0.5f, 0};
         InputWeight /= 2;
         AddObject();

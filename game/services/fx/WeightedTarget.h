@@ -1,15 +1,13 @@
 #pragma once
 // A camera's aim point: it glides towards the weighted mean of its targets' positions, plus an offset
-// and a slow sway, at a speed that grows with the distance. On a fighter (HostObject) it detaches from
-// its parent, registers as the fighter's aim point, aims half as much at the fighter itself, and dies
-// with the fighter. The fighters make that registration possible through SetFighterBinding, so this
-// layer never names them.
+// and a slow sway, at a speed that grows with the distance. On a host it detaches from its parent and
+// dies with the host; when the host is a fighter it becomes the fighter's aim point and also aims, half
+// as much, at the fighter itself.
 //
 //   aim->InputObject = enemy->GetHandle();
 //   aim->InputWeight = 1;
 //   aim->AddObject();        // or replaces the enemy's weight
 //   aim->UpdatePosNow();     // no glide from afar
-#include <functional>
 #include <vector>
 
 #include "platform/core/Math.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/fighters/ActionActor.h"
 #include "game/services/fx/RigTesting.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/testing/TestEngine.h"
@@ -77,16 +78,14 @@ TEST(WeightedTarget, GlidesAtASpeedProportionalToTheDistanceUpToTwentyTimesSpeed
     }
 }
 
-TEST(WeightedTarget, OnAHostItDetachesAimsHalfAtTheFighterAndDiesWithTheHost) {
+TEST(WeightedTarget, OnAFighterItDetachesBecomesItsAimPointAimsHalfAtItAndDiesWithIt) {
     TestEngine engine;
-    SceneObject* host = At("Fighter", {0, 0, 0});
-    SceneObject* body = At("Body", {4, 0, 0});
+    SceneObject* host = At("Fighter", {4, 0, 0});
+    host->SetActive(false);
+    auto* fighter = host->AddComponent<ActionActor>();
+    fighter->isControllable = false;
+    host->SetActive(true);
     SceneObject* enemy = At("Enemy", {10, 0, 0});
-    WeightedTarget* registered = nullptr;
-    WeightedTarget::SetFighterBinding([&](SceneObject& h, WeightedTarget& aim) -> SceneObject* {
-        registered = &aim;
-        return &h == host ? body : nullptr;
-    });
     WeightedTarget* aim = Aim(host);
     aim->GetTransform().SetLocalPosition({0, 2, 0});
     aim->HostObject = host->GetHandle();
@@ -94,13 +93,13 @@ TEST(WeightedTarget, OnAHostItDetachesAimsHalfAtTheFighterAndDiesWithTheHost) {
     aim->InputWeight = 3;
     aim->Object().SetActive(true);
 
-    EXPECT_EQ(registered, aim);
+    EXPECT_EQ(fighter->WeightedTargetObject.Get(), &aim->Object());
     EXPECT_EQ(aim->GetTransform().Parent(), nullptr);
     EXPECT_FLOAT_EQ(aim->GetTransform().Position().y, 2);
     EXPECT_TRUE(aim->isDestroyWhenHostNull);
     ASSERT_EQ(aim->WeightedTargetObjects.size(), 2u);
     EXPECT_EQ(aim->WeightedTargetObjects[0].Target.Get(), enemy);
-    EXPECT_EQ(aim->WeightedTargetObjects[1].Target.Get(), body);
+    EXPECT_EQ(aim->WeightedTargetObjects[1].Target.Get(), host);
     EXPECT_FLOAT_EQ(aim->WeightedTargetObjects[1].Weight, 1.5f);
     EXPECT_EQ(aim->Offset, (Vector3{0, 0.5f, 0}));
 

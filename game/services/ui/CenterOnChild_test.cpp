@@ -5,11 +5,11 @@
 #include "game/services/ui/UICenterOnChildLite.h"
 #include "game/services/ui/UIFocusOnChild.h"
 #include "platform/testing/TestEngine.h"
+#include "platform/testing/UITestScreen.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UIEventListener.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISpringPanel.h"
-#include "platform/ui/UITestScreen.h"
 #include "platform/ui/UIWrapContent.h"
 
 using namespace platform;

@@ -58,8 +58,6 @@ void LoadingPanel::ClosePanel() {
         return;
     }
     if (!Object().ActiveInHierarchy()) return;
-    // A surplus close during the fade-out must not start it over from full alpha.
-    if (closing_ && IsFading()) return;
     KillFade();
     panel->SetAlpha(1);
     Fade(0, panelOpenSpeed, true);

@@ -1,6 +1,7 @@
 #pragma once
-// Test helpers: a UI root whose virtual pixels are screen pixels (720 x 1280, world (0, 0) at the
-// screen's centre) and small builders of panels, labels, sprites and buttons.
+// Test helpers for the UI tests (which link the UI layer): a UI root whose virtual pixels are screen
+// pixels (720 x 1280, world (0, 0) at the screen's centre) and small builders of panels, labels, sprites
+// and buttons.
 #include <string>
 
 #include "platform/engine/SceneManager.h"

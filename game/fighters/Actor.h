@@ -1,0 +1,56 @@
+#pragma once
+// The base record of an animated character: its model, its default effects, its weapon object and the
+// names of its clips, which come with the character template. The fighter builds on it.
+//
+//   actor->AC = model->GetComponent<AvatarController>();
+//   actor->LoadAnimation();              // the twenty named clips, then the ready clip once
+#include <string>
+#include <vector>
+
+#include "game/fighters/avatar/AvatarController.h"
+#include "platform/core/Json.h"
+#include "platform/core/Math.h"
+#include "platform/core/Result.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/SceneObject.h"
+
+class Actor : public platform::Component {
+public:
+    using TemplatePtr = std::shared_ptr<platform::SceneObject>;
+
+    platform::Handle<AvatarController> AC;
+    TemplatePtr SlashFX;
+    TemplatePtr HomingFX;
+    platform::Handle<platform::SceneObject> Weapon;
+
+    std::string ReadyAnimationName, IdleAnimationName, RunAnimationName, Atk1AnimationName, Atk2AnimationName,
+        Atk3AnimationName, SkillAnimationName, Cast1AnimationName, Cast2AnimationName, AppearAnimationName,
+        DeadAnimationName, VictoryAnimationName, TurnLeftAnimationName, TurnRightAnimationName,
+        BackAnimationName, BlastAnimationName, StunAnimationName, KnockDownAnimationName,
+        KnockingAnimationName, WoundAnimationName;
+    std::vector<std::string> SocialAnimation;
+    bool IsBoss = false;
+
+    platform::Handle<platform::SceneObject> Target;
+    float Speed = 7;
+    float DPS = 0;
+    platform::Vector3 startPos;
+    bool isMelee = true;
+    bool isInAction = false;
+    float ghostFreq = 0;
+    bool lastIsMelee = false;
+
+    static constexpr auto CopyMembers() {
+        return platform::CopyRemapped(&Actor::AC, &Actor::Weapon, &Actor::Target);
+    }
+
+    // Adds the twenty named clips (Idle, Run, Atk1, Atk3, Atk2, Skill, Cast1, Cast2, Appear, Dead, Victory,
+    // TurnLeft, TurnRight, Back, Ready, Blast, Stun, KnockDown, Knocking, Wound), plays the ready clip once
+    // and keeps the model animating when it is not seen.
+    void LoadAnimation();
+
+protected:
+    // Reads the clip names and the boss flag of a template's description.
+    static platform::Status ReadTemplateFields(Actor& actor, const platform::Json& properties);
+};

@@ -1,0 +1,76 @@
+#include "game/fighters/FighterTemplateTypes.h"
+
+#include "game/fighters/ActionActor.h"
+#include "game/fighters/avatar/AvatarController.h"
+#include "game/fighters/avatar/Weapon.h"
+#include "game/realtime/ArenaPlayerNetwork.h"
+#include "game/services/VoiceProfile.h"
+#include "game/services/fx/CameraPath.h"
+#include "platform/engine/CharacterMover.h"
+#include "platform/engine/TemplateComponents.h"
+#include "platform/multiplayer/NetworkView.h"
+
+namespace {
+
+struct VoiceClip {
+    const char* key;
+    platform::AudioClipPtr VoiceProfile::*field;
+};
+
+constexpr VoiceClip kVoiceClips[] = {
+    {"Attack1", &VoiceProfile::Attack1}, {"Attack2", &VoiceProfile::Attack2},
+    {"Wound1", &VoiceProfile::Wound1},   {"Wound2", &VoiceProfile::Wound2},
+    {"Lose1", &VoiceProfile::Lose1},     {"Lose2", &VoiceProfile::Lose2},
+    {"Win1", &VoiceProfile::Win1},       {"Win2", &VoiceProfile::Win2},
+};
+
+platform::Status AddVoiceProfile(platform::SceneObject& object, const platform::Json& properties,
+                                 const platform::AssetResolver& resolve) {
+    auto* voice = object.AddComponent<VoiceProfile>();
+    for (const VoiceClip& clip : kVoiceClips) {
+        auto it = properties.find(clip.key);
+        if (it == properties.end()) continue;
+        if (!it->is_string()) return platform::Status::Failure(std::string(clip.key) + ": expected text");
+        voice->*clip.field = platform::ResolveAsset<platform::AudioClipData>(resolve, it->get<std::string>());
+    }
+    return platform::Success();
+}
+
+platform::Status AddCharacterMover(platform::SceneObject& object, const platform::Json& properties,
+                                   const platform::AssetResolver&) {
+    auto* mover = object.AddComponent<platform::CharacterMover>();
+    for (auto [key, field] : {std::pair{"radius", &platform::CharacterMover::radius},
+                              std::pair{"height", &platform::CharacterMover::height}}) {
+        auto it = properties.find(key);
+        if (it == properties.end()) continue;
+        if (!it->is_number()) return platform::Status::Failure(std::string(key) + ": expected number");
+        mover->*field = it->get<float>();
+    }
+    return platform::Success();
+}
+
+}  // namespace
+
+void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
+    AvatarController::RegisterTemplateType(types);
+    ActionActor::RegisterTemplateType(types);
+    Weapon::RegisterTemplateType(types);
+    CameraPath::RegisterTemplateType(types);
+    types.Register("VoiceProfile", AddVoiceProfile);
+    types.Register("CharacterMover", AddCharacterMover);
+    types.Register("NetworkView",
+                   [](platform::SceneObject& object, const platform::Json&,
+                      const platform::AssetResolver&) -> platform::Status {
+                       object.AddComponent<platform::net::NetworkView>();
+                       return platform::Success();
+                   });
+    // The base bodies' view observes their player network component.
+    types.Register("ArenaPlayerNetwork",
+                   [](platform::SceneObject& object, const platform::Json&,
+                      const platform::AssetResolver&) -> platform::Status {
+                       auto* network = object.AddComponent<ArenaPlayerNetwork>();
+                       if (auto* view = object.GetComponent<platform::net::NetworkView>())
+                           view->AddObserved(network);
+                       return platform::Success();
+                   });
+}
