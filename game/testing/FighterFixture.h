@@ -160,7 +160,7 @@ struct FighterFixture {
             P::Pack("camera", {},
                     {P::Template("Cam_Self", R"({"children": [{"name": "path",
                        "components": [{"type": "CameraPath", "IsSelfApplyOnly": true}]}]})"),
-                     P::Template("Cam_All", R"({"components": [{"type": "CameraPath"}]})")}),
+                     P::Template("Cam_All", R"({"components": [{"type": "CameraPath", "IsSelfApplyOnly": false}]})")}),
         };
     }
 };

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/testing/TestEngine.h"
+#include "platform/testing/UITestScreen.h"
 #include "platform/ui/TweenAlpha.h"
 #include "platform/ui/UIGrid.h"
 #include "platform/ui/UIScrollBar.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITable.h"
-#include "platform/testing/UITestScreen.h"
 
 using namespace platform;
 using platform::testing::TestEngine;

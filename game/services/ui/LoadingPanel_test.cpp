@@ -10,9 +10,9 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/testing/TestEngine.h"
+#include "platform/testing/UITestScreen.h"
 #include "platform/tween/Easing.h"
 #include "platform/ui/UIPanel.h"
-#include "platform/testing/UITestScreen.h"
 
 using namespace platform;
 using platform::testing::TestEngine;

@@ -14,8 +14,8 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UIDriver.h"
 #include "platform/testing/UITestScreen.h"
+#include "platform/ui/UIDriver.h"
 
 using namespace platform;
 using platform::testing::TestEngine;

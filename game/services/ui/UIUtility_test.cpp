@@ -12,10 +12,10 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/testing/TestEngine.h"
+#include "platform/testing/UITestScreen.h"
 #include "platform/ui/TweenAlpha.h"
 #include "platform/ui/TweenScale.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/testing/UITestScreen.h"
 
 using namespace platform;
 using platform::testing::TestEngine;
