@@ -47,10 +47,6 @@ int Config(std::string_view key) {
     return ConfigIntData::GetInstance().GetConfig(key);
 }
 
-bool StartsWithLobby(const std::string& name) {
-    return name.rfind(RelayManager::kDefaultLobby, 0) == 0;
-}
-
 TypedLobby DefaultLobby() {
     return {RelayManager::kDefaultLobby, LobbyType::Default};
 }

@@ -390,7 +390,8 @@ void DressForPassives(bool withWeapon) {
     ClientData& data = ClientData::instance();
     data.UID = "uid-p";
     data.userdata.emplace();
-    data.avatardata = Records::AvatarData{.gender = Records::AvatarGender::GIRL};
+    data.avatardata.emplace();
+    data.avatardata->gender = Records::AvatarGender::GIRL;
     data.armor = std::vector<Records::Armor>(1);
     data.armor->front().uuid = "a1";
     data.armor->front().id = 201;
