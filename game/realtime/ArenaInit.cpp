@@ -8,6 +8,7 @@
 #include "game/data/tables/ArmorData.h"
 #include "game/data/tables/CardData.h"
 #include "game/data/tables/WeaponData.h"
+#include "game/realtime/PlayerPropertyParts.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
@@ -40,18 +41,6 @@ std::optional<int> ProfileInt(const std::string& key) {
                          "; the test properties are not published");
     return std::nullopt;
 }
-
-class Passives {
-public:
-    void Add(int id) {
-        if (id >= 1 && next_ < slots_.size()) slots_[next_++] = id;
-    }
-    Json ToJson() const { return Json(slots_); }
-
-private:
-    std::vector<int> slots_ = std::vector<int>(60, 0);
-    size_t next_ = 0;
-};
 
 }  // namespace
 
@@ -108,7 +97,7 @@ std::optional<Json> ArenaInit::BuildProperties() {
         defBeta += row->defBeta;
         defGamma += row->defGamma;
     }
-    Passives passives;
+    PassiveSlots passives;
     for (const auto* card : cards) {
         atkAlpha += card->atkAlpha;
         atkBeta += card->atkBeta;
@@ -159,11 +148,7 @@ std::optional<Json> ArenaInit::BuildProperties() {
     table["Class"] = weapon->type;
     table["Ready"] = false;
 
-    std::string attribute = "Attribute : ";
-    const int logged[] = {atkAlpha, atkBeta, atkGamma, scaledDef, defAlpha, defBeta, defGamma};
-    for (size_t i = 0; i < std::size(logged); ++i)
-        attribute += (i ? " , " : "") + std::to_string(logged[i]);
-    platform::Log::Info(attribute);
+    platform::Log::Info(AttributeLine({atkAlpha, atkBeta, atkGamma, scaledDef, defAlpha, defBeta, defGamma}));
     return table;
 }
 

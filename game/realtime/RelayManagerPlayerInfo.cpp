@@ -3,6 +3,7 @@
 
 #include "game/data/player/ClientData.h"
 #include "game/data/tables/ArmorData.h"
+#include "game/realtime/PlayerPropertyParts.h"
 #include "game/realtime/RelayManager.h"
 #include "platform/core/Log.h"
 #include "platform/multiplayer/MultiplayerClient.h"
@@ -13,7 +14,6 @@ using platform::Json;
 
 constexpr const char* kArmorSlots[] = {"Hat", "Cloth", "Leggings", "Hands", "Boots", "Back", "Extra"};
 constexpr const char* kSkillSlots[] = {"Q", "W", "E", "R", "T"};
-constexpr size_t kPassiveSlots = 60;
 
 // The avatar map's values as whole numbers; an absent key or a text that is not one reads 0.
 class AvatarMap {
@@ -40,18 +40,6 @@ private:
     Json json_ = Json::object();
 };
 
-class PassivePacker {
-public:
-    void Add(int id) {
-        if (id >= 1 && next_ < kPassiveSlots) slots_[next_++] = id;
-    }
-    Json ToJson() const { return Json(slots_); }
-
-private:
-    std::vector<int> slots_ = std::vector<int>(kPassiveSlots, 0);
-    size_t next_ = 0;
-};
-
 }  // namespace
 
 void RelayManager::SetPlayerInfo() {
@@ -65,7 +53,7 @@ void RelayManager::SetPlayerInfo() {
     const AvatarMap map(data.GetAvatarJson());
     int hp = map.Int("CB_PlayerHP");
     const int attack = map.Int("CB_ATK");
-    PassivePacker passives;
+    PassiveSlots passives;
 
     ArmorData& armorTable = ArmorData::GetInstance();
     int slotIds[std::size(kArmorSlots)] = {};
@@ -140,11 +128,8 @@ void RelayManager::SetPlayerInfo() {
     table["Arena_DefGamma"] = defGamma;
     table["Weapon"] = weapon.GetPrefabName();
 
-    std::string attribute = "Attribute : ";
-    const int logged[] = {attack, atkAlpha, atkBeta, atkGamma, def, defAlpha, defBeta, defGamma};
-    for (size_t i = 0; i < std::size(logged); ++i)
-        attribute += (i ? " , " : "") + std::to_string(logged[i]);
-    platform::Log::Info(attribute);
+    platform::Log::Info(
+        AttributeLine({attack, atkAlpha, atkBeta, atkGamma, def, defAlpha, defBeta, defGamma}));
 
     for (const char* slot : kSkillSlots)
         table[std::string("SkillID_") + slot] = map.Int(std::string("SkillID_") + slot);
