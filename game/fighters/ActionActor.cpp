@@ -19,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/multiplayer/MultiplayerClient.h"
@@ -95,6 +96,16 @@ void ActionActor::RegisterTemplateType(platform::TemplateComponents& types) {
                        if (auto s = flag("isNPC", fighter->isNPC); !s) return s;
                        return platform::Success();
                    });
+}
+
+void ActionActor::DeclareOperations(platform::OperationTable& ops) {
+    DeclareFrameOperations(ops);
+    DeclareReactionOperations(ops);
+    DeclareSkillOperations(ops);
+    DeclareBuffOperations(ops);
+    DeclareHitOperations(ops);
+    DeclareSongOperations(ops);
+    DeclareAIOperations(ops);
 }
 
 void ActionActor::CurrentActionState(int32_t v) {

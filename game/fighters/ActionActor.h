@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "game/data/tables/SkillComponentData.h"
 #include "game/fighters/Actor.h"
+#include "game/fighters/BuffRecord.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/CharacterMover.h"
 
@@ -21,6 +23,7 @@ class VoiceProfile;
 class Weapon;
 
 namespace platform {
+class OperationTable;
 class TemplateComponents;
 }
 
@@ -86,6 +89,30 @@ public:
     std::optional<std::vector<platform::Handle<platform::SceneObject>>> myDamageVolumeList;
     TemplatePtr AutoSlashObject, AutoStabObject;
 
+    // ---- Frame loop and camera ----
+    float lastMagnitude = 0;
+
+    // ---- Reactions and clip events ----
+
+    // ---- Skill slots ----
+    int SkillLV_Q = 1, SkillLV_W = 1, SkillLV_E = 1, SkillLV_R = 1, SkillLV_T = 1;
+    float CD_Q = 0, CD_W = 0, CD_E = 0, CD_R = 0, CD_T = 0;
+    float CD_Max_Q = 2.5f, CD_Max_W = 2.5f, CD_Max_E = 3, CD_Max_R = 1.5f, CD_Max_T = 1.5f;
+    // The step applied last; rows live as long as the table.
+    const SkillComponentData::SkillComponentDataInfo* currentSkill = nullptr;
+    std::string lastInput;
+    bool ReadyForCounter = false;
+
+    // ---- Buffs, shields and passives ----
+    std::vector<BuffRecord> buffPool;
+    std::vector<PassiveRecord> passivePool;
+
+    // ---- Hit volumes and attack events ----
+
+    // ---- Songs ----
+
+    // ---- AI hooks ----
+
     static constexpr auto CopyMembers() {
         return std::tuple_cat(
             Actor::CopyMembers(),
@@ -117,12 +144,51 @@ public:
     // The hit effect, slash and stab trails and swing sounds named by the weapon.
     void TakeWeaponEffects(const ::Weapon& weapon);
 
+    // Clip events and other operations called by name.
+    static void DeclareOperations(platform::OperationTable& ops);
+
+    // ---- Frame loop and camera ----
+
+    // ---- Reactions and clip events ----
+
+    // ---- Skill slots ----
+    void UseSkill(const std::string& slot);
+    bool CheckConsumeSP(int skill_id);
+    bool ConsumeSP(int skill_id);
+    float GetCDTime(const std::string& Slot);
+    bool ApplySkill(int skill_id);
+    void CB_Q(int skillID, int power);
+    void CB_W(int skillID, int power);
+    void CB_E(int skillID, int power);
+    void CB_R(int skillID, int power);
+    void CB_T(int skillID, int power);
+    void CB_CancelSkill();
+
+    // ---- Buffs, shields and passives ----
+    void AddBuff(int buffID, int buffLevel);
+    void RemoveBuff(int buffID);
+    void RemoveBuffs();
+
+    // ---- Hit volumes and attack events ----
+
+    // ---- Songs ----
+
+    // ---- AI hooks ----
+
 protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
 private:
+    static void DeclareFrameOperations(platform::OperationTable& ops);
+    static void DeclareReactionOperations(platform::OperationTable& ops);
+    static void DeclareSkillOperations(platform::OperationTable& ops);
+    static void DeclareBuffOperations(platform::OperationTable& ops);
+    static void DeclareHitOperations(platform::OperationTable& ops);
+    static void DeclareSongOperations(platform::OperationTable& ops);
+    static void DeclareAIOperations(platform::OperationTable& ops);
+
     void VoiceGate(int32_t v);
     void SendBattleEvents(int32_t v);
     void SetUpVoice();
