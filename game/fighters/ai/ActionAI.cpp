@@ -1,0 +1,2 @@
+// The AI cycle: conditions, strategies, targets and casting.
+#include "game/fighters/ai/ActionAI.h"
