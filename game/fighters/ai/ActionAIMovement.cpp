@@ -1,2 +1,55 @@
 // Movement strategies, flocking and steering of the AI.
 #include "game/fighters/ai/ActionAI.h"
+
+#include "game/fighters/ActionActor.h"
+#include "platform/engine/Engine.h"
+
+platform::Task ActionAI::MoveStrategyStandby() {
+    for (;;)
+        co_await platform::NextFrame{};
+}
+platform::Task ActionAI::MoveStrategyClose() {
+    co_return;
+}
+platform::Task ActionAI::MoveStrategyKeepAtkDistance() {
+    co_return;
+}
+platform::Task ActionAI::MoveStrategyFollowSomeone(platform::Handle<ActionActor>) {
+    co_return;
+}
+platform::Task ActionAI::MoveStrategyFollow() {
+    co_return;
+}
+platform::Task ActionAI::MoveStrategyFlee() {
+    co_return;
+}
+platform::Task ActionAI::MoveStrategyFollowAllySinger() {
+    co_return;
+}
+platform::Task ActionAI::TowardTo(platform::Vector3) {
+    co_return;
+}
+platform::Task ActionAI::TowardToDir(platform::Vector3) {
+    co_return;
+}
+platform::Task ActionAI::MoveTo(platform::Vector3) {
+    co_return;
+}
+platform::Task ActionAI::MoveToward(platform::Vector3, float) {
+    co_return;
+}
+platform::Task ActionAI::WaitSeconds(float seconds) {
+    float waitSecs = seconds;
+    float acc = 0;
+    while (acc < waitSecs) {
+        co_await platform::NextFrame{};
+        acc += platform::Engine::Require().GetTime().DeltaTime();
+    }
+}
+platform::Task ActionAI::WaitRoutine(platform::Task routine, float seconds) {
+    platform::Task wait = WaitSeconds(seconds);
+    while (wait.Step())
+        co_await platform::NextFrame{};
+    while (routine.Step())
+        co_await platform::NextFrame{};
+}
