@@ -25,6 +25,10 @@
 class ActionActor;
 class ArenaNetwork;
 
+namespace platform {
+class SceneObject;
+}
+
 class ActionAI : public platform::Component {
 public:
     // ---- Decisions, targets and casting ----
@@ -121,21 +125,35 @@ public:
     void NpcUseSkill(AIData::SkillSlot slot);
 
     // ---- Movement and steering ----
+    // Every object whose AI is enabled, and the push that keeps team-mates apart while they walk.
+    class Flocking {
+    public:
+        static Flocking& instance();
 
-    // Movement strategies the cycle starts in its move phase, each a task stepped once per AI step.
+        std::vector<platform::SceneObject*> objects;
+        float maxDistance = 1;
+        float maxAcceleration = 5;
+
+        void Add(platform::SceneObject* o);
+        void Remove(platform::SceneObject* o);
+        float GetRadius(platform::SceneObject* o) const;
+        platform::Vector3 GetSeparationAcc(platform::SceneObject* main) const;
+        // The unit direction a walk hands to the fighter: `dir` with the separation blended in.
+        static platform::Vector3 Steer(platform::Vector3 dir, platform::Vector3 sepAcc);
+    };
+
+    // Movement tasks: each does nothing until first stepped; the AI cycle steps them by hand.
     platform::Task MoveStrategyStandby();
     platform::Task MoveStrategyClose();
     platform::Task MoveStrategyKeepAtkDistance();
     platform::Task MoveStrategyFollowSomeone(platform::Handle<ActionActor> someone);
     platform::Task MoveStrategyFollow();
-    platform::Task MoveStrategyFlee();
     platform::Task MoveStrategyFollowAllySinger();
-    // Steering tasks the strategies and the cast phase are built from.
+    platform::Task MoveStrategyFlee();
     platform::Task TowardTo(platform::Vector3 target);
     platform::Task TowardToDir(platform::Vector3 direction);
     platform::Task MoveTo(platform::Vector3 destination);
     platform::Task MoveToward(platform::Vector3 direction, float secs);
-    // Adds the frame time at each step after the first; ends once `seconds` are reached.
     platform::Task WaitSeconds(float seconds);
     platform::Task WaitRoutine(platform::Task routine, float seconds);
 

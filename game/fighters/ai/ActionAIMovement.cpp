@@ -1,8 +1,5 @@
-// Movement strategies, flocking and steering of the AI.
+// Movement strategies, turns, walks and waits of the AI.
 #include "game/fighters/ai/ActionAI.h"
-
-#include "game/fighters/ActionActor.h"
-#include "platform/engine/Engine.h"
 
 platform::Task ActionAI::MoveStrategyStandby() {
     for (;;)
@@ -20,10 +17,10 @@ platform::Task ActionAI::MoveStrategyFollowSomeone(platform::Handle<ActionActor>
 platform::Task ActionAI::MoveStrategyFollow() {
     co_return;
 }
-platform::Task ActionAI::MoveStrategyFlee() {
+platform::Task ActionAI::MoveStrategyFollowAllySinger() {
     co_return;
 }
-platform::Task ActionAI::MoveStrategyFollowAllySinger() {
+platform::Task ActionAI::MoveStrategyFlee() {
     co_return;
 }
 platform::Task ActionAI::TowardTo(platform::Vector3) {
@@ -38,18 +35,9 @@ platform::Task ActionAI::MoveTo(platform::Vector3) {
 platform::Task ActionAI::MoveToward(platform::Vector3, float) {
     co_return;
 }
-platform::Task ActionAI::WaitSeconds(float seconds) {
-    float waitSecs = seconds;
-    float acc = 0;
-    while (acc < waitSecs) {
-        co_await platform::NextFrame{};
-        acc += platform::Engine::Require().GetTime().DeltaTime();
-    }
+platform::Task ActionAI::WaitSeconds(float) {
+    co_return;
 }
-platform::Task ActionAI::WaitRoutine(platform::Task routine, float seconds) {
-    platform::Task wait = WaitSeconds(seconds);
-    while (wait.Step())
-        co_await platform::NextFrame{};
-    while (routine.Step())
-        co_await platform::NextFrame{};
+platform::Task ActionAI::WaitRoutine(platform::Task, float) {
+    co_return;
 }
