@@ -14,18 +14,20 @@
 #include <vector>
 
 #include "game/data/tables/SkillComponentData.h"
+#include "game/data/tables/SongData.h"
 #include "game/fighters/Actor.h"
 #include "game/fighters/BuffRecord.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/CharacterMover.h"
 
+class PlayerBoard;
 class VoiceProfile;
 class Weapon;
 
 namespace platform {
 class OperationTable;
 class TemplateComponents;
-}
+}  // namespace platform
 
 class ActionActor : public Actor {
 public:
@@ -102,6 +104,11 @@ public:
     const SkillComponentData::SkillComponentDataInfo* currentSkill = nullptr;
     std::string lastInput;
     bool ReadyForCounter = false;
+    // Clip names of each slot's first step.
+    std::string Q, W, E, R, T;
+    // Captions "SkillName_" + learnable-skill id; empty when the slot's step is no learnable skill's first.
+    std::string SkillName_Q, SkillName_W, SkillName_E, SkillName_R, SkillName_T;
+    platform::Handle<PlayerBoard> playerBoard;
 
     // ---- Buffs, shields and passives ----
     std::vector<BuffRecord> buffPool;
@@ -110,6 +117,16 @@ public:
     // ---- Hit volumes and attack events ----
 
     // ---- Songs ----
+    bool isSong_Q = false, isSong_W = false, isSong_E = false, isSong_R = false, isSong_T = false;
+    platform::AudioClipPtr SkillSong_Q, SkillSong_W, SkillSong_E, SkillSong_R, SkillSong_T;
+    // Slot of the current (or last) song, 0 Q … 4 T.
+    int Sing_Index = 0;
+    // Power of this fighter's last cast, sent with it.
+    int Sing_Power = 0;
+    // A computer-controlled singer's own power, from 0 at its song start, unbounded.
+    float NPC_SingPower = 0;
+    // The song a computer-controlled singer sings; rows live as long as the table.
+    const SongData::SongDataInfo* NPC_ssDataInfo = nullptr;
 
     // ---- AI hooks ----
 
@@ -163,6 +180,18 @@ public:
     void CB_R(int skillID, int power);
     void CB_T(int skillID, int power);
     void CB_CancelSkill();
+    // (100 + Σ kind-5 parameter1 × Stack) / 100: what every cooldown start multiplies by.
+    float CDR_Value();
+    // The price of a step of base price `useSP` after the kind-6 buffs, truncated toward zero.
+    int SkillPrice(int useSP) const;
+    // The own fighter turns flat toward its lock-on target, else the nearest live enemy in reach.
+    void SkillDirectionAid();
+    // The song clip of slot 0 … 4, none when the slot holds no song or its clip is missing.
+    platform::AudioClipPtr GetSong(int singIndex);
+    // Keeps the song of step `skillID` and puts one pooled copy of each charge effect into the pool.
+    void PreloadChargePrefab(int skillID);
+    // The overhead board: none for the own fighter, the rank board in the lobby, the battle board otherwise.
+    void CreatePlayerBoard();
 
     // ---- Buffs, shields and passives ----
     void AddBuff(int buffID, int buffLevel);
@@ -172,8 +201,52 @@ public:
     // ---- Hit volumes and attack events ----
 
     // ---- Songs ----
+    // The song's BPM of slot singIndex; 0 outside 0 to 4, without a song or without its row.
+    int GetBPM(int singIndex);
+    // The local singer: stage music out, controls hidden, the beat panel opened on the song.
+    void StartMusicGame();
+    // A remote copy starts singing the song of slot rSingIndex.
+    void CB_Sing(int rSingIndex);
+    // The slot's song as background music, only on clients of the singer's team.
+    void PlaySong(int singIndex);
+    // The beat panel's cast button: the local singer casts with the referee's power.
+    void CastSingSkill();
+    // Clip event of the cast animation: sends the cast and gives the singer's team its music back.
+    void SingSkill();
+    // "Arena_CastSongSkill" on every client, the sender included.
+    void CB_CastSongSkill(int singIndex, int power);
+    // Applies the song's direct entries up to the power; hits are decided on the master client only.
+    void CastSongSkill(int singIndex, int power);
+    // The stage music back, in GameStart only.
+    void StopSong();
+    // A computer-controlled singer's song start, after its skill use entered Singing.
+    void StartNPCMusicGame();
+    void NpcSingHit(float addValue);
+    void NpcCastSingSkill();
+    // The common start of a song from a slot: Singing, the clip "Sing", "Arena_Sing" through the
+    // network component, Sing_Index. The caller sets the slot's cooldown, then calls StartMusicGame
+    // (own fighter) or StartNPCMusicGame (AI).
+    void BeginSinging(int singIndex);
+    bool IsSongSlot(int singIndex) const;
 
     // ---- AI hooks ----
+    // What any AI drives the fighter through: the presses repeat the own player's slot use without input.
+    // A Moving fighter becomes Idle; any other state is left alone.
+    void NpcIdle();
+    // One frame of walking by moveDir (not normalised) at `speed`, or at `moveSpeed` when speed is outside
+    // 0 to `moveSpeed`; only while Idle or Moving.
+    void NpcMove(platform::Vector3 moveDir, int speed);
+    // Whether a press of the slot would be accepted now; changes nothing.
+    bool NpcCheckSkillQ();
+    bool NpcCheckSkillW();
+    bool NpcCheckSkillE();
+    bool NpcCheckSkillR();
+    bool NpcCheckSkillT();
+    void NpcUseSkillQ();
+    void NpcUseSkillW();
+    void NpcUseSkillE();
+    void NpcUseSkillR();
+    void NpcUseSkillT();
 
 protected:
     void Awake() override;

@@ -6,13 +6,33 @@
 void ActionActor::DeclareSkillOperations(platform::OperationTable&) {}
 
 void ActionActor::UseSkill(const std::string&) {}
-bool ActionActor::CheckConsumeSP(int) { return false; }
-bool ActionActor::ConsumeSP(int) { return false; }
-float ActionActor::GetCDTime(const std::string&) { return 0; }
-bool ActionActor::ApplySkill(int) { return false; }
+bool ActionActor::CheckConsumeSP(int) {
+    return false;
+}
+bool ActionActor::ConsumeSP(int) {
+    return false;
+}
+float ActionActor::GetCDTime(const std::string&) {
+    return 0;
+}
+bool ActionActor::ApplySkill(int) {
+    return false;
+}
 void ActionActor::CB_Q(int, int) {}
 void ActionActor::CB_W(int, int) {}
 void ActionActor::CB_E(int, int) {}
 void ActionActor::CB_R(int, int) {}
 void ActionActor::CB_T(int, int) {}
 void ActionActor::CB_CancelSkill() {}
+float ActionActor::CDR_Value() {
+    return 1;
+}
+int ActionActor::SkillPrice(int useSP) const {
+    return useSP;
+}
+void ActionActor::SkillDirectionAid() {}
+platform::AudioClipPtr ActionActor::GetSong(int) {
+    return nullptr;
+}
+void ActionActor::PreloadChargePrefab(int) {}
+void ActionActor::CreatePlayerBoard() {}

@@ -52,3 +52,19 @@ AIData::AIDataInfo AIData::genDefault() {
     row.content.push_back(AIDataInfo::genDefault());
     return row;
 }
+
+float AIData::AIDataSkill::songPowerPerSec() const {
+    return 1;
+}
+float AIData::AIDataCondition::secPerActMin() const {
+    return 1;
+}
+float AIData::AIDataCondition::secPerActMax() const {
+    return 1;
+}
+bool AIData::AIDataCondition::IsBuffMatch(const std::vector<int>&) const {
+    return true;
+}
+AIData::AIDataCondition AIData::AIDataInfo::FindAICondition(int, int, const std::vector<int>&) const {
+    return genDefault();
+}
