@@ -1,6 +1,7 @@
 #include "game/fighters/FighterTemplateTypes.h"
 
 #include "game/fighters/ActionActor.h"
+#include "game/fighters/ai/ActionAI2.h"
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/fighters/avatar/Weapon.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
@@ -56,6 +57,7 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
     ActionActor::RegisterTemplateType(types);
     Weapon::RegisterTemplateType(types);
     CameraPath::RegisterTemplateType(types);
+    ActionAI2::RegisterTemplateType(types);
     types.Register("VoiceProfile", AddVoiceProfile);
     types.Register("CharacterMover", AddCharacterMover);
     types.Register("NetworkView",
