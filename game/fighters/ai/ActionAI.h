@@ -160,6 +160,9 @@ public:
 protected:
     // ---- Decisions, targets and casting ----
     void Awake() override;
+    // Enabled AIs are in the flocking registry.
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     // The gate (match running, fighter present and driven here, fighter in a state the AI acts in), then
     // one step of the cycle.
@@ -172,6 +175,10 @@ private:
     // Distances compared by their whole-number difference: true when a is nearer than b by a unit or more.
     static bool Nearer(float a, float b);
     ActionActor* PickNearest(const std::vector<ActionActor*>& candidates);
+    // Living fighters of the own side but this one, whatever the chosen skill aims at.
+    std::vector<ActionActor*> OwnSide();
+    // A wait between the ruling condition's seconds per action.
+    float DrawActionSeconds() const;
     std::vector<int> buffNow_;
 
     // ---- Movement and steering ----
