@@ -169,6 +169,9 @@ protected:
     void Update() override;
 
     // ---- Movement and steering ----
+    // Joins and leaves the flocking list.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     // ---- Decisions, targets and casting ----
@@ -182,4 +185,12 @@ private:
     std::vector<int> buffNow_;
 
     // ---- Movement and steering ----
+    platform::Vector3 Position() const;
+    // One frame of walking along `dir` steered by the separation; false once the fighter did not move.
+    bool WalkStep(platform::Vector3 dir);
+    // Turn to the destination, then walk to it until it ends, or until its wait is over and the fighter
+    // is strictly inside (*low, *high) of the destination. The band is read at each step.
+    platform::Task ApproachWalk(platform::Vector3 destination, const float* low, const float* high);
+    // 1.5 to the right one time in three, else to the left, without turning first.
+    platform::Task SideStep();
 };
