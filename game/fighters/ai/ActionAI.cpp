@@ -115,14 +115,6 @@ void ActionAI::Awake() {
     actionActor = fighter->HandleOf<ActionActor>();
 }
 
-void ActionAI::OnEnable() {
-    Flocking::instance().Add(&Object());
-}
-
-void ActionAI::OnDisable() {
-    Flocking::instance().Remove(&Object());
-}
-
 void ActionAI::Start() {
     ActionActor* fighter = actionActor.Get();
     if (!fighter) return;

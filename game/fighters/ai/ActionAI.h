@@ -160,9 +160,6 @@ public:
 protected:
     // ---- Decisions, targets and casting ----
     void Awake() override;
-    // Enabled AIs are in the flocking registry.
-    void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
     // The gate (match running, fighter present and driven here, fighter in a state the AI acts in), then
     // one step of the cycle.
