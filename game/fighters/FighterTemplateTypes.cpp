@@ -4,6 +4,7 @@
 #include "game/fighters/ai/ActionAI2.h"
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/fighters/avatar/Weapon.h"
+#include "game/fighters/ai/ActionAI.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/services/VoiceProfile.h"
 #include "game/services/fx/CameraPath.h"
@@ -64,6 +65,13 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
                    [](platform::SceneObject& object, const platform::Json&,
                       const platform::AssetResolver&) -> platform::Status {
                        object.AddComponent<platform::net::NetworkView>();
+                       return platform::Success();
+                   });
+    // Computer-controlled fighters' templates carry their AI.
+    types.Register("ActionAI",
+                   [](platform::SceneObject& object, const platform::Json&,
+                      const platform::AssetResolver&) -> platform::Status {
+                       object.AddComponent<ActionAI>();
                        return platform::Success();
                    });
     // The base bodies' view observes their player network component.

@@ -69,7 +69,11 @@ public:
         int apmMin = 0;
         int apmMax = 0;
 
-        // Seconds per action at each figure of the actions per minute.
+        static constexpr int kDefaultApmMin = 10;
+        static constexpr int kDefaultApmMax = 50;
+
+        // Seconds per action at each figure of the actions per minute; a figure of 0 or less is replaced
+        // by the default condition's, with a warning.
         float secPerActMin() const;
         float secPerActMax() const;
         // Every listed buff id is among `buffNow`; an empty list always matches.

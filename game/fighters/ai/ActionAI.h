@@ -175,6 +175,10 @@ private:
     // Distances compared by their whole-number difference: true when a is nearer than b by a unit or more.
     static bool Nearer(float a, float b);
     ActionActor* PickNearest(const std::vector<ActionActor*>& candidates);
+    // Living fighters of the own side but this one, whatever the chosen skill aims at.
+    std::vector<ActionActor*> OwnSide();
+    // A wait between the ruling condition's seconds per action.
+    float DrawActionSeconds() const;
     std::vector<int> buffNow_;
 
     // ---- Movement and steering ----
