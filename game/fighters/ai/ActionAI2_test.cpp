@@ -80,10 +80,13 @@ TEST_F(Chase, OfTwoPlayersAsNearTheLaterFoundIsChasedAndDownOnesAreIgnored) {
     ActionActor* other = Fighter("Other", {3, 0, 0});
     engine->Step();
     ai->playerActors.push_back(other->HandleOf<ActionActor>());
+    // Circling moved it: back to the spot 3 from each.
+    ai->GetTransform().SetPosition({});
     engine->Step();
     EXPECT_NEAR(Facing(ai->actionActor.Get()).x, 1, 1e-4f);
 
     other->CurrentActionState(ActionActor::Down);
+    ai->GetTransform().SetPosition({});
     engine->Step();
     EXPECT_NEAR(Facing(ai->actionActor.Get()).z, 1, 1e-4f);
 }
