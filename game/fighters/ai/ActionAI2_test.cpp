@@ -184,6 +184,50 @@ TEST_F(Chase, OutsideARunningMatchOrWithoutPlayersItDoesNothing) {
     ai->actionActor->CurrentActionState(ActionActor::Moving);
     engine->Step();
     EXPECT_EQ(ai->stupidTime, 0);
+    EXPECT_EQ(ai->actionActor->CurrentActionState(), ActionActor::Idle);
+}
+
+TEST_F(Chase, AChaseWalksAtTheLesserOfItsOwnSpeedAndSeven) {
+    for (int own : {4, 10}) {
+        SCOPED_TRACE(own);
+        ActionAI2* ai = Chaser("NPC5", {0, 0, -20});
+        ai->actionActor->moveSpeed = own;
+        engine->Step();
+        Vector3 before = ai->GetTransform().Position();
+        engine->Step();
+        EXPECT_NEAR(ai->GetTransform().Position().z - before.z, std::min(own, 7) / 60.0f, 1e-4f);
+        EXPECT_EQ(ai->actionActor->CurrentActionState(), ActionActor::Moving);
+        platform::Scenes().Destroy(&ai->Object());
+        engine->Step();
+    }
+}
+
+// A seed whose first draw of 0 to 99 999 is at most 1 and whose next draw of 0 to 5 is below 5.
+uint32_t SkillFrameSeed() {
+    for (uint32_t seed = 1;; ++seed) {
+        platform::RandomGenerator draw(seed);
+        if (draw.Range(0, 100000) <= 1 && draw.Range(0, 6) < 5) return seed;
+    }
+}
+
+TEST_F(Chase, InPostAttackItNeitherMovesNorTurnsExceptToUseASkill) {
+    ActionAI2* ai = Chaser();
+    player->GetTransform().SetPosition({3, 0, 0});
+    engine->Step();
+    ai->GetTransform().SetPosition({});
+    ai->GetTransform().SetRotation(Quaternion::Identity());
+    ActionActor* self = ai->actionActor.Get();
+    self->CurrentActionState(ActionActor::PostAttack);
+    ai->stupidTime = 0;
+    engine->StepFrames(30);  // at two chances in 100 000 a frame: almost surely no skill
+    EXPECT_EQ(ai->GetTransform().Position(), Vector3{});
+    EXPECT_EQ(ai->GetTransform().Rotation(), Quaternion::Identity());
+    EXPECT_EQ(ai->stupidTime, 0);
+
+    engine->Random().Seed(SkillFrameSeed());
+    engine->Step();
+    EXPECT_NEAR(Facing(self).x, 1, 1e-4f);  // turned to the player for the skill
+    EXPECT_EQ(ai->GetTransform().Position(), Vector3{});
 }
 
 }  // namespace
