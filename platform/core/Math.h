@@ -67,6 +67,12 @@ struct Vector3 {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
+    // Degrees between the two, 0 to 180; 0 when either is (nearly) zero.
+    static float Angle(Vector3 from, Vector3 to) {
+        float denominator = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
+        if (denominator < 1e-15f) return 0;
+        return std::acos(Clamp(Dot(from, to) / denominator, -1, 1)) * kRad2Deg;
+    }
     static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
     static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};

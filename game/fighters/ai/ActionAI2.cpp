@@ -27,12 +27,6 @@ bool Acts(int32_t state) {
     return state == ActionActor::Idle || state == ActionActor::PostAttack || state == ActionActor::Moving;
 }
 
-float AngleBetween(Vector3 a, Vector3 b) {
-    float denominator = std::sqrt(a.SqrMagnitude() * b.SqrMagnitude());
-    if (denominator < 1e-15f) return 0;
-    return std::acos(platform::Clamp(Vector3::Dot(a, b) / denominator, -1, 1)) * platform::kRad2Deg;
-}
-
 void Face(ActionActor& self, Vector3 v) {
     // Standing on the player leaves no way to face; keep the last one.
     if (v.SqrMagnitude() == 0) return;
@@ -123,7 +117,7 @@ void ActionAI2::MoveBy(ActionActor& self, ActionActor& player, Vector3 v, float 
         return;
     }
     platform::Transform& t = self.GetTransform();
-    float angle = AngleBetween(t.Forward(), player.GetTransform().Forward());
+    float angle = Vector3::Angle(t.Forward(), player.GetTransform().Forward());
     stupidTime += platform::Engine::Require().GetTime().DeltaTime();
     std::optional<int> n = NameNumber();
 

@@ -29,12 +29,6 @@ platform::RandomGenerator& Draw() {
     return platform::Engine::Require().Random();
 }
 
-float AngleBetween(Vector3 a, Vector3 b) {
-    float denominator = std::sqrt(a.SqrMagnitude() * b.SqrMagnitude());
-    if (denominator < 1e-15f) return 0;
-    return std::acos(platform::Clamp(Vector3::Dot(a, b) / denominator, -1, 1)) * platform::kRad2Deg;
-}
-
 // Normalised linear interpolation along the shorter arc.
 Quaternion Nlerp(Quaternion a, Quaternion b, float t) {
     t = platform::Clamp01(t);
@@ -208,7 +202,7 @@ Task ActionAI::TowardToDir(Vector3 direction) {
     if (direction.SqrMagnitude() == 0) co_return;
     platform::Transform& t = GetTransform();
     Quaternion look = Quaternion::LookRotation(direction, Vector3::Up());
-    while (AngleBetween(direction, t.Forward()) > kTurnDoneDegrees) {
+    while (Vector3::Angle(direction, t.Forward()) > kTurnDoneDegrees) {
         t.SetRotation(Nlerp(t.Rotation(), look, kTurnRate * FrameTime()));
         co_await NextFrame{};
     }
