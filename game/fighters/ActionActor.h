@@ -25,7 +25,7 @@ class Weapon;
 namespace platform {
 class OperationTable;
 class TemplateComponents;
-}
+}  // namespace platform
 
 class ActionActor : public Actor {
 public:
@@ -148,8 +148,36 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
     // ---- Frame loop and camera ----
+    // Turns on the ground plane towards d; a frame of 0.05 s or longer turns at once.
+    void LookAt(platform::Vector3 d);
+    // Locks the camera on the next living opponent in list order; past the last one the lock is released.
+    void CB_Lock();
 
     // ---- Reactions and clip events ----
+    void SetWound(float t);
+    // A new stun never shortens a running one.
+    void SetStun(float t);
+    // Knock-back away from a point on the ground plane.
+    void CB_K(platform::Vector3 sourcePosition, float power);
+    // The operation "KnockDown": knock-back in a direction (the state of that name keeps the C++ name).
+    void KnockDownAlong(platform::Vector3 direction, float power);
+    void CB_CameraShake(float amount);
+    void CB_Dead();
+    void CB_Idle();
+    void CB_Dash(float time);
+    void CB_Back(float time);
+    void CB_Hit(float power);
+    void CB_PreAttack();
+    void CB_PostAttack();
+    void CB_Move();
+    // 1 shows both hand weapons, any other value hides them.
+    void CB_WeaponVisable(int b);
+    void CB_CounterStart();
+    void CB_CounterEnd();
+    // Knocking clip still the last one played: KnockDown now, and true.
+    bool CheckKnockDonw();
+    // Social animation n (state 1000 + n); the own fighter only from Idle or Moving.
+    void DoSocial(int n);
 
     // ---- Skill slots ----
     void UseSkill(const std::string& slot);
@@ -179,6 +207,10 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // The frame step.
+    void Update() override;
+    // Back on the ground plane after every frame's updates.
+    void LateUpdate() override;
 
 private:
     static void DeclareFrameOperations(platform::OperationTable& ops);
