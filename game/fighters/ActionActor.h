@@ -16,9 +16,11 @@
 #include "game/data/tables/SkillComponentData.h"
 #include "game/fighters/Actor.h"
 #include "game/fighters/BuffRecord.h"
+#include "platform/engine/AnimationClipData.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/CharacterMover.h"
 
+class DamageVolume;
 class VoiceProfile;
 class Weapon;
 
@@ -86,7 +88,6 @@ public:
     int SkillID_Q = -1, SkillID_W = -1, SkillID_E = -1, SkillID_R = -1, SkillID_T = -1;
     // Skill-step id → level and power type of the slot owning it; absent until a battle start-up.
     std::optional<std::map<int, int>> SkillComponentLV, SkillComponentPowerType;
-    std::optional<std::vector<platform::Handle<platform::SceneObject>>> myDamageVolumeList;
     TemplatePtr AutoSlashObject, AutoStabObject;
 
     // ---- Frame loop and camera ----
@@ -108,6 +109,8 @@ public:
     std::vector<PassiveRecord> passivePool;
 
     // ---- Hit volumes and attack events ----
+    // The volumes this fighter made and that still act; made empty when the fighter starts.
+    std::optional<std::vector<platform::Handle<DamageVolume>>> myDamageVolumeList;
 
     // ---- Songs ----
 
@@ -198,6 +201,28 @@ public:
     void RemoveBuffs();
 
     // ---- Hit volumes and attack events ----
+    // Takes, places and arms one hit volume of that id for the step applied last.
+    void CreateDamageVolume(int DamageVolumeIndex);
+    // Pre-loads one inactive pooled copy of every hit volume named by the clip's "CreateDamageVolume"
+    // events (players; computer-controlled fighters only when they are bosses).
+    void loadDamageVol(int id, const platform::AnimationClipDataPtr& clip);
+    // Drops disabled or inactive volumes and keeps the attached ones on the fighter.
+    void UpdateDamageVolumes();
+    void CB_Step();
+    void CB_Whoop();
+    void CB_WhoopStab();
+    void AutoSlash();
+    void AutoStab();
+    void CB_SFX(std::string sfx);
+    void CB_FX(std::string fx);
+    void CB_MotionBlur(float p);
+    // An instant dash along the ground that stops before the first thing in the way.
+    void CB_Flash(float distance);
+    // Clips may name it; a fighter shows no hit effect of its own.
+    void EnemyOnHit() override;
+    // A floating number at the aim point, and the blink.
+    void DamageBoard(int dmg, platform::Color lcolor);
+    void Flickr();
 
     // ---- Songs ----
 
@@ -225,6 +250,9 @@ private:
     void SendBattleEvents(int32_t v);
     void SetUpVoice();
     void SetUpSkillSlots();
+
+    // ---- Hit volumes and attack events ----
+    platform::Task _flickr();
 
     int32_t _currentActioneState = Idle;
 };
