@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/data/tables/SkillComponentData.h"
+#include "game/data/tables/SongData.h"
 #include "game/fighters/Actor.h"
 #include "game/fighters/BuffRecord.h"
 #include "platform/engine/Audio.h"
@@ -26,7 +27,7 @@ class Weapon;
 namespace platform {
 class OperationTable;
 class TemplateComponents;
-}
+}  // namespace platform
 
 class ActionActor : public Actor {
 public:
@@ -116,6 +117,16 @@ public:
     // ---- Hit volumes and attack events ----
 
     // ---- Songs ----
+    bool isSong_Q = false, isSong_W = false, isSong_E = false, isSong_R = false, isSong_T = false;
+    platform::AudioClipPtr SkillSong_Q, SkillSong_W, SkillSong_E, SkillSong_R, SkillSong_T;
+    // Slot of the current (or last) song, 0 Q … 4 T.
+    int Sing_Index = 0;
+    // Power of this fighter's last cast, sent with it.
+    int Sing_Power = 0;
+    // A computer-controlled singer's own power, from 0 at its song start, unbounded.
+    float NPC_SingPower = 0;
+    // The song a computer-controlled singer sings; rows live as long as the table.
+    const SongData::SongDataInfo* NPC_ssDataInfo = nullptr;
 
     // ---- AI hooks ----
 
@@ -190,6 +201,33 @@ public:
     // ---- Hit volumes and attack events ----
 
     // ---- Songs ----
+    // The song's BPM of slot singIndex; 0 outside 0 to 4, without a song or without its row.
+    int GetBPM(int singIndex);
+    // The local singer: stage music out, controls hidden, the beat panel opened on the song.
+    void StartMusicGame();
+    // A remote copy starts singing the song of slot rSingIndex.
+    void CB_Sing(int rSingIndex);
+    // The slot's song as background music, only on clients of the singer's team.
+    void PlaySong(int singIndex);
+    // The beat panel's cast button: the local singer casts with the referee's power.
+    void CastSingSkill();
+    // Clip event of the cast animation: sends the cast and gives the singer's team its music back.
+    void SingSkill();
+    // "Arena_CastSongSkill" on every client, the sender included.
+    void CB_CastSongSkill(int singIndex, int power);
+    // Applies the song's direct entries up to the power; hits are decided on the master client only.
+    void CastSongSkill(int singIndex, int power);
+    // The stage music back, in GameStart only.
+    void StopSong();
+    // A computer-controlled singer's song start, after its skill use entered Singing.
+    void StartNPCMusicGame();
+    void NpcSingHit(float addValue);
+    void NpcCastSingSkill();
+    // The common start of a song from a slot: Singing, the clip "Sing", "Arena_Sing" through the
+    // network component, Sing_Index. The caller sets the slot's cooldown, then calls StartMusicGame
+    // (own fighter) or StartNPCMusicGame (AI).
+    void BeginSinging(int singIndex);
+    bool IsSongSlot(int singIndex) const;
 
     // ---- AI hooks ----
 
