@@ -228,6 +228,8 @@ public:
     void AddBuff(int buffID, int buffLevel);
     void RemoveBuff(int buffID);
     void RemoveBuffs();
+    bool HasShield();
+    BuffRecord* GetShield();
 
     // ---- Hit volumes and attack events ----
     // Takes, places and arms one hit volume of that id for the step applied last.
