@@ -15,18 +15,21 @@
 
 #include "game/data/tables/BuffData.h"
 #include "game/data/tables/SkillComponentData.h"
+#include "game/data/tables/SongData.h"
 #include "game/fighters/Actor.h"
 #include "game/fighters/BuffRecord.h"
+#include "platform/engine/AnimationClipData.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/CharacterMover.h"
 
+class DamageVolume;
 class VoiceProfile;
 class Weapon;
 
 namespace platform {
 class OperationTable;
 class TemplateComponents;
-}
+}  // namespace platform
 
 class ActionActor : public Actor {
 public:
@@ -87,7 +90,6 @@ public:
     int SkillID_Q = -1, SkillID_W = -1, SkillID_E = -1, SkillID_R = -1, SkillID_T = -1;
     // Skill-step id → level and power type of the slot owning it; absent until a battle start-up.
     std::optional<std::map<int, int>> SkillComponentLV, SkillComponentPowerType;
-    std::optional<std::vector<platform::Handle<platform::SceneObject>>> myDamageVolumeList;
     TemplatePtr AutoSlashObject, AutoStabObject;
 
     // ---- Frame loop and camera ----
@@ -112,8 +114,20 @@ public:
     platform::Handle<platform::SceneObject> NPC_ShieldFX;
 
     // ---- Hit volumes and attack events ----
+    // The volumes this fighter made and that still act; made empty when the fighter starts.
+    std::optional<std::vector<platform::Handle<DamageVolume>>> myDamageVolumeList;
 
     // ---- Songs ----
+    bool isSong_Q = false, isSong_W = false, isSong_E = false, isSong_R = false, isSong_T = false;
+    platform::AudioClipPtr SkillSong_Q, SkillSong_W, SkillSong_E, SkillSong_R, SkillSong_T;
+    // Slot of the current (or last) song, 0 Q … 4 T.
+    int Sing_Index = 0;
+    // Power of this fighter's last cast, sent with it.
+    int Sing_Power = 0;
+    // A computer-controlled singer's own power, from 0 at its song start, unbounded.
+    float NPC_SingPower = 0;
+    // The song a computer-controlled singer sings; rows live as long as the table.
+    const SongData::SongDataInfo* NPC_ssDataInfo = nullptr;
 
     // ---- AI hooks ----
 
@@ -152,8 +166,36 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
     // ---- Frame loop and camera ----
+    // Turns on the ground plane towards d; a frame of 0.05 s or longer turns at once.
+    void LookAt(platform::Vector3 d);
+    // Locks the camera on the next living opponent in list order; past the last one the lock is released.
+    void CB_Lock();
 
     // ---- Reactions and clip events ----
+    void SetWound(float t);
+    // A new stun never shortens a running one.
+    void SetStun(float t);
+    // Knock-back away from a point on the ground plane.
+    void CB_K(platform::Vector3 sourcePosition, float power);
+    // The operation "KnockDown": knock-back in a direction (the state of that name keeps the C++ name).
+    void KnockDownAlong(platform::Vector3 direction, float power);
+    void CB_CameraShake(float amount);
+    void CB_Dead();
+    void CB_Idle();
+    void CB_Dash(float time);
+    void CB_Back(float time);
+    void CB_Hit(float power);
+    void CB_PreAttack();
+    void CB_PostAttack();
+    void CB_Move();
+    // 1 shows both hand weapons, any other value hides them.
+    void CB_WeaponVisable(int b);
+    void CB_CounterStart();
+    void CB_CounterEnd();
+    // Knocking clip still the last one played: KnockDown now, and true.
+    bool CheckKnockDonw();
+    // Social animation n (state 1000 + n); the own fighter only from Idle or Moving.
+    void DoSocial(int n);
 
     // ---- Skill slots ----
     void UseSkill(const std::string& slot);
@@ -193,8 +235,57 @@ public:
     void AddPassiveRecords();
 
     // ---- Hit volumes and attack events ----
+    // Takes, places and arms one hit volume of that id for the step applied last.
+    void CreateDamageVolume(int DamageVolumeIndex);
+    // Pre-loads one inactive pooled copy of every hit volume named by the clip's "CreateDamageVolume"
+    // events (players; computer-controlled fighters only when they are bosses).
+    void loadDamageVol(int id, const platform::AnimationClipDataPtr& clip);
+    // Drops disabled or inactive volumes and keeps the attached ones on the fighter.
+    void UpdateDamageVolumes();
+    void CB_Step();
+    void CB_Whoop();
+    void CB_WhoopStab();
+    void AutoSlash();
+    void AutoStab();
+    void CB_SFX(std::string sfx);
+    void CB_FX(std::string fx);
+    void CB_MotionBlur(float p);
+    // An instant dash along the ground that stops before the first thing in the way.
+    void CB_Flash(float distance);
+    // Clips may name it; a fighter shows no hit effect of its own.
+    void EnemyOnHit() override;
+    // A floating number at the aim point, and the blink.
+    void DamageBoard(int dmg, platform::Color lcolor);
+    void Flickr();
 
     // ---- Songs ----
+    // The song's BPM of slot singIndex; 0 outside 0 to 4, without a song or without its row.
+    int GetBPM(int singIndex);
+    // The local singer: stage music out, controls hidden, the beat panel opened on the song.
+    void StartMusicGame();
+    // A remote copy starts singing the song of slot rSingIndex.
+    void CB_Sing(int rSingIndex);
+    // The slot's song as background music, only on clients of the singer's team.
+    void PlaySong(int singIndex);
+    // The beat panel's cast button: the local singer casts with the referee's power.
+    void CastSingSkill();
+    // Clip event of the cast animation: sends the cast and gives the singer's team its music back.
+    void SingSkill();
+    // "Arena_CastSongSkill" on every client, the sender included.
+    void CB_CastSongSkill(int singIndex, int power);
+    // Applies the song's direct entries up to the power; hits are decided on the master client only.
+    void CastSongSkill(int singIndex, int power);
+    // The stage music back, in GameStart only.
+    void StopSong();
+    // A computer-controlled singer's song start, after its skill use entered Singing.
+    void StartNPCMusicGame();
+    void NpcSingHit(float addValue);
+    void NpcCastSingSkill();
+    // The common start of a song from a slot: Singing, the clip "Sing", "Arena_Sing" through the
+    // network component, Sing_Index. The caller sets the slot's cooldown, then calls StartMusicGame
+    // (own fighter) or StartNPCMusicGame (AI).
+    void BeginSinging(int singIndex);
+    bool IsSongSlot(int singIndex) const;
 
     // ---- AI hooks ----
 
@@ -202,6 +293,10 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // The frame step.
+    void Update() override;
+    // Back on the ground plane after every frame's updates.
+    void LateUpdate() override;
 
 private:
     static void DeclareFrameOperations(platform::OperationTable& ops);
@@ -216,6 +311,9 @@ private:
     void SendBattleEvents(int32_t v);
     void SetUpVoice();
     void SetUpSkillSlots();
+
+    // ---- Hit volumes and attack events ----
+    platform::Task _flickr();
 
     int32_t _currentActioneState = Idle;
 };
