@@ -13,13 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "game/data/tables/BuffData.h"
 #include "game/data/tables/SkillComponentData.h"
 #include "game/data/tables/SongData.h"
 #include "game/fighters/Actor.h"
 #include "game/fighters/BuffRecord.h"
+#include "platform/engine/AnimationClipData.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/CharacterMover.h"
 
+class DamageVolume;
 class PlayerBoard;
 class VoiceProfile;
 class Weapon;
@@ -88,7 +91,6 @@ public:
     int SkillID_Q = -1, SkillID_W = -1, SkillID_E = -1, SkillID_R = -1, SkillID_T = -1;
     // Skill-step id → level and power type of the slot owning it; absent until a battle start-up.
     std::optional<std::map<int, int>> SkillComponentLV, SkillComponentPowerType;
-    std::optional<std::vector<platform::Handle<platform::SceneObject>>> myDamageVolumeList;
     TemplatePtr AutoSlashObject, AutoStabObject;
 
     // ---- Frame loop and camera ----
@@ -113,8 +115,13 @@ public:
     // ---- Buffs, shields and passives ----
     std::vector<BuffRecord> buffPool;
     std::vector<PassiveRecord> passivePool;
+    // A computer-controlled fighter's own shield row, built at start; none without a shield.
+    std::optional<BuffData::BuffDataInfo> NPC_ShieldDataInfo;
+    platform::Handle<platform::SceneObject> NPC_ShieldFX;
 
     // ---- Hit volumes and attack events ----
+    // The volumes this fighter made and that still act; made empty when the fighter starts.
+    std::optional<std::vector<platform::Handle<DamageVolume>>> myDamageVolumeList;
 
     // ---- Songs ----
     bool isSong_Q = false, isSong_W = false, isSong_E = false, isSong_R = false, isSong_T = false;
@@ -165,8 +172,36 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
     // ---- Frame loop and camera ----
+    // Turns on the ground plane towards d; a frame of 0.05 s or longer turns at once.
+    void LookAt(platform::Vector3 d);
+    // Locks the camera on the next living opponent in list order; past the last one the lock is released.
+    void CB_Lock();
 
     // ---- Reactions and clip events ----
+    void SetWound(float t);
+    // A new stun never shortens a running one.
+    void SetStun(float t);
+    // Knock-back away from a point on the ground plane.
+    void CB_K(platform::Vector3 sourcePosition, float power);
+    // The operation "KnockDown": knock-back in a direction (the state of that name keeps the C++ name).
+    void KnockDownAlong(platform::Vector3 direction, float power);
+    void CB_CameraShake(float amount);
+    void CB_Dead();
+    void CB_Idle();
+    void CB_Dash(float time);
+    void CB_Back(float time);
+    void CB_Hit(float power);
+    void CB_PreAttack();
+    void CB_PostAttack();
+    void CB_Move();
+    // 1 shows both hand weapons, any other value hides them.
+    void CB_WeaponVisable(int b);
+    void CB_CounterStart();
+    void CB_CounterEnd();
+    // Knocking clip still the last one played: KnockDown now, and true.
+    bool CheckKnockDonw();
+    // Social animation n (state 1000 + n); the own fighter only from Idle or Moving.
+    void DoSocial(int n);
 
     // ---- Skill slots ----
     void UseSkill(const std::string& slot);
@@ -194,11 +229,52 @@ public:
     void CreatePlayerBoard();
 
     // ---- Buffs, shields and passives ----
+    // A held id is refreshed (full time, one more stack up to the limit); an unknown id only redraws icons.
     void AddBuff(int buffID, int buffLevel);
+    // The first record of the id; its aura ends and its effect goes. Icons are redrawn either way.
     void RemoveBuff(int buffID);
     void RemoveBuffs();
+    bool HasBuff(int buffID) const;
+    bool HasBuffType(BuffType buffType) const;
+    // Σ parameter × Stack over the records of a kind whose row exists; the fighter's speed, cooldown and
+    // price factors and the referee's scalings read it.
+    int SumBuffParameter(BuffType buffType,
+                         int BuffData::BuffDataInfo::*parameter = &BuffData::BuffDataInfo::parameter1) const;
+    // A computer-controlled fighter by its status "Shield"; a player by its SHIELD record.
+    bool HasShield() const;
+    // A player's first SHIELD record; none for a computer-controlled fighter.
+    BuffRecord* GetShield();
+    // The NPC's own row, or for a player a copy of its shield's row carrying the record's strength.
+    std::optional<BuffData::BuffDataInfo> GetShieldDataInfo() const;
+    void RefreshBuffUI();
+    // Start-up of a battle fighter: a computer-controlled fighter's shield row and effect from its NPC row,
+    // then (after the board) the passive records; the referee makes the passives again on revive.
+    void BuildNPCShield();
+    void AddPassiveRecords();
 
     // ---- Hit volumes and attack events ----
+    // Takes, places and arms one hit volume of that id for the step applied last.
+    void CreateDamageVolume(int DamageVolumeIndex);
+    // Pre-loads one inactive pooled copy of every hit volume named by the clip's "CreateDamageVolume"
+    // events (players; computer-controlled fighters only when they are bosses).
+    void loadDamageVol(int id, const platform::AnimationClipDataPtr& clip);
+    // Drops disabled or inactive volumes and keeps the attached ones on the fighter.
+    void UpdateDamageVolumes();
+    void CB_Step();
+    void CB_Whoop();
+    void CB_WhoopStab();
+    void AutoSlash();
+    void AutoStab();
+    void CB_SFX(std::string sfx);
+    void CB_FX(std::string fx);
+    void CB_MotionBlur(float p);
+    // An instant dash along the ground that stops before the first thing in the way.
+    void CB_Flash(float distance);
+    // Clips may name it; a fighter shows no hit effect of its own.
+    void EnemyOnHit() override;
+    // A floating number at the aim point, and the blink.
+    void DamageBoard(int dmg, platform::Color lcolor);
+    void Flickr();
 
     // ---- Songs ----
     // The song's BPM of slot singIndex; 0 outside 0 to 4, without a song or without its row.
@@ -252,6 +328,10 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // The frame step.
+    void Update() override;
+    // Back on the ground plane after every frame's updates.
+    void LateUpdate() override;
 
 private:
     static void DeclareFrameOperations(platform::OperationTable& ops);
@@ -266,6 +346,9 @@ private:
     void SendBattleEvents(int32_t v);
     void SetUpVoice();
     void SetUpSkillSlots();
+
+    // ---- Hit volumes and attack events ----
+    platform::Task _flickr();
 
     int32_t _currentActioneState = Idle;
 };

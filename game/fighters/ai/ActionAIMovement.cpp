@@ -29,15 +29,6 @@ platform::RandomGenerator& Draw() {
     return platform::Engine::Require().Random();
 }
 
-// Normalised linear interpolation along the shorter arc.
-Quaternion Nlerp(Quaternion a, Quaternion b, float t) {
-    t = platform::Clamp01(t);
-    if (a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w < 0) b = {-b.x, -b.y, -b.z, -b.w};
-    Quaternion q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
-    float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    return n > 0 ? Quaternion{q.x / n, q.y / n, q.z / n, q.w / n} : b;
-}
-
 }  // namespace
 
 void ActionAI::OnEnable() {
@@ -203,7 +194,7 @@ Task ActionAI::TowardToDir(Vector3 direction) {
     platform::Transform& t = GetTransform();
     Quaternion look = Quaternion::LookRotation(direction, Vector3::Up());
     while (Vector3::Angle(direction, t.Forward()) > kTurnDoneDegrees) {
-        t.SetRotation(Nlerp(t.Rotation(), look, kTurnRate * FrameTime()));
+        t.SetRotation(Quaternion::Lerp(t.Rotation(), look, kTurnRate * FrameTime()));
         co_await NextFrame{};
     }
 }
