@@ -1,9 +1,9 @@
 #include "game/fighters/FighterTemplateTypes.h"
 
 #include "game/fighters/ActionActor.h"
+#include "game/fighters/ai/ActionAI.h"
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/fighters/avatar/Weapon.h"
-#include "game/fighters/ai/ActionAI.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/services/VoiceProfile.h"
 #include "game/services/fx/CameraPath.h"

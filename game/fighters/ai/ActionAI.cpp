@@ -163,7 +163,7 @@ platform::Task ActionAI::StartAIRoutine2() {
     aiStrategy.SetTargetPos();
     if (!aiStrategy.target && !aiStrategy.targetAlly) co_return;
 
-    platform::Task move = (this->*aiStrategy.moveRoutine)();
+    platform::Task move = NewMoveTask();
     platform::Task reAim = WaitSeconds(DrawActionSeconds());
     platform::Task phase = WaitSeconds(Random().Range(6.0f, 10.0f));
     for (;;) {
@@ -172,7 +172,7 @@ platform::Task ActionAI::StartAIRoutine2() {
         if (!reAim.Step()) {
             aiStrategy.SetTargetPos();
             reAim = WaitSeconds(DrawActionSeconds());
-            move = (this->*aiStrategy.moveRoutine)();
+            move = NewMoveTask();
         }
         co_await platform::NextFrame{};
     }
@@ -186,6 +186,10 @@ platform::Task ActionAI::StartAIRoutine2() {
         co_await platform::NextFrame{};
 
     aiStrategy.CheckTargetDie();
+}
+
+platform::Task ActionAI::NewMoveTask() {
+    return aiStrategy.moveRoutine ? (this->*aiStrategy.moveRoutine)() : MoveStrategyStandby();
 }
 
 void ActionAI::ThinkStrategy() {

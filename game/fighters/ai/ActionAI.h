@@ -179,6 +179,9 @@ private:
     std::vector<ActionActor*> OwnSide();
     // A wait between the ruling condition's seconds per action.
     float DrawActionSeconds() const;
+    // A fresh task of the chosen movement strategy. Outside the cycle's body on purpose: GCC 12 breaks
+    // `this` in a member-pointer call made inside a coroutine.
+    platform::Task NewMoveTask();
     std::vector<int> buffNow_;
 
     // ---- Movement and steering ----
