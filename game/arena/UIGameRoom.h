@@ -1,14 +1,31 @@
 #pragma once
-// The room and battle screen. So far only its registration, which the battle tips test for; its widgets,
-// skill buttons and pages come with the arena screens.
+// The room and battle screen. So far its registration, which the battle tips test for, the five skill
+// buttons it binds to the own fighter and the battle page that holds the overhead boards; its other
+// widgets and pages come with the arena screens.
 //
 //   if (!UIGameRoom::GetInstance()) return;
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+
+class ActionActor;
+class SkillIcon;
+
+namespace platform {
+class SceneObject;
+}
 
 class UIGameRoom : public platform::Component {
 public:
     // Registered when its object wakes; null when the screen is absent.
     static UIGameRoom* GetInstance();
+
+    // The five skill buttons, slots Q … T.
+    platform::Handle<SkillIcon> SkillIconQ, SkillIconW, SkillIconE, SkillIconR, SkillIconT;
+    // The battle page: parent of the battle boards.
+    platform::Handle<platform::SceneObject> BattlePage;
+
+    // Binds the skill buttons to the own fighter.
+    void SetSkill(ActionActor* fighter);
 
 protected:
     void Awake() override;

@@ -17,9 +17,11 @@
 #include "game/data/tables/SongData.h"
 #include "game/fighters/Actor.h"
 #include "game/fighters/BuffRecord.h"
+#include "platform/engine/AnimationClipData.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/CharacterMover.h"
 
+class DamageVolume;
 class PlayerBoard;
 class VoiceProfile;
 class Weapon;
@@ -88,7 +90,6 @@ public:
     int SkillID_Q = -1, SkillID_W = -1, SkillID_E = -1, SkillID_R = -1, SkillID_T = -1;
     // Skill-step id → level and power type of the slot owning it; absent until a battle start-up.
     std::optional<std::map<int, int>> SkillComponentLV, SkillComponentPowerType;
-    std::optional<std::vector<platform::Handle<platform::SceneObject>>> myDamageVolumeList;
     TemplatePtr AutoSlashObject, AutoStabObject;
 
     // ---- Frame loop and camera ----
@@ -115,6 +116,8 @@ public:
     std::vector<PassiveRecord> passivePool;
 
     // ---- Hit volumes and attack events ----
+    // The volumes this fighter made and that still act; made empty when the fighter starts.
+    std::optional<std::vector<platform::Handle<DamageVolume>>> myDamageVolumeList;
 
     // ---- Songs ----
     bool isSong_Q = false, isSong_W = false, isSong_E = false, isSong_R = false, isSong_T = false;
@@ -165,8 +168,36 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
     // ---- Frame loop and camera ----
+    // Turns on the ground plane towards d; a frame of 0.05 s or longer turns at once.
+    void LookAt(platform::Vector3 d);
+    // Locks the camera on the next living opponent in list order; past the last one the lock is released.
+    void CB_Lock();
 
     // ---- Reactions and clip events ----
+    void SetWound(float t);
+    // A new stun never shortens a running one.
+    void SetStun(float t);
+    // Knock-back away from a point on the ground plane.
+    void CB_K(platform::Vector3 sourcePosition, float power);
+    // The operation "KnockDown": knock-back in a direction (the state of that name keeps the C++ name).
+    void KnockDownAlong(platform::Vector3 direction, float power);
+    void CB_CameraShake(float amount);
+    void CB_Dead();
+    void CB_Idle();
+    void CB_Dash(float time);
+    void CB_Back(float time);
+    void CB_Hit(float power);
+    void CB_PreAttack();
+    void CB_PostAttack();
+    void CB_Move();
+    // 1 shows both hand weapons, any other value hides them.
+    void CB_WeaponVisable(int b);
+    void CB_CounterStart();
+    void CB_CounterEnd();
+    // Knocking clip still the last one played: KnockDown now, and true.
+    bool CheckKnockDonw();
+    // Social animation n (state 1000 + n); the own fighter only from Idle or Moving.
+    void DoSocial(int n);
 
     // ---- Skill slots ----
     void UseSkill(const std::string& slot);
@@ -197,8 +228,32 @@ public:
     void AddBuff(int buffID, int buffLevel);
     void RemoveBuff(int buffID);
     void RemoveBuffs();
+    bool HasShield();
+    BuffRecord* GetShield();
 
     // ---- Hit volumes and attack events ----
+    // Takes, places and arms one hit volume of that id for the step applied last.
+    void CreateDamageVolume(int DamageVolumeIndex);
+    // Pre-loads one inactive pooled copy of every hit volume named by the clip's "CreateDamageVolume"
+    // events (players; computer-controlled fighters only when they are bosses).
+    void loadDamageVol(int id, const platform::AnimationClipDataPtr& clip);
+    // Drops disabled or inactive volumes and keeps the attached ones on the fighter.
+    void UpdateDamageVolumes();
+    void CB_Step();
+    void CB_Whoop();
+    void CB_WhoopStab();
+    void AutoSlash();
+    void AutoStab();
+    void CB_SFX(std::string sfx);
+    void CB_FX(std::string fx);
+    void CB_MotionBlur(float p);
+    // An instant dash along the ground that stops before the first thing in the way.
+    void CB_Flash(float distance);
+    // Clips may name it; a fighter shows no hit effect of its own.
+    void EnemyOnHit() override;
+    // A floating number at the aim point, and the blink.
+    void DamageBoard(int dmg, platform::Color lcolor);
+    void Flickr();
 
     // ---- Songs ----
     // The song's BPM of slot singIndex; 0 outside 0 to 4, without a song or without its row.
@@ -252,6 +307,10 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // The frame step.
+    void Update() override;
+    // Back on the ground plane after every frame's updates.
+    void LateUpdate() override;
 
 private:
     static void DeclareFrameOperations(platform::OperationTable& ops);
@@ -266,6 +325,9 @@ private:
     void SendBattleEvents(int32_t v);
     void SetUpVoice();
     void SetUpSkillSlots();
+
+    // ---- Hit volumes and attack events ----
+    platform::Task _flickr();
 
     int32_t _currentActioneState = Idle;
 };

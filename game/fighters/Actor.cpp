@@ -1,6 +1,9 @@
 #include "game/fighters/Actor.h"
 
 #include "platform/engine/Animation.h"
+#include "platform/engine/NamedOperations.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/TemplateComponents.h"
 
 namespace {
 
@@ -58,3 +61,26 @@ platform::Status Actor::ReadTemplateFields(Actor& actor, const platform::Json& p
     }
     return platform::Success();
 }
+
+void Actor::DeclareOperations(platform::OperationTable&) {}
+void Actor::RegisterTemplateType(platform::TemplateComponents&) {}
+void Actor::TestDPS() {
+    DPS += 200000;
+}
+void Actor::SetDPS(float dps) {
+    DPS += dps;
+}
+platform::Task Actor::DoAttack() {
+    co_return;
+}
+platform::Task Actor::DoBossAttack() {
+    co_return;
+}
+void Actor::EnemyOnHit() {}
+void Actor::GhostActive() {}
+void Actor::ShowGhost(platform::SkinnedMeshRenderer*, platform::Color, platform::Vector3,
+                      platform::Quaternion, float) {}
+void Actor::OnHomingEnd(platform::Vector3) {}
+void Actor::ActionMoveBackward() {}
+void Actor::Start() {}
+void Actor::Update() {}

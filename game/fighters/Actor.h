@@ -14,6 +14,13 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Task.h"
+
+namespace platform {
+class OperationTable;
+class SkinnedMeshRenderer;
+class TemplateComponents;
+}  // namespace platform
 
 class Actor : public platform::Component {
 public:
@@ -50,7 +57,32 @@ public:
     // and keeps the model animating when it is not seen.
     void LoadAnimation();
 
+    // The base character's own attack loop and effects; a fighter keeps only the after-images, the
+    // homing end and the counters.
+    static void DeclareOperations(platform::OperationTable& ops);
+    static void RegisterTemplateType(platform::TemplateComponents& types);
+
+    void TestDPS();
+    void SetDPS(float dps);
+    // One close or ranged attack against Target.
+    platform::Task DoAttack();
+    // A fixed combination of clips that neither turns nor moves.
+    platform::Task DoBossAttack();
+    // The hit effect at the target, for clip events.
+    virtual void EnemyOnHit();
+    // One after-image of every visible skinned mesh of the model.
+    void GhostActive();
+    // One after-image of one skinned mesh; destroyed after fadeOutTime when positive, kept when negative.
+    static void ShowGhost(platform::SkinnedMeshRenderer* render, platform::Color color, platform::Vector3 pos,
+                          platform::Quaternion rot, float fadeOutTime);
+    // A homing missile fired by this actor ended there.
+    virtual void OnHomingEnd(platform::Vector3 pos);
+    void ActionMoveBackward();
+
 protected:
+    void Start() override;
+    void Update() override;
+
     // Reads the clip names and the boss flag of a template's description.
     static platform::Status ReadTemplateFields(Actor& actor, const platform::Json& properties);
 };

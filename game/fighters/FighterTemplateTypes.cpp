@@ -4,6 +4,7 @@
 #include "game/fighters/ai/ActionAI.h"
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/fighters/avatar/Weapon.h"
+#include "game/fighters/ui/PlayerBoard.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/services/VoiceProfile.h"
 #include "game/services/fx/CameraPath.h"
@@ -57,6 +58,7 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
     ActionActor::RegisterTemplateType(types);
     Weapon::RegisterTemplateType(types);
     CameraPath::RegisterTemplateType(types);
+    PlayerBoard::RegisterTemplateType(types);
     types.Register("VoiceProfile", AddVoiceProfile);
     types.Register("CharacterMover", AddCharacterMover);
     types.Register("NetworkView",

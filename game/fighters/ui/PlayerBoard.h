@@ -7,14 +7,16 @@
 //   fighter->playerBoard = PlayerBoard::CreatePlayerBoard(battlePage, fighter)->HandleOf<PlayerBoard>();
 //   board->UpdateShowOrNot(true, true, true, false);
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/Physics.h"
 
 namespace platform {
 class SceneObject;
-class Transform;
+class TemplateComponents;
 class UILabel;
 class UISprite;
 }  // namespace platform
@@ -36,6 +38,19 @@ public:
     platform::Handle<ActionActor> UserPlayerActionActor;
     platform::Vector3 OutOfScreen{56, 56, 56};
 
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(
+            platform::CopyRemapped(&PlayerBoard::NameLabel, &PlayerBoard::SkillNameLabel,
+                                   &PlayerBoard::HPLabel, &PlayerBoard::SPLabel, &PlayerBoard::BG,
+                                   &PlayerBoard::RankLevelLabel),
+            platform::CopyFresh(&PlayerBoard::Host, &PlayerBoard::followObject, &PlayerBoard::HostTransform,
+                                &PlayerBoard::UserPlayerTransform, &PlayerBoard::UserPlayerActionActor,
+                                &PlayerBoard::hits_));
+    }
+    // Lets UI templates name "PlayerBoard": it lays out its own name, bars and background, and with
+    // "rank": true the rank title of the lobby board.
+    static void RegisterTemplateType(platform::TemplateComponents& types);
+
     // A battle board from the pool, under `parent`, for `host`; none when the template is missing.
     static PlayerBoard* CreatePlayerBoard(platform::SceneObject* parent, ActionActor& host);
     // A lobby rank board; `userPlayerGO` is the local player's avatar, or none.
@@ -50,5 +65,16 @@ public:
     void ViewHost();
 
 protected:
+    void Awake() override;
     void LateUpdate() override;
+
+private:
+    void SetUp(ActionActor& host, bool battle);
+    void RememberLocalAvatar(platform::SceneObject& avatar);
+    void RefreshBars(ActionActor& host);
+    void Retire();
+
+    // The template's own tints, given back when a pooled board changes host.
+    platform::Color nameColor_, bgColor_;
+    std::vector<platform::RaycastHit> hits_;
 };

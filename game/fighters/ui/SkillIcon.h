@@ -31,4 +31,9 @@ public:
 protected:
     void Start() override;
     void Update() override;
+
+private:
+    // What the labels show already, so that a steady frame makes no text.
+    int shownNameID_ = -2;
+    int shownPrice_ = -1;
 };
