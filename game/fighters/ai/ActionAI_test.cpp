@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/arena/Radio.h"
+#include "game/data/tables/BuffData.h"
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/realtime/ArenaNPCNetwork.h"
@@ -280,6 +283,146 @@ TEST_F(AITest, ACastOutsideItsWindowPressesNothing) {
     packs.run.Log().Clear();
     ai->NpcUseSkill(static_cast<Slot>(5));
     EXPECT_TRUE(packs.run.Log().AnyContains("no skill ? (5"));
+}
+
+TEST_F(AITest, ThinkChoosesAmongUsableSlotsElseTheFirstListed) {
+    ASSERT_TRUE(AIData::GetInstance().Setup(R"([{"id": 1, "content": [{"hp": 100, "move": 4, "apmMin": 20,
+        "apmMax": 20, "skills": [{"id": 1, "target": 5, "team": 1}, {"id": 2, "target": 5, "team": 1}]}]}])"));
+    ActionActor* f = Fighter("NPC1", 1, {});
+    ActionAI* ai = AI(f);
+    f->SkillID_W = 200;
+    f->SkillID_E = 100;
+    f->CD_W = 1;
+    for (int i = 0; i < 8; ++i) {
+        ai->ThinkStrategy();
+        EXPECT_EQ(ai->aiStrategy.aiSkill.id, Slot::E);
+    }
+    f->SkillID_T = 102;
+    EXPECT_EQ(ai->GetAvailibleSkills(), (std::vector<Slot>{Slot::E, Slot::T}));
+    f->CD_E = 1;
+    ai->ThinkStrategy();
+    EXPECT_EQ(ai->aiStrategy.aiSkill.id, Slot::W) << "none usable: the first listed";
+    EXPECT_EQ(ai->aiStrategy.castRangeMin, 1);
+    EXPECT_EQ(ai->aiStrategy.castRangeMax, 3);
+}
+
+TEST_F(AITest, PressesFollowTheSlotRules) {
+    ASSERT_TRUE(BuffData::GetInstance().SetBuffInfo(R"([{"id": 9, "type": 5, "parameter1": -50}])"));
+    ActionActor* f = Fighter("NPC1", 1, {});
+    f->SkillID_Q = 200;
+    f->SkillID_W = 200;
+    f->SkillID_T = 200;
+    f->T = "Slash_2";
+    f->CD_Max_Q = 2;
+    f->CD_Max_W = 4;
+    f->CD_Max_T = 6;
+    f->buffPool.push_back(BuffRecord{9, 5, 999, 1});
+    Net(f)->SetStatus("MaxSP", 0);  // a computer-controlled fighter without skill points pays nothing
+
+    // Q: its cooldown and that of W, which holds the same skill, both halved; T is left alone.
+    ASSERT_TRUE(f->NpcCheckSkillQ());
+    f->NpcUseSkillQ();
+    EXPECT_EQ(f->CurrentActionState(), ActionActor::PreAttack);
+    EXPECT_EQ(f->AC->GetLastAnimationName(), "Slash_1");
+    EXPECT_EQ(f->lastInput, "Q");
+    ASSERT_NE(f->currentSkill, nullptr);
+    EXPECT_EQ(f->currentSkill->id, 200);
+    EXPECT_FLOAT_EQ(f->CD_Q, 1);
+    EXPECT_FLOAT_EQ(f->CD_W, 2);
+    EXPECT_FLOAT_EQ(f->CD_T, 0);
+    EXPECT_FALSE(f->NpcCheckSkillQ()) << "cooling down";
+    f->CurrentActionState(ActionActor::Idle);
+    f->NpcUseSkillW();
+    EXPECT_EQ(f->CurrentActionState(), ActionActor::Idle) << "refused: nothing changes";
+
+    // T: the full cooldown, without reduction or sharing.
+    f->CD_Q = f->CD_W = 0;
+    f->NpcUseSkillT();
+    EXPECT_EQ(f->AC->GetLastAnimationName(), "Slash_2");
+    EXPECT_FLOAT_EQ(f->CD_T, 6);
+    EXPECT_FLOAT_EQ(f->CD_Q, 0);
+    EXPECT_EQ(f->lastInput, "T");
+
+    // A combo step ignores the cooldown but needs the slot's level.
+    f->SkillID_E = 100;
+    f->CD_Max_E = 4;
+    f->CD_E = 5;
+    f->lastInput = "E";
+    f->currentSkill = SkillComponentData::GetInstance().GetSkillComponentInfo(100);
+    f->CurrentActionState(ActionActor::PostAttack);
+    EXPECT_TRUE(f->NpcCheckSkillE());
+    f->NpcUseSkillE();
+    EXPECT_EQ(f->currentSkill->id, 101);
+    EXPECT_EQ(f->AC->GetLastAnimationName(), "Slash_2");
+    f->CurrentActionState(ActionActor::PostAttack);
+    EXPECT_FALSE(f->NpcCheckSkillE()) << "step 102 needs level 2";
+    f->SkillLV_E = 2;
+    EXPECT_TRUE(f->NpcCheckSkillE());
+
+    // An empty slot is never usable; while singing every other slot answers yes.
+    f->SkillID_R = -1;
+    EXPECT_FALSE(f->NpcCheckSkillR());
+    f->CurrentActionState(ActionActor::Singing);
+    EXPECT_TRUE(f->NpcCheckSkillQ());
+    EXPECT_FALSE(f->NpcCheckSkillR());
+}
+
+// After each accepted press the fighter reaches PostAttack one frame later, as its clip would take it.
+TEST_F(AITest, ACastPressesUpToItsDrawnComboCount) {
+    ActionActor* f = Fighter("NPC1", 1, {});
+    ActionAI* ai = AI(f);
+    Net(f)->SetStatus("MaxSP", 0);
+    f->SkillID_E = 100;
+    f->SkillLV_E = 2;
+    ai->aiStrategy.aiSkill.id = Slot::E;
+    ai->aiStrategy.castRangeMin = 0;
+    ai->aiStrategy.castRangeMax = 6;
+    ai->aiStrategy.targetPosition = f->GetTransform().LocalPosition() + f->GetTransform().Forward() * 5.9f;
+    std::set<int> seen;
+    for (int run = 0; run < 24; ++run) {
+        f->CurrentActionState(ActionActor::Idle);
+        f->CD_E = 0;
+        f->lastInput.clear();
+        f->currentSkill = nullptr;
+        int presses = 0;
+        const SkillComponentData::SkillComponentDataInfo* last = nullptr;
+        platform::Task cast = ai->CastSkillStrategy();
+        for (int frame = 0; frame < 400; ++frame) {
+            bool running = cast.Step();
+            if (f->currentSkill != last) {
+                last = f->currentSkill;
+                ++presses;
+            }
+            if (!running) break;
+            packs.Frames(1);
+            if (f->CurrentActionState() == ActionActor::PreAttack)
+                f->CurrentActionState(ActionActor::PostAttack);
+        }
+        EXPECT_TRUE(cast.IsDone());
+        EXPECT_GE(presses, 1);
+        EXPECT_LE(presses, 3);
+        seen.insert(presses);
+    }
+    EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));
+
+    // Back in Idle without a PostAttack: the next press is dropped after 3 stepped seconds.
+    f->CurrentActionState(ActionActor::Idle);
+    f->CD_E = 0;
+    f->currentSkill = nullptr;
+    int longest = 0;
+    for (int run = 0; run < 12; ++run) {
+        f->CD_E = 0;
+        f->CurrentActionState(ActionActor::Idle);
+        platform::Task cast = ai->CastSkillStrategy();
+        int frames = 0;
+        while (cast.Step()) {
+            f->CurrentActionState(ActionActor::Idle);
+            packs.Frames(1);
+            ++frames;
+        }
+        longest = std::max(longest, frames);
+    }
+    EXPECT_NEAR(longest * packs.run->GetTime().DeltaTime(), 3.0, 0.05);
 }
 
 }  // namespace
