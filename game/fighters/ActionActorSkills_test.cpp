@@ -9,12 +9,15 @@
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/DamageVolume.h"
 #include "game/fighters/DetectActorState.h"
+#include "game/fighters/ui/SkillIcon.h"
 #include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/services/LanguageLoader.h"
 #include "game/services/PoolManager.h"
 #include "game/testing/FighterFixture.h"
 #include "platform/engine/Animation.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UISprite.h"
 
 using platform::LogLevel;
 using platform::Vector3;
@@ -49,7 +52,8 @@ protected:
             SongData::GetInstance().SetSongDataInfo(R"([{"id": 7, "audioName": "song_7", "songSkill": [
           {"threshold": 0, "skillID": 410, "chargePrefabName": "charge_a"},
           {"threshold": 50, "skillID": 411, "chargePrefabName": "charge_missing"}]}])"));
-        LanguageLoader::GetInstance().AddNewEntries(R"({"SkillName_7": "斬擊", "SkillName_8": "戰歌"})");
+        LanguageLoader::GetInstance().AddNewEntries(R"({"SkillName_7": "斬擊", "SkillName_8": "戰歌", "SkillComponentName_100": "橫斬",
+             "SkillComponentName_200": "突刺"})");
         auto* battle = platform::CreateObject("Arena");
         battle->AddComponent<ArenaMain>();
         battle->AddComponent<ArenaReferee>();
@@ -378,6 +382,63 @@ TEST_F(SkillSlots, ACancelSwitchesOffTheStepsVolumes) {
     copy->CB_CancelSkill();
     EXPECT_FALSE(volume->isEnable);
     EXPECT_TRUE(copy->myDamageVolumeList->empty());
+}
+
+// A skill button for slot `slot` of the fighter, with its labels and sprites.
+SkillIcon* Button(ActionActor* host, const std::string& slot) {
+    auto* root = platform::CreateObject("SkillIcon" + slot);
+    auto* icon = root->AddComponent<SkillIcon>();
+    icon->Slot = slot;
+    icon->Host = host->HandleOf<ActionActor>();
+    auto* name = platform::CreateObject("Name", root)->AddComponent<platform::UILabel>();
+    name->SetText("場景名");
+    icon->NameLabel = name->HandleOf<platform::UILabel>();
+    icon->SPLabel = platform::CreateObject("SP", root)->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
+    icon->Fill = platform::CreateObject("Fill", root)->AddComponent<platform::UISprite>()->HandleOf<platform::UISprite>();
+    icon->Icon = platform::CreateObject("Icon", root)->AddComponent<platform::UISprite>()->HandleOf<platform::UISprite>();
+    return icon;
+}
+
+TEST_F(SkillSlots, SkillButtonsShowPriceCooldownAndTint) {
+    const platform::Color grey{0.25f, 0.25f, 0.25f, 1};
+    struct Case {
+        int slotID, buff, stack, sp;
+        float cd;
+        const char* price;  // "" hidden
+        bool greyed;
+    };
+    for (Case c : {Case{200, 0, 0, 0, 0, "", false}, Case{100, 60, 2, 0, 0, "", false},
+                   Case{100, 61, 1, 36, 0, "36", false}, Case{100, 61, 1, 35, 0, "36", true},
+                   Case{100, 0, 0, 100, 1, "30", true}}) {
+        ActionActor* host = Spawn({c.slotID}, "player", c.sp);
+        if (c.buff) Buff(host, c.buff, 6, c.stack);
+        host->CD_Q = c.cd;
+        SkillIcon* icon = Button(host, "Q");
+        packs.Frames(1);
+        std::string label = icon->SPLabel->Object().ActiveSelf() ? icon->SPLabel->Text() : "";
+        EXPECT_EQ(label, c.price) << c.slotID << " " << c.buff;
+        EXPECT_EQ(icon->NameLabel->Text(), c.slotID == 100 ? "橫斬" : "突刺");
+        EXPECT_EQ(icon->Icon->GetColor(), c.greyed ? grey : platform::Color::White()) << c.slotID << " " << c.sp;
+        EXPECT_EQ(icon->NameLabel->GetColor(), icon->Icon->GetColor());
+        EXPECT_FLOAT_EQ(icon->Fill->FillAmount(), c.cd > 0 ? 0.5f : 0);
+    }
+
+    // An open combo empties the fill, but the tint still weighs the first step's price.
+    ActionActor* host = Spawn({100}, "player", 40);
+    host->SkillLV_Q = 2;
+    SkillIcon* icon = Button(host, "Q");
+    host->UseSkill("Q");
+    packs.Frames(1);
+    EXPECT_EQ(icon->Fill->FillAmount(), 0);
+    EXPECT_EQ(icon->Icon->GetColor(), grey) << "10 skill points left against a first step of 30";
+
+    // Slot T keeps the name its scene gave it; a button without a host shows nothing new.
+    SkillIcon* t = Button(host, "T");
+    SkillIcon* idle = Button(host, "W");
+    idle->Host = {};
+    packs.Frames(1);
+    EXPECT_EQ(t->NameLabel->Text(), "場景名");
+    EXPECT_EQ(idle->NameLabel->Text(), "場景名");
 }
 
 }  // namespace
