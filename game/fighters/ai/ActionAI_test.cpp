@@ -149,7 +149,8 @@ TEST_F(AITest, ComboChainsAreCountedToTheirEnd) {
     EXPECT_TRUE(ai->IsSong(Slot::R));
     EXPECT_FALSE(ai->IsSong(Slot::E));
     EXPECT_EQ(ai->GetSkillInfoID(static_cast<Slot>(7)), -1);
-    EXPECT_EQ(ai->GetSkillDataInfo(static_cast<Slot>(-1)), nullptr);
+    ASSERT_NE(ai->GetSkillDataInfo(static_cast<Slot>(-1)), nullptr) << "no slot: the empty step";
+    EXPECT_EQ(ai->GetSkillDataInfo(static_cast<Slot>(-1))->id, -1);
     // An empty slot carries the empty step and its cast band.
     f->SkillID_W = -1;
     ASSERT_NE(ai->GetSkillDataInfo(Slot::W), nullptr);
