@@ -1,10 +1,10 @@
 #include "game/fighters/FighterTemplateTypes.h"
 
 #include "game/fighters/ActionActor.h"
+#include "game/fighters/ai/ActionAI.h"
 #include "game/fighters/ai/ActionAI2.h"
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/fighters/avatar/Weapon.h"
-#include "game/fighters/ai/ActionAI.h"
 #include "game/fighters/ui/PlayerBoard.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/services/VoiceProfile.h"

@@ -35,6 +35,28 @@ bool IsEnemySkill(const AIData::AIDataSkill& skill) {
     return skill.team == AIData::AIDataSkillTeam::Enemy;
 }
 
+bool Higher(int a, int b) {
+    return a > b;
+}
+bool Lower(int a, int b) {
+    return a < b;
+}
+
+// The candidate whose score beats every other's; the first of equals.
+template <typename Score>
+ActionActor* Best(const std::vector<ActionActor*>& candidates, Score score, bool (*better)(int, int)) {
+    ActionActor* best = nullptr;
+    int bestScore = 0;
+    for (ActionActor* c : candidates) {
+        int value = score(c);
+        if (!best || better(value, bestScore)) {
+            best = c;
+            bestScore = value;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 // ---- ActorStatus ----
@@ -50,24 +72,22 @@ ArenaNetwork* ActionAI::ActorStatus::arenaNetwork() const {
     return fighter->GetComponent<ArenaPlayerNetwork>();
 }
 
+int ActionAI::ActorStatus::Read(const char* key) const {
+    ArenaNetwork* net = arenaNetwork();
+    return net ? net->Status(key) : 0;
+}
+
 int ActionAI::ActorStatus::hp() const {
-    ArenaNetwork* net = arenaNetwork();
-    return net ? net->Status("HP") : 0;
+    return Read("HP");
 }
-
 int ActionAI::ActorStatus::maxHP() const {
-    ArenaNetwork* net = arenaNetwork();
-    return net ? net->Status("MaxHP") : 0;
+    return Read("MaxHP");
 }
-
 int ActionAI::ActorStatus::sp() const {
-    ArenaNetwork* net = arenaNetwork();
-    return net ? net->Status("SP") : 0;
+    return Read("SP");
 }
-
 int ActionAI::ActorStatus::maxSP() const {
-    ArenaNetwork* net = arenaNetwork();
-    return net ? net->Status("MaxSP") : 0;
+    return Read("MaxSP");
 }
 
 int ActionAI::ActorStatus::hpPercent() const {
@@ -163,7 +183,7 @@ platform::Task ActionAI::StartAIRoutine2() {
     aiStrategy.SetTargetPos();
     if (!aiStrategy.target && !aiStrategy.targetAlly) co_return;
 
-    platform::Task move = (this->*aiStrategy.moveRoutine)();
+    platform::Task move = NewMoveTask();
     platform::Task reAim = WaitSeconds(DrawActionSeconds());
     platform::Task phase = WaitSeconds(Random().Range(6.0f, 10.0f));
     for (;;) {
@@ -172,7 +192,7 @@ platform::Task ActionAI::StartAIRoutine2() {
         if (!reAim.Step()) {
             aiStrategy.SetTargetPos();
             reAim = WaitSeconds(DrawActionSeconds());
-            move = (this->*aiStrategy.moveRoutine)();
+            move = NewMoveTask();
         }
         co_await platform::NextFrame{};
     }
@@ -186,6 +206,10 @@ platform::Task ActionAI::StartAIRoutine2() {
         co_await platform::NextFrame{};
 
     aiStrategy.CheckTargetDie();
+}
+
+platform::Task ActionAI::NewMoveTask() {
+    return aiStrategy.moveRoutine ? (this->*aiStrategy.moveRoutine)() : MoveStrategyStandby();
 }
 
 void ActionAI::ThinkStrategy() {
@@ -321,8 +345,6 @@ int ActionAI::GetSkillInfoID(AIData::SkillSlot slot) {
 }
 
 const SkillComponentData::SkillComponentDataInfo* ActionAI::GetSkillDataInfo(AIData::SkillSlot slot) {
-    int id = static_cast<int>(slot);
-    if (id < 0 || id > 4) return nullptr;
     return SkillComponentData::GetInstance().GetSkillComponentInfo(GetSkillInfoID(slot));
 }
 
@@ -391,57 +413,30 @@ ActionActor* ActionAI::GetTargetStageSetting() {
 }
 
 ActionActor* ActionAI::GetTargetHighHp() {
-    ActionActor* best = nullptr;
-    int bestPercent = 0;
-    for (ActionActor* c : GetAllActorInCondition()) {
-        int p = ActorStatus(c).hpPercent();
-        if (!best || p > bestPercent) {
-            best = c;
-            bestPercent = p;
-        }
-    }
-    return best;
+    return Best(
+        GetAllActorInCondition(), [](ActionActor* c) { return ActorStatus(c).hpPercent(); }, Higher);
 }
 
 ActionActor* ActionAI::GetTargetLowHp() {
-    ActionActor* best = nullptr;
-    int bestPercent = 0;
-    for (ActionActor* c : GetAllActorInCondition()) {
-        int p = ActorStatus(c).hpPercent();
-        if (!best || p < bestPercent) {
-            best = c;
-            bestPercent = p;
-        }
-    }
-    return best;
+    return Best(
+        GetAllActorInCondition(), [](ActionActor* c) { return ActorStatus(c).hpPercent(); }, Lower);
 }
 
+// The tallies hold the damage dealt as a negative sum: the most damage is the lowest value.
 ActionActor* ActionAI::GetTargetDamageMost() {
     ArenaReferee* referee = ArenaReferee::Instance();
-    ActionActor* best = nullptr;
-    int bestTally = 0;
-    for (ActionActor* c : GetAllActorInCondition()) {
-        int tally = referee ? referee->GetTotalDamage(c->Object().Name()) : 0;
-        if (!best || tally < bestTally) {
-            best = c;
-            bestTally = tally;
-        }
-    }
-    return best;
+    return Best(
+        GetAllActorInCondition(),
+        [referee](ActionActor* c) { return referee ? referee->GetTotalDamage(c->Object().Name()) : 0; },
+        Lower);
 }
 
 ActionActor* ActionAI::GetTargetHealMost() {
     ArenaReferee* referee = ArenaReferee::Instance();
-    ActionActor* best = nullptr;
-    int bestTally = 0;
-    for (ActionActor* c : GetAllActorInCondition()) {
-        int tally = referee ? referee->GetTotalHeal(c->Object().Name()) : 0;
-        if (!best || tally > bestTally) {
-            best = c;
-            bestTally = tally;
-        }
-    }
-    return best;
+    return Best(
+        GetAllActorInCondition(),
+        [referee](ActionActor* c) { return referee ? referee->GetTotalHeal(c->Object().Name()) : 0; },
+        Higher);
 }
 
 ActionActor* ActionAI::GetTargetSinger() {

@@ -57,6 +57,10 @@ public:
         // Buff ids of the active buffs, in pool order, into `out` (cleared first).
         void buffs(std::vector<int>& out) const;
         std::vector<int> buffs() const;
+
+    private:
+        // The status value; 0 without the key or the component.
+        int Read(const char* key) const;
     };
 
     // The decisions of the last think; kept from one think to the next.
@@ -99,7 +103,7 @@ public:
     std::vector<AIData::SkillSlot> GetAvailibleSkills();
     // -1 outside 0-4.
     int GetSkillInfoID(AIData::SkillSlot slot);
-    // Null when the skill-step table lacks the row.
+    // Null when the skill-step table lacks the row; a slot outside 0-4 gives the empty step's row.
     const SkillComponentData::SkillComponentDataInfo* GetSkillDataInfo(AIData::SkillSlot slot);
     bool IsSong(AIData::SkillSlot slot);
     // Steps in the slot's combo chain: 0 without a row, else 1 plus each row reached by `nextSkillID`.
@@ -179,6 +183,9 @@ private:
     std::vector<ActionActor*> OwnSide();
     // A wait between the ruling condition's seconds per action.
     float DrawActionSeconds() const;
+    // A fresh task of the chosen movement strategy. Outside the cycle's body on purpose: GCC 12 breaks
+    // `this` in a member-pointer call made inside a coroutine.
+    platform::Task NewMoveTask();
     std::vector<int> buffNow_;
 
     // ---- Movement and steering ----
