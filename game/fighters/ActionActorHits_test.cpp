@@ -10,6 +10,7 @@
 #include "game/fighters/DamageVolume.h"
 #include "game/fighters/DetectActorState.h"
 #include "game/fighters/ProjectileGenerator.h"
+#include "game/fighters/avatar/Weapon.h"
 #include "game/services/PoolManager.h"
 #include "game/testing/FighterFixture.h"
 #include "platform/engine/Collider.h"
@@ -234,6 +235,51 @@ TEST_F(Hits, TwoQuickHitsShowTwoNumbersAndOneBlink) {
     packs.Seconds(1);
     for (auto& copy : pool->PoolingObjects["Number"])
         EXPECT_TRUE(copy->IsDead) << "a number goes back 1 s after it started";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Hits, TrailsStartAtTheLeadingWeapon) {
+    auto weaponAt = [&](const char* name, Vector3 at) {
+        platform::SceneObject* o = platform::CreateObject(name, &fighter->Object());
+        o->GetTransform().SetPosition(at);
+        o->GetTransform().SetRotation(platform::Quaternion::Euler(0, 30, 0));
+        return o->AddComponent<Weapon>();
+    };
+    Weapon* front = weaponAt("Front", {-1, 0.5f, 1});
+    front->IsDagger = true;
+    front->IsLeftHand = true;
+    weaponAt("Back", {1, 0.5f, 0.2f});
+    fighter->AutoSlashObject = packs.run->Scenes().CreateTemplate("slash");
+    fighter->AutoStabObject = packs.run->Scenes().CreateTemplate("stab");
+    fighter->isControllable = false;
+    fighter->fxWhoop = FileManager::LoadSFX("step");
+
+    fighter->CB_Whoop();
+    platform::SceneObject* trail = fighter->Object().GetTransform().Find("slash(Clone)")
+                                       ? &fighter->Object().GetTransform().Find("slash(Clone)")->Object()
+                                       : nullptr;
+    ASSERT_NE(trail, nullptr) << "made as a child of the fighter";
+    EXPECT_EQ(trail->GetTransform().Position(), (Vector3{-1, 1, 1})) << "raised to a height of 1";
+    platform::Quaternion expected = platform::Quaternion::Euler(0, 30, 0) * platform::Quaternion::Euler(0, 180, -90);
+    for (Vector3 axis : {Vector3::Forward(), Vector3::Up()})
+        EXPECT_LT(((trail->GetTransform().Rotation() * axis) - (expected * axis)).SqrMagnitude(), 1e-6f);
+    EXPECT_FLOAT_EQ(fighter->AS->Volume(), 0.5f) << "another player's swing is quieter";
+
+    platform::SceneObject* anchor = platform::CreateObject("Anchor");
+    anchor->GetTransform().SetPosition({-1, 0.2f, 1.5f});
+    front->EmitAnchor = anchor->GetHandle();
+    fighter->AutoStab();
+    auto* stab = fighter->Object().GetTransform().Find("stab(Clone)");
+    ASSERT_NE(stab, nullptr);
+    EXPECT_EQ(stab->Position(), (Vector3{-1, 0.2f, 1.5f})) << "at the anchor, no height rule";
+
+    fighter->fxWhoopStab = nullptr;
+    int children = fighter->Object().GetTransform().ChildCount();
+    fighter->CB_WhoopStab();
+    EXPECT_EQ(fighter->Object().GetTransform().ChildCount(), children) << "no sound, no trail";
 }
 
 }  // namespace
