@@ -23,6 +23,7 @@
 
 class DamageVolume;
 class FollowTargetFixed;
+class PlayerBoard;
 class VoiceProfile;
 class Weapon;
 
@@ -107,6 +108,11 @@ public:
     const SkillComponentData::SkillComponentDataInfo* currentSkill = nullptr;
     std::string lastInput;
     bool ReadyForCounter = false;
+    // Clip names of each slot's first step.
+    std::string Q, W, E, R, T;
+    // Captions "SkillName_" + learnable-skill id; empty when the slot's step is no learnable skill's first.
+    std::string SkillName_Q, SkillName_W, SkillName_E, SkillName_R, SkillName_T;
+    platform::Handle<PlayerBoard> playerBoard;
 
     // ---- Buffs, shields and passives ----
     std::vector<BuffRecord> buffPool;
@@ -214,11 +220,25 @@ public:
     void CB_R(int skillID, int power);
     void CB_T(int skillID, int power);
     void CB_CancelSkill();
+    // (100 + Σ kind-5 parameter1 × Stack) / 100: what every cooldown start multiplies by.
+    float CDR_Value();
+    // The price of a step of base price `useSP` after the kind-6 buffs, truncated toward zero.
+    int SkillPrice(int useSP) const;
+    // The own fighter turns flat toward its lock-on target, else the nearest live enemy in reach.
+    void SkillDirectionAid();
+    // The song clip of slot 0 … 4, none when the slot holds no song or its clip is missing.
+    platform::AudioClipPtr GetSong(int singIndex);
+    // Keeps the song of step `skillID` and puts one pooled copy of each charge effect into the pool.
+    void PreloadChargePrefab(int skillID);
+    // The overhead board: none for the own fighter, the rank board in the lobby, the battle board otherwise.
+    void CreatePlayerBoard();
 
     // ---- Buffs, shields and passives ----
     void AddBuff(int buffID, int buffLevel);
     void RemoveBuff(int buffID);
     void RemoveBuffs();
+    bool HasShield();
+    BuffRecord* GetShield();
 
     // ---- Hit volumes and attack events ----
     // Takes, places and arms one hit volume of that id for the step applied last.

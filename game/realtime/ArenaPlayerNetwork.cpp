@@ -1,0 +1,3 @@
+#include "game/realtime/ArenaPlayerNetwork.h"
+
+void ArenaPlayerNetwork::Init() {}
