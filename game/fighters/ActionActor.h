@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/tables/BuffData.h"
 #include "game/data/tables/SkillComponentData.h"
 #include "game/data/tables/SongData.h"
 #include "game/fighters/Actor.h"
@@ -117,6 +118,9 @@ public:
     // ---- Buffs, shields and passives ----
     std::vector<BuffRecord> buffPool;
     std::vector<PassiveRecord> passivePool;
+    // A computer-controlled fighter's own shield row, built at start; none without a shield.
+    std::optional<BuffData::BuffDataInfo> NPC_ShieldDataInfo;
+    platform::Handle<platform::SceneObject> NPC_ShieldFX;
 
     // ---- Hit volumes and attack events ----
     // The volumes this fighter made and that still act; made empty when the fighter starts.
@@ -234,11 +238,28 @@ public:
     void CreatePlayerBoard();
 
     // ---- Buffs, shields and passives ----
+    // A held id is refreshed (full time, one more stack up to the limit); an unknown id only redraws icons.
     void AddBuff(int buffID, int buffLevel);
+    // The first record of the id; its aura ends and its effect goes. Icons are redrawn either way.
     void RemoveBuff(int buffID);
     void RemoveBuffs();
-    bool HasShield();
+    bool HasBuff(int buffID) const;
+    bool HasBuffType(BuffType buffType) const;
+    // Σ parameter × Stack over the records of a kind whose row exists; the fighter's speed, cooldown and
+    // price factors and the referee's scalings read it.
+    int SumBuffParameter(BuffType buffType,
+                         int BuffData::BuffDataInfo::*parameter = &BuffData::BuffDataInfo::parameter1) const;
+    // A computer-controlled fighter by its status "Shield"; a player by its SHIELD record.
+    bool HasShield() const;
+    // A player's first SHIELD record; none for a computer-controlled fighter.
     BuffRecord* GetShield();
+    // The NPC's own row, or for a player a copy of its shield's row carrying the record's strength.
+    std::optional<BuffData::BuffDataInfo> GetShieldDataInfo() const;
+    void RefreshBuffUI();
+    // Start-up of a battle fighter: a computer-controlled fighter's shield row and effect from its NPC row,
+    // then (after the board) the passive records; the referee makes the passives again on revive.
+    void BuildNPCShield();
+    void AddPassiveRecords();
 
     // ---- Hit volumes and attack events ----
     // Takes, places and arms one hit volume of that id for the step applied last.

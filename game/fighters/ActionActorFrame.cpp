@@ -4,7 +4,6 @@
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/data/player/ClientData.h"
-#include "game/data/tables/BuffData.h"
 #include "game/fighters/ActionActor.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/realtime/ArenaNetwork.h"
@@ -37,8 +36,13 @@ constexpr float kCameraTurn = 10;
 struct SlotKeys {
     const char* letter;
     const char* button;
+    bool ActionActor::*isSong;
 };
-constexpr SlotKeys kSlots[] = {{"Q", "CB_Q"}, {"W", "CB_W"}, {"E", "CB_E"}, {"R", "CB_R"}, {"T", "CB_T"}};
+constexpr SlotKeys kSlots[] = {{"Q", "CB_Q", &ActionActor::isSong_Q},
+                               {"W", "CB_W", &ActionActor::isSong_W},
+                               {"E", "CB_E", &ActionActor::isSong_E},
+                               {"R", "CB_R", &ActionActor::isSong_R},
+                               {"T", "CB_T", &ActionActor::isSong_T}};
 
 int LocalTeam() {
     int32_t team = 0;
@@ -106,15 +110,6 @@ void Shrink(float& value, float rate, float above) {
 
 Vector3 Flat(Vector3 v) {
     return {v.x, 0, v.z};
-}
-
-float MovementBuffs(const ActionActor& fighter) {
-    float sum = 0;
-    for (const BuffRecord& record : fighter.buffPool)
-        if (record.Type == static_cast<int>(BuffType::MOVEMENT_SPEED_BUFF))
-            if (const auto* row = BuffData::GetInstance().GetBuffInfo(record.ID))
-                sum += static_cast<float>(row->parameter1 * record.Stack);
-    return sum;
 }
 
 }  // namespace
@@ -271,7 +266,8 @@ void ActionActor::Update() {
         Grow(rig->verticalOffset, 3 * dt, 1.8f);
         Grow(rig->desiredDistance, 12 * dt, 9);
         Vector3 sway(std::sin(0.25f * t), 0.1f * std::sin(0.5f * t) - 0.05f, 0.25f * std::cos(t));
-        camera.SetRotation(Quaternion::Slerp(camera.Rotation(), Quaternion::LookRotation(sway), kCameraTurn * dt));
+        camera.SetRotation(
+            Quaternion::Slerp(camera.Rotation(), Quaternion::LookRotation(sway), kCameraTurn * dt));
     } else if (isCameraLockOn) {
         auto& list = ActionActorList();
         platform::SceneObject* locked = CameraLockOnTransform.Get();
@@ -289,8 +285,8 @@ void ActionActor::Update() {
                 Vector3 look = p - aim.Position();
                 look.y = std::min(look.y, 0.55f);
                 if (look.SqrMagnitude() > 0)
-                    camera.SetRotation(
-                        Quaternion::Slerp(camera.Rotation(), Quaternion::LookRotation(look), kCameraTurn * dt));
+                    camera.SetRotation(Quaternion::Slerp(camera.Rotation(), Quaternion::LookRotation(look),
+                                                         kCameraTurn * dt));
                 if (platform::SceneObject* mark = targetMarkObject().Get()) {
                     mark->GetTransform().SetPosition(p + Vector3(0, 0.5f, 0));
                     mark->SetActive(true);
@@ -310,7 +306,8 @@ void ActionActor::Update() {
             yaw += mx * dt * 100;
         } else {
             Vector2 stick = VirtualInput::GetStick(VirtualInput::Stick::Right);
-            float k = 100 + 2 * static_cast<float>(ClientData::instance().SystemSetting().CameraRotateSpeedSlider);
+            float k =
+                100 + 2 * static_cast<float>(ClientData::instance().SystemSetting().CameraRotateSpeedSlider);
             pitch -= k * stick.y * dt;
             yaw += k * stick.x * dt;
         }
@@ -354,17 +351,19 @@ void ActionActor::Update() {
                     if (!post) {
                         if (trigger) LookAt(v);
                         PlayOn(*this, RunAnimationName);
-                        MoveBy(*this, v * ((static_cast<float>(moveSpeed) + MovementBuffs(*this)) * dt));
+                        MoveBy(*this, v * (static_cast<float>(
+                                               moveSpeed + SumBuffParameter(BuffType::MOVEMENT_SPEED_BUFF)) *
+                                           dt));
                     }
                 } else if (!post) {
                     PlayOn(*this, IdleAnimationName);
                 }
-                for (int slot = 0; slot < 5; ++slot) {
-                    const SlotKeys& keys = kSlots[slot];
-                    bool pressed = IsSongSlot(slot) ? VirtualInput::GetButtonDown(keys.button) ||
-                                                          platform::Input::GetButtonDown(keys.letter)
-                                                    : VirtualInput::GetButton(keys.button) ||
-                                                          platform::Input::GetButton(keys.letter);
+                for (const SlotKeys& keys : kSlots) {
+                    // A song starts on the press; other slots fire while held.
+                    bool pressed = this->*keys.isSong ? VirtualInput::GetButtonDown(keys.button) ||
+                                                            platform::Input::GetButtonDown(keys.letter)
+                                                      : VirtualInput::GetButton(keys.button) ||
+                                                            platform::Input::GetButton(keys.letter);
                     if (pressed) UseSkill(keys.letter);
                 }
                 break;
