@@ -4,6 +4,8 @@
 // overhead-board switches and the way out of the battle.
 #include <string>
 
+#include "platform/core/Math.h"
+#include "platform/engine/AudioClip.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
@@ -13,6 +15,7 @@ class RemoteCall;
 }
 
 class ActionActor;
+class Clicker;
 class MsgBoxPanel;
 
 class ArenaMain : public platform::Component {
@@ -46,6 +49,32 @@ public:
     // Stops the controller's tasks and disconnects from the realtime service; leaving the battle follows
     // from the disconnection.
     void QuitGame();
+
+    // Tells every client of a skill hit ("Arena_BeHitted", song power 0), unless the target is missing or
+    // down, appearing or being knocked about.
+    void BeHitted(const std::string& sourceName, const std::string& targetName,
+                  platform::Vector3 sourcePosition, int skillID);
+
+    // ---- Songs
+    // The own singer's beat panel, inactive except while the local player sings.
+    platform::Handle<Clicker> MusicGameMain;
+    // The stage music, or none.
+    platform::AudioClipPtr BGMAudioClip;
+    // The fighter HUD and the lock button, shown and hidden with the five skill buttons.
+    platform::Handle<platform::SceneObject> FighterHUD, LockButton;
+    void HandleFightUI(bool show);
+    // Tells every client of a song hit ("Arena_BeHitted" with the power), unless no object has the target's
+    // name or that fighter is down or appearing.
+    void BeSingHitted(const std::string& sourceName, const std::string& targetName,
+                      platform::Vector3 sourcePosition, int skillID, int power);
+    // "Arena_SyncSingPower" to every client.
+    void SyncSingPower(int team, int power);
+    // A charge effect on a registered fighter, retired once it stops singing.
+    void Arena_SingFX(const platform::net::RemoteCall& call);
+    // Team-mates that are not singers show the power in their sync panel.
+    void Arena_SyncSingPower(const platform::net::RemoteCall& call);
+    // The local player's team gets its stage music back.
+    void Arena_StopSong(const platform::net::RemoteCall& call);
 
     // The master client's ranked sign-up was accepted: every member keeps the team's id and waits.
     void Arena_SignUpMatchStart(const platform::net::RemoteCall& call);
