@@ -13,6 +13,7 @@ namespace platform::net {
 class RemoteCall;
 }
 
+class ActionActor;
 class MsgBoxPanel;
 
 class ArenaMain : public platform::Component {
@@ -31,6 +32,16 @@ public:
     bool isShowEnemyHP = true;
     bool isShowAllyName = true;
     bool isShowAllyNPCHP = true;
+
+    // Fighter names in the HUD's ally slots 1 and 2.
+    std::string gameObjectName_ally1, gameObjectName_ally2;
+
+    // The named fighter, unless it is Down, gets the buff at level 1 or loses it; the source is not read
+    // and nothing is sent.
+    void AddBuff(const std::string& sourceName, const std::string& targetName, int buffID);
+    void RemoveBuff(const std::string& sourceName, const std::string& targetName, int buffID);
+    // Redraws the buff icons of HUD slot 0 (own), 1 or 2 (allies) from the fighter's buffs.
+    void RefreshBuffUI(int slot, ActionActor& fighter);
 
     void UpdateShowOrNot(bool isShowEnemyName, bool isShowEnemyHP, bool isShowAllyName, bool isShowAllyNPCHP);
     // Stops the controller's tasks and disconnects from the realtime service; leaving the battle follows

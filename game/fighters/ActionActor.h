@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "game/data/tables/BuffData.h"
 #include "game/data/tables/SkillComponentData.h"
+#include "game/data/tables/SongData.h"
 #include "game/fighters/Actor.h"
 #include "game/fighters/BuffRecord.h"
 #include "platform/engine/AnimationClipData.h"
@@ -21,6 +23,8 @@
 #include "platform/engine/CharacterMover.h"
 
 class DamageVolume;
+class FollowTargetFixed;
+class PlayerBoard;
 class VoiceProfile;
 class Weapon;
 
@@ -92,6 +96,8 @@ public:
 
     // ---- Frame loop and camera ----
     float lastMagnitude = 0;
+    // The camera anchor that follows the own fighter; set by the battle or the lobby when it is spawned.
+    platform::Handle<FollowTargetFixed> CameraPosition;
 
     // ---- Reactions and clip events ----
 
@@ -103,16 +109,34 @@ public:
     const SkillComponentData::SkillComponentDataInfo* currentSkill = nullptr;
     std::string lastInput;
     bool ReadyForCounter = false;
+    // Clip names of each slot's first step.
+    std::string Q, W, E, R, T;
+    // Captions "SkillName_" + learnable-skill id; empty when the slot's step is no learnable skill's first.
+    std::string SkillName_Q, SkillName_W, SkillName_E, SkillName_R, SkillName_T;
+    platform::Handle<PlayerBoard> playerBoard;
 
     // ---- Buffs, shields and passives ----
     std::vector<BuffRecord> buffPool;
     std::vector<PassiveRecord> passivePool;
+    // A computer-controlled fighter's own shield row, built at start; none without a shield.
+    std::optional<BuffData::BuffDataInfo> NPC_ShieldDataInfo;
+    platform::Handle<platform::SceneObject> NPC_ShieldFX;
 
     // ---- Hit volumes and attack events ----
     // The volumes this fighter made and that still act; made empty when the fighter starts.
     std::optional<std::vector<platform::Handle<DamageVolume>>> myDamageVolumeList;
 
     // ---- Songs ----
+    bool isSong_Q = false, isSong_W = false, isSong_E = false, isSong_R = false, isSong_T = false;
+    platform::AudioClipPtr SkillSong_Q, SkillSong_W, SkillSong_E, SkillSong_R, SkillSong_T;
+    // Slot of the current (or last) song, 0 Q … 4 T.
+    int Sing_Index = 0;
+    // Power of this fighter's last cast, sent with it.
+    int Sing_Power = 0;
+    // A computer-controlled singer's own power, from 0 at its song start, unbounded.
+    float NPC_SingPower = 0;
+    // The song a computer-controlled singer sings; rows live as long as the table.
+    const SongData::SongDataInfo* NPC_ssDataInfo = nullptr;
 
     // ---- AI hooks ----
 
@@ -151,8 +175,42 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
     // ---- Frame loop and camera ----
+    // Turns on the ground plane towards d; a frame of 0.05 s or longer turns at once.
+    void LookAt(platform::Vector3 d);
+    // Locks the camera on the next living opponent in list order; past the last one the lock is released.
+    void CB_Lock();
+    // The walk of one frame: 6 × the left stick on the saved camera axes, or the keys once their
+    // h² + w² passes 0.49 (the vertical key axis counts the other way).
+    static platform::Vector3 MovementInput(platform::Vector3 forward, platform::Vector3 right,
+                                           platform::Vector2 stick, float h, float w);
+    // Free-look pitch in degrees: at most 20° up or down, taken into 0..360 first.
+    static float ClampPitch(float pitch);
 
     // ---- Reactions and clip events ----
+    void SetWound(float t);
+    // A new stun never shortens a running one.
+    void SetStun(float t);
+    // Knock-back away from a point on the ground plane.
+    void CB_K(platform::Vector3 sourcePosition, float power);
+    // The operation "KnockDown": knock-back in a direction (the state of that name keeps the C++ name).
+    void KnockDownAlong(platform::Vector3 direction, float power);
+    void CB_CameraShake(float amount);
+    void CB_Dead();
+    void CB_Idle();
+    void CB_Dash(float time);
+    void CB_Back(float time);
+    void CB_Hit(float power);
+    void CB_PreAttack();
+    void CB_PostAttack();
+    void CB_Move();
+    // 1 shows both hand weapons, any other value hides them.
+    void CB_WeaponVisable(int b);
+    void CB_CounterStart();
+    void CB_CounterEnd();
+    // Knocking clip still the last one played: KnockDown now, and true.
+    bool CheckKnockDonw();
+    // Social animation n (state 1000 + n); the own fighter only from Idle or Moving.
+    void DoSocial(int n);
 
     // ---- Skill slots ----
     void UseSkill(const std::string& slot);
@@ -166,11 +224,42 @@ public:
     void CB_R(int skillID, int power);
     void CB_T(int skillID, int power);
     void CB_CancelSkill();
+    // (100 + Σ kind-5 parameter1 × Stack) / 100: what every cooldown start multiplies by.
+    float CDR_Value();
+    // The price of a step of base price `useSP` after the kind-6 buffs, truncated toward zero.
+    int SkillPrice(int useSP) const;
+    // The own fighter turns flat toward its lock-on target, else the nearest live enemy in reach.
+    void SkillDirectionAid();
+    // The song clip of slot 0 … 4, none when the slot holds no song or its clip is missing.
+    platform::AudioClipPtr GetSong(int singIndex);
+    // Keeps the song of step `skillID` and puts one pooled copy of each charge effect into the pool.
+    void PreloadChargePrefab(int skillID);
+    // The overhead board: none for the own fighter, the rank board in the lobby, the battle board otherwise.
+    void CreatePlayerBoard();
 
     // ---- Buffs, shields and passives ----
+    // A held id is refreshed (full time, one more stack up to the limit); an unknown id only redraws icons.
     void AddBuff(int buffID, int buffLevel);
+    // The first record of the id; its aura ends and its effect goes. Icons are redrawn either way.
     void RemoveBuff(int buffID);
     void RemoveBuffs();
+    bool HasBuff(int buffID) const;
+    bool HasBuffType(BuffType buffType) const;
+    // Σ parameter × Stack over the records of a kind whose row exists; the fighter's speed, cooldown and
+    // price factors and the referee's scalings read it.
+    int SumBuffParameter(BuffType buffType,
+                         int BuffData::BuffDataInfo::*parameter = &BuffData::BuffDataInfo::parameter1) const;
+    // A computer-controlled fighter by its status "Shield"; a player by its SHIELD record.
+    bool HasShield() const;
+    // A player's first SHIELD record; none for a computer-controlled fighter.
+    BuffRecord* GetShield();
+    // The NPC's own row, or for a player a copy of its shield's row carrying the record's strength.
+    std::optional<BuffData::BuffDataInfo> GetShieldDataInfo() const;
+    void RefreshBuffUI();
+    // Start-up of a battle fighter: a computer-controlled fighter's shield row and effect from its NPC row,
+    // then (after the board) the passive records; the referee makes the passives again on revive.
+    void BuildNPCShield();
+    void AddPassiveRecords();
 
     // ---- Hit volumes and attack events ----
     // Takes, places and arms one hit volume of that id for the step applied last.
@@ -197,6 +286,33 @@ public:
     void Flickr();
 
     // ---- Songs ----
+    // The song's BPM of slot singIndex; 0 outside 0 to 4, without a song or without its row.
+    int GetBPM(int singIndex);
+    // The local singer: stage music out, controls hidden, the beat panel opened on the song.
+    void StartMusicGame();
+    // A remote copy starts singing the song of slot rSingIndex.
+    void CB_Sing(int rSingIndex);
+    // The slot's song as background music, only on clients of the singer's team.
+    void PlaySong(int singIndex);
+    // The beat panel's cast button: the local singer casts with the referee's power.
+    void CastSingSkill();
+    // Clip event of the cast animation: sends the cast and gives the singer's team its music back.
+    void SingSkill();
+    // "Arena_CastSongSkill" on every client, the sender included.
+    void CB_CastSongSkill(int singIndex, int power);
+    // Applies the song's direct entries up to the power; hits are decided on the master client only.
+    void CastSongSkill(int singIndex, int power);
+    // The stage music back, in GameStart only.
+    void StopSong();
+    // A computer-controlled singer's song start, after its skill use entered Singing.
+    void StartNPCMusicGame();
+    void NpcSingHit(float addValue);
+    void NpcCastSingSkill();
+    // The common start of a song from a slot: Singing, the clip "Sing", "Arena_Sing" through the
+    // network component, Sing_Index. The caller sets the slot's cooldown, then calls StartMusicGame
+    // (own fighter) or StartNPCMusicGame (AI).
+    void BeginSinging(int singIndex);
+    bool IsSongSlot(int singIndex) const;
 
     // ---- AI hooks ----
 
@@ -204,6 +320,10 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // The frame step.
+    void Update() override;
+    // Back on the ground plane after every frame's updates.
+    void LateUpdate() override;
 
 private:
     static void DeclareFrameOperations(platform::OperationTable& ops);

@@ -137,6 +137,7 @@ TEST_F(Hits, AStunRetiresAttachedWatchedVolumesOnly) {
     DamageVolume* attached = Last();
     fighter->CreateDamageVolume(7);
     DamageVolume* placed = Last();
+    fighter->woundTime = fighter->stunTime = 5;  // held while the frames run
     fighter->CurrentActionState(ActionActor::Wound);
     packs.Frames(2);
     EXPECT_TRUE(attached->Object().ActiveSelf()) << "a wound retires nothing";

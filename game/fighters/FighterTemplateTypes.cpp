@@ -10,6 +10,7 @@
 #include "game/fighters/TemplateJson.h"
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/fighters/avatar/Weapon.h"
+#include "game/fighters/ui/PlayerBoard.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/services/VoiceProfile.h"
 #include "game/services/fx/CameraPath.h"
@@ -109,6 +110,7 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
     Projectile::RegisterTemplateType(types);
     Homing::RegisterTemplateType(types);
     RegisterPhysicsTypes(types);
+    PlayerBoard::RegisterTemplateType(types);
     types.Register("VoiceProfile", AddVoiceProfile);
     types.Register("CharacterMover", AddCharacterMover);
     types.Register("NetworkView",

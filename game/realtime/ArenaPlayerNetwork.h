@@ -1,11 +1,14 @@
 #pragma once
-// The network component of a player's fighter in a battle. So far its place on the base bodies and the flag
-// for the first stream packet; its initialisation from the owner's properties and its stream come with the
-// fighter network components.
+// The network component of a player's fighter in a battle, which the base bodies' view observes. `Init`
+// names the fighter after its owner, fills its status table and copies the owner's properties into it.
+//
+//   avatar->GetComponent<platform::net::NetworkView>()->SetViewID(viewId);
+//   avatar->GetComponent<ArenaPlayerNetwork>()->Init();
 #include "game/realtime/ArenaNetwork.h"
 
 class ArenaPlayerNetwork : public ArenaNetwork {
 public:
-    // True until the first stream packet after the component was enabled has been read.
-    bool firstTake = true;
+    // Needs the view's id and owner set and the owner's properties published; a missing property is
+    // logged and ends the set-up there.
+    void Init();
 };

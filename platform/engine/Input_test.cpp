@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/VirtualInput.h"
@@ -141,4 +143,12 @@ TEST_F(InputTest, ScriptedVirtualButtonsAreReadByAComponentOnceDownThenHeldThenU
     VirtualInput::SetAxis("Horizontal", 0.5f);
     EXPECT_EQ(VirtualInput::GetAxis("Horizontal"), 0.5f);
     EXPECT_EQ(VirtualInput::GetAxis("Vertical"), 0);
+
+    using S = VirtualInput::Stick;
+    VirtualInput::SetStick(S::Left, {0.25f, -3});
+    VirtualInput::SetStick(S::Right, {std::nanf(""), 1});
+    EXPECT_EQ(VirtualInput::GetStick(S::Left).x, 0.25f);
+    EXPECT_EQ(VirtualInput::GetStick(S::Left).y, -1) << "held in -1..1";
+    EXPECT_EQ(VirtualInput::GetStick(S::Right).x, 0) << "not a number reads 0";
+    EXPECT_EQ(VirtualInput::GetStick(S::Right).y, 1);
 }

@@ -83,4 +83,13 @@ float VirtualInput::GetAxis(std::string_view name) {
     return 0;
 }
 
+void VirtualInput::SetStick(Stick stick, Vector2 position) {
+    auto held = [](float v) { return std::isfinite(v) ? Clamp(v, -1, 1) : 0.0f; };
+    Current().sticks_[stick == Stick::Left ? 0 : 1] = {held(position.x), held(position.y)};
+}
+
+Vector2 VirtualInput::GetStick(Stick stick) {
+    return Current().sticks_[stick == Stick::Left ? 0 : 1];
+}
+
 }  // namespace platform

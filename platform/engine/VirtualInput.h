@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Math.h"
+
 namespace platform {
 
 class Engine;
@@ -32,6 +34,12 @@ public:
     static void SetAxis(std::string_view name, float value);
     static float GetAxis(std::string_view name);
 
+    // The two on-screen touch sticks: left walks, right turns the camera. Positions are held in -1..1 per
+    // component (a value that is not a number reads 0) until moved again; a released stick is at 0.
+    enum class Stick { Left, Right };
+    static void SetStick(Stick stick, Vector2 position);
+    static Vector2 GetStick(Stick stick);
+
 private:
     struct Button {
         std::string name;
@@ -49,6 +57,7 @@ private:
     Engine* engine_ = nullptr;
     std::vector<Button> buttons_;
     std::vector<Axis> axes_;
+    Vector2 sticks_[2];
 };
 
 }  // namespace platform
