@@ -251,8 +251,13 @@ void ActionActor::Start() {
     if (RelayManager::stageType() == RelayManager::StageType::Lobby) return;
 
     CanRevive = true;
-    if (!isNPC) SkillID_T = kPlayerSkillT;
+    if (isNPC)
+        BuildNPCShield();
+    else
+        SkillID_T = kPlayerSkillT;
     SetUpSkillSlots();
+    // After the overhead board.
+    AddPassiveRecords();
 }
 
 void ActionActor::OnDestroy() {
