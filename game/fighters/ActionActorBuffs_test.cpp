@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "game/arena/ArenaMain.h"
@@ -9,8 +12,12 @@
 #include "game/realtime/ArenaNPCNetwork.h"
 #include "game/services/PoolManager.h"
 #include "game/testing/FighterFixture.h"
+#include "game/testing/PackContent.h"
 #include "platform/engine/Collider.h"
 #include "platform/multiplayer/MultiplayerClient.h"
+#include "platform/multiplayer/NetworkBehaviour.h"
+#include "platform/multiplayer/NetworkView.h"
+#include "platform/testing/MultiplayerRig.h"
 #include "platform/ui/UISprite.h"
 
 namespace {
@@ -455,6 +462,144 @@ TEST_F(Auras, WithoutATemplateOrVolumeTheRecordStillHolds) {
     EXPECT_EQ(Stack(*ally, 110), 0);
     owner->RemoveBuff(906);
     EXPECT_FALSE(plain->ActiveSelf()) << "the copy goes back to its pool";
+}
+
+// The owner's cast of an aura, replayed on every client as skill casts are.
+class AuraCast : public platform::net::NetworkBehaviour {
+public:
+    static void DeclareOperations(platform::OperationTable& ops) {
+        ops.Add("Test_Aura", &AuraCast::Test_Aura);
+    }
+    void Test_Aura(const platform::net::RemoteCall& call) {
+        int32_t id = 0;
+        if (call.Read(id)) Object().GetComponent<ActionActor>()->AddBuff(id, 1);
+    }
+};
+
+class AuraAcrossClients : public ::testing::Test {
+protected:
+    using Rig = platform::testing::MultiplayerRig;
+
+    // Rounds of the rig with a pause for the loopback content server, until the condition holds.
+    bool StepReal(const std::function<bool()>& condition) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            rig.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // The packs, tables and battle of one client.
+    void SetUpClient(int i) {
+        platform::TaskHandle prepare;
+        platform::ManifestLoadOperationPtr manifest;
+        rig.With(i, [&] {
+            RegisterFighterTemplateTypes(platform::Engine::Require().Single<platform::TemplateComponents>());
+            AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
+            manifest = AssetBundles::AssetBundleManager::Initialize();
+        });
+        ASSERT_TRUE(StepReal([&] { return manifest->IsDone(); }));
+        rig.With(i, [&] {
+            prepare = CoroutineHub::GetInstance()->StartCoroutine(
+                AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
+        });
+        ASSERT_TRUE(StepReal([&] { return !prepare.IsRunning(); }));
+        rig.With(i, [&] {
+            ASSERT_TRUE(AssetBundles::AssetBundleManager::FailedAssetBundles().empty());
+            LoadBuffTables();
+            ASSERT_TRUE(PassiveData::GetInstance().SetPassiveInfo(R"([{"id": 5}, {"id": 7}, {"id": 9}])"));
+            auto* battle = platform::CreateObject("Arena");
+            battle->AddComponent<ArenaMain>();
+            battle->AddComponent<ArenaReferee>()->GameState = ArenaGameState::GameStart;
+            battle->AddComponent<PoolManager>();
+        });
+    }
+    // Every member's fighter on client i, its view owned by that member.
+    void SpawnFighters(int i) {
+        rig.With(i, [&] {
+            for (int member = 0; member < rig.Count(); ++member) {
+                int actor = rig.Client(member).LocalPlayer().ActorNumber();
+                platform::SceneObject* made =
+                    platform::Scenes().Instantiate(*FileManager::LoadAvatar("PF_Fighter"));
+                made->SetName("User" + std::to_string(actor));
+                made->GetTransform().SetPosition(kPlaces[member]);
+                made->GetComponent<ActionActor>()->myTeam = kTeams[member];
+                made->AddComponent<platform::net::NetworkView>()->SetViewID(
+                    actor * platform::net::kViewIdsPerActor + 1);
+                made->AddComponent<AuraCast>();
+            }
+        });
+    }
+    ActionActor* FighterOf(int client, int member) {
+        int actor = rig.Client(member).LocalPlayer().ActorNumber();
+        platform::SceneObject* o = rig.EngineAt(client).Scenes().Find("User" + std::to_string(actor));
+        return o ? o->GetComponent<ActionActor>() : nullptr;
+    }
+
+    static constexpr int kTeams[] = {0, 0, 1};
+    static constexpr platform::Vector3 kPlaces[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1.5f}};
+    PackContent content{BuffPacks(), false};
+    Rig rig{3};
+};
+
+TEST_F(AuraAcrossClients, EveryClientHandsTheBuffOutWhileOnlyTheOwnersSideSeesTheAura) {
+    ASSERT_EQ(content.error, "");
+    ASSERT_TRUE(rig.ConnectAll());
+    rig.Client(0).CreateRoom("Battle", platform::net::RoomOptions{}, nullptr);
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).InRoom(); }));
+    for (int i = 1; i < 3; ++i)
+        rig.Client(i).JoinRoom("Battle");
+    std::vector<int> passives(60, 0);
+    for (int n = 0; int id : {5, 9, 0, 7})
+        passives[n++] = id;
+    for (int i = 0; i < 3; ++i)
+        rig.With(i, [&] {
+            platform::Json mine = {{"Team", kTeams[i]}};
+            if (i == 1) mine["PSkill"] = passives;
+            ASSERT_TRUE(platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(mine));
+        });
+    ASSERT_TRUE(rig.StepUntil([&] {
+        for (int i = 0; i < 3; ++i) {
+            const auto* room = rig.Client(i).CurrentRoom();
+            if (!room || room->PlayerCount() != 3) return false;
+            auto second = room->GetPlayer(rig.Client(1).LocalPlayer().ActorNumber());
+            std::vector<int> seen;
+            if (!second || !second->TryGetProperty("PSkill", seen)) return false;
+        }
+        return true;
+    }));
+    for (int i = 0; i < 3; ++i)
+        SetUpClient(i);
+    for (int i = 0; i < 3; ++i)
+        SpawnFighters(i);
+    rig.StepFrames(2);
+    for (int i = 0; i < 3; ++i) {
+        ActionActor* second = FighterOf(i, 1);
+        ASSERT_NE(second, nullptr);
+        ASSERT_EQ(second->passivePool.size(), 2u) << "client " << i << " reads the owner's \"PSkill\"";
+        EXPECT_EQ(second->passivePool[1].passiveDataInfo.id, 9);
+    }
+
+    rig.With(0, [&] {
+        auto* view = FighterOf(0, 0)->Object().GetComponent<platform::net::NetworkView>();
+        ASSERT_TRUE(view->RPC("Test_Aura", platform::net::RpcTarget::All, int32_t{904}));
+    });
+    ASSERT_TRUE(rig.StepUntil([&] {
+        for (int i = 0; i < 3; ++i)
+            if (!FighterOf(i, 0)->HasBuff(904)) return false;
+        return true;
+    }));
+    rig.StepFrames(90);  // past two refresh passes
+    for (int i = 0; i < 3; ++i) {
+        ActionActor* owner = FighterOf(i, 0);
+        EXPECT_FALSE(owner->HasBuff(110)) << "client " << i << ": the owner is left out";
+        EXPECT_TRUE(FighterOf(i, 1)->HasBuff(110)) << "client " << i << ": the ally inside has it";
+        EXPECT_FALSE(FighterOf(i, 2)->HasBuff(110)) << "client " << i << ": the other side does not";
+        platform::SceneObject* aura = owner->buffPool[0].Prefab.Get();
+        ASSERT_NE(aura, nullptr);
+        EXPECT_EQ(aura->GetTransform().GetChild(0)->Object().ActiveSelf(), i != 2) << "client " << i;
+    }
 }
 
 }  // namespace
