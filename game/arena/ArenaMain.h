@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
@@ -53,6 +54,11 @@ public:
     // Stops the controller's tasks and disconnects from the realtime service; leaving the battle follows
     // from the disconnection.
     void QuitGame();
+
+    // Tells every client of a skill hit ("Arena_BeHitted", song power 0), unless the target is missing or
+    // down, appearing or being knocked about.
+    void BeHitted(const std::string& sourceName, const std::string& targetName,
+                  platform::Vector3 sourcePosition, int skillID);
 
     // The master client's ranked sign-up was accepted: every member keeps the team's id and waits.
     void Arena_SignUpMatchStart(const platform::net::RemoteCall& call);

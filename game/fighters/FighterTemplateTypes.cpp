@@ -1,9 +1,14 @@
 #include "game/fighters/FighterTemplateTypes.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/AuraVolume.h"
+#include "game/fighters/DamageVolume.h"
+#include "game/fighters/Homing.h"
+#include "game/fighters/Projectile.h"
+#include "game/fighters/ProjectileGenerator.h"
+#include "game/fighters/TemplateJson.h"
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/fighters/avatar/Weapon.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
@@ -11,7 +16,9 @@
 #include "game/services/fx/CameraPath.h"
 #include "platform/engine/CharacterMover.h"
 #include "platform/engine/Collider.h"
+#include "platform/engine/RigidBody.h"
 #include "platform/engine/TemplateComponents.h"
+#include "platform/engine/TrailRenderer.h"
 #include "platform/multiplayer/NetworkView.h"
 
 namespace {
@@ -53,43 +60,41 @@ platform::Status AddCharacterMover(platform::SceneObject& object, const platform
     return platform::Success();
 }
 
-// "isTrigger", "center" and the shape's size, as hit and aura volumes set them.
-platform::Status ReadColliderSettings(platform::Collider& collider, const platform::Json& properties) {
-    if (auto it = properties.find("isTrigger"); it != properties.end()) {
-        if (!it->is_boolean()) return platform::Status::Failure("isTrigger: expected boolean");
-        collider.isTrigger = it->get<bool>();
-    }
-    if (auto it = properties.find("center"); it != properties.end()) {
-        if (!it->is_array() || it->size() != 3 ||
-            !std::all_of(it->begin(), it->end(), [](auto& v) { return v.is_number(); }))
-            return platform::Status::Failure("center: expected three numbers");
-        collider.center = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-    }
-    return platform::Success();
+// The trigger shapes and bodies of hit-volume and projectile templates.
+platform::Status ReadCollider(platform::Collider& collider, const platform::Json& properties) {
+    return template_json::ReadAll(properties, std::pair{"isTrigger", &collider.isTrigger},
+                                  std::pair{"center", &collider.center});
 }
 
-platform::Status AddSphereCollider(platform::SceneObject& object, const platform::Json& properties,
-                                   const platform::AssetResolver&) {
-    auto* sphere = object.AddComponent<platform::SphereCollider>();
-    if (auto it = properties.find("radius"); it != properties.end()) {
-        if (!it->is_number() || it->get<float>() < 0)
-            return platform::Status::Failure("radius: expected a size");
-        sphere->radius = it->get<float>();
-    }
-    return ReadColliderSettings(*sphere, properties);
-}
-
-platform::Status AddBoxCollider(platform::SceneObject& object, const platform::Json& properties,
-                                const platform::AssetResolver&) {
-    auto* box = object.AddComponent<platform::BoxCollider>();
-    if (auto it = properties.find("size"); it != properties.end()) {
-        if (!it->is_array() || it->size() != 3 || !std::all_of(it->begin(), it->end(), [](auto& v) {
-                return v.is_number() && v.template get<float>() >= 0;
-            }))
-            return platform::Status::Failure("size: expected three sizes");
-        box->size = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-    }
-    return ReadColliderSettings(*box, properties);
+void RegisterPhysicsTypes(platform::TemplateComponents& types) {
+    types.Register("SphereCollider",
+                   [](platform::SceneObject& object, const platform::Json& properties,
+                      const platform::AssetResolver&) -> platform::Status {
+                       auto* sphere = object.AddComponent<platform::SphereCollider>();
+                       if (auto s = ReadCollider(*sphere, properties); !s) return s;
+                       return template_json::Read(properties, "radius", sphere->radius);
+                   });
+    types.Register("BoxCollider",
+                   [](platform::SceneObject& object, const platform::Json& properties,
+                      const platform::AssetResolver&) -> platform::Status {
+                       auto* box = object.AddComponent<platform::BoxCollider>();
+                       if (auto s = ReadCollider(*box, properties); !s) return s;
+                       return template_json::Read(properties, "size", box->size);
+                   });
+    types.Register("RigidBody",
+                   [](platform::SceneObject& object, const platform::Json& properties,
+                      const platform::AssetResolver&) -> platform::Status {
+                       auto* body = object.AddComponent<platform::RigidBody>();
+                       return template_json::ReadAll(properties, std::pair{"mass", &body->mass},
+                                                     std::pair{"useGravity", &body->useGravity},
+                                                     std::pair{"isKinematic", &body->isKinematic});
+                   });
+    types.Register("TrailRenderer",
+                   [](platform::SceneObject& object, const platform::Json& properties,
+                      const platform::AssetResolver&) -> platform::Status {
+                       return template_json::Read(properties, "time",
+                                                  object.AddComponent<platform::TrailRenderer>()->time);
+                   });
 }
 
 }  // namespace
@@ -98,12 +103,16 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
     AvatarController::RegisterTemplateType(types);
     ActionActor::RegisterTemplateType(types);
     Weapon::RegisterTemplateType(types);
-    AuraVolume::RegisterTemplateType(types);
     CameraPath::RegisterTemplateType(types);
+    Actor::RegisterTemplateType(types);
+    DamageVolume::RegisterTemplateType(types);
+    ProjectileGenerator::RegisterTemplateType(types);
+    Projectile::RegisterTemplateType(types);
+    Homing::RegisterTemplateType(types);
+    AuraVolume::RegisterTemplateType(types);
+    RegisterPhysicsTypes(types);
     types.Register("VoiceProfile", AddVoiceProfile);
     types.Register("CharacterMover", AddCharacterMover);
-    types.Register("SphereCollider", AddSphereCollider);
-    types.Register("BoxCollider", AddBoxCollider);
     types.Register("NetworkView",
                    [](platform::SceneObject& object, const platform::Json&,
                       const platform::AssetResolver&) -> platform::Status {
