@@ -1,6 +1,7 @@
 #pragma once
-// The room and battle screen. So far only its registration, which the battle tips test for; its widgets,
-// skill buttons and pages come with the arena screens.
+// The room and battle screen. So far its registration, which the battle tips test for, the five skill
+// buttons it binds to the own fighter and the battle page that holds the overhead boards; its other
+// widgets and pages come with the arena screens.
 //
 //   if (!UIGameRoom::GetInstance()) return;
 #include <memory>
@@ -8,6 +9,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/SceneObject.h"
+
+class ActionActor;
+class SkillIcon;
 
 class UIGameRoom : public platform::Component {
 public:
@@ -17,7 +21,12 @@ public:
     // The floating-number template and the battle page that holds boards and numbers.
     std::shared_ptr<platform::SceneObject> DamagePrefab;
     platform::Handle<platform::SceneObject> BattlePage;
+    // The five skill buttons, slots Q … T.
+    platform::Handle<SkillIcon> SkillIconQ, SkillIconW, SkillIconE, SkillIconR, SkillIconT;
     static constexpr auto CopyMembers() { return platform::CopyRemapped(&UIGameRoom::BattlePage); }
+
+    // Binds the skill buttons to the own fighter.
+    void SetSkill(ActionActor* fighter);
 
 protected:
     void Awake() override;

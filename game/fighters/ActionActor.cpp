@@ -1,6 +1,7 @@
 #include "game/fighters/ActionActor.h"
 
 #include <algorithm>
+#include <set>
 
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
@@ -256,7 +257,7 @@ void ActionActor::Start() {
     else
         SkillID_T = kPlayerSkillT;
     SetUpSkillSlots();
-    // After the overhead board.
+    CreatePlayerBoard();
     AddPassiveRecords();
 }
 
@@ -301,25 +302,20 @@ void ActionActor::LoadSocialAnimation() {
             if (model->animationComponent) model->animationComponent->AddClip(clip, name);
 }
 
-void ActionActor::SetUpSkillSlots() {
-    AvatarController* model = AC.Get();
-    platform::Animation* animation = model ? model->animationComponent : nullptr;
-    if (animation)
-        if (platform::AnimationClipDataPtr sing = FileManager::LoadAnimation("Sing"))
-            animation->AddClip(sing, "Sing");
-    SkillComponentLV.emplace();
-    SkillComponentPowerType.emplace();
-    for (int id : {SkillID_Q, SkillID_W, SkillID_E, SkillID_R, SkillID_T})
-        loadSkillAnimation(id, animation);
-}
-
 void ActionActor::loadSkillAnimation(int id, platform::Animation* animation) {
+    std::set<int> seen;
     while (id != -1) {
         const SkillComponentData::SkillComponentDataInfo* row =
             SkillComponentData::GetInstance().GetSkillComponentInfo(id);
         if (!row) return;
+        // Table data may loop a chain back on itself.
+        if (!seen.insert(id).second) {
+            platform::Log::Warning("Skill chain returns to step " + std::to_string(id));
+            return;
+        }
         platform::AnimationClipDataPtr clip = FileManager::LoadAnimation(row->animationName);
         if (clip && animation) animation->AddClip(clip, row->animationName);
+        if (clip && ArenaMain::Instance()) loadDamageVol(row->id, clip);
         id = row->nextSkillID;
     }
 }

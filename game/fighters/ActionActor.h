@@ -23,6 +23,8 @@
 #include "platform/engine/CharacterMover.h"
 
 class DamageVolume;
+class FollowTargetFixed;
+class PlayerBoard;
 class VoiceProfile;
 class Weapon;
 
@@ -94,6 +96,8 @@ public:
 
     // ---- Frame loop and camera ----
     float lastMagnitude = 0;
+    // The camera anchor that follows the own fighter; set by the battle or the lobby when it is spawned.
+    platform::Handle<FollowTargetFixed> CameraPosition;
 
     // ---- Reactions and clip events ----
 
@@ -105,6 +109,11 @@ public:
     const SkillComponentData::SkillComponentDataInfo* currentSkill = nullptr;
     std::string lastInput;
     bool ReadyForCounter = false;
+    // Clip names of each slot's first step.
+    std::string Q, W, E, R, T;
+    // Captions "SkillName_" + learnable-skill id; empty when the slot's step is no learnable skill's first.
+    std::string SkillName_Q, SkillName_W, SkillName_E, SkillName_R, SkillName_T;
+    platform::Handle<PlayerBoard> playerBoard;
 
     // ---- Buffs, shields and passives ----
     std::vector<BuffRecord> buffPool;
@@ -172,6 +181,12 @@ public:
     void LookAt(platform::Vector3 d);
     // Locks the camera on the next living opponent in list order; past the last one the lock is released.
     void CB_Lock();
+    // The walk of one frame: 6 × the left stick on the saved camera axes, or the keys once their
+    // h² + w² passes 0.49 (the vertical key axis counts the other way).
+    static platform::Vector3 MovementInput(platform::Vector3 forward, platform::Vector3 right,
+                                           platform::Vector2 stick, float h, float w);
+    // Free-look pitch in degrees: at most 20° up or down, taken into 0..360 first.
+    static float ClampPitch(float pitch);
 
     // ---- Reactions and clip events ----
     void SetWound(float t);
@@ -211,6 +226,18 @@ public:
     void CB_R(int skillID, int power);
     void CB_T(int skillID, int power);
     void CB_CancelSkill();
+    // (100 + Σ kind-5 parameter1 × Stack) / 100: what every cooldown start multiplies by.
+    float CDR_Value();
+    // The price of a step of base price `useSP` after the kind-6 buffs, truncated toward zero.
+    int SkillPrice(int useSP) const;
+    // The own fighter turns flat toward its lock-on target, else the nearest live enemy in reach.
+    void SkillDirectionAid();
+    // The song clip of slot 0 … 4, none when the slot holds no song or its clip is missing.
+    platform::AudioClipPtr GetSong(int singIndex);
+    // Keeps the song of step `skillID` and puts one pooled copy of each charge effect into the pool.
+    void PreloadChargePrefab(int skillID);
+    // The overhead board: none for the own fighter, the rank board in the lobby, the battle board otherwise.
+    void CreatePlayerBoard();
 
     // ---- Buffs, shields and passives ----
     // A held id is refreshed (full time, one more stack up to the limit); an unknown id only redraws icons.

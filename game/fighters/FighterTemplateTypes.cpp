@@ -11,6 +11,7 @@
 #include "game/fighters/TemplateJson.h"
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/fighters/avatar/Weapon.h"
+#include "game/fighters/ui/PlayerBoard.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/services/VoiceProfile.h"
 #include "game/services/fx/CameraPath.h"
@@ -111,6 +112,7 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
     Homing::RegisterTemplateType(types);
     AuraVolume::RegisterTemplateType(types);
     RegisterPhysicsTypes(types);
+    PlayerBoard::RegisterTemplateType(types);
     types.Register("VoiceProfile", AddVoiceProfile);
     types.Register("CharacterMover", AddCharacterMover);
     types.Register("NetworkView",

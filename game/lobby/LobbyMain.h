@@ -14,6 +14,8 @@ public:
 
     bool CanMove = true;
     bool CanLook = true;
+    // The lobby's message box; the other avatars' boards go beside it.
+    platform::Handle<class MsgBoxPanel> msgBoxPanel;
 
     // On entering a social room: a network view id for the own avatar, published as "ViewID" with the
     // avatar map as "MyJson".

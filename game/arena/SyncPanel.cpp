@@ -1,0 +1,3 @@
+#include "game/arena/SyncPanel.h"
+
+void SyncPanel::Show(int) {}

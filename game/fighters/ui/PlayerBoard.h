@@ -1,0 +1,80 @@
+#pragma once
+// The board that floats over every fighter but the own one: its name and, in battle, its HP and shield
+// bars, tinted red for enemies; in the 3D lobby the rank board with the player's rank title, parked out of
+// sight when the avatar is far or behind scenery. Boards come from the pool and follow their host's aim
+// point after every frame's updates until the host is gone or inactive.
+//
+//   fighter->playerBoard = PlayerBoard::CreatePlayerBoard(battlePage, fighter)->HandleOf<PlayerBoard>();
+//   board->UpdateShowOrNot(true, true, true, false);
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Physics.h"
+
+namespace platform {
+class SceneObject;
+class TemplateComponents;
+class UILabel;
+class UISprite;
+}  // namespace platform
+
+class ActionActor;
+
+class PlayerBoard : public platform::Component {
+public:
+    platform::Handle<platform::UILabel> NameLabel;
+    platform::Handle<platform::UILabel> SkillNameLabel;
+    platform::Handle<platform::UISprite> HPLabel;
+    platform::Handle<platform::UISprite> SPLabel;
+    platform::Handle<platform::UISprite> BG;
+    platform::Handle<platform::UILabel> RankLevelLabel;
+    platform::Handle<ActionActor> Host;
+    platform::Handle<platform::SceneObject> followObject;
+    platform::Handle<platform::SceneObject> HostTransform;
+    platform::Handle<platform::SceneObject> UserPlayerTransform;
+    platform::Handle<ActionActor> UserPlayerActionActor;
+    platform::Vector3 OutOfScreen{56, 56, 56};
+
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(
+            platform::CopyRemapped(&PlayerBoard::NameLabel, &PlayerBoard::SkillNameLabel,
+                                   &PlayerBoard::HPLabel, &PlayerBoard::SPLabel, &PlayerBoard::BG,
+                                   &PlayerBoard::RankLevelLabel),
+            platform::CopyFresh(&PlayerBoard::Host, &PlayerBoard::followObject, &PlayerBoard::HostTransform,
+                                &PlayerBoard::UserPlayerTransform, &PlayerBoard::UserPlayerActionActor,
+                                &PlayerBoard::hits_));
+    }
+    // Lets UI templates name "PlayerBoard": it lays out its own name, bars and background, and with
+    // "rank": true the rank title of the lobby board.
+    static void RegisterTemplateType(platform::TemplateComponents& types);
+
+    // A battle board from the pool, under `parent`, for `host`; none when the template is missing.
+    static PlayerBoard* CreatePlayerBoard(platform::SceneObject* parent, ActionActor& host);
+    // A lobby rank board; `userPlayerGO` is the local player's avatar, or none.
+    static PlayerBoard* CreatePlayerBoard2(platform::SceneObject* parent, ActionActor& host,
+                                           platform::SceneObject* userPlayerGO);
+
+    // Shows or hides the name and the bar group by the host's side and kind; battle only.
+    void UpdateShowOrNot(bool isShowEnemyName, bool isShowEnemyHP, bool isShowAllyName, bool isShowAllyNPCHP);
+    // Back to the pool.
+    void Recycle();
+    // Opens the friend tool box for a player host; lobby only.
+    void ViewHost();
+
+protected:
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    void SetUp(ActionActor& host, bool battle);
+    void RememberLocalAvatar(platform::SceneObject& avatar);
+    void RefreshBars(ActionActor& host);
+    void Retire();
+
+    // The template's own tints, given back when a pooled board changes host.
+    platform::Color nameColor_, bgColor_;
+    std::vector<platform::RaycastHit> hits_;
+};
