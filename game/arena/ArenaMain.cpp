@@ -1,11 +1,13 @@
 #include "game/arena/ArenaMain.h"
 
 #include "game/data/player/ClientData.h"
+#include "game/fighters/ActionActor.h"
 #include "game/services/Caption.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/ui/SceneMessageBoxes.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetworkView.h"
@@ -32,6 +34,9 @@ void ArenaMain::Awake() {
 
 void ArenaMain::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("Arena_SignUpMatchStart", &ArenaMain::Arena_SignUpMatchStart);
+    ops.Add("Arena_SingFX", &ArenaMain::Arena_SingFX);
+    ops.Add("Arena_SyncSingPower", &ArenaMain::Arena_SyncSingPower);
+    ops.Add("Arena_StopSong", &ArenaMain::Arena_StopSong);
 }
 
 void ArenaMain::Arena_SignUpMatchStart(const platform::net::RemoteCall& call) {
@@ -50,6 +55,25 @@ void ArenaMain::UpdateShowOrNot(bool showEnemyName, bool showEnemyHP, bool showA
     isShowEnemyHP = showEnemyHP;
     isShowAllyName = showAllyName;
     isShowAllyNPCHP = showAllyNPCHP;
+}
+
+void ArenaMain::BeHitted(const std::string& sourceName, const std::string& targetName,
+                         platform::Vector3 sourcePosition, int skillID) {
+    platform::SceneObject* target = Object().Manager().Find(targetName);
+    auto* fighter = target ? target->GetComponent<ActionActor>() : nullptr;
+    if (!fighter) return;
+    switch (fighter->CurrentActionState()) {
+        case ActionActor::Down:
+        case ActionActor::Appear:
+        case ActionActor::Knocking:
+        case ActionActor::KnockDown:
+            return;
+        default:
+            break;
+    }
+    if (auto* view = Object().GetComponent<platform::net::NetworkView>())
+        view->RPC("Arena_BeHitted", platform::net::RpcTarget::All, sourceName, targetName, sourcePosition,
+                  int32_t{skillID}, int32_t{0});
 }
 
 void ArenaMain::QuitGame() {

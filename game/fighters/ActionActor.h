@@ -23,6 +23,7 @@
 #include "platform/engine/CharacterMover.h"
 
 class DamageVolume;
+class FollowTargetFixed;
 class PlayerBoard;
 class VoiceProfile;
 class Weapon;
@@ -95,6 +96,8 @@ public:
 
     // ---- Frame loop and camera ----
     float lastMagnitude = 0;
+    // The camera anchor that follows the own fighter; set by the battle or the lobby when it is spawned.
+    platform::Handle<FollowTargetFixed> CameraPosition;
 
     // ---- Reactions and clip events ----
 
@@ -176,6 +179,12 @@ public:
     void LookAt(platform::Vector3 d);
     // Locks the camera on the next living opponent in list order; past the last one the lock is released.
     void CB_Lock();
+    // The walk of one frame: 6 × the left stick on the saved camera axes, or the keys once their
+    // h² + w² passes 0.49 (the vertical key axis counts the other way).
+    static platform::Vector3 MovementInput(platform::Vector3 forward, platform::Vector3 right,
+                                           platform::Vector2 stick, float h, float w);
+    // Free-look pitch in degrees: at most 20° up or down, taken into 0..360 first.
+    static float ClampPitch(float pitch);
 
     // ---- Reactions and clip events ----
     void SetWound(float t);
@@ -349,6 +358,9 @@ private:
 
     // ---- Hit volumes and attack events ----
     platform::Task _flickr();
+
+    // ---- Buffs, shields and passives ----
+    void AddNewBuff(const BuffData::BuffDataInfo& row, int buffLevel);
 
     int32_t _currentActioneState = Idle;
 };

@@ -1,6 +1,14 @@
 #include "game/fighters/FighterTemplateTypes.h"
 
+#include <utility>
+
 #include "game/fighters/ActionActor.h"
+#include "game/fighters/AuraVolume.h"
+#include "game/fighters/DamageVolume.h"
+#include "game/fighters/Homing.h"
+#include "game/fighters/Projectile.h"
+#include "game/fighters/ProjectileGenerator.h"
+#include "game/fighters/TemplateJson.h"
 #include "game/fighters/ai/ActionAI.h"
 #include "game/fighters/ai/ActionAI2.h"
 #include "game/fighters/avatar/AvatarController.h"
@@ -10,7 +18,10 @@
 #include "game/services/VoiceProfile.h"
 #include "game/services/fx/CameraPath.h"
 #include "platform/engine/CharacterMover.h"
+#include "platform/engine/Collider.h"
+#include "platform/engine/RigidBody.h"
 #include "platform/engine/TemplateComponents.h"
+#include "platform/engine/TrailRenderer.h"
 #include "platform/multiplayer/NetworkView.h"
 
 namespace {
@@ -52,6 +63,43 @@ platform::Status AddCharacterMover(platform::SceneObject& object, const platform
     return platform::Success();
 }
 
+// The trigger shapes and bodies of hit-volume and projectile templates.
+platform::Status ReadCollider(platform::Collider& collider, const platform::Json& properties) {
+    return template_json::ReadAll(properties, std::pair{"isTrigger", &collider.isTrigger},
+                                  std::pair{"center", &collider.center});
+}
+
+void RegisterPhysicsTypes(platform::TemplateComponents& types) {
+    types.Register("SphereCollider",
+                   [](platform::SceneObject& object, const platform::Json& properties,
+                      const platform::AssetResolver&) -> platform::Status {
+                       auto* sphere = object.AddComponent<platform::SphereCollider>();
+                       if (auto s = ReadCollider(*sphere, properties); !s) return s;
+                       return template_json::Read(properties, "radius", sphere->radius);
+                   });
+    types.Register("BoxCollider",
+                   [](platform::SceneObject& object, const platform::Json& properties,
+                      const platform::AssetResolver&) -> platform::Status {
+                       auto* box = object.AddComponent<platform::BoxCollider>();
+                       if (auto s = ReadCollider(*box, properties); !s) return s;
+                       return template_json::Read(properties, "size", box->size);
+                   });
+    types.Register("RigidBody",
+                   [](platform::SceneObject& object, const platform::Json& properties,
+                      const platform::AssetResolver&) -> platform::Status {
+                       auto* body = object.AddComponent<platform::RigidBody>();
+                       return template_json::ReadAll(properties, std::pair{"mass", &body->mass},
+                                                     std::pair{"useGravity", &body->useGravity},
+                                                     std::pair{"isKinematic", &body->isKinematic});
+                   });
+    types.Register("TrailRenderer",
+                   [](platform::SceneObject& object, const platform::Json& properties,
+                      const platform::AssetResolver&) -> platform::Status {
+                       return template_json::Read(properties, "time",
+                                                  object.AddComponent<platform::TrailRenderer>()->time);
+                   });
+}
+
 }  // namespace
 
 void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
@@ -60,6 +108,13 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
     Weapon::RegisterTemplateType(types);
     CameraPath::RegisterTemplateType(types);
     ActionAI2::RegisterTemplateType(types);
+    Actor::RegisterTemplateType(types);
+    DamageVolume::RegisterTemplateType(types);
+    ProjectileGenerator::RegisterTemplateType(types);
+    Projectile::RegisterTemplateType(types);
+    Homing::RegisterTemplateType(types);
+    AuraVolume::RegisterTemplateType(types);
+    RegisterPhysicsTypes(types);
     PlayerBoard::RegisterTemplateType(types);
     types.Register("VoiceProfile", AddVoiceProfile);
     types.Register("CharacterMover", AddCharacterMover);

@@ -11,7 +11,8 @@
 class Actor;
 namespace platform {
 class SceneObject;
-}
+class TemplateComponents;
+}  // namespace platform
 
 class Homing : public platform::Component {
 public:
@@ -23,6 +24,8 @@ public:
     platform::Vector3 force;
 
     static constexpr auto CopyMembers() { return platform::CopyFresh(&Homing::Owner, &Homing::Target); }
+
+    static void RegisterTemplateType(platform::TemplateComponents& types);
 
     // Tells the owner (when it still exists) and recycles; once per flight.
     void End();

@@ -33,15 +33,11 @@ public:
 
     static void RegisterTemplateType(platform::TemplateComponents& types);
 
-    // Launches along dirValue and picks the fighters it may chase.
+    // Launches along dirValue, without gravity, and picks the fighters it may chase.
     void Init(platform::Vector3 dirValue);
     // One physics step of steering.
     void FixedStep();
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
-
-private:
-    int stepHook_ = -1;
 };

@@ -271,6 +271,11 @@ TEST_F(ArenaNetworkTest, AComputerControlledFighterTakesItsRowAndStreamsAlone) {
         markers += npc[1]->GetTransform().GetChild(c)->Object().Name() == "MiniMapObject";
     EXPECT_EQ(markers, 2);
 
+    rig.With(0, [&] { npc[0]->Init(31); });
+    EXPECT_TRUE(
+        rig.Test(0).Log().AnyContains("Duplicate Register Actor ! : NPC" + std::to_string(sceneView)));
+    EXPECT_EQ(referee[0]->Find(npc[0]->actorName), npc[0]);
+
     rig.With(1, [&] { npc[1]->Init(32); });
     EXPECT_TRUE(rig.Test(1).Log().AnyContains("no NPC row 32"));
 }

@@ -1,0 +1,17 @@
+#include "platform/engine/TrailRenderer.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+
+namespace platform {
+
+void TrailRenderer::LateUpdate() {
+    double now = Engine::Require().GetTime().GameTime();
+    std::erase_if(points_, [&](const Point& p) { return now - p.at > time; });
+    Vector3 here = GetTransform().Position();
+    if (points_.empty() || !(points_.back().position == here)) points_.push_back({here, now});
+}
+
+}  // namespace platform
