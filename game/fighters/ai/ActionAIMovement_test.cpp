@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/fighters/ActionActor.h"
@@ -130,6 +131,18 @@ TEST_F(Movement, WalksSteerAroundTeamMatesButNotFoes) {
     Reset();
     Run(ai->MoveToward({0, 0, 1}, 0.5f));
     EXPECT_LT(At().x, -0.05f);  // pushed away from the team-mate on its right
+}
+
+TEST_F(Movement, TheAIJoinsTheFlockingListWhileEnabled) {
+    auto& objects = ActionAI::Flocking::instance().objects;
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), &ai->Object()), 1);
+    ai->SetEnabled(false);
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), &ai->Object()), 0);
+    ai->SetEnabled(true);
+    ai->Object().SetActive(false);
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), &ai->Object()), 0);
+    ai->Object().SetActive(true);
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), &ai->Object()), 1);
 }
 
 TEST_F(Movement, CloseOutsideTheBandApproachesOrBacksOff) {
