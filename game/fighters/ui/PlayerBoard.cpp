@@ -165,8 +165,6 @@ void PlayerBoard::Recycle() {
     Retire();
 }
 
-void PlayerBoard::ViewHost() {}
-
 void PlayerBoard::RefreshBars(ActionActor& host) {
     platform::UISprite* hp = HPLabel.Get();
     platform::UISprite* shield = SPLabel.Get();

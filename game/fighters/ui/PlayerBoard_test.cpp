@@ -17,6 +17,7 @@
 #include "game/startup/ScreenReport.h"
 #include "game/testing/FighterFixture.h"
 #include "platform/engine/Camera.h"
+#include "platform/multiplayer/NetworkView.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
@@ -107,8 +108,7 @@ TEST_F(Boards, WhoShowsWhatInBattle) {
     // The settings change: names of enemies go, allied computer-controlled fighters show their bars.
     ActionActor* ally = Spawn("NPC7", true, 0);
     ActionActor* enemy = Spawn("NPC8", true, 1);
-    ally->playerBoard->UpdateShowOrNot(false, true, true, true);
-    enemy->playerBoard->UpdateShowOrNot(false, true, true, true);
+    ArenaMain::Instance()->UpdateShowOrNot(false, true, true, true);
     EXPECT_TRUE(BarsShown(ally->playerBoard.Get()));
     EXPECT_FALSE(enemy->playerBoard->NameLabel->Object().ActiveSelf());
 
@@ -251,6 +251,40 @@ TEST_F(Boards, TheTextViewReadsTheButtonsAndTheBoardsNearby) {
     own->Object().GetComponent<ArenaNetwork>()->actorStatus["SP"] = 10;
     packs.Frames(1);
     EXPECT_EQ(ScreenReport::DescribeBattle().rfind("Q 橫斬 30 grey | W", 0), 0u);
+}
+
+TEST_F(Boards, APlayersBoardsReadItsOwner) {
+    auto& client = platform::net::MultiplayerClient::Get();
+    client.SetNickName("阿明");
+    ASSERT_TRUE(client.SetOfflineMode(true));
+    client.CreateRoom("R", {}, nullptr);
+    ASSERT_TRUE(packs.run.StepUntil([&] { return client.InRoom(); }));
+    client.SetLocalPlayerProperties({{"Team", 0}, {"RankLevel", 12}});
+    LanguageLoader::GetInstance().AddNewEntries(R"({"RankTitle_12": "白銀"})");
+    packs.Frames(1);
+    auto spawnOwned = [&] {
+        platform::SceneObject* made = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
+        auto* view = made->AddComponent<platform::net::NetworkView>();
+        view->SetViewID(client.LocalPlayer().ActorNumber() * platform::net::kViewIdsPerActor + 7);
+        made->GetComponent<ActionActor>()->isControllable = false;
+        packs.Frames(1);
+        return made->GetComponent<ActionActor>();
+    };
+
+    Battle();
+    PlayerBoard* board = spawnOwned()->playerBoard.Get();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->NameLabel->Text(), "阿明");
+    EXPECT_EQ(board->BG->GetColor(), platform::Color::White()) << "the owner is on the local player's team";
+
+    // In the lobby the rank board also shows the owner's rank title.
+    RelayManager::stageType() = RelayManager::StageType::Lobby;
+    platform::CreateObject("Lobby")->AddComponent<LobbyMain>();
+    ActionActor* avatar = spawnOwned();
+    avatar->CreatePlayerBoard();
+    ASSERT_TRUE(avatar->playerBoard);
+    EXPECT_EQ(avatar->playerBoard->NameLabel->Text(), "阿明");
+    EXPECT_EQ(avatar->playerBoard->RankLevelLabel->Text(), "白銀");
 }
 
 }  // namespace
