@@ -378,6 +378,30 @@ TEST_F(SkillSlots, ARemoteCopyReplaysWhatItCannotPay) {
         packs.run.Log().Contains(LogLevel::Warning, "Dropped remote cast of slot Q: no skill step 4242"));
 }
 
+TEST_F(SkillSlots, ASongSlotSingsInsteadOfAttacking) {
+    ActionActor* singer = Spawn({400, 400, 100});
+    Buff(singer, 50, 5, 1);
+    singer->UseSkill("Q");
+    EXPECT_FLOAT_EQ(singer->CD_Q, 3.2f);
+    EXPECT_FLOAT_EQ(singer->CD_W, 3.2f) << "a song shares its cooldown like an attack";
+    EXPECT_EQ(singer->lastInput, "") << "a song leaves the last input alone";
+    EXPECT_NE(singer->CurrentActionState(), ActionActor::PreAttack);
+    EXPECT_EQ(singer->currentSkill, nullptr) << "no step is applied";
+    singer->SkillID_T = 400;
+    singer->isSong_T = true;
+    singer->CD_Max_T = 1;
+    singer->UseSkill("T");
+    EXPECT_FLOAT_EQ(singer->CD_T, 0.8f) << "a song in slot T takes the cooldown factor";
+
+    // A copy's song cast: no attack state, the power kept for the cast animation.
+    ActionActor* copy = Spawn({400}, "copy");
+    copy->CB_Q(400, 70);
+    EXPECT_EQ(copy->CurrentActionState(), ActionActor::Idle);
+    EXPECT_EQ(copy->Sing_Power, 70);
+    EXPECT_EQ(copy->Sing_Index, 0);
+    EXPECT_EQ(copy->currentSkill->id, 400);
+}
+
 TEST_F(SkillSlots, ACancelSwitchesOffTheStepsVolumes) {
     ActionActor* copy = Spawn({100}, "copy");
     auto* volume = platform::CreateObject("vol")->AddComponent<DamageVolume>();

@@ -17,6 +17,7 @@
 #include "game/startup/ScreenReport.h"
 #include "game/testing/FighterFixture.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Collider.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UILabel.h"
@@ -196,6 +197,17 @@ TEST_F(Boards, LobbyBoardsHideBeyondTheirReach) {
         EXPECT_EQ(board->Object().GetTransform().Position() == board->OutOfScreen, parked) << distance;
     }
     EXPECT_FALSE(board->HPLabel->Object().ActiveSelf()) << "no bars outside battle";
+
+    // Scenery between the two avatars hides the board; a trigger does not.
+    auto* wall = platform::CreateObject("Wall");
+    wall->GetTransform().SetPosition({0, 1, 10});
+    auto* box = wall->AddComponent<platform::BoxCollider>();
+    box->size = {10, 10, 1};
+    packs.Frames(2);
+    EXPECT_EQ(board->Object().GetTransform().Position(), board->OutOfScreen);
+    box->isTrigger = true;
+    packs.Frames(2);
+    EXPECT_NE(board->Object().GetTransform().Position(), board->OutOfScreen);
 
     board->Recycle();
     EXPECT_FALSE(board->Object().ActiveSelf());
