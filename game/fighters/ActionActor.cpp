@@ -252,9 +252,14 @@ void ActionActor::Start() {
     if (RelayManager::stageType() == RelayManager::StageType::Lobby) return;
 
     CanRevive = true;
-    if (!isNPC) SkillID_T = kPlayerSkillT;
+    if (isNPC)
+        BuildNPCShield();
+    else
+        SkillID_T = kPlayerSkillT;
     SetUpSkillSlots();
     CreatePlayerBoard();
+    // After the overhead board.
+    AddPassiveRecords();
 }
 
 void ActionActor::OnDestroy() {

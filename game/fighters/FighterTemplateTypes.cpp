@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/fighters/ActionActor.h"
+#include "game/fighters/AuraVolume.h"
 #include "game/fighters/DamageVolume.h"
 #include "game/fighters/Homing.h"
 #include "game/fighters/Projectile.h"
@@ -103,6 +104,7 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
     AvatarController::RegisterTemplateType(types);
     ActionActor::RegisterTemplateType(types);
     Weapon::RegisterTemplateType(types);
+    AuraVolume::RegisterTemplateType(types);
     CameraPath::RegisterTemplateType(types);
     Actor::RegisterTemplateType(types);
     DamageVolume::RegisterTemplateType(types);
