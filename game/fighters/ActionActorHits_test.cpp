@@ -263,7 +263,8 @@ TEST_F(Hits, TrailsStartAtTheLeadingWeapon) {
                                        : nullptr;
     ASSERT_NE(trail, nullptr) << "made as a child of the fighter";
     EXPECT_EQ(trail->GetTransform().Position(), (Vector3{-1, 1, 1})) << "raised to a height of 1";
-    platform::Quaternion expected = platform::Quaternion::Euler(0, 30, 0) * platform::Quaternion::Euler(0, 180, -90);
+    platform::Quaternion expected =
+        platform::Quaternion::Euler(0, 30, 0) * platform::Quaternion::Euler(0, 180, -90);
     for (Vector3 axis : {Vector3::Forward(), Vector3::Up()})
         EXPECT_LT(((trail->GetTransform().Rotation() * axis) - (expected * axis)).SqrMagnitude(), 1e-6f);
     EXPECT_FLOAT_EQ(fighter->AS->Volume(), 0.5f) << "another player's swing is quieter";
