@@ -284,3 +284,35 @@ TEST_F(Hits, TrailsStartAtTheLeadingWeapon) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Hits, StepsSoundForTheOwnFighterAndEffectsTakeTheFightersPlace) {
+    auto plays = [] { return platform::AudioSystem::Current().PlayLog().size(); };
+    size_t before = plays();
+    fighter->isControllable = false;
+    fighter->CB_Step();
+    EXPECT_EQ(plays(), before) << "only the own fighter's steps sound";
+    fighter->isControllable = true;
+    fighter->CB_Step();
+    ASSERT_EQ(plays(), before + 1);
+    float pitch = fighter->AS->Pitch();
+    EXPECT_TRUE(pitch >= 0.8f && pitch <= 1.3f) << pitch;
+
+    fighter->CB_SFX("dash");
+    ASSERT_EQ(plays(), before + 2);
+    EXPECT_EQ(platform::AudioSystem::Current().PlayLog().back().clipName, "dash");
+    fighter->CB_SFX("no such sound");
+    EXPECT_EQ(plays(), before + 2);
+
+    fighter->GetTransform().SetPosition({1, 0, 2});
+    fighter->GetTransform().SetLocalScale({2, 2, 2});
+    fighter->CB_FX("_target");
+    ASSERT_EQ(Copies("_target"), 1);
+    const platform::Transform& fx = pool->PoolingObjects["_target"][0]->GetTransform();
+    EXPECT_EQ(fx.Position(), (Vector3{1, 0, 2}));
+    EXPECT_EQ(fx.LocalScale(), (Vector3{2, 2, 2}));
+    fighter->CB_FX("no such effect");
+}
+
+}  // namespace
