@@ -9,7 +9,7 @@
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/DamageVolume.h"
 #include "game/fighters/DetectActorState.h"
-#include "game/fighters/ui/SkillIcon.h"
+#include "game/fighters/ui/SkillIconFixture.h"
 #include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/services/LanguageLoader.h"
@@ -412,23 +412,11 @@ TEST_F(SkillSlots, ACancelSwitchesOffTheStepsVolumes) {
     EXPECT_TRUE(copy->myDamageVolumeList->empty());
 }
 
-// A skill button for slot `slot` of the fighter, with its labels and sprites.
+// A skill button for slot `slot` of the fighter; its name label starts with the scene's text.
 SkillIcon* Button(ActionActor* host, const std::string& slot) {
-    auto* root = platform::CreateObject("SkillIcon" + slot);
-    auto* icon = root->AddComponent<SkillIcon>();
-    icon->Slot = slot;
+    SkillIcon* icon = SkillIconFixture::Make(nullptr, slot);
     icon->Host = host->HandleOf<ActionActor>();
-    auto* name = platform::CreateObject("Name", root)->AddComponent<platform::UILabel>();
-    name->SetText("場景名");
-    icon->NameLabel = name->HandleOf<platform::UILabel>();
-    icon->SPLabel =
-        platform::CreateObject("SP", root)->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
-    icon->Fill = platform::CreateObject("Fill", root)
-                     ->AddComponent<platform::UISprite>()
-                     ->HandleOf<platform::UISprite>();
-    icon->Icon = platform::CreateObject("Icon", root)
-                     ->AddComponent<platform::UISprite>()
-                     ->HandleOf<platform::UISprite>();
+    icon->NameLabel->SetText("場景名");
     return icon;
 }
 

@@ -7,7 +7,7 @@
 #include "game/arena/UIGameRoom.h"
 #include "game/data/tables/SkillComponentData.h"
 #include "game/fighters/ActionActor.h"
-#include "game/fighters/ui/SkillIcon.h"
+#include "game/fighters/ui/SkillIconFixture.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
@@ -224,24 +224,8 @@ TEST_F(Boards, TheTextViewReadsTheButtonsAndTheBoardsNearby) {
     UIGameRoom* room = UIGameRoom::GetInstance();
     platform::Handle<SkillIcon>* handles[] = {&room->SkillIconQ, &room->SkillIconW, &room->SkillIconT};
     const char* letters[] = {"Q", "W", "T"};
-    for (int i = 0; i < 3; ++i) {
-        auto* root = platform::CreateObject(std::string("SkillIcon") + letters[i], &room->Object());
-        auto* icon = root->AddComponent<SkillIcon>();
-        icon->Slot = letters[i];
-        icon->NameLabel = platform::CreateObject("Name", root)
-                              ->AddComponent<platform::UILabel>()
-                              ->HandleOf<platform::UILabel>();
-        icon->SPLabel = platform::CreateObject("SP", root)
-                            ->AddComponent<platform::UILabel>()
-                            ->HandleOf<platform::UILabel>();
-        icon->Fill = platform::CreateObject("Fill", root)
-                         ->AddComponent<platform::UISprite>()
-                         ->HandleOf<platform::UISprite>();
-        icon->Icon = platform::CreateObject("Icon", root)
-                         ->AddComponent<platform::UISprite>()
-                         ->HandleOf<platform::UISprite>();
-        *handles[i] = icon->HandleOf<SkillIcon>();
-    }
+    for (int i = 0; i < 3; ++i)
+        *handles[i] = SkillIconFixture::Make(&room->Object(), letters[i])->HandleOf<SkillIcon>();
     room->SkillIconT->NameLabel->SetText("絕技");
 
     platform::SceneObject* made = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
