@@ -536,6 +536,16 @@ TEST_F(SkillSlotsOnline, ACastOnOneClientIsReplayedOnTheOther) {
     EXPECT_EQ(copy->lastInput, "") << "only the own player's uses set the last input";
     EXPECT_EQ(fighters[1][1]->currentSkill, nullptr) << "the other player's fighter is untouched";
 
+    // After the step the owner's stream keeps the copy's pose.
+    rig.With(0, [&] {
+        caster->CurrentActionState(ActionActor::PostAttack);
+        caster->GetTransform().SetPosition({6, 0, 8});
+    });
+    ASSERT_TRUE(rig.StepUntil([&] {
+        return Vector3::Distance(copy->GetTransform().Position(), Vector3{6, 0, 8}) < 0.05f;
+    }));
+    EXPECT_EQ(copy->CurrentActionState(), ActionActor::PostAttack);
+
     // Slot T: the caster starts its cooldown, the copy plays it without one.
     rig.With(0, [&] { caster->UseSkill("T"); });
     ASSERT_TRUE(rig.StepUntil([&] { return copy->currentSkill->id == ActionActor::kPlayerSkillT; }));
