@@ -121,8 +121,6 @@ public:
     // A computer-controlled fighter's own shield row, built at start; none without a shield.
     std::optional<BuffData::BuffDataInfo> NPC_ShieldDataInfo;
     platform::Handle<platform::SceneObject> NPC_ShieldFX;
-    // Buffs of this time or longer never run out.
-    static constexpr float kPermanentBuffTime = 999;
 
     // ---- Hit volumes and attack events ----
     // The volumes this fighter made and that still act; made empty when the fighter starts.
@@ -265,8 +263,6 @@ public:
     // then (after the board) the passive records; the referee makes the passives again on revive.
     void BuildNPCShield();
     void AddPassiveRecords();
-    // The frame step's countdown: records below the permanent time lose dt and go at 0 or less.
-    void CountDownBuffs(float dt);
 
     // ---- Hit volumes and attack events ----
     // Takes, places and arms one hit volume of that id for the step applied last.
@@ -351,8 +347,6 @@ private:
 
     // ---- Buffs, shields and passives ----
     void AddNewBuff(const BuffData::BuffDataInfo& row, int buffLevel);
-    // The countdown's ids, kept so that it allocates nothing once grown.
-    std::vector<int> buffWalk_;
 
     int32_t _currentActioneState = Idle;
 };

@@ -137,6 +137,7 @@ TEST_F(Hits, AStunRetiresAttachedWatchedVolumesOnly) {
     DamageVolume* attached = Last();
     fighter->CreateDamageVolume(7);
     DamageVolume* placed = Last();
+    fighter->woundTime = fighter->stunTime = 5;  // held while the frames run
     fighter->CurrentActionState(ActionActor::Wound);
     packs.Frames(2);
     EXPECT_TRUE(attached->Object().ActiveSelf()) << "a wound retires nothing";
@@ -228,8 +229,13 @@ TEST_F(Hits, TwoQuickHitsShowTwoNumbersAndOneBlink) {
             number->followObject->GetTransform().Position() - fighter->GetTargetTransform()->Position();
         EXPECT_TRUE(at.y >= 0.5f && at.y <= 0.7f && std::abs(at.x) <= 0.5f && std::abs(at.z) <= 0.5f);
     }
-    EXPECT_EQ(pool->PoolingObjects["Number"][1]->GetComponent<UIDamageText>()->Value, 50);
+    auto label = [&](int i) {
+        return pool->PoolingObjects["Number"][i]->Object().GetComponent<platform::UILabel>()->Text();
+    };
+    EXPECT_EQ(label(1), "") << "blank until its first frame";
+    EXPECT_NE(label(0), "-120") << "still counting";
     packs.Seconds(0.2);
+    EXPECT_EQ(label(0), "-120");
     EXPECT_FALSE(fighter->isFlickr) << "one blink of 0.25 s";
     EXPECT_EQ(body->GetMaterial()->GetColor("_OverlayColor"), (platform::Color{0, 0, 0, 0}));
     packs.Seconds(1);
