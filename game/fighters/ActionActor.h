@@ -236,6 +236,9 @@ public:
     void PreloadChargePrefab(int skillID);
     // The overhead board: none for the own fighter, the rank board in the lobby, the battle board otherwise.
     void CreatePlayerBoard();
+    // The local player's room-member "Team", 0 before it is published; a fighter with that myTeam is on the
+    // local player's side.
+    static int32_t LocalPlayerTeam();
 
     // ---- Buffs, shields and passives ----
     // A held id is refreshed (full time, one more stack up to the limit); an unknown id only redraws icons.
