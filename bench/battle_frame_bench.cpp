@@ -1,0 +1,185 @@
+// One frame of a battle, without drawing: three players' fighters on automatic play against six
+// computer-controlled fighters, all driven by their AI on this client (the master, in an offline room):
+// thinking, walking with the separation from team-mates, casting their slots with skill points and
+// cooldowns, the attack clips making hit volumes, a speed buff and a healing tick on every fighter. The
+// fighters' HP is set far beyond what a minute of hits takes. Reports the cost of a frame
+// and the heap allocations of the client's thread once the battle has run for a minute: per frame on
+// average, and the share of frames that allocated nothing (the content server that served the packs
+// runs on threads of its own and is idle by then).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/support/AllocationCounter.h"
+#include "game/arena/ArenaMain.h"
+#include "game/arena/ArenaReferee.h"
+#include "game/data/tables/BuffData.h"
+#include "game/data/tables/DamageVolumeData.h"
+#include "game/data/tables/SkillComponentData.h"
+#include "game/fighters/ActionActor.h"
+#include "game/fighters/ai/AIData.h"
+#include "game/fighters/ai/ActionAI.h"
+#include "game/realtime/ArenaNPCNetwork.h"
+#include "game/realtime/ArenaPlayerNetwork.h"
+#include "game/services/PoolManager.h"
+#include "game/testing/FighterFixture.h"
+#include "platform/engine/Collider.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/multiplayer/MultiplayerClient.h"
+#include "platform/multiplayer/NetworkView.h"
+
+namespace {
+
+using platform::Vector3;
+
+// A close slash (from 0 to 3) that makes a hit volume, a longer thrust (1 to 5); both cost skill points.
+// Players' slot T is the step 999999.
+constexpr const char* kSteps = R"([
+    {"id": 100, "animationName": "Bench_Slash", "useSP": 5, "cdTimeMs": 2500, "damageVolumeID": 7,
+     "distance": {"x": 0, "y": 3}, "power": 10},
+    {"id": 200, "animationName": "Bench_Thrust", "useSP": 10, "cdTimeMs": 4000, "damageVolumeID": 7,
+     "distance": {"x": 1, "y": 5}, "power": 20},
+    {"id": 999999}])";
+constexpr const char* kVolumes = R"([{"id": 7, "prefabName": "DV_Slash", "isAttachPlayer": true,
+    "isDetectActorState": true, "targetTeam": 0}])";
+constexpr const char* kBuffs = R"([
+    {"id": 101, "type": 7, "parameter1": 1, "parameter2": 1, "duration": 100000, "maxStackCount": 1},
+    {"id": 102, "type": 1, "parameter1": 1, "duration": 100000, "maxStackCount": 1}])";
+// Players close in with either slot; the computer-controlled fighters keep to the thrust's farthest range
+// (4 to 5), so the two sides keep walking. A decision every 0.5 to 2 s.
+constexpr const char* kBehaviours = R"([
+    {"id": 1, "content": [{"hp": 100, "move": 1, "apmMin": 30, "apmMax": 120, "skills": [
+        {"id": 0, "target": 5, "team": 1}, {"id": 1, "target": 5, "team": 1}]}]},
+    {"id": 2, "content": [{"hp": 100, "move": 2, "apmMin": 30, "apmMax": 120, "skills": [
+        {"id": 1, "target": 5, "team": 1}]}]}])";
+constexpr int kHP = 2000000000;
+
+std::vector<platform::AssetPackContents> Packs() {
+    using P = FighterPacks;
+    auto packs = FighterFixture::Packs();
+    // Attack clips as the real ones run: the hit volume, then the follow-up window, then back to Idle.
+    const char* attack = R"({"length": 1, "events": [
+        {"time": 0.2, "functionName": "CreateDamageVolume", "intParameter": 7},
+        {"time": 0.5, "functionName": "CB_PostAttack"}, {"time": 0.95, "functionName": "CB_Idle"}]})";
+    for (auto& pack : packs)
+        if (pack.name == "animation") {
+            pack.assets.push_back(P::Clip("Bench_Slash", attack));
+            pack.assets.push_back(P::Clip("Bench_Thrust", attack));
+        }
+    packs.push_back(P::Pack("damagevolume", {}, {P::Template("DV_Slash", R"({"components": [
+                                {"type": "SphereCollider", "isTrigger": true, "radius": 1.5},
+                                {"type": "DamageVolume"}]})")}));
+    packs.push_back(P::Pack("slash", {}, {P::Template("slash_a", "{}"), P::Template("stab_a", "{}")}));
+    return packs;
+}
+
+ActionActor* Fighter(FighterPacks& packs, int view, const std::string& name, bool npc, int team, Vector3 at) {
+    platform::SceneObject* o = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
+    if (!o) return nullptr;
+    o->SetName(name);
+    o->GetTransform().SetLocalPosition(at);
+    auto* views = o->AddComponent<platform::net::NetworkView>();
+    ArenaNetwork* net = npc ? static_cast<ArenaNetwork*>(o->AddComponent<ArenaNPCNetwork>())
+                            : static_cast<ArenaNetwork*>(o->AddComponent<ArenaPlayerNetwork>());
+    views->AddObserved(net);
+    views->SetViewID(view);
+    net->actorStatus = {{"HP", kHP}, {"MaxHP", kHP}, {"SP", 1000000}, {"MaxSP", 1000000}};
+    auto* fighter = o->GetComponent<ActionActor>();
+    fighter->isControllable = false;
+    fighter->isNPC = npc;
+    fighter->myTeam = team;
+    // Before the fighter starts, which sets its slots up from these.
+    fighter->SkillID_Q = 100;
+    fighter->SkillID_W = 200;
+    return fighter;
+}
+
+void BattleFrame(benchmark::State& state) {
+    FighterPacks packs(Packs());
+    if (!packs.error.empty()) {
+        state.SkipWithError(packs.error.c_str());
+        return;
+    }
+    platform::Engine& engine = *packs.run;
+    if (!SkillComponentData::GetInstance().SetSkillComponentDataInfo(kSteps) ||
+        !DamageVolumeData::GetInstance().SetDamageVolumeDataInfo(kVolumes) ||
+        !BuffData::GetInstance().SetBuffInfo(kBuffs) || !AIData::GetInstance().Setup(kBehaviours)) {
+        state.SkipWithError("the battle's tables did not load");
+        return;
+    }
+    auto& client = platform::net::MultiplayerClient::Get();
+    client.SetOfflineMode(true);
+    client.CreateRoom("Battle", {});
+    packs.Frames(2);
+    if (!client.IsMasterClient()) {
+        state.SkipWithError("the offline room did not make this client the master");
+        return;
+    }
+    auto* battle = platform::CreateObject("Arena");
+    battle->AddComponent<ArenaMain>();
+    auto* referee = battle->AddComponent<ArenaReferee>();
+    auto* pool = platform::CreateObject("Pool")->AddComponent<PoolManager>();
+    // Hit volumes are given a life of 0.8 s: without the battle's hit reactions nothing would give back a
+    // volume that missed.
+    FileManager::TemplatePtr volume = FileManager::LoadDamageVolume("DV_Slash");
+    if (!volume) {
+        state.SkipWithError("the hit volume did not load");
+        return;
+    }
+    pool->PreLoadObject(volume.get(), 48, true);
+    for (auto& [name, copies] : pool->PoolingObjects)
+        for (auto& copy : copies)
+            if (PoolingObject* pooled = copy.Get()) pooled->Lifetime = 0.8f;
+    auto* ground = platform::CreateObject("Ground")->AddComponent<platform::BoxCollider>();
+    ground->size = {60, 1, 60};
+    ground->GetTransform().SetPosition({0, -0.5f, 0});
+
+    std::vector<ActionActor*> fighters;
+    for (int i = 0; i < 9; ++i) {
+        bool npc = i >= 3;
+        int view = 1001 + i;
+        std::string name = npc ? "NPC" + std::to_string(view) : "User" + std::to_string(i + 1);
+        Vector3 at{(i % 3 - 1) * 6.0f, 0, npc ? (i / 3) * 4.0f : -4.0f};
+        ActionActor* f = Fighter(packs, view, name, npc, npc ? 2 : 1, at);
+        if (!f) {
+            state.SkipWithError("the fighter template did not load");
+            return;
+        }
+        fighters.push_back(f);
+    }
+    packs.Frames(1);
+    for (ActionActor* f : fighters) {
+        f->AddBuff(101, 1);
+        f->AddBuff(102, 1);
+        f->Object().AddComponent<ActionAI>()->Init(f->isNPC ? 2 : 1);
+    }
+    referee->GameState = ArenaGameState::GameStart;
+    // A minute of fighting: pools, lists and tables have grown to what the battle needs.
+    packs.Seconds(60);
+
+    long allocations = AllocationCounter::ThisThreadCount();
+    long clean = 0, moving = 0, attacking = 0, volumes = 0;
+    for (auto _ : state) {
+        long before = AllocationCounter::ThisThreadCount();
+        engine.Step();
+        if (AllocationCounter::ThisThreadCount() == before) ++clean;
+        for (ActionActor* f : fighters) {
+            int32_t s = f->CurrentActionState();
+            moving += s == ActionActor::Moving;
+            attacking += s == ActionActor::PreAttack || s == ActionActor::PostAttack;
+            volumes += f->myDamageVolumeList ? static_cast<long>(f->myDamageVolumeList->size()) : 0;
+        }
+    }
+    double frames = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] =
+        static_cast<double>(AllocationCounter::ThisThreadCount() - allocations) / frames;
+    state.counters["allocFreeFrames%"] = 100.0 * static_cast<double>(clean) / frames;
+    // What the fighters were doing, on average per frame: a battle that stalled would show it here.
+    state.counters["moving"] = static_cast<double>(moving) / frames;
+    state.counters["attacking"] = static_cast<double>(attacking) / frames;
+    state.counters["hitVolumes"] = static_cast<double>(volumes) / frames;
+}
+BENCHMARK(BattleFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
