@@ -319,6 +319,23 @@ public:
     bool IsSongSlot(int singIndex) const;
 
     // ---- AI hooks ----
+    // What any AI drives the fighter through: the presses repeat the own player's slot use without input.
+    // A Moving fighter becomes Idle; any other state is left alone.
+    void NpcIdle();
+    // One frame of walking by moveDir (not normalised) at `speed`, or at `moveSpeed` when speed is outside
+    // 0 to `moveSpeed`; only while Idle or Moving.
+    void NpcMove(platform::Vector3 moveDir, int speed);
+    // Whether a press of the slot would be accepted now; changes nothing.
+    bool NpcCheckSkillQ();
+    bool NpcCheckSkillW();
+    bool NpcCheckSkillE();
+    bool NpcCheckSkillR();
+    bool NpcCheckSkillT();
+    void NpcUseSkillQ();
+    void NpcUseSkillW();
+    void NpcUseSkillE();
+    void NpcUseSkillR();
+    void NpcUseSkillT();
 
 protected:
     void Awake() override;

@@ -149,20 +149,7 @@ void ActionActor::Update() {
     if (ArenaMain::Instance()) {
         for (float* cd : {&CD_Q, &CD_W, &CD_E, &CD_R, &CD_T})
             *cd -= dt;
-        for (size_t i = 0; i < buffPool.size();) {
-            BuffRecord& record = buffPool[i];
-            if (record.Time < 999) {
-                record.Time -= dt;
-                if (record.Time <= 0) {
-                    size_t count = buffPool.size();
-                    RemoveBuff(record.ID);
-                    // The record that took its place is looked at next; a removal that removed nothing
-                    // must not stall the walk.
-                    if (buffPool.size() < count) continue;
-                }
-            }
-            ++i;
-        }
+        CountDownBuffs(dt);
         UpdateDamageVolumes();
     }
 

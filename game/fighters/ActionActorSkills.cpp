@@ -85,31 +85,19 @@ int LocalTeam() {
     return team;
 }
 
-// Σ parameter1 × Stack over the buffs of that kind whose row exists.
-int BuffSum(const std::vector<BuffRecord>& pool, BuffType kind) {
-    int64_t sum = 0;
-    for (const BuffRecord& record : pool) {
-        if (record.Type != static_cast<int>(kind)) continue;
-        if (const BuffData::BuffDataInfo* row = BuffData::GetInstance().GetBuffInfo(record.ID))
-            sum += static_cast<int64_t>(row->parameter1) * record.Stack;
-    }
-    constexpr int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(sum, lo, hi));
-}
-
 }  // namespace
 
 void ActionActor::DeclareSkillOperations(platform::OperationTable&) {}
 
 int ActionActor::SkillPrice(int useSP) const {
-    int64_t price =
-        static_cast<int64_t>(useSP) * (100 + BuffSum(buffPool, BuffType::SP_CONSUME_REDUTION_BUFF)) / 100;
+    int64_t price = static_cast<int64_t>(useSP) *
+                    (100 + static_cast<int64_t>(SumBuffParameter(BuffType::SP_CONSUME_REDUTION_BUFF))) / 100;
     // A discount beyond the whole price makes the step free, never a gain.
     return static_cast<int>(std::clamp<int64_t>(price, 0, std::numeric_limits<int>::max()));
 }
 
 float ActionActor::CDR_Value() {
-    return static_cast<float>(100 + BuffSum(buffPool, BuffType::COOLDOWN_REDUTION_BUFF)) / 100.0f;
+    return static_cast<float>(100 + SumBuffParameter(BuffType::COOLDOWN_REDUTION_BUFF)) / 100.0f;
 }
 
 bool ActionActor::CheckConsumeSP(int skill_id) {

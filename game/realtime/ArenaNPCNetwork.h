@@ -19,7 +19,4 @@ public:
 
     // The caller has checked that the row exists; a missing one is logged and ends the set-up.
     void Init(int NPCID);
-
-protected:
-    void Awake() override;
 };

@@ -79,6 +79,13 @@ protected:
     // Glides a remote copy toward the last received pose.
     void Update() override;
 
-    // The sphere on the "Minimap" layer: green on the local player's team, red otherwise.
-    void AddMiniMapMarker();
+    // The sphere on the "Minimap" layer: green on the local player's team, red otherwise. False (logged)
+    // without the local player's "Team".
+    bool AddMiniMapMarker();
+
+private:
+    void SendCast(const char* method, platform::Transform& from, int skillID, int power);
+    ActionActor* ReceivingFighter(const platform::net::RemoteCall& call) const;
+    // The checked arguments of a cast, with the fighter put at the caster's pose; null when dropped.
+    ActionActor* ReadCast(const platform::net::RemoteCall& call, int32_t& skillID, int32_t& power);
 };

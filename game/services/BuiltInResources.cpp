@@ -4,6 +4,8 @@
 
 #include "game/services/ui/UITemplates.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Material.h"
 #include "platform/engine/Resources.h"
 
 namespace {
@@ -31,4 +33,12 @@ void RegisterBuiltInResources(platform::Engine& engine) {
         resources.Register(
             clip.path, std::make_shared<platform::AudioClip>(platform::AudioClip{clip.name, clip.length}));
     UITemplates::Register(resources);
+    // The battle minimap's camera shows this layer; fighters' markers are drawn in these colours.
+    engine.Single<platform::Layers>().Define("Minimap");
+    for (auto [path, color] : {std::pair{"SolidGreenMark", platform::Color{0, 1, 0, 1}},
+                               std::pair{"SolidRedMark", platform::Color{1, 0, 0, 1}}}) {
+        auto material = platform::Material::Create("Unlit/Color");
+        material->SetColor(platform::Material::kColor, color);
+        resources.Register(path, std::move(material));
+    }
 }

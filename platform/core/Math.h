@@ -107,6 +107,8 @@ struct Quaternion {
     static Quaternion AngleAxis(float degrees, Vector3 axis);
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+    // Linear along the shorter way, then normalised: cheaper than Slerp, for smoothing.
+    static Quaternion Lerp(Quaternion a, Quaternion b, float t);
     static float Angle(Quaternion a, Quaternion b);
     // Degrees in 0..360, the inverse of Euler.
     Vector3 EulerAngles() const;
