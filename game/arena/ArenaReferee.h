@@ -42,6 +42,8 @@ public:
     // 0 for a fighter without a tally.
     int GetTotalDamage(const std::string& actorName) const;
     int GetTotalHeal(const std::string& actorName) const;
+    // A debugging aid: every fighter's damage and healing totals, to the log.
+    void ShowDamageLog() const;
 
 protected:
     void Awake() override;

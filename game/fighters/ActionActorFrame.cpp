@@ -327,6 +327,8 @@ void ActionActor::Update() {
             PlayOn(*this, IdleAnimationName);
         }
     } else {
+        if (platform::Input::GetKeyUp(platform::KeyCode::F10))
+            if (ArenaReferee* referee = ArenaReferee::Instance()) referee->ShowDamageLog();
         switch (CurrentActionState()) {
             case Idle:
             case PostAttack:

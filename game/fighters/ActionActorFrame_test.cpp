@@ -412,6 +412,15 @@ TEST_F(FighterFrame, InPostAttackTheStickNeitherTurnsNorWalksButHeldSkillsFire) 
     EXPECT_EQ(own->CurrentActionState(), A::PreAttack) << "a held slot button fires";
     EXPECT_GT(own->CD_Q, 0);
     VirtualInput::SetButtonUp("CB_Q");
+
+    // F10 released dumps the battle's damage totals.
+    referee->totalDamage["User1"] = -30;
+    platform::Input::Script().PressKey(platform::KeyCode::F10);
+    Step();
+    EXPECT_FALSE(packs.run.Log().AnyContains("Damage User1 : -30"));
+    platform::Input::Script().ReleaseKey(platform::KeyCode::F10);
+    Step();
+    EXPECT_TRUE(packs.run.Log().AnyContains("Damage User1 : -30"));
 }
 
 TEST_F(FighterFrame, ACutInCameraHoldsTheOwnFighterButNotItsReactions) {
