@@ -50,8 +50,8 @@ void ArenaNetwork::OnEnable() {
 }
 
 void ArenaNetwork::DeclareOperations(platform::OperationTable& ops) {
+    // For a control or a clip event bound to it.
     ops.Add("CancelSkill", &ArenaNetwork::CancelSkill);
-    ops.Add("CB_Dead", &ArenaNetwork::CB_Dead);
     ops.Add("Arena_SkillQ", &ArenaNetwork::Arena_SkillQ);
     ops.Add("Arena_SkillW", &ArenaNetwork::Arena_SkillW);
     ops.Add("Arena_SkillE", &ArenaNetwork::Arena_SkillE);
