@@ -34,6 +34,9 @@ void ArenaMain::Awake() {
 
 void ArenaMain::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("Arena_SignUpMatchStart", &ArenaMain::Arena_SignUpMatchStart);
+    ops.Add("Arena_SingFX", &ArenaMain::Arena_SingFX);
+    ops.Add("Arena_SyncSingPower", &ArenaMain::Arena_SyncSingPower);
+    ops.Add("Arena_StopSong", &ArenaMain::Arena_StopSong);
 }
 
 void ArenaMain::Arena_SignUpMatchStart(const platform::net::RemoteCall& call) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/engine/AudioClip.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
@@ -19,6 +20,7 @@ class RemoteCall;
 }
 
 class ActionActor;
+class Clicker;
 class MsgBoxPanel;
 
 class ArenaMain : public platform::Component {
@@ -59,6 +61,27 @@ public:
     // down, appearing or being knocked about.
     void BeHitted(const std::string& sourceName, const std::string& targetName,
                   platform::Vector3 sourcePosition, int skillID);
+
+    // ---- Songs
+    // The own singer's beat panel, inactive except while the local player sings.
+    platform::Handle<Clicker> MusicGameMain;
+    // The stage music, or none.
+    platform::AudioClipPtr BGMAudioClip;
+    // The fighter HUD and the lock button, shown and hidden with the five skill buttons.
+    platform::Handle<platform::SceneObject> FighterHUD, LockButton;
+    void HandleFightUI(bool show);
+    // Tells every client of a song hit ("Arena_BeHitted" with the power), unless no object has the target's
+    // name or that fighter is down or appearing.
+    void BeSingHitted(const std::string& sourceName, const std::string& targetName,
+                      platform::Vector3 sourcePosition, int skillID, int power);
+    // "Arena_SyncSingPower" to every client.
+    void SyncSingPower(int team, int power);
+    // A charge effect on a registered fighter, retired once it stops singing.
+    void Arena_SingFX(const platform::net::RemoteCall& call);
+    // Team-mates that are not singers show the power in their sync panel.
+    void Arena_SyncSingPower(const platform::net::RemoteCall& call);
+    // The local player's team gets its stage music back.
+    void Arena_StopSong(const platform::net::RemoteCall& call);
 
     // The master client's ranked sign-up was accepted: every member keeps the team's id and waits.
     void Arena_SignUpMatchStart(const platform::net::RemoteCall& call);

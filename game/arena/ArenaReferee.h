@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "game/data/tables/SongData.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 
@@ -45,6 +46,23 @@ public:
     // A debugging aid: every fighter's damage and healing totals, to the log.
     void ShowDamageLog() const;
 
+    // The local player's current song: its power (0 at each song start, at most 99999), the gauge the
+    // song favours ("Alpha", "Beta", "Gamma") and the song row.
+    float SingPower = 0;
+    std::string SingType;
+    const SongData::SongDataInfo* ssDataInfo = nullptr;
+    // A new song of the skill step: power 0, the favoured gauge, and "Arena_SingFX" for each stage that
+    // shows from the start.
+    void SingReset(const std::string& targetName, int skillID);
+    // One judged note of grade 1 (Good) to 3 (Perfect) on the gauge typeName: raises the power by the
+    // gauge's value (doubled on the song's own gauge, more with the singer's buffs), shows each stage it
+    // crosses, and spends part of the gauge. Nothing for a fighter that is not registered.
+    void SingHit(const std::string& targetName, const std::string& typeName, int buttonIndex);
+
 protected:
     void Awake() override;
+
+private:
+    // "Arena_SingFX" for every stage of the song whose threshold lies in (power, power + add].
+    void SendCrossedStages(const std::string& targetName, float power, float add);
 };

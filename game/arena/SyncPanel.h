@@ -1,9 +1,25 @@
 #pragma once
-// The team-mates' sing meter. So far only its entry point, which does nothing while no panel exists; the
-// panel itself comes with the songs.
+// The team-mates' sing meter: a team-mate singer's sync rate in per cent, counted up one point per frame
+// to the last rate given. Registered when it wakes; the entry point does nothing while no panel exists.
 //
-//   SyncPanel::Show(0);    // shown at 0; negative hides it
-class SyncPanel {
+//   SyncPanel::Show(0);    // shown at "0%"; a negative rate hides it
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+
+#include "platform/ui/UILabel.h"
+
+class SyncPanel : public platform::Component {
 public:
-    static void Show(int percent);
+    platform::Handle<platform::UILabel> Sync;
+    int syncRate = 0;
+    int fakeSyncRate = 0;
+
+    static SyncPanel* GetInstance();
+    static void Show(int sync);
+
+    static constexpr auto CopyMembers() { return platform::CopyRemapped(&SyncPanel::Sync); }
+
+protected:
+    void Awake() override;
+    void Update() override;
 };

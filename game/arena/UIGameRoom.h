@@ -6,12 +6,12 @@
 //   if (!UIGameRoom::GetInstance()) return;
 #include <memory>
 
+#include "game/fighters/ui/SkillIcon.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/SceneObject.h"
 
 class ActionActor;
-class SkillIcon;
 
 class UIGameRoom : public platform::Component {
 public:
@@ -23,7 +23,10 @@ public:
     platform::Handle<platform::SceneObject> BattlePage;
     // The five skill buttons, slots Q … T.
     platform::Handle<SkillIcon> SkillIconQ, SkillIconW, SkillIconE, SkillIconR, SkillIconT;
-    static constexpr auto CopyMembers() { return platform::CopyRemapped(&UIGameRoom::BattlePage); }
+    static constexpr auto CopyMembers() {
+        return platform::CopyRemapped(&UIGameRoom::BattlePage, &UIGameRoom::SkillIconQ, &UIGameRoom::SkillIconW,
+                                      &UIGameRoom::SkillIconE, &UIGameRoom::SkillIconR, &UIGameRoom::SkillIconT);
+    }
 
     // Binds the skill buttons to the own fighter.
     void SetSkill(ActionActor* fighter);

@@ -9,6 +9,7 @@
 #include "game/data/tables/SkillComponentData.h"
 #include "game/data/tables/SocialAnimationData.h"
 #include "game/fighters/ActionActor.h"
+#include "game/fighters/ui/Clicker.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/realtime/ArenaNetwork.h"
 #include "game/services/fx/CameraPath.h"
@@ -599,6 +600,16 @@ TEST_F(FighterFrame, AKilledSingerStopsTheSongEverywhereBeforeGoingDown) {
     ASSERT_EQ(probe->stopSongs.size(), 1u);
     EXPECT_EQ(probe->stopSongs[0], std::make_pair(1, static_cast<int32_t>(A::Singing)));
     EXPECT_EQ(singer->CurrentActionState(), A::Down);
+
+    // The own singer also closes its beat panel.
+    platform::SceneObject* panel = platform::CreateObject("Beats");
+    battle->GetComponent<ArenaMain>()->MusicGameMain = panel->AddComponent<Clicker>()->HandleOf<Clicker>();
+    ActionActor* own = Spawn(Kind::Own, 1);
+    ASSERT_NE(own, nullptr);
+    own->CurrentActionState(A::Singing);
+    own->CB_Dead();
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(probe->stopSongs.size(), 2u);
 }
 
 TEST_F(FighterFrame, ClipEventsCallTheFightersOperationsByName) {

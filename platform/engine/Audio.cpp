@@ -125,6 +125,19 @@ void AudioSource::SetTime(float seconds) {
     playback_.time = ClampOr(seconds, 0, length, 0);
 }
 
+int AudioSource::TimeSamples() const {
+    if (!settings_.clip) return 0;
+    // A position set in samples reads back the same despite the seconds in between.
+    return static_cast<int>(std::floor(playback_.time * settings_.clip->frequency + 1e-6));
+}
+
+void AudioSource::SetTimeSamples(int samples) {
+    if (!settings_.clip || settings_.clip->frequency <= 0) return;
+    double length = settings_.clip->length;
+    double time = static_cast<double>(samples) / settings_.clip->frequency;
+    playback_.time = time < 0 ? 0 : time > length ? length : time;
+}
+
 float AudioSource::EffectiveVolume(float volumeScale) const {
     if (settings_.mute) return 0;
     float volume = settings_.volume * volumeScale;

@@ -73,6 +73,9 @@ public:
     // Seconds into the clip.
     float Time() const { return static_cast<float>(playback_.time); }
     void SetTime(float seconds);
+    // The position in sample frames of the clip's own rate; 0 without a clip.
+    int TimeSamples() const;
+    void SetTimeSamples(int samples);
     // What a play of the clip at this volume scale would sound at now.
     float EffectiveVolume(float volumeScale = 1) const;
 

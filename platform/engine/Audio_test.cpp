@@ -248,3 +248,24 @@ TEST_F(AudioTest, EachEngineHasItsOwnListenerAndLog) {
     EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.2f);
     EXPECT_EQ(PlayLog().size(), 1u);
 }
+
+TEST_F(AudioTest, TheSamplePositionFollowsTheClipsRateAndStaysInsideTheClip) {
+    source->SetClip(track);
+    EXPECT_EQ(source->TimeSamples(), 0);
+    for (int samples : {1, 17640, 22050, 26460, 88199}) {
+        source->SetTimeSamples(samples);
+        EXPECT_EQ(source->TimeSamples(), samples);
+    }
+    source->SetTimeSamples(-5);
+    EXPECT_EQ(source->TimeSamples(), 0);
+    source->SetTimeSamples(1 << 30);
+    EXPECT_EQ(source->TimeSamples(), 88200);  // two seconds at 44100
+
+    source->Stop();
+    source->Play();
+    engine->StepSeconds(0.5);
+    EXPECT_NEAR(source->TimeSamples(), 22050, 2);
+
+    source->SetClip(nullptr);
+    EXPECT_EQ(source->TimeSamples(), 0);
+}

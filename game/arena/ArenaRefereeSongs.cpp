@@ -1,0 +1,65 @@
+// The local player's singing power: reset at each song, raised by each judged note.
+#include <algorithm>
+
+#include "game/arena/ArenaReferee.h"
+#include "game/data/tables/BuffData.h"
+#include "game/data/tables/SkillComponentData.h"
+#include "game/fighters/ActionActor.h"
+#include "game/realtime/ArenaNetwork.h"
+#include "platform/multiplayer/NetworkView.h"
+
+namespace {
+
+constexpr float kMaxSingPower = 99999;
+
+void SendSingFX(platform::SceneObject& battle, const std::string& targetName, const std::string& charge) {
+    if (auto* view = battle.GetComponent<platform::net::NetworkView>())
+        view->RPC("Arena_SingFX", platform::net::RpcTarget::All, targetName, charge);
+}
+
+}  // namespace
+
+void ArenaReferee::SendCrossedStages(const std::string& targetName, float power, float add) {
+    if (!ssDataInfo || !ssDataInfo->songSkill) return;
+    for (const SongData::SongSkillDataInfo& stage : *ssDataInfo->songSkill) {
+        float threshold = static_cast<float>(stage.threshold);
+        if (power < threshold && threshold <= power + add)
+            SendSingFX(Object(), targetName, stage.chargePrefabName);
+    }
+}
+
+void ArenaReferee::SingReset(const std::string& targetName, int skillID) {
+    SingPower = 0;
+    const SkillComponentData::SkillComponentDataInfo* step =
+        SkillComponentData::GetInstance().GetSkillComponentInfo(skillID);
+    ssDataInfo = step ? SongData::GetInstance().GetSongInfo(static_cast<int>(step->power)) : nullptr;
+    if (!ssDataInfo) return;
+    static constexpr const char* kTypes[] = {"Alpha", "Beta", "Gamma"};
+    if (ssDataInfo->type >= 0 && ssDataInfo->type < 3) SingType = kTypes[ssDataInfo->type];
+    if (!ssDataInfo->songSkill) return;
+    for (const SongData::SongSkillDataInfo& stage : *ssDataInfo->songSkill)
+        if (stage.threshold < 1) SendSingFX(Object(), targetName, stage.chargePrefabName);
+}
+
+void ArenaReferee::SingHit(const std::string& targetName, const std::string& typeName, int buttonIndex) {
+    ArenaNetwork* singer = Find(targetName);
+    if (!singer) return;
+    ActionActor* fighter = singer->actionActorScript.Get();
+    auto sum = [&](BuffType kind, int BuffData::BuffDataInfo::*parameter) {
+        return fighter ? fighter->SumBuffParameter(kind, parameter) : 0;
+    };
+    const int S1 = sum(BuffType::MORE_CR_MORE_POWER, &BuffData::BuffDataInfo::parameter1);
+    const int v = singer->Status(typeName);
+    const long long raw = static_cast<long long>(buttonIndex) * (S1 + 100) * v;
+    long long d = raw < 10000 ? 1 : raw / 10000;
+    if (typeName == SingType) {
+        const int S2 = sum(BuffType::RIGHT_SONG_RIGHT_SING, &BuffData::BuffDataInfo::parameter1);
+        d = d * (S2 + 100) * 2 / 100;
+    }
+    SendCrossedStages(targetName, SingPower, static_cast<float>(d));
+    SingPower = std::min(SingPower + static_cast<float>(d), kMaxSingPower);
+
+    const int T = sum(BuffType::MORE_CR_MORE_POWER, &BuffData::BuffDataInfo::parameter2);
+    const long long drained = v - static_cast<long long>(v) * (T + 100) / 2000;
+    singer->SetStatus(typeName, static_cast<int32_t>(std::max<long long>(drained, 0)));
+}

@@ -1,0 +1,28 @@
+#include "game/arena/SongActivePanel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/ui/UILabel.h"
+
+void SongActivePanel::Open(float _power) {
+    Object().SetActive(true);
+    p = 0;
+    power = _power;
+    step = std::max(2 * _power, 100.0f);
+}
+
+void SongActivePanel::Close() {
+    Object().SetActive(false);
+}
+
+void SongActivePanel::OnEnable() {
+    p = 0;
+}
+
+void SongActivePanel::Update() {
+    p = std::min(p + platform::Engine::Require().GetTime().DeltaTime() * step, power);
+    if (platform::UILabel* label = Label.Get()) label->SetText(std::to_string(static_cast<int>(p)) + "%");
+}

@@ -1,0 +1,202 @@
+#include "game/fighters/ui/PlayerBoard.h"
+
+#include <gtest/gtest.h>
+
+#include "game/arena/ArenaMain.h"
+#include "game/arena/ArenaReferee.h"
+#include "game/arena/UIGameRoom.h"
+#include "game/fighters/ActionActor.h"
+#include "game/lobby/LobbyMain.h"
+#include "game/realtime/ArenaNPCNetwork.h"
+#include "game/realtime/ArenaPlayerNetwork.h"
+#include "game/realtime/RelayManager.h"
+#include "game/services/LanguageLoader.h"
+#include "game/services/PoolManager.h"
+#include "game/testing/FighterFixture.h"
+#include "platform/engine/Camera.h"
+#include "platform/ui/UICamera.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UISprite.h"
+
+using platform::Vector3;
+
+namespace {
+
+class Boards : public ::testing::Test {
+protected:
+    Boards() : packs(Packs()) {
+        EXPECT_EQ(packs.error, "");
+        LanguageLoader::GetInstance().AddNewEntries(R"({"NPCName_31": "石像鬼"})");
+        auto* camera = platform::CreateObject("Main Camera");
+        camera->SetTag(platform::Camera::kMainCameraTag);
+        camera->AddComponent<platform::Camera>();
+        platform::CreateObject("UI Camera")->AddComponent<platform::UICamera>();
+        pool = platform::CreateObject("Pool")->AddComponent<PoolManager>();
+    }
+    void Battle() {
+        auto* battle = platform::CreateObject("Arena");
+        battle->AddComponent<ArenaMain>();
+        referee = battle->AddComponent<ArenaReferee>();
+        auto* room = platform::CreateObject("UIGameRoom")->AddComponent<UIGameRoom>();
+        room->BattlePage = platform::CreateObject("BattlePage", &room->Object())->GetHandle();
+    }
+
+    static std::vector<platform::AssetPackContents> Packs() {
+        using P = FighterPacks;
+        auto packs = FighterFixture::Packs();
+        packs.push_back(P::Pack(
+            "ui", {},
+            {P::Template("PlayerBoard", R"({"components": [{"type": "PlayerBoard"}]})"),
+             P::Template("PlayerBoard2", R"({"components": [{"type": "PlayerBoard", "rank": true}]})")}));
+        return packs;
+    }
+
+    // A started fighter named `name` on `team`, registered with the referee unless `registered` is false.
+    ActionActor* Spawn(const std::string& name, bool npc, int team, bool boss = false, bool registered = true,
+                       int maxShield = 0) {
+        platform::SceneObject* made = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
+        made->SetName(name);
+        auto* fighter = made->GetComponent<ActionActor>();
+        ArenaNetwork* net = npc ? static_cast<ArenaNetwork*>(made->AddComponent<ArenaNPCNetwork>())
+                                : made->AddComponent<ArenaPlayerNetwork>();
+        net->actorStatus = {{"HP", 30}, {"MaxHP", 120}, {"MaxShield", maxShield}, {"Shield", 20}};
+        fighter->isControllable = false;
+        fighter->isNPC = npc;
+        fighter->NPCID = 31;
+        fighter->myTeam = team;
+        fighter->IsBoss = boss;
+        if (referee && registered) referee->RegisterActor(name, net);
+        packs.Frames(2);  // started, then its board's first step
+        return fighter;
+    }
+    static ArenaNetwork& Net(ActionActor* f) { return *f->Object().GetComponent<ArenaNetwork>(); }
+    static bool BarsShown(PlayerBoard* b) { return b->HPLabel->Object().Parent()->ActiveSelf(); }
+
+    FighterPacks packs;
+    PoolManager* pool = nullptr;
+    ArenaReferee* referee = nullptr;
+};
+
+TEST_F(Boards, WhoShowsWhatInBattle) {
+    Battle();
+    struct Case {
+        bool npc;
+        int team;
+        bool boss;
+        bool bars, enemyTint;
+    };
+    for (Case c : {Case{true, 1, true, true, true}, Case{true, 1, false, false, true},
+                   Case{true, 0, false, false, false}, Case{false, 0, false, false, false},
+                   Case{false, 1, false, true, false}}) {
+        ActionActor* host = Spawn("NPC" + std::to_string(c.team), c.npc, c.team, c.boss);
+        PlayerBoard* board = host->playerBoard.Get();
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->Object().GetTransform().Parent(),
+                  &UIGameRoom::GetInstance()->BattlePage->GetTransform());
+        EXPECT_EQ(BarsShown(board), c.bars) << c.npc << c.team << c.boss;
+        EXPECT_TRUE(board->NameLabel->Object().ActiveSelf());
+        EXPECT_FALSE(board->SkillNameLabel->Object().ActiveSelf());
+        EXPECT_EQ(board->NameLabel->Text(), c.npc ? "石像鬼" : "")
+            << "a player without a room owner has no name";
+        EXPECT_EQ(board->BG->GetColor() == (platform::Color{1, 0.1f, 0.1f, 1}), c.enemyTint);
+        EXPECT_EQ(board->followObject->Name(), "Bip001 chest");
+    }
+    // The settings change: names of enemies go, allied computer-controlled fighters show their bars.
+    ActionActor* ally = Spawn("NPC7", true, 0);
+    ActionActor* enemy = Spawn("NPC8", true, 1);
+    ally->playerBoard->UpdateShowOrNot(false, true, true, true);
+    enemy->playerBoard->UpdateShowOrNot(false, true, true, true);
+    EXPECT_TRUE(BarsShown(ally->playerBoard.Get()));
+    EXPECT_FALSE(enemy->playerBoard->NameLabel->Object().ActiveSelf());
+
+    // The own fighter never has one.
+    platform::SceneObject* own = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
+    packs.Frames(1);
+    EXPECT_FALSE(own->GetComponent<ActionActor>()->playerBoard);
+}
+
+TEST_F(Boards, BarsFollowTheStatusTable) {
+    Battle();
+    ActionActor* host = Spawn("NPC1", true, 1, true);
+    PlayerBoard* board = host->playerBoard.Get();
+    EXPECT_FLOAT_EQ(board->HPLabel->FillAmount(), 0.25f);
+    EXPECT_FALSE(board->SPLabel->Object().ActiveSelf()) << "MaxShield 0 switches the shield bar off";
+    Net(host).actorStatus["MaxShield"] = 100;
+    Net(host).actorStatus["Shield"] = 40;
+    Net(host).actorStatus["MaxHP"] = 0;
+    packs.Frames(1);
+    EXPECT_FALSE(board->SPLabel->Object().ActiveSelf()) << "and it stays off";
+    EXPECT_FLOAT_EQ(board->HPLabel->FillAmount(), 0) << "no maximum, an empty bar";
+
+    // Retired with its host; the pooled copy serves the next fighter with its shield bar back on.
+    host->Object().SetActive(false);
+    packs.Frames(1);
+    EXPECT_FALSE(board->Object().ActiveSelf());
+    EXPECT_TRUE(board->Object().GetComponent<PoolingObject>()->IsDead);
+    host->Object().SetActive(true);
+    packs.Frames(1);
+    EXPECT_FALSE(board->Object().ActiveSelf()) << "a board never comes back to its host";
+
+    ActionActor* next = Spawn("NPC2", true, 1, true, true, 50);
+    ASSERT_EQ(next->playerBoard.Get(), board) << "the pool hands the free copy out again";
+    EXPECT_TRUE(board->SPLabel->Object().ActiveSelf());
+    EXPECT_FLOAT_EQ(board->SPLabel->FillAmount(), 0.4f);
+
+    // A player's shield is its shield buff's points; without one the bar keeps what it showed.
+    ActionActor* player = Spawn("User5", false, 1, false, true, 80);
+    BuffRecord shield;
+    shield.Type = static_cast<int>(BuffType::SHIELD);
+    shield.Extend = 20.9f;
+    player->buffPool.push_back(shield);
+    packs.Frames(1);
+    EXPECT_FLOAT_EQ(player->playerBoard->SPLabel->FillAmount(), 0.25f);
+    player->buffPool.clear();
+    packs.Frames(1);
+    EXPECT_FLOAT_EQ(player->playerBoard->SPLabel->FillAmount(), 0.25f);
+
+    // A host the referee does not know shows empty bars.
+    ActionActor* stranger = Spawn("NPC9", true, 1, true, false);
+    EXPECT_EQ(stranger->playerBoard->HPLabel->FillAmount(), 0);
+}
+
+TEST_F(Boards, BoardsHangOverTheirHostOnScreen) {
+    Battle();
+    ActionActor* host = Spawn("NPC1", true, 1, true);
+    PlayerBoard* board = host->playerBoard.Get();
+    host->GetTransform().SetPosition({0, 0, 10});
+    packs.Frames(1);
+    Vector3 placed = board->Object().GetTransform().Position();
+    EXPECT_EQ(placed.z, 0);
+    EXPECT_NE(placed, board->OutOfScreen);
+    // Behind the camera it is parked out of sight, not drawn mirrored.
+    host->GetTransform().SetPosition({0, 0, -10});
+    packs.Frames(1);
+    EXPECT_EQ(board->Object().GetTransform().Position(), board->OutOfScreen);
+}
+
+TEST_F(Boards, LobbyBoardsHideBeyondTheirReach) {
+    RelayManager::stageType() = RelayManager::StageType::Lobby;
+    platform::CreateObject("Lobby")->AddComponent<LobbyMain>();
+    platform::SceneObject* me = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
+    me->SetName("User" + std::to_string(platform::net::MultiplayerClient::Get().LocalPlayer().ActorNumber()));
+    packs.Frames(1);
+    ActionActor* other = Spawn("User9", false, 0);
+    EXPECT_FALSE(other->playerBoard) << "the lobby's start-up makes no board";
+    other->CreatePlayerBoard();
+    PlayerBoard* board = other->playerBoard.Get();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->Object().Name(), "PlayerBoard2");
+    EXPECT_EQ(board->UserPlayerTransform.Get(), me);
+    for (auto [distance, parked] : {std::pair{20.5f, true}, std::pair{19.5f, false}}) {
+        other->GetTransform().SetLocalPosition({0, 0, distance});
+        packs.Frames(1);
+        EXPECT_EQ(board->Object().GetTransform().Position() == board->OutOfScreen, parked) << distance;
+    }
+    EXPECT_FALSE(board->HPLabel->Object().ActiveSelf()) << "no bars outside battle";
+
+    board->Recycle();
+    EXPECT_FALSE(board->Object().ActiveSelf());
+    EXPECT_FALSE(board->followObject);
+}
+
+}  // namespace
