@@ -282,6 +282,14 @@ TEST_F(FighterFrame, TheRightStickTurnsTheCameraAtTheSpeedSettingWithinThePitchL
         packs.Seconds(1);
         EXPECT_NEAR(camera.LocalEulerAngles().x, pitch, 0.01f) << push;
     }
+    // A mouse moving fast enough takes over from the stick: 10 pixels a frame read 1 on "Mouse X".
+    VirtualInput::SetStick(Stick::Right, {-1, 0});
+    float yaw = camera.LocalEulerAngles().y;
+    for (int frame = 1; frame <= 30; ++frame) {
+        platform::Input::Script().MoveMouse({10.0f * static_cast<float>(frame), 0});
+        Step();
+    }
+    EXPECT_NEAR(camera.LocalEulerAngles().y, yaw + 50, 1) << "100 degrees a second, the stick left out";
 }
 
 TEST_F(FighterFrame, TheLockButtonCyclesThroughLivingOpponentsAndADownOneReleasesIt) {
