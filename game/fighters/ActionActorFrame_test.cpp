@@ -422,6 +422,18 @@ TEST_F(FighterFrame, InPostAttackTheStickNeitherTurnsNorWalksButHeldSkillsFire) 
     EXPECT_GT(own->CD_Q, 0);
     VirtualInput::SetButtonUp("CB_Q");
 
+    // A fighter whose model last played the knocking clip can neither walk nor attack out of it.
+    own->CD_Q = 0;
+    own->CurrentActionState(A::Idle);
+    own->AC->PlayAnimation("Knocking");
+    VirtualInput::SetButtonDown("CB_Q");
+    Step();
+    VirtualInput::SetButtonUp("CB_Q");
+    EXPECT_EQ(own->CurrentActionState(), A::KnockDown);
+    EXPECT_EQ(LastClip(*own), "KnockDown");
+    EXPECT_LE(own->CD_Q, 0);
+    ExpectNear(At(*own), {0, 0, 0});
+
     // F10 released dumps the battle's damage totals.
     referee->totalDamage["User1"] = -30;
     platform::Input::Script().PressKey(platform::KeyCode::F10);
