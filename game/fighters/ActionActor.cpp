@@ -258,7 +258,6 @@ void ActionActor::Start() {
         SkillID_T = kPlayerSkillT;
     SetUpSkillSlots();
     CreatePlayerBoard();
-    // After the overhead board.
     AddPassiveRecords();
 }
 

@@ -98,6 +98,8 @@ public:
     float lastMagnitude = 0;
     // The camera anchor that follows the own fighter; set by the battle or the lobby when it is spawned.
     platform::Handle<FollowTargetFixed> CameraPosition;
+    // The buff ids as they stood when this frame's countdown began; kept to spare a per-frame allocation.
+    std::vector<int> buffCountdown;
 
     // ---- Reactions and clip events ----
 
@@ -121,8 +123,6 @@ public:
     // A computer-controlled fighter's own shield row, built at start; none without a shield.
     std::optional<BuffData::BuffDataInfo> NPC_ShieldDataInfo;
     platform::Handle<platform::SceneObject> NPC_ShieldFX;
-    // Buffs of this time or longer never run out.
-    static constexpr float kPermanentBuffTime = 999;
 
     // ---- Hit volumes and attack events ----
     // The volumes this fighter made and that still act; made empty when the fighter starts.
@@ -238,6 +238,9 @@ public:
     void PreloadChargePrefab(int skillID);
     // The overhead board: none for the own fighter, the rank board in the lobby, the battle board otherwise.
     void CreatePlayerBoard();
+    // The local player's room-member "Team", 0 before it is published; a fighter with that myTeam is on the
+    // local player's side.
+    static int32_t LocalPlayerTeam();
 
     // ---- Buffs, shields and passives ----
     // A held id is refreshed (full time, one more stack up to the limit); an unknown id only redraws icons.
@@ -262,8 +265,6 @@ public:
     // then (after the board) the passive records; the referee makes the passives again on revive.
     void BuildNPCShield();
     void AddPassiveRecords();
-    // The frame step's countdown: records below the permanent time lose dt and go at 0 or less.
-    void CountDownBuffs(float dt);
 
     // ---- Hit volumes and attack events ----
     // Takes, places and arms one hit volume of that id for the step applied last.
@@ -365,8 +366,6 @@ private:
 
     // ---- Buffs, shields and passives ----
     void AddNewBuff(const BuffData::BuffDataInfo& row, int buffLevel);
-    // The countdown's ids, kept so that it allocates nothing once grown.
-    std::vector<int> buffWalk_;
 
     int32_t _currentActioneState = Idle;
 };

@@ -144,20 +144,6 @@ void ActionActor::RemoveBuffs() {
     RefreshBuffUI();
 }
 
-void ActionActor::CountDownBuffs(float dt) {
-    // A removal can take other records with it (an aura's own hand-out): walk the ids as they stood.
-    buffWalk_.clear();
-    for (const BuffRecord& b : buffPool)
-        buffWalk_.push_back(b.ID);
-    for (int id : buffWalk_) {
-        auto held =
-            std::find_if(buffPool.begin(), buffPool.end(), [&](const BuffRecord& b) { return b.ID == id; });
-        if (held == buffPool.end() || held->Time >= kPermanentBuffTime) continue;
-        held->Time -= dt;
-        if (held->Time <= 0) RemoveBuff(id);
-    }
-}
-
 bool ActionActor::HasBuff(int buffID) const {
     return std::any_of(buffPool.begin(), buffPool.end(), [&](const BuffRecord& b) { return b.ID == buffID; });
 }

@@ -122,7 +122,7 @@ TEST_F(Buffs, AHeldBuffIsRefreshedStackedUpToItsLimitAndKeepsItsTickPhase) {
     ASSERT_TRUE(heal.FX);
     EXPECT_EQ(heal.FX->GetTransform().Parent(), &f->GetTransform());
 
-    f->CountDownBuffs(3);
+    heal.Time = 4;
     heal.Extend = 1.25f;  // the referee's tick clock
     platform::SceneObject* fx = heal.FX.Get();
     for (int expected : {2, 2}) {
@@ -140,23 +140,29 @@ TEST_F(Buffs, AHeldBuffIsRefreshedStackedUpToItsLimitAndKeepsItsTickPhase) {
     EXPECT_TRUE(packs.run.Log().Contains("Missing Buff Infomation: 4242"));
 }
 
-TEST_F(Buffs, TimesRunOutExceptPermanentOnesAndTheWalkGoesOnPastRemovals) {
+TEST_F(Buffs, TimesRunOutInTheMatchExceptPermanentOnes) {
     ActionActor* f = Fighter("Hero");
     ASSERT_NE(f, nullptr);
-    for (int id : {102, 103, 104, 101})
-        f->AddBuff(id, 1);
-    f->CountDownBuffs(0.6f);  // 103 of duration 0 goes at the first count
     auto ids = [&] {
         std::vector<int> out;
         for (const BuffRecord& b : f->buffPool)
             out.push_back(b.ID);
         return out;
     };
+    referee->GameState = ArenaGameState::Ready;
+    for (int id : {102, 103, 104, 101})
+        f->AddBuff(id, 1);
+    packs.Seconds(2);
+    EXPECT_EQ(ids(), (std::vector<int>{102, 103, 104, 101})) << "timers stand still outside the match";
+    EXPECT_FLOAT_EQ(f->buffPool[3].Time, 10);
+
+    referee->GameState = ArenaGameState::GameStart;
+    packs.Frames(1);  // duration 0 goes at the first frame that counts, and the walk goes on past it
     EXPECT_EQ(ids(), (std::vector<int>{102, 104, 101}));
-    EXPECT_FLOAT_EQ(f->buffPool[2].Time, 9.4f) << "the record after the removed one still counts";
-    f->CountDownBuffs(0.6f);
+    EXPECT_LT(f->buffPool[2].Time, 10);
+    packs.Seconds(1);
     EXPECT_EQ(ids(), (std::vector<int>{102, 101}));
-    f->CountDownBuffs(5000);
+    packs.Seconds(9);
     EXPECT_EQ(ids(), (std::vector<int>{102}));
     EXPECT_FLOAT_EQ(f->buffPool[0].Time, 999);
 }

@@ -1,4 +1,5 @@
 // The frame step, movement, the camera and lock-on.
+#include <algorithm>
 #include <cmath>
 
 #include "game/arena/ArenaMain.h"
@@ -32,6 +33,7 @@ constexpr float kKnockSpeed = 30;
 constexpr float kDownSeconds = 3;
 constexpr float kTurnRate = 20;
 constexpr float kCameraTurn = 10;
+constexpr float kPermanentBuff = 999;
 
 struct SlotKeys {
     const char* letter;
@@ -113,6 +115,21 @@ Vector3 Flat(Vector3 v) {
 }
 
 using A = ActionActor;
+
+// Records from 999 s on never run out. A removal may take other records with it (an aura's hand-out),
+// so the walk goes by the ids as they stood; ids are unique in the pool.
+void CountDownBuffs(ActionActor& f, float dt) {
+    f.buffCountdown.clear();
+    for (const BuffRecord& record : f.buffPool)
+        f.buffCountdown.push_back(record.ID);
+    for (int id : f.buffCountdown) {
+        auto held = std::find_if(f.buffPool.begin(), f.buffPool.end(),
+                                 [id](const BuffRecord& record) { return record.ID == id; });
+        if (held == f.buffPool.end() || held->Time >= kPermanentBuff) continue;
+        held->Time -= dt;
+        if (held->Time <= 0) f.RemoveBuff(id);
+    }
+}
 
 // A computer-controlled fighter on the master client runs its own knock-back, death and clips.
 void MasterNPCStep(ActionActor& f, float dt) {
@@ -331,7 +348,7 @@ void ActionActor::Update() {
     if (ArenaMain::Instance()) {
         for (float* cd : {&CD_Q, &CD_W, &CD_E, &CD_R, &CD_T})
             *cd -= dt;
-        CountDownBuffs(dt);
+        CountDownBuffs(*this, dt);
         UpdateDamageVolumes();
     }
 

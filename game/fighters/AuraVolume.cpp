@@ -7,6 +7,7 @@
 #include "game/data/tables/BuffData.h"
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/PooledCopies.h"
+#include "game/fighters/TemplateJson.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneObject.h"
@@ -19,19 +20,10 @@ bool MatchRuns() {
     return referee && referee->GameState == ArenaGameState::GameStart;
 }
 
-// Reads "buffID" and "attachPlayer" when a template sets them; the owner sets the rest.
+// The owner sets the aura up when it takes the copy; a template may only say whether it follows.
 platform::Status AddAuraVolume(platform::SceneObject& object, const platform::Json& properties,
                                const platform::AssetResolver&) {
-    auto* aura = object.AddComponent<AuraVolume>();
-    if (auto it = properties.find("buffID"); it != properties.end()) {
-        if (!it->is_number_integer()) return platform::Status::Failure("buffID: expected integer");
-        aura->buffID = it->get<int>();
-    }
-    if (auto it = properties.find("attachPlayer"); it != properties.end()) {
-        if (!it->is_boolean()) return platform::Status::Failure("attachPlayer: expected boolean");
-        aura->attachPlayer = it->get<bool>();
-    }
-    return platform::Success();
+    return template_json::Read(properties, "attachPlayer", object.AddComponent<AuraVolume>()->attachPlayer);
 }
 
 }  // namespace

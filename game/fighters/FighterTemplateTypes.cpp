@@ -105,13 +105,13 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
     AvatarController::RegisterTemplateType(types);
     ActionActor::RegisterTemplateType(types);
     Weapon::RegisterTemplateType(types);
-    AuraVolume::RegisterTemplateType(types);
     CameraPath::RegisterTemplateType(types);
     Actor::RegisterTemplateType(types);
     DamageVolume::RegisterTemplateType(types);
     ProjectileGenerator::RegisterTemplateType(types);
     Projectile::RegisterTemplateType(types);
     Homing::RegisterTemplateType(types);
+    AuraVolume::RegisterTemplateType(types);
     RegisterPhysicsTypes(types);
     PlayerBoard::RegisterTemplateType(types);
     types.Register("VoiceProfile", AddVoiceProfile);

@@ -220,11 +220,10 @@ TEST_F(AITest, TheCycleStepsOnlyInTheMatchAndItsStatesAndAStunPausesItsWait) {
         enemy->GetTransform().SetLocalPosition(moved);
         if (stun) {
             packs.Seconds(1);
-            self->stunTime = 3;  // the frame step ends a stun whose time is used up
-            self->CurrentActionState(ActionActor::Stun);
-            packs.Seconds(2);
+            self->SetStun(2);
+            packs.Seconds(1.9);
+            EXPECT_EQ(self->CurrentActionState(), ActionActor::Stun);
             EXPECT_NE(ai->aiStrategy.targetPosition, moved);
-            self->CurrentActionState(ActionActor::Idle);
         }
         EXPECT_TRUE(packs.run.StepUntil([&] { return ai->aiStrategy.targetPosition == moved; }));
         double took = Now() - started;
@@ -425,6 +424,64 @@ TEST_F(AITest, ACastPressesUpToItsDrawnComboCount) {
         longest = std::max(longest, frames);
     }
     EXPECT_NEAR(longest * packs.run->GetTime().DeltaTime(), 3.0, 0.05);
+}
+
+// The song slot R starts singing with its first press; the entry feeds its power once a second, then casts.
+TEST_F(AITest, ASongIsFedOnceASecondThenCast) {
+    ActionActor* f = Fighter("NPC1", 1, {});
+    ActionAI* ai = AI(f);
+    Net(f)->SetStatus("MaxSP", 0);
+    f->SkillID_R = 300;
+    f->isSong_R = true;
+    f->CD_Max_R = 5;
+    ai->aiStrategy.castRangeMin = 0;
+    ai->aiStrategy.castRangeMax = 6;
+    ai->aiStrategy.targetPosition = f->GetTransform().Forward() * 2.0f;
+    ai->aiStrategy.aiSkill.id = Slot::R;
+    ai->aiStrategy.aiSkill.songSec = 4;
+    ai->aiStrategy.aiSkill.songPower = 100;
+
+    platform::Task cast = ai->CastSkillStrategy();
+    ASSERT_TRUE(cast.Step());
+    EXPECT_EQ(f->CurrentActionState(), ActionActor::Singing);
+    EXPECT_EQ(f->AC->GetLastAnimationName(), "Sing");
+    EXPECT_EQ(f->Sing_Index, 3);
+    EXPECT_FLOAT_EQ(f->CD_R, 5);
+    EXPECT_EQ(f->lastInput, "") << "a song start leaves the last input";
+    EXPECT_FLOAT_EQ(f->NPC_SingPower, 0);
+
+    // A press of E while singing feeds 3 and casts nothing.
+    f->SkillID_E = 200;
+    f->NpcUseSkillE();
+    EXPECT_FLOAT_EQ(f->NPC_SingPower, 3);
+    EXPECT_EQ(f->CurrentActionState(), ActionActor::Singing);
+    f->NPC_SingPower = 0;
+
+    std::vector<double> fed;
+    double start = Now();
+    float before = 0;
+    for (;;) {
+        bool running = cast.Step();
+        if (f->NPC_SingPower != before) {
+            fed.push_back(Now() - start);
+            EXPECT_FLOAT_EQ(f->NPC_SingPower - before, 25);
+            before = f->NPC_SingPower;
+        }
+        if (!running) break;
+        packs.Frames(1);
+    }
+    ASSERT_EQ(fed.size(), 4u);
+    for (size_t i = 0; i < fed.size(); ++i)
+        EXPECT_NEAR(fed[i], i + 1.0, 0.1);
+    EXPECT_EQ(f->Sing_Power, 100);
+
+    // Without seconds the song is cast in the step of the press that started it.
+    f->CurrentActionState(ActionActor::Idle);
+    f->CD_R = 0;
+    f->Sing_Power = -1;
+    ai->aiStrategy.aiSkill.songSec = 0;
+    EXPECT_EQ(Run(ai->CastSkillStrategy()), 0);
+    EXPECT_EQ(f->Sing_Power, 0);
 }
 
 }  // namespace

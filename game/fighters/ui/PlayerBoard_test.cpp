@@ -5,15 +5,20 @@
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/arena/UIGameRoom.h"
+#include "game/data/tables/SkillComponentData.h"
 #include "game/fighters/ActionActor.h"
+#include "game/fighters/ui/SkillIconFixture.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/realtime/RelayManager.h"
 #include "game/services/LanguageLoader.h"
 #include "game/services/PoolManager.h"
+#include "game/startup/ScreenReport.h"
 #include "game/testing/FighterFixture.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Collider.h"
+#include "platform/multiplayer/NetworkView.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
@@ -104,8 +109,7 @@ TEST_F(Boards, WhoShowsWhatInBattle) {
     // The settings change: names of enemies go, allied computer-controlled fighters show their bars.
     ActionActor* ally = Spawn("NPC7", true, 0);
     ActionActor* enemy = Spawn("NPC8", true, 1);
-    ally->playerBoard->UpdateShowOrNot(false, true, true, true);
-    enemy->playerBoard->UpdateShowOrNot(false, true, true, true);
+    ArenaMain::Instance()->UpdateShowOrNot(false, true, true, true);
     EXPECT_TRUE(BarsShown(ally->playerBoard.Get()));
     EXPECT_FALSE(enemy->playerBoard->NameLabel->Object().ActiveSelf());
 
@@ -194,9 +198,89 @@ TEST_F(Boards, LobbyBoardsHideBeyondTheirReach) {
     }
     EXPECT_FALSE(board->HPLabel->Object().ActiveSelf()) << "no bars outside battle";
 
+    // Scenery between the two avatars hides the board; a trigger does not.
+    auto* wall = platform::CreateObject("Wall");
+    wall->GetTransform().SetPosition({0, 1, 10});
+    auto* box = wall->AddComponent<platform::BoxCollider>();
+    box->size = {10, 10, 1};
+    packs.Frames(2);
+    EXPECT_EQ(board->Object().GetTransform().Position(), board->OutOfScreen);
+    box->isTrigger = true;
+    packs.Frames(2);
+    EXPECT_NE(board->Object().GetTransform().Position(), board->OutOfScreen);
+
     board->Recycle();
     EXPECT_FALSE(board->Object().ActiveSelf());
     EXPECT_FALSE(board->followObject);
+}
+
+TEST_F(Boards, TheTextViewReadsTheButtonsAndTheBoardsNearby) {
+    Battle();
+    ASSERT_TRUE(SkillComponentData::GetInstance().SetSkillComponentDataInfo(
+        R"([{"id": 100, "animationName": "Idle", "useSP": 30, "cdTimeMs": 2000},
+            {"id": 999999, "animationName": "Idle"}])"));
+    LanguageLoader::GetInstance().AddNewEntries(
+        R"({"SkillComponentName_100": "橫斬", "SkillComponentName_-1": "無技能"})");
+    UIGameRoom* room = UIGameRoom::GetInstance();
+    platform::Handle<SkillIcon>* handles[] = {&room->SkillIconQ, &room->SkillIconW, &room->SkillIconT};
+    const char* letters[] = {"Q", "W", "T"};
+    for (int i = 0; i < 3; ++i)
+        *handles[i] = SkillIconFixture::Make(&room->Object(), letters[i])->HandleOf<SkillIcon>();
+    room->SkillIconT->NameLabel->SetText("絕技");
+
+    platform::SceneObject* made = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
+    auto* own = made->GetComponent<ActionActor>();
+    made->AddComponent<ArenaPlayerNetwork>()->actorStatus = {{"SP", 40}, {"MaxSP", 100}};
+    own->isControllable = true;
+    own->SkillID_Q = 100;
+    packs.Frames(1);
+    ASSERT_EQ(room->SkillIconQ->Host.Get(), own) << "the own fighter's start binds the buttons";
+
+    Spawn("NPC1", true, 1, true)->GetTransform().SetPosition({0, 0, 10});
+    Spawn("NPC2", true, 1, true)->GetTransform().SetPosition({0, 0, 25});  // beyond the reach
+    Spawn("NPC3", true, 0)->GetTransform().SetPosition({0, 0, 5});
+    own->CD_Q = 1;
+    packs.Frames(1);
+    EXPECT_EQ(ScreenReport::DescribeBattle(),
+              "Q 橫斬 30 cd 50% | W 無技能 ready | T 絕技 ready || 石像鬼 | 石像鬼 HP 25% enemy");
+    own->CD_Q = 0;
+    own->Object().GetComponent<ArenaNetwork>()->actorStatus["SP"] = 10;
+    packs.Frames(1);
+    EXPECT_EQ(ScreenReport::DescribeBattle().rfind("Q 橫斬 30 grey | W", 0), 0u);
+}
+
+TEST_F(Boards, APlayersBoardsReadItsOwner) {
+    auto& client = platform::net::MultiplayerClient::Get();
+    client.SetNickName("阿明");
+    ASSERT_TRUE(client.SetOfflineMode(true));
+    client.CreateRoom("R", {}, nullptr);
+    ASSERT_TRUE(packs.run.StepUntil([&] { return client.InRoom(); }));
+    client.SetLocalPlayerProperties({{"Team", 0}, {"RankLevel", 12}});
+    LanguageLoader::GetInstance().AddNewEntries(R"({"RankTitle_12": "白銀"})");
+    packs.Frames(1);
+    auto spawnOwned = [&] {
+        platform::SceneObject* made = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
+        auto* view = made->AddComponent<platform::net::NetworkView>();
+        view->SetViewID(client.LocalPlayer().ActorNumber() * platform::net::kViewIdsPerActor + 7);
+        made->GetComponent<ActionActor>()->isControllable = false;
+        packs.Frames(1);
+        return made->GetComponent<ActionActor>();
+    };
+
+    Battle();
+    PlayerBoard* board = spawnOwned()->playerBoard.Get();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->NameLabel->Text(), "阿明");
+    EXPECT_EQ(board->BG->GetColor(), platform::Color::White()) << "the owner is on the local player's team";
+
+    // In the lobby the rank board also shows the owner's rank title.
+    RelayManager::stageType() = RelayManager::StageType::Lobby;
+    platform::CreateObject("Lobby")->AddComponent<LobbyMain>();
+    ActionActor* avatar = spawnOwned();
+    avatar->CreatePlayerBoard();
+    ASSERT_TRUE(avatar->playerBoard);
+    EXPECT_EQ(avatar->playerBoard->NameLabel->Text(), "阿明");
+    EXPECT_EQ(avatar->playerBoard->RankLevelLabel->Text(), "白銀");
 }
 
 }  // namespace
