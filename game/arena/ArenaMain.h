@@ -2,7 +2,9 @@
 // The battle scene's controller. For now only what the settings screen and the server operations need of
 // it: the registered instance, the battle's message box, the sign-up call, the ranked-match result code, the
 // overhead-board switches and the way out of the battle.
+#include <array>
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/engine/AudioClip.h"
@@ -10,6 +12,9 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
 
+namespace platform {
+class UISprite;
+}
 namespace platform::net {
 class RemoteCall;
 }
@@ -42,7 +47,9 @@ public:
     // and nothing is sent.
     void AddBuff(const std::string& sourceName, const std::string& targetName, int buffID);
     void RemoveBuff(const std::string& sourceName, const std::string& targetName, int buffID);
-    // Redraws the buff icons of HUD slot 0 (own), 1 or 2 (allies) from the fighter's buffs.
+    // The HUD's buff icons: row 0 the own fighter, rows 1 and 2 the allies; set by the battle's HUD.
+    std::array<std::vector<platform::Handle<platform::UISprite>>, 3> buffIcons;
+    // Redraws row `slot` from the fighter's buffs that show an icon, in pool order; the rest are hidden.
     void RefreshBuffUI(int slot, ActionActor& fighter);
 
     void UpdateShowOrNot(bool isShowEnemyName, bool isShowEnemyHP, bool isShowAllyName, bool isShowAllyNPCHP);

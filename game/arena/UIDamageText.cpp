@@ -4,6 +4,7 @@
 
 #include "game/services/PoolingObject.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/DistortionAndBloom.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -64,6 +65,10 @@ void UIDamageText::LateUpdate() {
     if (seen && follow)
         if (platform::UICamera* ui = platform::UICamera::Main()) {
             platform::Vector3 screen = seen->WorldToScreenPoint(follow->GetTransform().Position());
+            // The effect layer renders at a fraction of the screen.
+            if (platform::DistortionAndBloom* layer = platform::DistortionAndBloom::Current();
+                layer && layer->IsActiveAndEnabled() && layer->resolutionFactor > 0)
+                screen = screen * (1 / layer->resolutionFactor);
             if (screen.z > 0) {
                 platform::Vector3 world = ui->ScreenToWorldPoint(screen);
                 at = {world.x, world.y, 0};

@@ -252,9 +252,13 @@ void ActionActor::Start() {
     if (RelayManager::stageType() == RelayManager::StageType::Lobby) return;
 
     CanRevive = true;
-    if (!isNPC) SkillID_T = kPlayerSkillT;
+    if (isNPC)
+        BuildNPCShield();
+    else
+        SkillID_T = kPlayerSkillT;
     SetUpSkillSlots();
     CreatePlayerBoard();
+    AddPassiveRecords();
 }
 
 void ActionActor::OnDestroy() {

@@ -342,5 +342,8 @@ private:
     // ---- Hit volumes and attack events ----
     platform::Task _flickr();
 
+    // ---- Buffs, shields and passives ----
+    void AddNewBuff(const BuffData::BuffDataInfo& row, int buffLevel);
+
     int32_t _currentActioneState = Idle;
 };

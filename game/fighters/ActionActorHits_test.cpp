@@ -137,6 +137,7 @@ TEST_F(Hits, AStunRetiresAttachedWatchedVolumesOnly) {
     DamageVolume* attached = Last();
     fighter->CreateDamageVolume(7);
     DamageVolume* placed = Last();
+    fighter->woundTime = fighter->stunTime = 5;  // held while the frames run
     fighter->CurrentActionState(ActionActor::Wound);
     packs.Frames(2);
     EXPECT_TRUE(attached->Object().ActiveSelf()) << "a wound retires nothing";
@@ -228,8 +229,13 @@ TEST_F(Hits, TwoQuickHitsShowTwoNumbersAndOneBlink) {
             number->followObject->GetTransform().Position() - fighter->GetTargetTransform()->Position();
         EXPECT_TRUE(at.y >= 0.5f && at.y <= 0.7f && std::abs(at.x) <= 0.5f && std::abs(at.z) <= 0.5f);
     }
-    EXPECT_EQ(pool->PoolingObjects["Number"][1]->GetComponent<UIDamageText>()->Value, 50);
+    auto label = [&](int i) {
+        return pool->PoolingObjects["Number"][i]->Object().GetComponent<platform::UILabel>()->Text();
+    };
+    EXPECT_EQ(label(1), "") << "blank until its first frame";
+    EXPECT_NE(label(0), "-120") << "still counting";
     packs.Seconds(0.2);
+    EXPECT_EQ(label(0), "-120");
     EXPECT_FALSE(fighter->isFlickr) << "one blink of 0.25 s";
     EXPECT_EQ(body->GetMaterial()->GetColor("_OverlayColor"), (platform::Color{0, 0, 0, 0}));
     packs.Seconds(1);
@@ -263,7 +269,8 @@ TEST_F(Hits, TrailsStartAtTheLeadingWeapon) {
                                        : nullptr;
     ASSERT_NE(trail, nullptr) << "made as a child of the fighter";
     EXPECT_EQ(trail->GetTransform().Position(), (Vector3{-1, 1, 1})) << "raised to a height of 1";
-    platform::Quaternion expected = platform::Quaternion::Euler(0, 30, 0) * platform::Quaternion::Euler(0, 180, -90);
+    platform::Quaternion expected =
+        platform::Quaternion::Euler(0, 30, 0) * platform::Quaternion::Euler(0, 180, -90);
     for (Vector3 axis : {Vector3::Forward(), Vector3::Up()})
         EXPECT_LT(((trail->GetTransform().Rotation() * axis) - (expected * axis)).SqrMagnitude(), 1e-6f);
     EXPECT_FLOAT_EQ(fighter->AS->Volume(), 0.5f) << "another player's swing is quieter";
@@ -280,6 +287,38 @@ TEST_F(Hits, TrailsStartAtTheLeadingWeapon) {
     int children = fighter->Object().GetTransform().ChildCount();
     fighter->CB_WhoopStab();
     EXPECT_EQ(fighter->Object().GetTransform().ChildCount(), children) << "no sound, no trail";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Hits, StepsSoundForTheOwnFighterAndEffectsTakeTheFightersPlace) {
+    auto plays = [] { return platform::AudioSystem::Current().PlayLog().size(); };
+    size_t before = plays();
+    fighter->isControllable = false;
+    fighter->CB_Step();
+    EXPECT_EQ(plays(), before) << "only the own fighter's steps sound";
+    fighter->isControllable = true;
+    fighter->CB_Step();
+    ASSERT_EQ(plays(), before + 1);
+    float pitch = fighter->AS->Pitch();
+    EXPECT_TRUE(pitch >= 0.8f && pitch <= 1.3f) << pitch;
+
+    fighter->CB_SFX("dash");
+    ASSERT_EQ(plays(), before + 2);
+    EXPECT_EQ(platform::AudioSystem::Current().PlayLog().back().clipName, "dash");
+    fighter->CB_SFX("no such sound");
+    EXPECT_EQ(plays(), before + 2);
+
+    fighter->GetTransform().SetPosition({1, 0, 2});
+    fighter->GetTransform().SetLocalScale({2, 2, 2});
+    fighter->CB_FX("_target");
+    ASSERT_EQ(Copies("_target"), 1);
+    const platform::Transform& fx = pool->PoolingObjects["_target"][0]->GetTransform();
+    EXPECT_EQ(fx.Position(), (Vector3{1, 0, 2}));
+    EXPECT_EQ(fx.LocalScale(), (Vector3{2, 2, 2}));
+    fighter->CB_FX("no such effect");
 }
 
 }  // namespace

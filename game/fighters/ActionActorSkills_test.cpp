@@ -16,6 +16,9 @@
 #include "game/services/PoolManager.h"
 #include "game/testing/FighterFixture.h"
 #include "platform/engine/Animation.h"
+#include "platform/engine/CharacterMover.h"
+#include "platform/multiplayer/NetworkView.h"
+#include "platform/testing/MultiplayerRig.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
 
@@ -52,7 +55,8 @@ protected:
             SongData::GetInstance().SetSongDataInfo(R"([{"id": 7, "audioName": "song_7", "songSkill": [
           {"threshold": 0, "skillID": 410, "chargePrefabName": "charge_a"},
           {"threshold": 50, "skillID": 411, "chargePrefabName": "charge_missing"}]}])"));
-        LanguageLoader::GetInstance().AddNewEntries(R"({"SkillName_7": "斬擊", "SkillName_8": "戰歌", "SkillComponentName_100": "橫斬",
+        LanguageLoader::GetInstance().AddNewEntries(
+            R"({"SkillName_7": "斬擊", "SkillName_8": "戰歌", "SkillComponentName_100": "橫斬",
              "SkillComponentName_200": "突刺"})");
         auto* battle = platform::CreateObject("Arena");
         battle->AddComponent<ArenaMain>();
@@ -393,9 +397,14 @@ SkillIcon* Button(ActionActor* host, const std::string& slot) {
     auto* name = platform::CreateObject("Name", root)->AddComponent<platform::UILabel>();
     name->SetText("場景名");
     icon->NameLabel = name->HandleOf<platform::UILabel>();
-    icon->SPLabel = platform::CreateObject("SP", root)->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
-    icon->Fill = platform::CreateObject("Fill", root)->AddComponent<platform::UISprite>()->HandleOf<platform::UISprite>();
-    icon->Icon = platform::CreateObject("Icon", root)->AddComponent<platform::UISprite>()->HandleOf<platform::UISprite>();
+    icon->SPLabel =
+        platform::CreateObject("SP", root)->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
+    icon->Fill = platform::CreateObject("Fill", root)
+                     ->AddComponent<platform::UISprite>()
+                     ->HandleOf<platform::UISprite>();
+    icon->Icon = platform::CreateObject("Icon", root)
+                     ->AddComponent<platform::UISprite>()
+                     ->HandleOf<platform::UISprite>();
     return icon;
 }
 
@@ -418,7 +427,8 @@ TEST_F(SkillSlots, SkillButtonsShowPriceCooldownAndTint) {
         std::string label = icon->SPLabel->Object().ActiveSelf() ? icon->SPLabel->Text() : "";
         EXPECT_EQ(label, c.price) << c.slotID << " " << c.buff;
         EXPECT_EQ(icon->NameLabel->Text(), c.slotID == 100 ? "橫斬" : "突刺");
-        EXPECT_EQ(icon->Icon->GetColor(), c.greyed ? grey : platform::Color::White()) << c.slotID << " " << c.sp;
+        EXPECT_EQ(icon->Icon->GetColor(), c.greyed ? grey : platform::Color::White())
+            << c.slotID << " " << c.sp;
         EXPECT_EQ(icon->NameLabel->GetColor(), icon->Icon->GetColor());
         EXPECT_FLOAT_EQ(icon->Fill->FillAmount(), c.cd > 0 ? 0.5f : 0);
     }
@@ -439,6 +449,86 @@ TEST_F(SkillSlots, SkillButtonsShowPriceCooldownAndTint) {
     packs.Frames(1);
     EXPECT_EQ(t->NameLabel->Text(), "場景名");
     EXPECT_EQ(idle->NameLabel->Text(), "場景名");
+}
+
+// Two clients in one room, each with both players' fighters ("User1" owned by client 0, "User2" by client
+// 1), the same steps and the match standing still, so that cooldowns can be compared exactly.
+class SkillSlotsOnline : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(rig.ConnectAll());
+        rig.Client(0).CreateRoom("R", {}, nullptr);
+        ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).InRoom(); }));
+        rig.Client(1).JoinRoom("R");
+        ASSERT_TRUE(rig.StepUntil(
+            [&] { return rig.Client(1).InRoom() && rig.Client(0).CurrentRoom()->PlayerCount() == 2; }));
+        for (int i = 0; i < 2; ++i)
+            rig.With(i, [&] {
+                ASSERT_TRUE(SkillComponentData::GetInstance().SetSkillComponentDataInfo(kSteps));
+                auto* arena = platform::CreateObject("Arena");
+                arena->AddComponent<ArenaMain>();
+                arena->AddComponent<ArenaReferee>();
+                for (int actor : {1, 2}) {
+                    platform::SceneObject* body = platform::CreateObject("User" + std::to_string(actor));
+                    body->AddComponent<platform::CharacterMover>();
+                    auto* fighter = body->AddComponent<ActionActor>();
+                    auto* view = body->AddComponent<platform::net::NetworkView>();
+                    auto* net = body->AddComponent<ArenaPlayerNetwork>();
+                    view->AddObserved(net);
+                    view->SetViewID(actor * platform::net::kViewIdsPerActor + 1);
+                    net->actorStatus = {{"HP", 100}, {"MaxHP", 100}, {"SP", 100}, {"MaxSP", 100}};
+                    fighter->isControllable = view->IsMine();
+                    fighter->SkillID_Q = 100;
+                    fighter->SkillID_W = 200;
+                    fighter->SkillID_E = 100;
+                    fighters[i][actor - 1] = fighter;
+                }
+            });
+        rig.StepFrames(2);
+    }
+    int SP(int client, int actor) {
+        return fighters[client][actor - 1]->Object().GetComponent<ArenaNetwork>()->Status("SP");
+    }
+
+    platform::testing::MultiplayerRig rig{2};
+    ActionActor* fighters[2][2] = {};
+};
+
+TEST_F(SkillSlotsOnline, ACastOnOneClientIsReplayedOnTheOther) {
+    ActionActor* caster = fighters[0][0];
+    ActionActor* copy = fighters[1][0];
+    ASSERT_TRUE(caster->isControllable);
+    ASSERT_FALSE(copy->isControllable);
+    // The copy is short of skill points: it pays what it can and still plays the cast.
+    copy->Object().GetComponent<ArenaNetwork>()->actorStatus["SP"] = 10;
+
+    rig.With(0, [&] {
+        caster->GetTransform().SetPosition({3, 0, 4});
+        caster->UseSkill("Q");
+    });
+    EXPECT_EQ(SP(0, 1), 70);
+    ASSERT_TRUE(rig.StepUntil([&] { return copy->currentSkill && copy->currentSkill->id == 100; }));
+    EXPECT_EQ(copy->CurrentActionState(), ActionActor::PreAttack);
+    EXPECT_EQ(copy->GetTransform().Position(), (Vector3{3, 0, 4}))
+        << "the cast starts from the caster's pose";
+    rig.StepFrames(4);  // the owner's stream brings its table
+    for (int client : {0, 1}) {
+        ActionActor* f = fighters[client][0];
+        EXPECT_EQ(SP(client, 1), 70) << client;
+        EXPECT_FLOAT_EQ(f->CD_Q, 2) << client;
+        EXPECT_FLOAT_EQ(f->CD_E, 2) << client << ": slot E holds the same step";
+        EXPECT_FLOAT_EQ(f->CD_W, 0) << client;
+        EXPECT_EQ(f->CurrentActionState(), ActionActor::PreAttack) << client;
+        EXPECT_EQ(f->currentSkill->id, 100) << client;
+    }
+    EXPECT_EQ(copy->lastInput, "") << "only the own player's uses set the last input";
+    EXPECT_EQ(fighters[1][1]->currentSkill, nullptr) << "the other player's fighter is untouched";
+
+    // Slot T: the caster starts its cooldown, the copy plays it without one.
+    rig.With(0, [&] { caster->UseSkill("T"); });
+    ASSERT_TRUE(rig.StepUntil([&] { return copy->currentSkill->id == ActionActor::kPlayerSkillT; }));
+    EXPECT_FLOAT_EQ(caster->CD_T, 0.5f);
+    EXPECT_FLOAT_EQ(copy->CD_T, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/fighters/ActionActor.h"
+#include "game/fighters/AuraVolume.h"
 #include "game/fighters/DamageVolume.h"
 #include "game/fighters/Homing.h"
 #include "game/fighters/Projectile.h"
@@ -109,6 +110,7 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
     ProjectileGenerator::RegisterTemplateType(types);
     Projectile::RegisterTemplateType(types);
     Homing::RegisterTemplateType(types);
+    AuraVolume::RegisterTemplateType(types);
     RegisterPhysicsTypes(types);
     PlayerBoard::RegisterTemplateType(types);
     types.Register("VoiceProfile", AddVoiceProfile);

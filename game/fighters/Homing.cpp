@@ -15,7 +15,7 @@
 namespace {
 
 void ClearTrail(platform::SceneObject& object) {
-    if (auto* trail = object.GetComponentInChildren<platform::TrailRenderer>()) trail->Clear();
+    if (auto* trail = object.GetComponentInChildren<platform::TrailRenderer>(true)) trail->Clear();
 }
 
 }  // namespace

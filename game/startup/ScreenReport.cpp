@@ -1,16 +1,23 @@
 #include "game/startup/ScreenReport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "game/arena/UIGameRoom.h"
+#include "game/fighters/ActionActor.h"
+#include "game/fighters/ui/PlayerBoard.h"
+#include "game/fighters/ui/SkillIcon.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/startup/DownloadPage.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIProgressBar.h"
 #include "platform/ui/UIScreenDump.h"
+#include "platform/ui/UISprite.h"
 
 using platform::SceneObject;
 using platform::UIDumpEntry;
@@ -133,6 +140,80 @@ std::string ScreenReport::DescribeDownload() {
     return line;
 }
 
+namespace {
+
+std::string Percent(float fraction) {
+    return std::to_string(static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 100))) + "%";
+}
+
+bool Shown(const SceneObject* o) {
+    return o && o->ActiveInHierarchy();
+}
+
+std::string DescribeButton(const SkillIcon& icon) {
+    std::string out = icon.Slot;
+    if (platform::UILabel* name = icon.NameLabel.Get();
+        name && Shown(&name->Object()) && !name->Text().empty())
+        out += " " + OneLine(name->Text());
+    if (platform::UILabel* price = icon.SPLabel.Get(); price && Shown(&price->Object()))
+        out += " " + price->Text();
+    platform::UISprite* fill = icon.Fill.Get();
+    platform::UISprite* picture = icon.Icon.Get();
+    if (fill && fill->FillAmount() > 0)
+        out += " cd " + Percent(fill->FillAmount());
+    else if (picture && picture->GetColor() == icon.inactiveColor)
+        out += " grey";
+    else
+        out += " ready";
+    return out;
+}
+
+std::string DescribeBoard(const PlayerBoard& board) {
+    std::string out;
+    if (platform::UILabel* name = board.NameLabel.Get(); name && Shown(&name->Object()))
+        out = OneLine(name->Text());
+    platform::UISprite* hp = board.HPLabel.Get();
+    if (hp && Shown(&hp->Object())) out += " HP " + Percent(hp->FillAmount());
+    platform::UISprite* shield = board.SPLabel.Get();
+    if (shield && Shown(&shield->Object())) out += " SH " + Percent(shield->FillAmount());
+    ActionActor* host = board.Host.Get();
+    int32_t team = 0;
+    platform::net::MultiplayerClient::Get().LocalPlayer().TryGetProperty("Team", team);
+    if (host && host->myTeam != team) out += " enemy";
+    return out.empty() ? "(board)" : out;
+}
+
+}  // namespace
+
+std::string ScreenReport::DescribeBattle() {
+    UIGameRoom* room = UIGameRoom::GetInstance();
+    if (!room) return "";
+    std::string buttons;
+    ActionActor* own = nullptr;
+    for (const auto* handle :
+         {&room->SkillIconQ, &room->SkillIconW, &room->SkillIconE, &room->SkillIconR, &room->SkillIconT}) {
+        SkillIcon* icon = handle->Get();
+        if (!icon || !icon->Host || !Shown(&icon->Object())) continue;
+        own = icon->Host.Get();
+        buttons += (buttons.empty() ? "" : " | ") + DescribeButton(*icon);
+    }
+    if (!own) return "";
+    std::vector<std::pair<float, const PlayerBoard*>> near;
+    const platform::Vector3 here = own->GetTransform().Position();
+    for (const PlayerBoard* board : platform::Scenes().FindObjectsOfType<PlayerBoard>()) {
+        ActionActor* host = board->Host.Get();
+        if (!host || board->Object().GetTransform().Position() == board->OutOfScreen) continue;
+        float d = platform::Vector3::Distance(here, host->GetTransform().Position());
+        if (d <= kBoardReach) near.emplace_back(d, board);
+    }
+    std::stable_sort(near.begin(), near.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string boards;
+    for (const auto& [d, board] : near)
+        boards += (boards.empty() ? "" : " | ") + DescribeBoard(*board);
+    return buttons + (boards.empty() ? "" : " || " + boards);
+}
+
 void ScreenReport::AfterFrame() {
     platform::SceneManager& scenes = engine_.Scenes();
     // A scene loaded again is a new scene of the same name.
@@ -163,5 +244,9 @@ void ScreenReport::AfterFrame() {
     if (screen != screen_) {
         screen_ = screen;
         Emit("screen: " + (screen.empty() ? std::string("(empty)") : screen));
+    }
+    if (std::string battle = DescribeBattle(); battle != battle_) {
+        battle_ = battle;
+        if (!battle.empty()) Emit("battle: " + battle);
     }
 }

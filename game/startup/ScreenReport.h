@@ -14,6 +14,12 @@
 // While the download page is up its progress also has a line of its own whenever it changes:
 //
 //   download [########------------] 42% 3/7
+//
+// In battle, the skill buttons bound to the own fighter and the boards near it have a line when it changes:
+// each button's letter, name, price and whether it is ready, cooling ("cd" and the fill) or greyed; each
+// placed board within kBoardReach of the own fighter, nearest first, with its name, HP and shield:
+//
+//   battle: Q 橫斬 30 ready | W 突刺 cd 50% | T grey || 石像鬼 HP 25% SH 40% enemy
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -47,6 +53,9 @@ public:
     // no download page is shown.
     static std::string DescribeDownload();
     static constexpr int kDownloadBarCells = 20;
+    // The skill buttons and the nearby boards as in the battle line; "" outside a battle HUD.
+    static std::string DescribeBattle();
+    static constexpr float kBoardReach = 20;
 
 private:
     void Emit(const std::string& line);
@@ -58,6 +67,7 @@ private:
     uint64_t revision_ = 0;  // of the scenes, when the screen was last described
     std::string screen_;
     std::string download_;
+    std::string battle_;
     std::string lastBox_;
     bool boxOpen_ = false;
 };

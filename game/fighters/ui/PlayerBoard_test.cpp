@@ -5,13 +5,16 @@
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/arena/UIGameRoom.h"
+#include "game/data/tables/SkillComponentData.h"
 #include "game/fighters/ActionActor.h"
+#include "game/fighters/ui/SkillIcon.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/realtime/RelayManager.h"
 #include "game/services/LanguageLoader.h"
 #include "game/services/PoolManager.h"
+#include "game/startup/ScreenReport.h"
 #include "game/testing/FighterFixture.h"
 #include "platform/engine/Camera.h"
 #include "platform/ui/UICamera.h"
@@ -197,6 +200,57 @@ TEST_F(Boards, LobbyBoardsHideBeyondTheirReach) {
     board->Recycle();
     EXPECT_FALSE(board->Object().ActiveSelf());
     EXPECT_FALSE(board->followObject);
+}
+
+TEST_F(Boards, TheTextViewReadsTheButtonsAndTheBoardsNearby) {
+    Battle();
+    ASSERT_TRUE(SkillComponentData::GetInstance().SetSkillComponentDataInfo(
+        R"([{"id": 100, "animationName": "Idle", "useSP": 30, "cdTimeMs": 2000},
+            {"id": 999999, "animationName": "Idle"}])"));
+    LanguageLoader::GetInstance().AddNewEntries(
+        R"({"SkillComponentName_100": "橫斬", "SkillComponentName_-1": "無技能"})");
+    UIGameRoom* room = UIGameRoom::GetInstance();
+    platform::Handle<SkillIcon>* handles[] = {&room->SkillIconQ, &room->SkillIconW, &room->SkillIconT};
+    const char* letters[] = {"Q", "W", "T"};
+    for (int i = 0; i < 3; ++i) {
+        auto* root = platform::CreateObject(std::string("SkillIcon") + letters[i], &room->Object());
+        auto* icon = root->AddComponent<SkillIcon>();
+        icon->Slot = letters[i];
+        icon->NameLabel = platform::CreateObject("Name", root)
+                              ->AddComponent<platform::UILabel>()
+                              ->HandleOf<platform::UILabel>();
+        icon->SPLabel = platform::CreateObject("SP", root)
+                            ->AddComponent<platform::UILabel>()
+                            ->HandleOf<platform::UILabel>();
+        icon->Fill = platform::CreateObject("Fill", root)
+                         ->AddComponent<platform::UISprite>()
+                         ->HandleOf<platform::UISprite>();
+        icon->Icon = platform::CreateObject("Icon", root)
+                         ->AddComponent<platform::UISprite>()
+                         ->HandleOf<platform::UISprite>();
+        *handles[i] = icon->HandleOf<SkillIcon>();
+    }
+    room->SkillIconT->NameLabel->SetText("絕技");
+
+    platform::SceneObject* made = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
+    auto* own = made->GetComponent<ActionActor>();
+    made->AddComponent<ArenaPlayerNetwork>()->actorStatus = {{"SP", 40}, {"MaxSP", 100}};
+    own->isControllable = true;
+    own->SkillID_Q = 100;
+    packs.Frames(1);
+    ASSERT_EQ(room->SkillIconQ->Host.Get(), own) << "the own fighter's start binds the buttons";
+
+    Spawn("NPC1", true, 1, true)->GetTransform().SetPosition({0, 0, 10});
+    Spawn("NPC2", true, 1, true)->GetTransform().SetPosition({0, 0, 25});  // beyond the reach
+    Spawn("NPC3", true, 0)->GetTransform().SetPosition({0, 0, 5});
+    own->CD_Q = 1;
+    packs.Frames(1);
+    EXPECT_EQ(ScreenReport::DescribeBattle(),
+              "Q 橫斬 30 cd 50% | W 無技能 ready | T 絕技 ready || 石像鬼 | 石像鬼 HP 25% enemy");
+    own->CD_Q = 0;
+    own->Object().GetComponent<ArenaNetwork>()->actorStatus["SP"] = 10;
+    packs.Frames(1);
+    EXPECT_EQ(ScreenReport::DescribeBattle().rfind("Q 橫斬 30 grey | W", 0), 0u);
 }
 
 }  // namespace
