@@ -407,9 +407,12 @@ TEST_F(SongRoom, OneSongCastIsAppliedOnceOnEveryClient) {
         EXPECT_TRUE(singer->isSong_Q);
         singer->Sing_Index = 0;
         singer->Sing_Power = 70;
+        ArenaMain::Instance()->FighterHUD = platform::CreateObject("HUD")->GetHandle();
+        ArenaMain::Instance()->HandleFightUI(false);
         // The cast animation's clip event on the singer's client.
         singer->Object().SendMessage("SingSkill");
         EXPECT_TRUE(probes[1]->hits.empty()) << "not the master: no hit is decided here";
+        EXPECT_TRUE(ArenaMain::Instance()->FighterHUD->ActiveSelf()) << "the singer's controls are back";
     });
     // The master turns the cast into one hit per target; every client receives each exactly once.
     const std::vector<std::string> expected = {Name(0) + " 410 162"};
