@@ -1,7 +1,10 @@
 #include "game/arena/ArenaMain.h"
 
+#include "game/arena/ArenaReferee.h"
 #include "game/data/player/ClientData.h"
 #include "game/fighters/ActionActor.h"
+#include "game/fighters/ui/PlayerBoard.h"
+#include "game/realtime/ArenaNetwork.h"
 #include "game/services/Caption.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/ui/SceneMessageBoxes.h"
@@ -55,6 +58,13 @@ void ArenaMain::UpdateShowOrNot(bool showEnemyName, bool showEnemyHP, bool showA
     isShowEnemyHP = showEnemyHP;
     isShowAllyName = showAllyName;
     isShowAllyNPCHP = showAllyNPCHP;
+    ArenaReferee* referee = ArenaReferee::Instance();
+    if (!referee) return;
+    for (const auto& [name, network] : referee->actorNetwork)
+        if (ArenaNetwork* net = network.Get())
+            if (ActionActor* fighter = net->actionActorScript.Get())
+                if (PlayerBoard* board = fighter->playerBoard.Get())
+                    board->UpdateShowOrNot(showEnemyName, showEnemyHP, showAllyName, showAllyNPCHP);
 }
 
 void ArenaMain::BeHitted(const std::string& sourceName, const std::string& targetName,

@@ -28,3 +28,13 @@ ArenaNetwork* ArenaReferee::Find(const std::string& actorName) const {
     auto it = actorNetwork.find(actorName);
     return it == actorNetwork.end() ? nullptr : it->second.Get();
 }
+
+int ArenaReferee::GetTotalDamage(const std::string& actorName) const {
+    auto it = totalDamage.find(actorName);
+    return it == totalDamage.end() ? 0 : it->second;
+}
+
+int ArenaReferee::GetTotalHeal(const std::string& actorName) const {
+    auto it = totalHeal.find(actorName);
+    return it == totalHeal.end() ? 0 : it->second;
+}

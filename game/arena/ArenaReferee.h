@@ -38,6 +38,12 @@ public:
     // Null when the name is not registered or its component is gone.
     ArenaNetwork* Find(const std::string& actorName) const;
 
+    // Per fighter name, this battle's sum of the HP changes it caused: damage (0 or less) and healing.
+    std::map<std::string, int> totalDamage, totalHeal;
+    // 0 for a fighter without a tally.
+    int GetTotalDamage(const std::string& actorName) const;
+    int GetTotalHeal(const std::string& actorName) const;
+
     // The local player's current song: its power (0 at each song start, at most 99999), the gauge the
     // song favours ("Alpha", "Beta", "Gamma") and the song row.
     float SingPower = 0;

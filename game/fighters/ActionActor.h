@@ -236,6 +236,9 @@ public:
     void PreloadChargePrefab(int skillID);
     // The overhead board: none for the own fighter, the rank board in the lobby, the battle board otherwise.
     void CreatePlayerBoard();
+    // The local player's room-member "Team", 0 before it is published; a fighter with that myTeam is on the
+    // local player's side.
+    static int32_t LocalPlayerTeam();
 
     // ---- Buffs, shields and passives ----
     // A held id is refreshed (full time, one more stack up to the limit); an unknown id only redraws icons.
@@ -315,6 +318,23 @@ public:
     bool IsSongSlot(int singIndex) const;
 
     // ---- AI hooks ----
+    // What any AI drives the fighter through: the presses repeat the own player's slot use without input.
+    // A Moving fighter becomes Idle; any other state is left alone.
+    void NpcIdle();
+    // One frame of walking by moveDir (not normalised) at `speed`, or at `moveSpeed` when speed is outside
+    // 0 to `moveSpeed`; only while Idle or Moving.
+    void NpcMove(platform::Vector3 moveDir, int speed);
+    // Whether a press of the slot would be accepted now; changes nothing.
+    bool NpcCheckSkillQ();
+    bool NpcCheckSkillW();
+    bool NpcCheckSkillE();
+    bool NpcCheckSkillR();
+    bool NpcCheckSkillT();
+    void NpcUseSkillQ();
+    void NpcUseSkillW();
+    void NpcUseSkillE();
+    void NpcUseSkillR();
+    void NpcUseSkillT();
 
 protected:
     void Awake() override;

@@ -5,6 +5,7 @@
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/data/player/ClientData.h"
+#include "game/data/tables/BuffData.h"
 #include "game/data/tables/SkillComponentData.h"
 #include "game/data/tables/SocialAnimationData.h"
 #include "game/fighters/ActionActor.h"
@@ -251,6 +252,14 @@ TEST_F(FighterFrame, TheStickWalksAlongTheCameraAndTheKeysWalkForward) {
     platform::Input::Script().ReleaseKey(platform::KeyCode::UpArrow);
     packs.Seconds(1);
     EXPECT_EQ(own->CurrentActionState(), A::Idle);
+
+    // Movement-speed buffs add parameter1 × stack to the speed.
+    ASSERT_TRUE(BuffData::GetInstance().SetBuffInfo(
+        R"([{"id": 103, "type": 1, "parameter1": 3, "duration": 999, "maxStackCount": 1}])"));
+    own->AddBuff(103, 1);
+    VirtualInput::SetStick(Stick::Left, {0, 1});
+    Step(2);
+    EXPECT_NEAR(SpeedOverOneFrame(*own), 10, 0.01f);
 }
 
 TEST_F(FighterFrame, TheRightStickTurnsTheCameraAtTheSpeedSettingWithinThePitchLimit) {
@@ -584,8 +593,20 @@ TEST_F(FighterFrame, AKilledSingerStopsTheSongEverywhereBeforeGoingDown) {
 }
 
 TEST_F(FighterFrame, ClipEventsCallTheFightersOperationsByName) {
+    ASSERT_TRUE(BuffData::GetInstance().SetBuffInfo(
+        R"([{"id": 501, "duration": 5, "maxStackCount": 1}, {"id": 502, "duration": 5, "maxStackCount": 1}])"));
+    ASSERT_TRUE(SkillComponentData::GetInstance().SetSkillComponentDataInfo(
+        R"([{"id": 101, "animationName": "Combo", "selfBuffFinish": [502, 501]}])"));
+    FighterFixture::Tables();
+    ClientData& data = ClientData::instance();
+    data.weapon.emplace(1);
+    (*data.weapon)[0].uuid = "w1";
+    (*data.weapon)[0].id = 1000001;  // a weapon of type 1
+    data.suitSet.emplace(1);
+    (*data.suitSet)[0].weapon = "w1";
     ActionActor* own = Spawn();
     ASSERT_NE(own, nullptr);
+    own->currentSkill = SkillComponentData::GetInstance().GetSkillComponentInfo(101);
     platform::SceneObject* blade = platform::CreateObject("Blade");
     own->AC->RightHandWeapon = blade->GetHandle();
     own->AC->animationComponent->AddClip(FileManager::LoadAnimation("Combo"), "Combo");
@@ -600,11 +621,15 @@ TEST_F(FighterFrame, ClipEventsCallTheFightersOperationsByName) {
     EXPECT_EQ(platform::AudioSystem::Current().PlayLog().back().clipName, "dash");
     packs.Seconds(0.3);
     EXPECT_EQ(own->CurrentActionState(), A::PostAttack);
+    ASSERT_EQ(own->buffPool.size(), 2u) << "the step's finishing buffs, in list order";
+    EXPECT_EQ(own->buffPool[0].ID, 502);
+    EXPECT_EQ(own->buffPool[1].ID, 501);
     packs.Seconds(0.1);
     EXPECT_FALSE(blade->ActiveSelf());
     packs.Seconds(0.3);
     EXPECT_EQ(own->CurrentActionState(), A::Idle);
     EXPECT_TRUE(blade->ActiveSelf());
+    EXPECT_EQ(LastClip(*own), "PF_1_idle") << "out of any room: the worn weapon's class idle";
 
     // A copy's back dash sounds at half volume and a lower pitch.
     ActionActor* copy = Spawn(Kind::Copy);
@@ -680,4 +705,82 @@ TEST_F(FighterFrame, SocialAnimationsUseTheGenderedClipAndTheOwnFightersGuard) {
     copy->DoSocial(7);
     EXPECT_EQ(copy->CurrentActionState(), A::Social + 7) << "an emote without a clip plays nothing";
     EXPECT_EQ(LastClip(*copy), "Wave");
+}
+
+TEST_F(FighterFrame, OnTheMasterClientAComputerFightersOwnTimersEndItsReactions) {
+    auto& client = platform::net::MultiplayerClient::Get();
+    ASSERT_TRUE(client.SetOfflineMode(true));
+    Step();
+    client.CreateRoom("solo", platform::net::RoomOptions{}, nullptr);
+    Step();
+    ASSERT_TRUE(client.IsMasterClient());
+    Battle();
+    ActionActor* npc = Spawn(Kind::NPC, 1);
+    ASSERT_NE(npc, nullptr);
+    ArenaNetwork* net = Status(*npc, {{"HP", 50}, {"MaxHP", 100}});
+
+    npc->SetStun(0.2f);
+    packs.Seconds(0.3);
+    EXPECT_EQ(npc->CurrentActionState(), A::Idle);
+
+    npc->CB_K(At(*npc) - Vector3(0, 0, 1), 0.45f);
+    EXPECT_NEAR(SpeedOverOneFrame(*npc), 42, 0.01f);
+    packs.Seconds(0.5);
+    EXPECT_EQ(npc->CurrentActionState(), A::KnockDown);
+    EXPECT_EQ(LastClip(*npc), "KnockDown");
+    EXPECT_GT(At(*npc).z, 1);
+
+    // Out of HP in flight: the knock-back ends first, then the fighter goes Down.
+    net->actorStatus["HP"] = 0;
+    npc->CurrentActionState(A::Idle);
+    npc->CB_K(At(*npc) - Vector3(0, 0, 1), 0.45f);
+    Step();
+    EXPECT_EQ(npc->CurrentActionState(), A::Knocking);
+    packs.Seconds(0.5);
+    EXPECT_EQ(npc->CurrentActionState(), A::Down);
+    EXPECT_FALSE(npc->controller->Enabled());
+    EXPECT_EQ(LastClip(*npc), "Dead");
+
+    npc->CurrentActionState(A::Appear);
+    net->actorStatus["HP"] = 10;
+    Step();
+    EXPECT_EQ(LastClip(*npc), "Appear");
+}
+
+TEST_F(FighterFrame, TheCameraPullsBackForSongsAndLockOnAndComesBackInFreeLook) {
+    Battle();
+    platform::Transform& camera = MainCamera();
+    ActionActor* own = Spawn();
+    ActionActor* enemy = Spawn(Kind::NPC, 1);
+    ASSERT_TRUE(own && enemy);
+    enemy->GetTransform().SetPosition({0, 0, 6});
+    enemy->ChestTarget->GetTransform().SetLocalPosition({0, 4, 0});
+
+    own->CurrentActionState(A::Singing);
+    packs.Seconds(1.5);
+    EXPECT_NEAR(rig->verticalOffset, 1.8f, 0.06f);
+    EXPECT_NEAR(rig->desiredDistance, 9, 0.21f);
+    own->CurrentActionState(A::Idle);
+    packs.Seconds(2);
+    EXPECT_NEAR(rig->verticalOffset, 0.15f, 0.06f);
+    EXPECT_NEAR(rig->desiredDistance, 3.8f, 0.21f);
+
+    Press("CB_Lock");
+    packs.Seconds(2);
+    EXPECT_NEAR(rig->verticalOffset, 1, 0.06f) << "a quarter of the locked point's height";
+    EXPECT_NEAR(rig->desiredDistance, 4.8f, 0.21f);
+    ExpectNear(camera.Forward(), Vector3(0, 0.55f, 6).Normalized(), 0.01f);
+    ExpectNear(A::targetMarkObject()->GetTransform().Position(), {0, 3, 6});
+    EXPECT_EQ(rig->target.Get(), own->ChestTarget.Get());
+
+    // Releasing the right mouse button puts the view behind the fighter.
+    Press("CB_Lock");
+    auto* follow = camera.Object().AddComponent<platform::CameraRigFollow>();
+    ASSERT_NE(follow, nullptr);
+    own->GetTransform().SetRotation(platform::Quaternion::Euler(0, -90, 0));
+    platform::Input::Script().PressKey(platform::KeyCode::Mouse1);
+    Step();
+    platform::Input::Script().ReleaseKey(platform::KeyCode::Mouse1);
+    Step();
+    ExpectNear(camera.Forward(), {-1, 0, 0}, 0.01f);
 }

@@ -78,16 +78,15 @@ const SongData::SongDataInfo* SongOf(const Step* step) {
     return SongData::GetInstance().GetSongInfo(songID);
 }
 
-// The local player's room-member "Team"; 0 when it has not been published.
-int LocalTeam() {
+}  // namespace
+
+void ActionActor::DeclareSkillOperations(platform::OperationTable&) {}
+
+int32_t ActionActor::LocalPlayerTeam() {
     int32_t team = 0;
     platform::net::MultiplayerClient::Get().LocalPlayer().TryGetProperty("Team", team);
     return team;
 }
-
-}  // namespace
-
-void ActionActor::DeclareSkillOperations(platform::OperationTable&) {}
 
 int ActionActor::SkillPrice(int useSP) const {
     int64_t price = static_cast<int64_t>(useSP) *
@@ -252,7 +251,7 @@ static void ReplayCast(ActionActor& self, int index, int skillID, int power) {
         return;
     }
     if (self.*kSlots[index].isSong) {
-        if (self.myTeam == LocalTeam()) SyncPanel::Show(power);
+        if (self.myTeam == ActionActor::LocalPlayerTeam()) SyncPanel::Show(power);
     } else {
         self.CurrentActionState(ActionActor::PreAttack);
     }

@@ -9,7 +9,7 @@
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/DamageVolume.h"
 #include "game/fighters/DetectActorState.h"
-#include "game/fighters/ui/SkillIcon.h"
+#include "game/fighters/ui/SkillIconFixture.h"
 #include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/services/LanguageLoader.h"
@@ -378,6 +378,30 @@ TEST_F(SkillSlots, ARemoteCopyReplaysWhatItCannotPay) {
         packs.run.Log().Contains(LogLevel::Warning, "Dropped remote cast of slot Q: no skill step 4242"));
 }
 
+TEST_F(SkillSlots, ASongSlotSingsInsteadOfAttacking) {
+    ActionActor* singer = Spawn({400, 400, 100});
+    Buff(singer, 50, 5, 1);
+    singer->UseSkill("Q");
+    EXPECT_FLOAT_EQ(singer->CD_Q, 3.2f);
+    EXPECT_FLOAT_EQ(singer->CD_W, 3.2f) << "a song shares its cooldown like an attack";
+    EXPECT_EQ(singer->lastInput, "") << "a song leaves the last input alone";
+    EXPECT_NE(singer->CurrentActionState(), ActionActor::PreAttack);
+    EXPECT_EQ(singer->currentSkill, nullptr) << "no step is applied";
+    singer->SkillID_T = 400;
+    singer->isSong_T = true;
+    singer->CD_Max_T = 1;
+    singer->UseSkill("T");
+    EXPECT_FLOAT_EQ(singer->CD_T, 0.8f) << "a song in slot T takes the cooldown factor";
+
+    // A copy's song cast: no attack state, the power kept for the cast animation.
+    ActionActor* copy = Spawn({400}, "copy");
+    copy->CB_Q(400, 70);
+    EXPECT_EQ(copy->CurrentActionState(), ActionActor::Idle);
+    EXPECT_EQ(copy->Sing_Power, 70);
+    EXPECT_EQ(copy->Sing_Index, 0);
+    EXPECT_EQ(copy->currentSkill->id, 400);
+}
+
 TEST_F(SkillSlots, ACancelSwitchesOffTheStepsVolumes) {
     ActionActor* copy = Spawn({100}, "copy");
     auto* volume = platform::CreateObject("vol")->AddComponent<DamageVolume>();
@@ -388,23 +412,11 @@ TEST_F(SkillSlots, ACancelSwitchesOffTheStepsVolumes) {
     EXPECT_TRUE(copy->myDamageVolumeList->empty());
 }
 
-// A skill button for slot `slot` of the fighter, with its labels and sprites.
+// A skill button for slot `slot` of the fighter; its name label starts with the scene's text.
 SkillIcon* Button(ActionActor* host, const std::string& slot) {
-    auto* root = platform::CreateObject("SkillIcon" + slot);
-    auto* icon = root->AddComponent<SkillIcon>();
-    icon->Slot = slot;
+    SkillIcon* icon = SkillIconFixture::Make(nullptr, slot);
     icon->Host = host->HandleOf<ActionActor>();
-    auto* name = platform::CreateObject("Name", root)->AddComponent<platform::UILabel>();
-    name->SetText("場景名");
-    icon->NameLabel = name->HandleOf<platform::UILabel>();
-    icon->SPLabel =
-        platform::CreateObject("SP", root)->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
-    icon->Fill = platform::CreateObject("Fill", root)
-                     ->AddComponent<platform::UISprite>()
-                     ->HandleOf<platform::UISprite>();
-    icon->Icon = platform::CreateObject("Icon", root)
-                     ->AddComponent<platform::UISprite>()
-                     ->HandleOf<platform::UISprite>();
+    icon->NameLabel->SetText("場景名");
     return icon;
 }
 
@@ -523,6 +535,16 @@ TEST_F(SkillSlotsOnline, ACastOnOneClientIsReplayedOnTheOther) {
     }
     EXPECT_EQ(copy->lastInput, "") << "only the own player's uses set the last input";
     EXPECT_EQ(fighters[1][1]->currentSkill, nullptr) << "the other player's fighter is untouched";
+
+    // After the step the owner's stream keeps the copy's pose.
+    rig.With(0, [&] {
+        caster->CurrentActionState(ActionActor::PostAttack);
+        caster->GetTransform().SetPosition({6, 0, 8});
+    });
+    ASSERT_TRUE(rig.StepUntil([&] {
+        return Vector3::Distance(copy->GetTransform().Position(), Vector3{6, 0, 8}) < 0.05f;
+    }));
+    EXPECT_EQ(copy->CurrentActionState(), ActionActor::PostAttack);
 
     // Slot T: the caster starts its cooldown, the copy plays it without one.
     rig.With(0, [&] { caster->UseSkill("T"); });

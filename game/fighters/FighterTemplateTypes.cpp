@@ -9,6 +9,7 @@
 #include "game/fighters/Projectile.h"
 #include "game/fighters/ProjectileGenerator.h"
 #include "game/fighters/TemplateJson.h"
+#include "game/fighters/ai/ActionAI.h"
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/fighters/avatar/Weapon.h"
 #include "game/fighters/ui/PlayerBoard.h"
@@ -119,6 +120,13 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
                    [](platform::SceneObject& object, const platform::Json&,
                       const platform::AssetResolver&) -> platform::Status {
                        object.AddComponent<platform::net::NetworkView>();
+                       return platform::Success();
+                   });
+    // Computer-controlled fighters' templates carry their AI.
+    types.Register("ActionAI",
+                   [](platform::SceneObject& object, const platform::Json&,
+                      const platform::AssetResolver&) -> platform::Status {
+                       object.AddComponent<ActionAI>();
                        return platform::Success();
                    });
     // The base bodies' view observes their player network component.

@@ -12,7 +12,6 @@
 #include "game/startup/DownloadPage.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIProgressBar.h"
@@ -177,9 +176,7 @@ std::string DescribeBoard(const PlayerBoard& board) {
     platform::UISprite* shield = board.SPLabel.Get();
     if (shield && Shown(&shield->Object())) out += " SH " + Percent(shield->FillAmount());
     ActionActor* host = board.Host.Get();
-    int32_t team = 0;
-    platform::net::MultiplayerClient::Get().LocalPlayer().TryGetProperty("Team", team);
-    if (host && host->myTeam != team) out += " enemy";
+    if (host && host->myTeam != ActionActor::LocalPlayerTeam()) out += " enemy";
     return out.empty() ? "(board)" : out;
 }
 

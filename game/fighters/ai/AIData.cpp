@@ -1,5 +1,9 @@
 #include "game/fighters/ai/AIData.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
@@ -15,8 +19,8 @@ AIData::AIDataCondition AIData::AIDataInfo::genDefault() {
     skill.team = AIDataSkillTeam::Enemy;
     condition.skills.push_back(skill);
     condition.aim = false;
-    condition.apmMin = 10;
-    condition.apmMax = 50;
+    condition.apmMin = AIDataCondition::kDefaultApmMin;
+    condition.apmMax = AIDataCondition::kDefaultApmMax;
     return condition;
 }
 
@@ -51,4 +55,41 @@ AIData::AIDataInfo AIData::genDefault() {
     row.id = 0;
     row.content.push_back(AIDataInfo::genDefault());
     return row;
+}
+
+float AIData::AIDataSkill::songPowerPerSec() const {
+    if (songSec <= 0) return 1;
+    return std::fabs(static_cast<float>(songPower) / static_cast<float>(songSec));
+}
+
+namespace {
+// A figure of 0 or less would give no wait (a division by zero): the default condition's figure stands in.
+float SecondsPerAction(int apm, int fallback, const char* key) {
+    if (apm <= 0) {
+        platform::Log::Warning(std::string("ai condition ") + key + " " + std::to_string(apm) +
+                               " <= 0, use " + std::to_string(fallback));
+        apm = fallback;
+    }
+    return 1.0f / (static_cast<float>(apm) / 60.0f);
+}
+}  // namespace
+
+float AIData::AIDataCondition::secPerActMin() const {
+    return SecondsPerAction(apmMin, kDefaultApmMin, "apmMin");
+}
+float AIData::AIDataCondition::secPerActMax() const {
+    return SecondsPerAction(apmMax, kDefaultApmMax, "apmMax");
+}
+
+bool AIData::AIDataCondition::IsBuffMatch(const std::vector<int>& buffNow) const {
+    for (int id : buff)
+        if (std::find(buffNow.begin(), buffNow.end(), id) == buffNow.end()) return false;
+    return true;
+}
+
+AIData::AIDataCondition AIData::AIDataInfo::FindAICondition(int hp, int sp,
+                                                            const std::vector<int>& buffNow) const {
+    for (const AIDataCondition& c : content)
+        if (c.IsBuffMatch(buffNow) && (c.sp <= 0 || c.sp >= sp) && c.hp >= hp) return c;
+    return genDefault();
 }

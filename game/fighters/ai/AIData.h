@@ -42,6 +42,9 @@ public:
         int songSec = 0;
         int songPower = 0;
 
+        // Song power fed per second of singing: 1 without seconds, else |songPower / songSec|.
+        float songPowerPerSec() const;
+
         static constexpr auto JsonMembers() {
             using R = AIDataSkill;
             return std::make_tuple(
@@ -66,6 +69,16 @@ public:
         int apmMin = 0;
         int apmMax = 0;
 
+        static constexpr int kDefaultApmMin = 10;
+        static constexpr int kDefaultApmMax = 50;
+
+        // Seconds per action at each figure of the actions per minute; a figure of 0 or less is replaced
+        // by the default condition's, with a warning.
+        float secPerActMin() const;
+        float secPerActMax() const;
+        // Every listed buff id is among `buffNow`; an empty list always matches.
+        bool IsBuffMatch(const std::vector<int>& buffNow) const;
+
         static constexpr auto JsonMembers() {
             using R = AIDataCondition;
             return std::make_tuple(
@@ -81,6 +94,8 @@ public:
         int id = 0;
         std::vector<AIDataCondition> content;
 
+        // The first condition that holds at these percentages and buffs; the default condition when none.
+        AIDataCondition FindAICondition(int hp, int sp, const std::vector<int>& buffNow) const;
         // Close in on the nearest opponent with slot Q; always applies. Logs that it was made.
         static AIDataCondition genDefault();
 

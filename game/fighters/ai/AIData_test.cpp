@@ -78,4 +78,70 @@ TEST_F(AIDataTest, AnUnreadableTextIsLoggedAndKeepsTheTable) {
     }
 }
 
+TEST_F(AIDataTest, TheFirstConditionThatHoldsRules) {
+    ASSERT_TRUE(ai.Setup(R"([{"id": 7, "content": [
+        {"buff": [12, 15], "hp": 100, "apmMin": 1},
+        {"hp": 50, "sp": 30, "apmMin": 2},
+        {"hp": 50, "sp": -1, "apmMin": 3},
+        {"hp": 80, "sp": 100, "apmMin": 4}]},
+        {"id": 8, "content": [{"hp": 100, "sp": 0, "apmMin": 5}, {"hp": 100, "buff": [1], "apmMin": 6}]},
+        {"id": 9, "content": []}])"));
+    struct Case {
+        int id, hp, sp;
+        std::vector<int> buffs;
+        int apmMin;  // names the condition; 10 is the default one
+    } cases[] = {
+        {7, 100, 100, {15, 3, 12}, 1},  // every buff carried, in any order
+        {7, 100, 100, {12}, 10},        // one of two buffs is not enough
+        {7, 50, 30, {12}, 2},           // both ceilings are inclusive
+        {7, 50, 31, {}, 3},             // sp -1 takes any SP
+        {7, 51, 100, {}, 4},            // 51 % is above the ceiling of 50
+        {7, 81, 0, {}, 10},
+        {8, 0, 0, {1}, 5},    // an unconditional first condition shadows the rest
+        {9, 10, 10, {}, 10},  // no conditions at all
+    };
+    for (const Case& c : cases) {
+        engine.Log().Clear();
+        AIData::AIDataCondition ruling = ai.Find(c.id).FindAICondition(c.hp, c.sp, c.buffs);
+        EXPECT_EQ(ruling.apmMin, c.apmMin) << "id " << c.id << " hp " << c.hp << " sp " << c.sp;
+        EXPECT_EQ(engine.Log().Count("cant find ai condition, gen default condition"),
+                  c.apmMin == 10 ? 1 : 0);
+    }
+}
+
+TEST_F(AIDataTest, DerivedSecondsAndSongPower) {
+    AIData::AIDataCondition c = AIData::AIDataInfo::genDefault();
+    EXPECT_FLOAT_EQ(c.secPerActMin(), 6);
+    EXPECT_FLOAT_EQ(c.secPerActMax(), 1.2f);
+    AIData::AIDataSkill song;
+    song.songSec = 4;
+    song.songPower = -10;
+    EXPECT_FLOAT_EQ(song.songPowerPerSec(), 2.5f);
+    song.songSec = 3;
+    song.songPower = 100;
+    EXPECT_FLOAT_EQ(song.songPowerPerSec(), 100.0f / 3.0f);
+    song.songSec = 0;
+    EXPECT_FLOAT_EQ(song.songPowerPerSec(), 1);
+
+    // A figure of 0 or less would divide by zero: the default condition's figure stands in, with a warning.
+    engine.Log().Clear();
+    c.apmMin = 0;
+    c.apmMax = -5;
+    EXPECT_FLOAT_EQ(c.secPerActMin(), 6);
+    EXPECT_FLOAT_EQ(c.secPerActMax(), 1.2f);
+    EXPECT_TRUE(engine.Log().AnyContains("ai condition apmMin 0 <= 0, use 10"));
+    EXPECT_TRUE(engine.Log().AnyContains("ai condition apmMax -5 <= 0, use 50"));
+}
+
+TEST_F(AIDataTest, AMissingTextKeepsTheTable) {
+    ASSERT_TRUE(ai.Setup(R"([{"id": 1}])"));
+    for (std::optional<std::string_view> text :
+         {std::optional<std::string_view>{}, std::optional<std::string_view>{""}}) {
+        engine.Log().Clear();
+        EXPECT_TRUE(ai.Setup(text));
+        EXPECT_EQ(engine.Log().Count("aidata setup null data"), 1);
+        EXPECT_EQ(ai.table.size(), 1u);
+    }
+}
+
 }  // namespace

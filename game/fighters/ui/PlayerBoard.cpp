@@ -34,12 +34,6 @@ constexpr platform::Color kEnemyBG{1, 0.1f, 0.1f, 1};
 constexpr float kLobbyReach = 20;
 constexpr float kOcclusionReach = 21;
 
-int32_t LocalTeam() {
-    int32_t team = 0;
-    platform::net::MultiplayerClient::Get().LocalPlayer().TryGetProperty("Team", team);
-    return team;
-}
-
 void Show(SceneObject* object, bool shown) {
     if (object && object->ActiveSelf() != shown) object->SetActive(shown);
 }
@@ -97,13 +91,13 @@ void PlayerBoard::SetUp(ActionActor& host, bool battle) {
     std::string name;
     if (host.isNPC) {
         name = Caption::GetNPCName(host.NPCID);
-        enemy = host.myTeam != LocalTeam();
+        enemy = host.myTeam != ActionActor::LocalPlayerTeam();
     } else if (auto* view = host.Object().GetComponent<platform::net::NetworkView>()) {
         if (std::shared_ptr<const platform::net::NetPlayer> owner = view->Owner()) {
             name = owner->NickName();
             int32_t team = 0;
             owner->TryGetProperty("Team", team);
-            enemy = team != LocalTeam();
+            enemy = team != ActionActor::LocalPlayerTeam();
             int32_t rank = 0;
             if (!battle && owner->TryGetProperty("RankLevel", rank))
                 if (platform::UILabel* title = RankLevelLabel.Get())
@@ -147,7 +141,7 @@ void PlayerBoard::UpdateShowOrNot(bool isShowEnemyName, bool isShowEnemyHP, bool
                                   bool isShowAllyNPCHP) {
     ActionActor* host = Host.Get();
     if (!host || !ArenaMain::Instance()) return;
-    bool enemy = host->myTeam != LocalTeam();
+    bool enemy = host->myTeam != ActionActor::LocalPlayerTeam();
     bool bars =
         host->isNPC ? (enemy ? isShowEnemyHP && host->IsBoss : isShowAllyNPCHP) : enemy && isShowEnemyHP;
     bool name = enemy ? isShowEnemyName : isShowAllyName;
@@ -164,8 +158,6 @@ void PlayerBoard::Retire() {
 void PlayerBoard::Recycle() {
     Retire();
 }
-
-void PlayerBoard::ViewHost() {}
 
 void PlayerBoard::RefreshBars(ActionActor& host) {
     platform::UISprite* hp = HPLabel.Get();

@@ -61,8 +61,6 @@ public:
     void UpdateShowOrNot(bool isShowEnemyName, bool isShowEnemyHP, bool isShowAllyName, bool isShowAllyNPCHP);
     // Back to the pool.
     void Recycle();
-    // Opens the friend tool box for a player host; lobby only.
-    void ViewHost();
 
 protected:
     void Awake() override;

@@ -7,7 +7,7 @@
 #include "game/arena/UIGameRoom.h"
 #include "game/data/tables/SkillComponentData.h"
 #include "game/fighters/ActionActor.h"
-#include "game/fighters/ui/SkillIcon.h"
+#include "game/fighters/ui/SkillIconFixture.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
@@ -17,6 +17,8 @@
 #include "game/startup/ScreenReport.h"
 #include "game/testing/FighterFixture.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Collider.h"
+#include "platform/multiplayer/NetworkView.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
@@ -107,8 +109,7 @@ TEST_F(Boards, WhoShowsWhatInBattle) {
     // The settings change: names of enemies go, allied computer-controlled fighters show their bars.
     ActionActor* ally = Spawn("NPC7", true, 0);
     ActionActor* enemy = Spawn("NPC8", true, 1);
-    ally->playerBoard->UpdateShowOrNot(false, true, true, true);
-    enemy->playerBoard->UpdateShowOrNot(false, true, true, true);
+    ArenaMain::Instance()->UpdateShowOrNot(false, true, true, true);
     EXPECT_TRUE(BarsShown(ally->playerBoard.Get()));
     EXPECT_FALSE(enemy->playerBoard->NameLabel->Object().ActiveSelf());
 
@@ -197,6 +198,17 @@ TEST_F(Boards, LobbyBoardsHideBeyondTheirReach) {
     }
     EXPECT_FALSE(board->HPLabel->Object().ActiveSelf()) << "no bars outside battle";
 
+    // Scenery between the two avatars hides the board; a trigger does not.
+    auto* wall = platform::CreateObject("Wall");
+    wall->GetTransform().SetPosition({0, 1, 10});
+    auto* box = wall->AddComponent<platform::BoxCollider>();
+    box->size = {10, 10, 1};
+    packs.Frames(2);
+    EXPECT_EQ(board->Object().GetTransform().Position(), board->OutOfScreen);
+    box->isTrigger = true;
+    packs.Frames(2);
+    EXPECT_NE(board->Object().GetTransform().Position(), board->OutOfScreen);
+
     board->Recycle();
     EXPECT_FALSE(board->Object().ActiveSelf());
     EXPECT_FALSE(board->followObject);
@@ -212,24 +224,8 @@ TEST_F(Boards, TheTextViewReadsTheButtonsAndTheBoardsNearby) {
     UIGameRoom* room = UIGameRoom::GetInstance();
     platform::Handle<SkillIcon>* handles[] = {&room->SkillIconQ, &room->SkillIconW, &room->SkillIconT};
     const char* letters[] = {"Q", "W", "T"};
-    for (int i = 0; i < 3; ++i) {
-        auto* root = platform::CreateObject(std::string("SkillIcon") + letters[i], &room->Object());
-        auto* icon = root->AddComponent<SkillIcon>();
-        icon->Slot = letters[i];
-        icon->NameLabel = platform::CreateObject("Name", root)
-                              ->AddComponent<platform::UILabel>()
-                              ->HandleOf<platform::UILabel>();
-        icon->SPLabel = platform::CreateObject("SP", root)
-                            ->AddComponent<platform::UILabel>()
-                            ->HandleOf<platform::UILabel>();
-        icon->Fill = platform::CreateObject("Fill", root)
-                         ->AddComponent<platform::UISprite>()
-                         ->HandleOf<platform::UISprite>();
-        icon->Icon = platform::CreateObject("Icon", root)
-                         ->AddComponent<platform::UISprite>()
-                         ->HandleOf<platform::UISprite>();
-        *handles[i] = icon->HandleOf<SkillIcon>();
-    }
+    for (int i = 0; i < 3; ++i)
+        *handles[i] = SkillIconFixture::Make(&room->Object(), letters[i])->HandleOf<SkillIcon>();
     room->SkillIconT->NameLabel->SetText("絕技");
 
     platform::SceneObject* made = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
@@ -251,6 +247,40 @@ TEST_F(Boards, TheTextViewReadsTheButtonsAndTheBoardsNearby) {
     own->Object().GetComponent<ArenaNetwork>()->actorStatus["SP"] = 10;
     packs.Frames(1);
     EXPECT_EQ(ScreenReport::DescribeBattle().rfind("Q 橫斬 30 grey | W", 0), 0u);
+}
+
+TEST_F(Boards, APlayersBoardsReadItsOwner) {
+    auto& client = platform::net::MultiplayerClient::Get();
+    client.SetNickName("阿明");
+    ASSERT_TRUE(client.SetOfflineMode(true));
+    client.CreateRoom("R", {}, nullptr);
+    ASSERT_TRUE(packs.run.StepUntil([&] { return client.InRoom(); }));
+    client.SetLocalPlayerProperties({{"Team", 0}, {"RankLevel", 12}});
+    LanguageLoader::GetInstance().AddNewEntries(R"({"RankTitle_12": "白銀"})");
+    packs.Frames(1);
+    auto spawnOwned = [&] {
+        platform::SceneObject* made = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
+        auto* view = made->AddComponent<platform::net::NetworkView>();
+        view->SetViewID(client.LocalPlayer().ActorNumber() * platform::net::kViewIdsPerActor + 7);
+        made->GetComponent<ActionActor>()->isControllable = false;
+        packs.Frames(1);
+        return made->GetComponent<ActionActor>();
+    };
+
+    Battle();
+    PlayerBoard* board = spawnOwned()->playerBoard.Get();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->NameLabel->Text(), "阿明");
+    EXPECT_EQ(board->BG->GetColor(), platform::Color::White()) << "the owner is on the local player's team";
+
+    // In the lobby the rank board also shows the owner's rank title.
+    RelayManager::stageType() = RelayManager::StageType::Lobby;
+    platform::CreateObject("Lobby")->AddComponent<LobbyMain>();
+    ActionActor* avatar = spawnOwned();
+    avatar->CreatePlayerBoard();
+    ASSERT_TRUE(avatar->playerBoard);
+    EXPECT_EQ(avatar->playerBoard->NameLabel->Text(), "阿明");
+    EXPECT_EQ(avatar->playerBoard->RankLevelLabel->Text(), "白銀");
 }
 
 }  // namespace

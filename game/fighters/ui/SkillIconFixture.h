@@ -1,0 +1,33 @@
+#pragma once
+// A skill button for tests: the component with its name and price labels and its fill and icon sprites.
+//
+//   SkillIcon* q = SkillIconFixture::Make(room, "Q");
+#include <string>
+
+#include "game/fighters/ui/SkillIcon.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UISprite.h"
+
+struct SkillIconFixture {
+    static SkillIcon* Make(platform::SceneObject* parent, const std::string& slot) {
+        auto* root = platform::CreateObject("SkillIcon" + slot, parent);
+        auto* icon = root->AddComponent<SkillIcon>();
+        icon->Slot = slot;
+        auto label = [&](const char* name) {
+            return platform::CreateObject(name, root)
+                ->AddComponent<platform::UILabel>()
+                ->HandleOf<platform::UILabel>();
+        };
+        auto sprite = [&](const char* name) {
+            return platform::CreateObject(name, root)
+                ->AddComponent<platform::UISprite>()
+                ->HandleOf<platform::UISprite>();
+        };
+        icon->NameLabel = label("Name");
+        icon->SPLabel = label("SP");
+        icon->Fill = sprite("Fill");
+        icon->Icon = sprite("Icon");
+        return icon;
+    }
+};
