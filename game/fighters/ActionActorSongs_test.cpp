@@ -191,6 +191,11 @@ TEST_F(Songs, TheCastWalksDirectEntriesInOrderAndEndsAtTheFirstOneOutOfReach) {
     EXPECT_EQ((*singer->SkillComponentLV)[410], 2);
     EXPECT_EQ((*singer->SkillComponentPowerType)[410], 1);
 
+    EXPECT_EQ(singer->GetBPM(0), 120);
+    EXPECT_EQ(singer->GetBPM(1), 90);
+    for (int index : {-1, 2, 5})
+        EXPECT_EQ(singer->GetBPM(index), 0) << index;
+
     singer->CastSongSkill(0, 70);
     // 70 × (1.5 + 1.5 × 0.5) + 5 = 162.5 on each enemy; the second entry is skipped, the third ends the walk.
     EXPECT_EQ(probe->hits, (std::vector<std::string>{"NPC2 410 162", "NPC3 410 162"}));
@@ -238,6 +243,13 @@ TEST_F(Songs, TheOwnSingerSingsPlaysTheBeatGameCastsAndGetsItsControlsAndMusicBa
     EXPECT_EQ(singer->AC->GetLastAnimationName(), "SongCast");
     EXPECT_EQ(singer->CurrentActionState(), ActionActor::Singing) << "the cast animation ends the song";
     EXPECT_TRUE(probe->hits.empty());
+
+    // A slot outside the five: the cast only keeps its power.
+    singer->Sing_Index = 7;
+    singer->CastSingSkill();
+    EXPECT_EQ(singer->Sing_Power, 120);
+    EXPECT_EQ(singer->AC->GetLastAnimationName(), "SongCast");
+    singer->Sing_Index = 0;
 
     // The cast clip's "SingSkill" sends the cast to every client, this one included.
     packs.Seconds(0.6);
@@ -395,9 +407,12 @@ TEST_F(SongRoom, OneSongCastIsAppliedOnceOnEveryClient) {
         EXPECT_TRUE(singer->isSong_Q);
         singer->Sing_Index = 0;
         singer->Sing_Power = 70;
+        ArenaMain::Instance()->FighterHUD = platform::CreateObject("HUD")->GetHandle();
+        ArenaMain::Instance()->HandleFightUI(false);
         // The cast animation's clip event on the singer's client.
         singer->Object().SendMessage("SingSkill");
         EXPECT_TRUE(probes[1]->hits.empty()) << "not the master: no hit is decided here";
+        EXPECT_TRUE(ArenaMain::Instance()->FighterHUD->ActiveSelf()) << "the singer's controls are back";
     });
     // The master turns the cast into one hit per target; every client receives each exactly once.
     const std::vector<std::string> expected = {Name(0) + " 410 162"};

@@ -140,7 +140,8 @@ TEST_F(LobbyAvatarTest, ARemoteAvatarWaitsForItsFirstPacketSnapsThenGlidesInEver
     rig.With(0, [&] {
         Avatar remote;
         remote.view->SetViewID(MultiplayerClient::Get().AllocateViewID() + 1000);  // another actor's
-        remote.object->GetTransform().SetPosition({100, 0, 100});  // fighters stand on the ground plane
+        // Parked away from the stage; the ground rule keeps fighters at height 0.
+        remote.object->GetTransform().SetPosition({100, 0, 100});
         remote.network->correctPlayerPos = {0, 0, 0};
         rig.Test(0)->Step();
         EXPECT_EQ(remote.object->GetTransform().Position(), (Vector3{100, 0, 100})) << "no packet yet";

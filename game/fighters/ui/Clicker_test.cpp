@@ -250,6 +250,25 @@ TEST_F(BeatPanel, TheBarIsFullFromAThousandAndTheCastOpensTheCastPanel) {
     EXPECT_EQ(cast->Label->Text(), std::to_string(static_cast<int>(referee->SingPower)) + "%");
 }
 
+TEST_F(BeatPanel, StartCopiesTheInnerRingAndResetClearsTheLabelsAndTheBar) {
+    platform::UITexture* last = clicker->InnerLast.Get();
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(last, clicker->Inner.Get());
+    EXPECT_EQ(last->Object().Parent(), panel);
+    EXPECT_EQ(last->GetColor(), (platform::Color{1, 0.5f, 0.5f, 0.01f}));
+
+    PlayAt(17640);
+    clicker->Hit("Alpha");
+    ASSERT_NE(clicker->DebugInfo->Text(), "0%");
+    (*status)["Beta"] = 42;
+    clicker->Reset();
+    EXPECT_EQ(clicker->DebugInfo->Text(), "0%");
+    EXPECT_EQ(clicker->PowerBar->FillAmount(), 0);
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(clicker->BetaInfo->Text(), "42%");
+    EXPECT_TRUE(clicker->IsHit) << "the cycle state carries over";
+}
+
 TEST_F(BeatPanel, ASongWithoutAPositiveTempoJudgesNothing) {
     clicker->BPM = 0;
     PlayAt(22050);
