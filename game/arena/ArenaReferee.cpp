@@ -38,3 +38,10 @@ int ArenaReferee::GetTotalHeal(const std::string& actorName) const {
     auto it = totalHeal.find(actorName);
     return it == totalHeal.end() ? 0 : it->second;
 }
+
+void ArenaReferee::ShowDamageLog() const {
+    for (const auto& [name, total] : totalDamage)
+        platform::Log::Info("Damage " + name + " : " + std::to_string(total));
+    for (const auto& [name, total] : totalHeal)
+        platform::Log::Info("Heal " + name + " : " + std::to_string(total));
+}

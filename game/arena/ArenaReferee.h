@@ -43,6 +43,8 @@ public:
     // 0 for a fighter without a tally.
     int GetTotalDamage(const std::string& actorName) const;
     int GetTotalHeal(const std::string& actorName) const;
+    // A debugging aid: every fighter's damage and healing totals, to the log.
+    void ShowDamageLog() const;
 
     // The local player's current song: its power (0 at each song start, at most 99999), the gauge the
     // song favours ("Alpha", "Beta", "Gamma") and the song row.

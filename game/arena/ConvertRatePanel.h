@@ -6,9 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 
-namespace platform {
-class UILabel;
-}
+#include "platform/ui/UILabel.h"
 
 class ConvertRatePanel : public platform::Component {
 public:

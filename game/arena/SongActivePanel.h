@@ -6,10 +6,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 
-namespace platform {
-class UILabel;
-class UITexture;
-}  // namespace platform
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITexture.h"
 
 class SongActivePanel : public platform::Component {
 public:

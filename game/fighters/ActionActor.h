@@ -98,6 +98,8 @@ public:
     float lastMagnitude = 0;
     // The camera anchor that follows the own fighter; set by the battle or the lobby when it is spawned.
     platform::Handle<FollowTargetFixed> CameraPosition;
+    // The buff ids as they stood when this frame's countdown began; kept to spare a per-frame allocation.
+    std::vector<int> buffCountdown;
 
     // ---- Reactions and clip events ----
 

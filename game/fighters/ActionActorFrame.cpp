@@ -1,4 +1,5 @@
 // The frame step, movement, the camera and lock-on.
+#include <algorithm>
 #include <cmath>
 
 #include "game/arena/ArenaMain.h"
@@ -32,6 +33,7 @@ constexpr float kKnockSpeed = 30;
 constexpr float kDownSeconds = 3;
 constexpr float kTurnRate = 20;
 constexpr float kCameraTurn = 10;
+constexpr float kPermanentBuff = 999;
 
 struct SlotKeys {
     const char* letter;
@@ -112,6 +114,203 @@ Vector3 Flat(Vector3 v) {
     return {v.x, 0, v.z};
 }
 
+using A = ActionActor;
+
+// Records from 999 s on never run out. A removal may take other records with it (an aura's hand-out),
+// so the walk goes by the ids as they stood; ids are unique in the pool.
+void CountDownBuffs(ActionActor& f, float dt) {
+    f.buffCountdown.clear();
+    for (const BuffRecord& record : f.buffPool)
+        f.buffCountdown.push_back(record.ID);
+    for (int id : f.buffCountdown) {
+        auto held = std::find_if(f.buffPool.begin(), f.buffPool.end(),
+                                 [id](const BuffRecord& record) { return record.ID == id; });
+        if (held == f.buffPool.end() || held->Time >= kPermanentBuff) continue;
+        held->Time -= dt;
+        if (held->Time <= 0) f.RemoveBuff(id);
+    }
+}
+
+// A computer-controlled fighter on the master client runs its own knock-back, death and clips.
+void MasterNPCStep(ActionActor& f, float dt) {
+    KnockBackMotion(f, dt);
+    // Setting Down again would only repeat the losing line.
+    if (HPBelowOne(f) && f.CurrentActionState() != A::Knocking && f.CurrentActionState() != A::Down)
+        f.CurrentActionState(A::Down);
+    switch (f.CurrentActionState()) {
+        case A::Down:
+            Play(f, f.DeadAnimationName);
+            DisableCollider(f);
+            break;
+        case A::Appear:
+            PlayOn(f, f.AppearAnimationName);
+            break;
+        case A::Knocking:
+            if (f.knockPower <= 0) {
+                f.CurrentActionState(A::KnockDown);
+                Play(f, f.KnockDownAnimationName);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// Remote copies and computer-controlled fighters show their state; a beaten enemy leaves after a while.
+void AnimateByState(ActionActor& f, float dt) {
+    const int32_t state = f.CurrentActionState();
+    switch (state) {
+        case A::Idle:
+            PlayOn(f, f.IdleAnimationName);
+            break;
+        case A::Moving:
+            PlayOn(f, f.RunAnimationName);
+            break;
+        case A::Down:
+            DisableCollider(f);
+            PlayOn(f, f.DeadAnimationName);
+            f.CD_Bye += dt;
+            if (f.CD_Bye >= kDownSeconds && f.isNPC && !f.IsBoss && f.myTeam != LocalTeam())
+                f.Object().SetActive(false);
+            break;
+        case A::KnockDown:
+            PlayOn(f, f.KnockDownAnimationName);
+            break;
+        case A::Appear:
+            PlayOn(f, f.AppearAnimationName);
+            break;
+        default:
+            if (state >= A::Social) f.DoSocial(state - A::Social);
+            break;
+    }
+}
+
+void SingingView(platform::CameraRig& rig, platform::Transform& camera, float dt, float t) {
+    Grow(rig.verticalOffset, 3 * dt, 1.8f);
+    Grow(rig.desiredDistance, 12 * dt, 9);
+    Vector3 sway(std::sin(0.25f * t), 0.1f * std::sin(0.5f * t) - 0.05f, 0.25f * std::cos(t));
+    camera.SetRotation(
+        Quaternion::Slerp(camera.Rotation(), Quaternion::LookRotation(sway), kCameraTurn * dt));
+}
+
+void LockOnView(ActionActor& f, platform::CameraRig& rig, platform::Transform& camera, Vector3 aim,
+                float dt) {
+    auto& list = A::ActionActorList();
+    platform::SceneObject* locked = f.CameraLockOnTransform.Get();
+    if (!locked || f.CameraLockOnIndex < 0 || f.CameraLockOnIndex >= static_cast<int>(list.size())) {
+        LoseCameraLock(f);
+        return;
+    }
+    Vector3 p = locked->GetTransform().Position();
+    Grow(rig.verticalOffset, 3 * dt, 0.25f * p.y);
+    Grow(rig.desiredDistance, 12 * dt, 0.25f * p.y + 3.8f);
+    ActionActor* opponent = list[static_cast<size_t>(f.CameraLockOnIndex)].Get();
+    if (!opponent || opponent->CurrentActionState() == A::Down) {
+        LoseCameraLock(f);
+        return;
+    }
+    p.y = std::min(p.y, 2.5f);
+    Vector3 look = p - aim;
+    look.y = std::min(look.y, 0.55f);
+    if (look.SqrMagnitude() > 0)
+        camera.SetRotation(
+            Quaternion::Slerp(camera.Rotation(), Quaternion::LookRotation(look), kCameraTurn * dt));
+    if (platform::SceneObject* mark = A::targetMarkObject().Get()) {
+        mark->GetTransform().SetPosition(p + Vector3(0, 0.5f, 0));
+        mark->SetActive(true);
+    }
+    camera.Translate({0, 0.5f, 0});
+}
+
+void FreeLook(platform::CameraRig& rig, platform::Transform& camera, float dt) {
+    Shrink(rig.verticalOffset, 3 * dt, 0.15f);
+    Shrink(rig.desiredDistance, 12 * dt, 3.8f);
+    if (platform::SceneObject* mark = A::targetMarkObject().Get()) mark->SetActive(false);
+    Vector3 angles = camera.LocalEulerAngles();
+    float pitch = angles.x, yaw = angles.y;
+    float mx = platform::Input::GetAxis("Mouse X"), my = platform::Input::GetAxis("Mouse Y");
+    if (mx * mx + my * my > kKeysOverStick) {
+        pitch += my * dt * -100;
+        yaw += mx * dt * 100;
+    } else {
+        Vector2 stick = VirtualInput::GetStick(VirtualInput::Stick::Right);
+        float k =
+            100 + 2 * static_cast<float>(ClientData::instance().SystemSetting().CameraRotateSpeedSlider);
+        pitch -= k * stick.y * dt;
+        yaw += k * stick.x * dt;
+    }
+    pitch = A::ClampPitch(pitch);
+    LobbyMain* lobby = LobbyMain::Instance();
+    if (ArenaMain::Instance() || (lobby && lobby->CanLook)) camera.SetLocalEulerAngles({pitch, yaw, 0});
+}
+
+void LobbyWalk(ActionActor& f, const LobbyMain& lobby, Vector3 v, float dt) {
+    if (f.lastMagnitude > kWalkThreshold && lobby.CanMove) {
+        f.CurrentActionState(A::Moving);
+        v = v.Normalized();
+        platform::Transform& self = f.GetTransform();
+        Vector3 turned = Flat(self.Forward() * (1 - kTurnRate * dt) + v * (kTurnRate * dt)).Normalized();
+        if (turned.SqrMagnitude() > 0) self.SetRotation(Quaternion::LookRotation(turned));
+        PlayOn(f, f.RunAnimationName);
+        MoveBy(f, v * (static_cast<float>(f.moveSpeed) * dt));
+    } else if (f.CurrentActionState() < A::Social) {
+        PlayOn(f, f.IdleAnimationName);
+    }
+}
+
+// Walking, turning and the skill buttons of the own fighter in a battle, by state.
+void BattleStep(ActionActor& f, Vector3 v, float dt) {
+    if (platform::Input::GetKeyUp(platform::KeyCode::F10))
+        if (ArenaReferee* referee = ArenaReferee::Instance()) referee->ShowDamageLog();
+    switch (f.CurrentActionState()) {
+        case A::Idle:
+        case A::PostAttack:
+        case A::Moving: {
+            if (f.CheckKnockDonw()) break;
+            const bool post = f.CurrentActionState() == A::PostAttack;
+            if (f.lastMagnitude > kWalkThreshold) {
+                v = v.Normalized();
+                if (!post) {
+                    if (f.trigger) f.LookAt(v);
+                    PlayOn(f, f.RunAnimationName);
+                    int speed = f.moveSpeed + f.SumBuffParameter(BuffType::MOVEMENT_SPEED_BUFF);
+                    MoveBy(f, v * (static_cast<float>(speed) * dt));
+                }
+            } else if (!post) {
+                PlayOn(f, f.IdleAnimationName);
+            }
+            for (const SlotKeys& keys : kSlots) {
+                // A song starts on the press; other slots fire while held.
+                bool pressed = f.*keys.isSong ? VirtualInput::GetButtonDown(keys.button) ||
+                                                    platform::Input::GetButtonDown(keys.letter)
+                                              : VirtualInput::GetButton(keys.button) ||
+                                                    platform::Input::GetButton(keys.letter);
+                if (pressed) f.UseSkill(keys.letter);
+            }
+            break;
+        }
+        case A::PreAttack:
+            f.CheckKnockDonw();
+            break;
+        case A::Down:
+            PlayOn(f, f.DeadAnimationName);
+            DisableCollider(f);
+            break;
+        case A::Knocking:
+            if (f.knockPower <= 0) {
+                if (HPBelowOne(f)) {
+                    f.CurrentActionState(A::Down);
+                } else {
+                    f.CurrentActionState(A::KnockDown);
+                    Play(f, f.KnockDownAnimationName);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 void ActionActor::DeclareFrameOperations(platform::OperationTable& ops) {
@@ -149,24 +348,10 @@ void ActionActor::Update() {
     if (ArenaMain::Instance()) {
         for (float* cd : {&CD_Q, &CD_W, &CD_E, &CD_R, &CD_T})
             *cd -= dt;
-        for (size_t i = 0; i < buffPool.size();) {
-            BuffRecord& record = buffPool[i];
-            if (record.Time < 999) {
-                record.Time -= dt;
-                if (record.Time <= 0) {
-                    size_t count = buffPool.size();
-                    RemoveBuff(record.ID);
-                    // The record that took its place is looked at next; a removal that removed nothing
-                    // must not stall the walk.
-                    if (buffPool.size() < count) continue;
-                }
-            }
-            ++i;
-        }
+        CountDownBuffs(*this, dt);
         UpdateDamageVolumes();
     }
 
-    const bool drivenHere = !isNPC || IsMaster();
     if (CurrentActionState() == Wound) {
         if (woundTime > 0)
             PlayOn(*this, WoundAnimationName);
@@ -175,7 +360,8 @@ void ActionActor::Update() {
         woundTime -= dt;
     }
     if (CurrentActionState() == Stun) {
-        if (!drivenHere) {
+        // A computer-controlled fighter's copy waits for its master's stream to end the stun.
+        if (isNPC && !IsMaster()) {
             PlayOn(*this, StunAnimationName);
         } else {
             if (stunTime > 0)
@@ -192,203 +378,49 @@ void ActionActor::Update() {
         dashPower -= dt;
     }
 
-    if (isNPC && IsMaster()) {
-        KnockBackMotion(*this, dt);
-        // Setting Down again would only repeat the losing line.
-        if (HPBelowOne(*this) && CurrentActionState() != Knocking && CurrentActionState() != Down)
-            CurrentActionState(Down);
-        switch (CurrentActionState()) {
-            case Down:
-                Play(*this, DeadAnimationName);
-                DisableCollider(*this);
-                break;
-            case Appear:
-                PlayOn(*this, AppearAnimationName);
-                break;
-            case Knocking:
-                if (knockPower <= 0) {
-                    CurrentActionState(KnockDown);
-                    Play(*this, KnockDownAnimationName);
-                }
-                break;
-            default:
-                break;
-        }
-    }
-
+    if (isNPC && IsMaster()) MasterNPCStep(*this, dt);
     if (!isControllable) {
-        const int32_t state = CurrentActionState();
-        switch (state) {
-            case Idle:
-                PlayOn(*this, IdleAnimationName);
-                break;
-            case Moving:
-                PlayOn(*this, RunAnimationName);
-                break;
-            case Down:
-                DisableCollider(*this);
-                PlayOn(*this, DeadAnimationName);
-                CD_Bye += dt;
-                if (CD_Bye >= kDownSeconds && isNPC && !IsBoss && myTeam != LocalTeam())
-                    Object().SetActive(false);
-                break;
-            case KnockDown:
-                PlayOn(*this, KnockDownAnimationName);
-                break;
-            case Appear:
-                PlayOn(*this, AppearAnimationName);
-                break;
-            default:
-                if (state >= Social) DoSocial(state - Social);
-                break;
-        }
+        AnimateByState(*this, dt);
         return;
     }
 
     KnockBackMotion(*this, dt);
-
     if (CameraPath::IsExclusiveMode()) return;
 
     platform::Camera* mainCamera = platform::Camera::Main();
-    platform::SceneObject* cameraObject = mainCamera ? &mainCamera->Object() : nullptr;
+    if (!mainCamera) return;
+    platform::Transform& camera = mainCamera->GetTransform();
     platform::Transform& self = GetTransform();
-    if (cameraObject && platform::Input::GetMouseButtonUp(1))
-        if (auto* follow = cameraObject->GetComponent<platform::CameraRigFollow>())
+    if (platform::Input::GetMouseButtonUp(1))
+        if (auto* follow = mainCamera->Object().GetComponent<platform::CameraRigFollow>())
             follow->ChangeView(self.Position() - self.Forward() * 10, self.Position());
 
-    auto* rig = cameraObject ? cameraObject->GetComponent<platform::CameraRig>() : nullptr;
+    auto* rig = mainCamera->Object().GetComponent<platform::CameraRig>();
     if (!rig) return;
     platform::Transform& aim = *GetTargetTransform();
     rig->target = aim.Object().GetHandle();
-    platform::Transform& camera = cameraObject->GetTransform();
-
-    if (CurrentActionState() == Singing) {
-        Grow(rig->verticalOffset, 3 * dt, 1.8f);
-        Grow(rig->desiredDistance, 12 * dt, 9);
-        Vector3 sway(std::sin(0.25f * t), 0.1f * std::sin(0.5f * t) - 0.05f, 0.25f * std::cos(t));
-        camera.SetRotation(
-            Quaternion::Slerp(camera.Rotation(), Quaternion::LookRotation(sway), kCameraTurn * dt));
-    } else if (isCameraLockOn) {
-        auto& list = ActionActorList();
-        platform::SceneObject* locked = CameraLockOnTransform.Get();
-        if (!locked || CameraLockOnIndex < 0 || CameraLockOnIndex >= static_cast<int>(list.size())) {
-            LoseCameraLock(*this);
-        } else {
-            Vector3 p = locked->GetTransform().Position();
-            Grow(rig->verticalOffset, 3 * dt, 0.25f * p.y);
-            Grow(rig->desiredDistance, 12 * dt, 0.25f * p.y + 3.8f);
-            ActionActor* opponent = list[static_cast<size_t>(CameraLockOnIndex)].Get();
-            if (!opponent || opponent->CurrentActionState() == Down) {
-                LoseCameraLock(*this);
-            } else {
-                p.y = std::min(p.y, 2.5f);
-                Vector3 look = p - aim.Position();
-                look.y = std::min(look.y, 0.55f);
-                if (look.SqrMagnitude() > 0)
-                    camera.SetRotation(Quaternion::Slerp(camera.Rotation(), Quaternion::LookRotation(look),
-                                                         kCameraTurn * dt));
-                if (platform::SceneObject* mark = targetMarkObject().Get()) {
-                    mark->GetTransform().SetPosition(p + Vector3(0, 0.5f, 0));
-                    mark->SetActive(true);
-                }
-                camera.Translate({0, 0.5f, 0});
-            }
-        }
-    } else {
-        Shrink(rig->verticalOffset, 3 * dt, 0.15f);
-        Shrink(rig->desiredDistance, 12 * dt, 3.8f);
-        if (platform::SceneObject* mark = targetMarkObject().Get()) mark->SetActive(false);
-        Vector3 angles = camera.LocalEulerAngles();
-        float pitch = angles.x, yaw = angles.y;
-        float mx = platform::Input::GetAxis("Mouse X"), my = platform::Input::GetAxis("Mouse Y");
-        if (mx * mx + my * my > kKeysOverStick) {
-            pitch += my * dt * -100;
-            yaw += mx * dt * 100;
-        } else {
-            Vector2 stick = VirtualInput::GetStick(VirtualInput::Stick::Right);
-            float k =
-                100 + 2 * static_cast<float>(ClientData::instance().SystemSetting().CameraRotateSpeedSlider);
-            pitch -= k * stick.y * dt;
-            yaw += k * stick.x * dt;
-        }
-        pitch = ClampPitch(pitch);
-        LobbyMain* lobby = LobbyMain::Instance();
-        if (ArenaMain::Instance() || (lobby && lobby->CanLook)) camera.SetLocalEulerAngles({pitch, yaw, 0});
-    }
+    if (CurrentActionState() == Singing)
+        SingingView(*rig, camera, dt, t);
+    else if (isCameraLockOn)
+        LockOnView(*this, *rig, camera, aim.Position(), dt);
+    else
+        FreeLook(*rig, camera, dt);
 
     Vector3 v = MovementInput(forward, right, VirtualInput::GetStick(VirtualInput::Stick::Left),
                               platform::Input::GetAxis("Horizontal"), platform::Input::GetAxis("Vertical"));
-    const bool moving = v.SqrMagnitude() > 0;
-    trigger = moving;
-    if (moving && CurrentActionState() == Idle) CurrentActionState(Moving);
-    if (!moving && CurrentActionState() == Moving) CurrentActionState(Idle);
+    trigger = v.SqrMagnitude() > 0;
+    if (trigger && CurrentActionState() == Idle) CurrentActionState(Moving);
+    if (!trigger && CurrentActionState() == Moving) CurrentActionState(Idle);
     forward = Flat(camera.Forward());
     right = Flat(camera.Right());
     lastMagnitude = v.SqrMagnitude();
 
     if (VirtualInput::GetButtonDown("CB_Lock") || platform::Input::GetButtonDown("Lock")) CB_Lock();
 
-    if (LobbyMain* lobby = LobbyMain::Instance()) {
-        if (lastMagnitude > kWalkThreshold && lobby->CanMove) {
-            CurrentActionState(Moving);
-            v = v.Normalized();
-            Vector3 f = Flat(self.Forward() * (1 - kTurnRate * dt) + v * (kTurnRate * dt)).Normalized();
-            if (f.SqrMagnitude() > 0) self.SetRotation(Quaternion::LookRotation(f));
-            PlayOn(*this, RunAnimationName);
-            MoveBy(*this, v * (static_cast<float>(moveSpeed) * dt));
-        } else if (CurrentActionState() < Social) {
-            PlayOn(*this, IdleAnimationName);
-        }
-    } else {
-        switch (CurrentActionState()) {
-            case Idle:
-            case PostAttack:
-            case Moving: {
-                if (CheckKnockDonw()) break;
-                const bool post = CurrentActionState() == PostAttack;
-                if (lastMagnitude > kWalkThreshold) {
-                    v = v.Normalized();
-                    if (!post) {
-                        if (trigger) LookAt(v);
-                        PlayOn(*this, RunAnimationName);
-                        MoveBy(*this, v * (static_cast<float>(
-                                               moveSpeed + SumBuffParameter(BuffType::MOVEMENT_SPEED_BUFF)) *
-                                           dt));
-                    }
-                } else if (!post) {
-                    PlayOn(*this, IdleAnimationName);
-                }
-                for (const SlotKeys& keys : kSlots) {
-                    // A song starts on the press; other slots fire while held.
-                    bool pressed = this->*keys.isSong ? VirtualInput::GetButtonDown(keys.button) ||
-                                                            platform::Input::GetButtonDown(keys.letter)
-                                                      : VirtualInput::GetButton(keys.button) ||
-                                                            platform::Input::GetButton(keys.letter);
-                    if (pressed) UseSkill(keys.letter);
-                }
-                break;
-            }
-            case PreAttack:
-                CheckKnockDonw();
-                break;
-            case Down:
-                PlayOn(*this, DeadAnimationName);
-                DisableCollider(*this);
-                break;
-            case Knocking:
-                if (knockPower <= 0) {
-                    if (HPBelowOne(*this)) {
-                        CurrentActionState(Down);
-                    } else {
-                        CurrentActionState(KnockDown);
-                        Play(*this, KnockDownAnimationName);
-                    }
-                }
-                break;
-            default:
-                break;
-        }
-    }
+    if (LobbyMain* lobby = LobbyMain::Instance())
+        LobbyWalk(*this, *lobby, v, dt);
+    else
+        BattleStep(*this, v, dt);
 
     Vector3 at = self.Position();
     self.SetPosition({at.x, 0, at.z});

@@ -9,6 +9,7 @@
 #include "game/data/tables/SkillComponentData.h"
 #include "game/data/tables/SocialAnimationData.h"
 #include "game/fighters/ActionActor.h"
+#include "game/fighters/ui/Clicker.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/realtime/ArenaNetwork.h"
 #include "game/services/fx/CameraPath.h"
@@ -281,6 +282,14 @@ TEST_F(FighterFrame, TheRightStickTurnsTheCameraAtTheSpeedSettingWithinThePitchL
         packs.Seconds(1);
         EXPECT_NEAR(camera.LocalEulerAngles().x, pitch, 0.01f) << push;
     }
+    // A mouse moving fast enough takes over from the stick: 10 pixels a frame read 1 on "Mouse X".
+    VirtualInput::SetStick(Stick::Right, {-1, 0});
+    float yaw = camera.LocalEulerAngles().y;
+    for (int frame = 1; frame <= 30; ++frame) {
+        platform::Input::Script().MoveMouse({10.0f * static_cast<float>(frame), 0});
+        Step();
+    }
+    EXPECT_NEAR(camera.LocalEulerAngles().y, yaw + 50, 1) << "100 degrees a second, the stick left out";
 }
 
 TEST_F(FighterFrame, TheLockButtonCyclesThroughLivingOpponentsAndADownOneReleasesIt) {
@@ -412,6 +421,27 @@ TEST_F(FighterFrame, InPostAttackTheStickNeitherTurnsNorWalksButHeldSkillsFire) 
     EXPECT_EQ(own->CurrentActionState(), A::PreAttack) << "a held slot button fires";
     EXPECT_GT(own->CD_Q, 0);
     VirtualInput::SetButtonUp("CB_Q");
+
+    // A fighter whose model last played the knocking clip can neither walk nor attack out of it.
+    own->CD_Q = 0;
+    own->CurrentActionState(A::Idle);
+    own->AC->PlayAnimation("Knocking");
+    VirtualInput::SetButtonDown("CB_Q");
+    Step();
+    VirtualInput::SetButtonUp("CB_Q");
+    EXPECT_EQ(own->CurrentActionState(), A::KnockDown);
+    EXPECT_EQ(LastClip(*own), "KnockDown");
+    EXPECT_LE(own->CD_Q, 0);
+    ExpectNear(At(*own), {0, 0, 0});
+
+    // F10 released dumps the battle's damage totals.
+    referee->totalDamage["User1"] = -30;
+    platform::Input::Script().PressKey(platform::KeyCode::F10);
+    Step();
+    EXPECT_FALSE(packs.run.Log().AnyContains("Damage User1 : -30"));
+    platform::Input::Script().ReleaseKey(platform::KeyCode::F10);
+    Step();
+    EXPECT_TRUE(packs.run.Log().AnyContains("Damage User1 : -30"));
 }
 
 TEST_F(FighterFrame, ACutInCameraHoldsTheOwnFighterButNotItsReactions) {
@@ -590,6 +620,16 @@ TEST_F(FighterFrame, AKilledSingerStopsTheSongEverywhereBeforeGoingDown) {
     ASSERT_EQ(probe->stopSongs.size(), 1u);
     EXPECT_EQ(probe->stopSongs[0], std::make_pair(1, static_cast<int32_t>(A::Singing)));
     EXPECT_EQ(singer->CurrentActionState(), A::Down);
+
+    // The own singer also closes its beat panel.
+    platform::SceneObject* panel = platform::CreateObject("Beats");
+    battle->GetComponent<ArenaMain>()->MusicGameMain = panel->AddComponent<Clicker>()->HandleOf<Clicker>();
+    ActionActor* own = Spawn(Kind::Own, 1);
+    ASSERT_NE(own, nullptr);
+    own->CurrentActionState(A::Singing);
+    own->CB_Dead();
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(probe->stopSongs.size(), 2u);
 }
 
 TEST_F(FighterFrame, ClipEventsCallTheFightersOperationsByName) {

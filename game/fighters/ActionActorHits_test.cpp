@@ -141,6 +141,7 @@ TEST_F(Hits, AStunRetiresAttachedWatchedVolumesOnly) {
     fighter->CurrentActionState(ActionActor::Wound);
     packs.Frames(2);
     EXPECT_TRUE(attached->Object().ActiveSelf()) << "a wound retires nothing";
+    fighter->stunTime = 1;  // the frame step ends a stun whose time is used up
     fighter->CurrentActionState(ActionActor::Stun);
     packs.Frames(1);
     EXPECT_FALSE(attached->Object().ActiveSelf());

@@ -4,6 +4,7 @@
 #include "game/arena/ArenaMain.h"
 #include "game/data/player/ClientData.h"
 #include "game/fighters/ActionActor.h"
+#include "game/fighters/ui/Clicker.h"
 #include "game/services/fx/FXLayer.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/CameraRig.h"
@@ -114,6 +115,8 @@ void ActionActor::CB_CameraShake(float amount) {
 void ActionActor::CB_Dead() {
     if (CurrentActionState() == Singing) {
         if (ArenaMain* arena = ArenaMain::Instance()) {
+            if (isControllable)
+                if (Clicker* beats = arena->MusicGameMain.Get()) beats->Object().SetActive(false);
             if (auto* view = arena->Object().GetComponent<platform::net::NetworkView>())
                 view->RPC("Arena_StopSong", platform::net::RpcTarget::All, static_cast<int32_t>(myTeam));
         }

@@ -140,10 +140,11 @@ TEST_F(LobbyAvatarTest, ARemoteAvatarWaitsForItsFirstPacketSnapsThenGlidesInEver
     rig.With(0, [&] {
         Avatar remote;
         remote.view->SetViewID(MultiplayerClient::Get().AllocateViewID() + 1000);  // another actor's
-        remote.object->GetTransform().SetPosition({100, 100, 100});
+        // Parked away from the stage; the ground rule keeps fighters at height 0.
+        remote.object->GetTransform().SetPosition({100, 0, 100});
         remote.network->correctPlayerPos = {0, 0, 0};
         rig.Test(0)->Step();
-        EXPECT_EQ(remote.object->GetTransform().Position(), (Vector3{100, 100, 100})) << "no packet yet";
+        EXPECT_EQ(remote.object->GetTransform().Position(), (Vector3{100, 0, 100})) << "no packet yet";
 
         Quaternion turned = Quaternion::Euler(0, 90, 0);
         ASSERT_TRUE(

@@ -64,10 +64,11 @@ bool Clicker::Time(int P, bool raiseNegative, Timing& out) const {
 }
 
 Clicker::Grade Clicker::GradeOf(int m) const {
-    const float SR = static_cast<float>(SampleRate);
-    if (m < 0.04f * SR) return Perfect;
-    if (m < 0.09f * SR) return Great;
-    if (m < 0.15f * SR) return Good;
+    // 40, 90 and 150 ms in whole hundredths, so the edges fall on exact samples (1764, 3969, 6615).
+    const long long scaled = 100LL * m;
+    if (scaled < 4LL * SampleRate) return Perfect;
+    if (scaled < 9LL * SampleRate) return Great;
+    if (scaled < 15LL * SampleRate) return Good;
     return Bad;
 }
 

@@ -9,18 +9,14 @@
 //   arena->MusicGameMain = clicker->HandleOf<Clicker>();   // opened by ActionActor::StartMusicGame
 #include <string>
 
+#include "game/arena/SongActivePanel.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-
-namespace platform {
-class UILabel;
-class UISlider;
-class UISprite;
-class UITexture;
-}  // namespace platform
-
-class SongActivePanel;
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UISprite.h"
+#include "platform/ui/UITexture.h"
 
 class Clicker : public platform::Component {
 public:
