@@ -202,11 +202,12 @@ TEST_F(Chase, AChaseWalksAtTheLesserOfItsOwnSpeedAndSeven) {
     }
 }
 
-// A seed whose first draw of 0 to 99 999 is at most 1 and whose next draw of 0 to 5 is below 5.
-uint32_t SkillFrameSeed() {
+// A seed whose first draw of 0 to 99 999 is at most 1 and whose next draw of 0 to 5 is below 5 (the best
+// slot) or 5 (slot E alone).
+uint32_t SkillFrameSeed(bool best = true) {
     for (uint32_t seed = 1;; ++seed) {
         platform::RandomGenerator draw(seed);
-        if (draw.Range(0, 100000) <= 1 && draw.Range(0, 6) < 5) return seed;
+        if (draw.Range(0, 100000) <= 1 && (draw.Range(0, 6) < 5) == best) return seed;
     }
 }
 
@@ -228,6 +229,38 @@ TEST_F(Chase, InPostAttackItNeitherMovesNorTurnsExceptToUseASkill) {
     engine->Step();
     EXPECT_NEAR(Facing(self).x, 1, 1e-4f);  // turned to the player for the skill
     EXPECT_EQ(ai->GetTransform().Position(), Vector3{});
+}
+
+TEST_F(Chase, TheBestFittingSlotWinsTiesGoToTheEarlierAndSlotEAloneNeedsPower) {
+    ASSERT_TRUE(SkillComponentData::GetInstance().SetSkillComponentDataInfo(R"([
+        {"id": 10, "power": 3, "cdTimeMs": 1000, "distance": {"x": 0, "y": 6}},
+        {"id": 11, "power": 3, "cdTimeMs": 1000, "distance": {"x": 0, "y": 6}},
+        {"id": 12, "power": 0, "cdTimeMs": 1000, "distance": {"x": 0, "y": 6}},
+        {"id": 13, "power": 2, "cdTimeMs": 1000, "distance": {"x": 0, "y": 6}}])"));
+    struct Case {
+        bool best;
+        int e;
+        const char* used;  // the slots whose cooldown started
+    };
+    const Case cases[] = {{true, 12, "Q"}, {false, 12, ""}, {false, 13, "E"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.best << " " << c.e);
+        ActionAI2* ai = Chaser();
+        ActionActor* self = ai->actionActor.Get();
+        self->SkillID_Q = 10;
+        self->SkillID_W = 11;
+        self->SkillID_E = c.e;
+        engine->Step();
+        self->CurrentActionState(ActionActor::PostAttack);  // no walking draws before the skill's
+        engine->Random().Seed(SkillFrameSeed(c.best));
+        engine->Step();
+        std::string used;
+        for (auto [letter, cd] : {std::pair{"Q", self->CD_Q}, {"W", self->CD_W}, {"E", self->CD_E}})
+            if (cd > 0) used += letter;
+        EXPECT_EQ(used, c.used);
+        platform::Scenes().Destroy(&ai->Object());
+        engine->Step();
+    }
 }
 
 }  // namespace
