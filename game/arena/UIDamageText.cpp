@@ -1,8 +1,8 @@
 #include "game/arena/UIDamageText.h"
 
 #include <cmath>
+#include "game/services/PooledCopies.h"
 
-#include "game/services/PoolingObject.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/DistortionAndBloom.h"
 #include "platform/engine/Engine.h"
@@ -77,12 +77,7 @@ void UIDamageText::LateUpdate() {
     GetTransform().SetPosition(at);
 
     if (countdownTime > 0) return;
-    if (auto* pooled = Object().GetComponent<PoolingObject>()) {
-        pooled->IsDead = true;
-        Object().SetActive(false);
-        return;
-    }
-    Object().Manager().Destroy(&Object());
+    GiveBackCopy(Object());
 }
 
 void UIDamageText::OnDestroy() {

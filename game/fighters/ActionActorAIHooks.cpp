@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/fighters/ActionActor.h"
+#include "game/fighters/SkillSlotTable.h"
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
@@ -15,35 +16,6 @@ namespace {
 
 using Row = SkillComponentData::SkillComponentDataInfo;
 
-// One slot's fields and its fixed figures.
-struct SlotFields {
-    const char* letter;
-    int ActionActor::*skillID;
-    int ActionActor::*level;
-    float ActionActor::*cd;
-    float ActionActor::*cdMax;
-    bool ActionActor::*isSong;
-    std::string ActionActor::*animation;
-    void (ArenaNetwork::*send)(platform::Transform&, int, int);
-    // Fed through NpcSingHit when pressed while singing.
-    float songPower;
-    int songIndex;
-};
-
-constexpr SlotFields kSlots[] = {
-    {"Q", &ActionActor::SkillID_Q, &ActionActor::SkillLV_Q, &ActionActor::CD_Q, &ActionActor::CD_Max_Q,
-     &ActionActor::isSong_Q, &ActionActor::Q, &ArenaNetwork::CB_Q, 1, 0},
-    {"W", &ActionActor::SkillID_W, &ActionActor::SkillLV_W, &ActionActor::CD_W, &ActionActor::CD_Max_W,
-     &ActionActor::isSong_W, &ActionActor::W, &ArenaNetwork::CB_W, 2, 1},
-    {"E", &ActionActor::SkillID_E, &ActionActor::SkillLV_E, &ActionActor::CD_E, &ActionActor::CD_Max_E,
-     &ActionActor::isSong_E, &ActionActor::E, &ArenaNetwork::CB_E, 3, 2},
-    {"R", &ActionActor::SkillID_R, &ActionActor::SkillLV_R, &ActionActor::CD_R, &ActionActor::CD_Max_R,
-     &ActionActor::isSong_R, &ActionActor::R, &ArenaNetwork::CB_R, 4, 3},
-    {"T", &ActionActor::SkillID_T, &ActionActor::SkillLV_T, &ActionActor::CD_T, &ActionActor::CD_Max_T,
-     &ActionActor::isSong_T, &ActionActor::T, &ArenaNetwork::CB_T, 5, 4},
-};
-constexpr int kSlotT = 4;
-
 // The step a press would run and whether it may run: the slot's own step off cooldown, or the next step
 // of a combo under way on this slot, which ignores the cooldown.
 struct Press {
@@ -51,9 +23,9 @@ struct Press {
     bool ready = false;
 };
 
-Press PressOf(const ActionActor& f, const SlotFields& slot) {
+Press PressOf(const ActionActor& f, const SkillSlot& slot) {
     const SkillComponentData& table = SkillComponentData::GetInstance();
-    Press press{table.GetSkillComponentInfo(f.*slot.skillID), f.*slot.cd <= 0};
+    Press press{table.GetSkillComponentInfo(f.*slot.id), f.*slot.cd <= 0};
     const Row* current = f.currentSkill;
     if (current && f.lastInput == slot.letter && f.CurrentActionState() == ActionActor::PostAttack &&
         current->nextSkillID != -1 && f.*slot.level >= current->nextLearnLevel) {
@@ -63,46 +35,33 @@ Press PressOf(const ActionActor& f, const SlotFields& slot) {
     return press;
 }
 
-bool CheckSlot(ActionActor& f, const SlotFields& slot) {
-    if (f.*slot.skillID == -1) return false;
+bool CheckSlot(ActionActor& f, const SkillSlot& slot) {
+    if (f.*slot.id == -1) return false;
     if (f.CurrentActionState() == ActionActor::Singing) return true;
     Press press = PressOf(f, slot);
-    return f.*slot.skillID >= 0 && press.ready && press.row && f.CheckConsumeSP(press.row->id);
-}
-
-// The slot's cooldown, and that of every other slot among Q to R holding the same skill.
-void StartSharedCooldown(ActionActor& f, int index) {
-    float cdr = f.CDR_Value();
-    const SlotFields& slot = kSlots[index];
-    f.*slot.cd = f.*slot.cdMax * cdr;
-    for (int other = 0; other < kSlotT; ++other)
-        if (other != index && f.*kSlots[other].skillID == f.*slot.skillID)
-            f.*kSlots[other].cd = f.*kSlots[other].cdMax * cdr;
+    return f.*slot.id >= 0 && press.ready && press.row && f.CheckConsumeSP(press.row->id);
 }
 
 void UseSlot(ActionActor& f, int index) {
-    const SlotFields& slot = kSlots[index];
-    if (f.*slot.skillID == -1) return;
+    const SkillSlot& slot = kSkillSlots[index];
+    if (f.*slot.id == -1) return;
     if (f.CurrentActionState() == ActionActor::Singing) {
-        f.NpcSingHit(slot.songPower);
+        f.NpcSingHit(static_cast<float>(index + 1));
         return;
     }
     ArenaNetwork* net = f.isNPC ? static_cast<ArenaNetwork*>(f.GetComponent<ArenaNPCNetwork>())
                                 : static_cast<ArenaNetwork*>(f.GetComponent<ArenaPlayerNetwork>());
     Press press = PressOf(f, slot);
-    if (!(f.*slot.skillID >= 0 && press.ready && press.row && f.ConsumeSP(press.row->id))) return;
+    if (!(f.*slot.id >= 0 && press.ready && press.row && f.ConsumeSP(press.row->id))) return;
     AvatarController* model = f.AC.Get();
     platform::Transform& transform = f.GetTransform();
 
     if (f.*slot.isSong) {
         f.CurrentActionState(ActionActor::Singing);
         if (model) model->PlayAnimationOnce("Sing", false);
-        if (net) net->CB_Sing(transform, slot.songIndex);
-        if (index == kSlotT)
-            f.CD_T = f.CD_Max_T * f.CDR_Value();
-        else
-            StartSharedCooldown(f, index);
-        f.Sing_Index = slot.songIndex;
+        if (net) net->CB_Sing(transform, index);
+        StartSharedCooldown(f, index, f.CDR_Value());
+        f.Sing_Index = index;
         f.StartNPCMusicGame();
         return;
     }
@@ -118,10 +77,7 @@ void UseSlot(ActionActor& f, int index) {
     }
     if (net) (net->*slot.send)(transform, press.row->id, 0);
     // Slot T's cooldown is neither reduced nor shared.
-    if (index == kSlotT)
-        f.CD_T = f.CD_Max_T;
-    else
-        StartSharedCooldown(f, index);
+    StartSharedCooldown(f, index, index == kSlotT ? 1.0f : f.CDR_Value());
     f.ApplySkill(press.row->id);
     platform::Vector3 facing = transform.Forward();
     facing.y = 0;
@@ -148,19 +104,19 @@ void ActionActor::NpcMove(platform::Vector3 moveDir, int speed) {
 }
 
 bool ActionActor::NpcCheckSkillQ() {
-    return CheckSlot(*this, kSlots[0]);
+    return CheckSlot(*this, kSkillSlots[0]);
 }
 bool ActionActor::NpcCheckSkillW() {
-    return CheckSlot(*this, kSlots[1]);
+    return CheckSlot(*this, kSkillSlots[1]);
 }
 bool ActionActor::NpcCheckSkillE() {
-    return CheckSlot(*this, kSlots[2]);
+    return CheckSlot(*this, kSkillSlots[2]);
 }
 bool ActionActor::NpcCheckSkillR() {
-    return CheckSlot(*this, kSlots[3]);
+    return CheckSlot(*this, kSkillSlots[3]);
 }
 bool ActionActor::NpcCheckSkillT() {
-    return CheckSlot(*this, kSlots[4]);
+    return CheckSlot(*this, kSkillSlots[4]);
 }
 
 void ActionActor::NpcUseSkillQ() {

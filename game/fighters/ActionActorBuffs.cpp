@@ -8,7 +8,7 @@
 #include "game/data/tables/NPCData.h"
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/AuraVolume.h"
-#include "game/fighters/PooledCopies.h"
+#include "game/services/PooledCopies.h"
 #include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaNetwork.h"
 #include "platform/engine/NamedOperations.h"

@@ -13,6 +13,7 @@
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/DamageVolume.h"
 #include "game/fighters/DetectActorState.h"
+#include "game/fighters/SkillSlotTable.h"
 #include "game/fighters/ui/PlayerBoard.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/realtime/ArenaNetwork.h"
@@ -30,39 +31,9 @@ using Step = SkillComponentData::SkillComponentDataInfo;
 
 namespace {
 
-// One slot's fields, by slot index Q 0 … T 4.
-struct Slot {
-    const char* letter;
-    int ActionActor::*id;
-    int ActionActor::*level;
-    float ActionActor::*cd;
-    float ActionActor::*cdMax;
-    std::string ActionActor::*clip;
-    std::string ActionActor::*caption;
-    bool ActionActor::*isSong;
-    platform::AudioClipPtr ActionActor::*song;
-    // The network component's send of this slot's cast.
-    void (ArenaNetwork::*send)(platform::Transform&, int, int);
-};
-
-using A = ActionActor;
-constexpr Slot kSlots[5] = {
-    {"Q", &A::SkillID_Q, &A::SkillLV_Q, &A::CD_Q, &A::CD_Max_Q, &A::Q, &A::SkillName_Q, &A::isSong_Q,
-     &A::SkillSong_Q, &ArenaNetwork::CB_Q},
-    {"W", &A::SkillID_W, &A::SkillLV_W, &A::CD_W, &A::CD_Max_W, &A::W, &A::SkillName_W, &A::isSong_W,
-     &A::SkillSong_W, &ArenaNetwork::CB_W},
-    {"E", &A::SkillID_E, &A::SkillLV_E, &A::CD_E, &A::CD_Max_E, &A::E, &A::SkillName_E, &A::isSong_E,
-     &A::SkillSong_E, &ArenaNetwork::CB_E},
-    {"R", &A::SkillID_R, &A::SkillLV_R, &A::CD_R, &A::CD_Max_R, &A::R, &A::SkillName_R, &A::isSong_R,
-     &A::SkillSong_R, &ArenaNetwork::CB_R},
-    {"T", &A::SkillID_T, &A::SkillLV_T, &A::CD_T, &A::CD_Max_T, &A::T, &A::SkillName_T, &A::isSong_T,
-     &A::SkillSong_T, &ArenaNetwork::CB_T},
-};
-constexpr int kSlotT = 4;
-
 int SlotIndex(const std::string& letter) {
     for (int i = 0; i < 5; ++i)
-        if (letter == kSlots[i].letter) return i;
+        if (letter == kSkillSlots[i].letter) return i;
     return -1;
 }
 
@@ -124,21 +95,19 @@ bool ActionActor::ConsumeSP(int skill_id) {
     return true;
 }
 
-// Slot X's cooldown and that of every other slot among Q … R holding the same skill id.
-static void StartSharedCooldown(ActionActor& self, int index) {
-    float factor = self.CDR_Value();
-    const Slot& slot = kSlots[index];
+void StartSharedCooldown(ActionActor& self, int index, float factor) {
+    const SkillSlot& slot = kSkillSlots[index];
     self.*slot.cd = self.*slot.cdMax * factor;
     if (index == kSlotT) return;
     for (int i = 0; i < kSlotT; ++i)
-        if (i != index && self.*kSlots[i].id == self.*slot.id)
-            self.*kSlots[i].cd = self.*kSlots[i].cdMax * factor;
+        if (i != index && self.*kSkillSlots[i].id == self.*slot.id)
+            self.*kSkillSlots[i].cd = self.*kSkillSlots[i].cdMax * factor;
 }
 
 void ActionActor::UseSkill(const std::string& letter) {
     int index = SlotIndex(letter);
     if (index < 0) return;
-    const Slot& slot = kSlots[index];
+    const SkillSlot& slot = kSkillSlots[index];
     const Step* step = StepRow(this->*slot.id);
     bool ready = this->*slot.cd <= 0;
     if (currentSkill && lastInput == letter && CurrentActionState() == PostAttack &&
@@ -154,7 +123,7 @@ void ActionActor::UseSkill(const std::string& letter) {
         if (index == kSlotT)
             CD_T = CD_Max_T * CDR_Value();
         else
-            StartSharedCooldown(*this, index);
+            StartSharedCooldown(*this, index, CDR_Value());
         StartMusicGame();
         return;
     }
@@ -175,7 +144,7 @@ void ActionActor::UseSkill(const std::string& letter) {
                 model->PlayAnimation(step->animationName);
         }
         if (net) (net->*slot.send)(GetTransform(), step->id, 0);
-        StartSharedCooldown(*this, index);
+        StartSharedCooldown(*this, index, CDR_Value());
     }
     if (ApplySkill(step->id)) SkillDirectionAid();
     lastInput = letter;
@@ -231,7 +200,7 @@ void ActionActor::SkillDirectionAid() {
 float ActionActor::GetCDTime(const std::string& letter) {
     int index = SlotIndex(letter);
     if (index < 0) return 0;
-    const Slot& slot = kSlots[index];
+    const SkillSlot& slot = kSkillSlots[index];
     int32_t state = CurrentActionState();
     if (currentSkill && lastInput == letter && (state == PreAttack || state == PostAttack) &&
         currentSkill->nextSkillID != -1 && this->*slot.level >= currentSkill->nextLearnLevel &&
@@ -246,17 +215,17 @@ float ActionActor::GetCDTime(const std::string& letter) {
 static void ReplayCast(ActionActor& self, int index, int skillID, int power) {
     const Step* step = StepRow(skillID);
     if (!step) {
-        platform::Log::Warning(std::string("Dropped remote cast of slot ") + kSlots[index].letter +
+        platform::Log::Warning(std::string("Dropped remote cast of slot ") + kSkillSlots[index].letter +
                                ": no skill step " + std::to_string(skillID));
         return;
     }
-    if (self.*kSlots[index].isSong) {
+    if (self.*kSkillSlots[index].isSong) {
         if (self.myTeam == ActionActor::LocalPlayerTeam()) SyncPanel::Show(power);
     } else {
         self.CurrentActionState(ActionActor::PreAttack);
     }
     self.ConsumeSP(skillID);
-    if (index != kSlotT) StartSharedCooldown(self, index);
+    if (index != kSlotT) StartSharedCooldown(self, index, self.CDR_Value());
     self.Sing_Index = index;
     self.Sing_Power = power;
     if (AvatarController* model = self.AC.Get()) model->PlayAnimationOnce(step->animationName, false);
@@ -289,7 +258,7 @@ void ActionActor::CB_CancelSkill() {
 
 platform::AudioClipPtr ActionActor::GetSong(int singIndex) {
     if (singIndex < 0 || singIndex > 4) return nullptr;
-    const SongData::SongDataInfo* song = SongOf(StepRow(this->*kSlots[singIndex].id));
+    const SongData::SongDataInfo* song = SongOf(StepRow(this->*kSkillSlots[singIndex].id));
     if (!song) return nullptr;
     platform::AudioClipPtr clip = FileManager::LoadBGM(song->audioName);
     if (!clip) platform::Log::Warning("Missing Song : " + song->audioName);
@@ -319,7 +288,7 @@ void ActionActor::SetUpSkillSlots() {
     const auto& skills = SkillData::GetInstance().GetSkillInfos();
 
     for (int index = 0; index < 5; ++index) {
-        const Slot& slot = kSlots[index];
+        const SkillSlot& slot = kSkillSlots[index];
         int id = this->*slot.id;
         const Step* c = StepRow(id);
         if (!c) continue;

@@ -6,7 +6,7 @@
 #include "game/arena/ArenaReferee.h"
 #include "game/data/tables/BuffData.h"
 #include "game/fighters/ActionActor.h"
-#include "game/fighters/PooledCopies.h"
+#include "game/services/PooledCopies.h"
 #include "game/fighters/TemplateJson.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/NamedOperations.h"

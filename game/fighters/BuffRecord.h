@@ -11,8 +11,8 @@ struct BuffRecord {
     int Type = 0;
     float Time = 0;  // 999 or more never runs out
     int Stack = 0;
-    platform::Handle<platform::SceneObject> Prefab;  // an aura's volume
-    platform::Handle<platform::SceneObject> FX;
+    platform::Handle<platform::SceneObject> Prefab{};  // an aura's volume
+    platform::Handle<platform::SceneObject> FX{};
     float Extend = 0;   // tick kinds: seconds to the next tick; shields: points left
     float Extend2 = 0;  // shields: strength
 };

@@ -3,7 +3,7 @@
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/fighters/ActionActor.h"
-#include "game/services/PoolingObject.h"
+#include "game/services/PooledCopies.h"
 #include "platform/core/Json.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/NamedOperations.h"
@@ -52,12 +52,7 @@ void DamageVolume::ResetCollider() {
 
 void DamageVolume::Recycle() {
     isEnable = false;
-    if (auto* pooled = Object().GetComponent<PoolingObject>()) {
-        pooled->IsDead = true;
-        Object().SetActive(false);
-        return;
-    }
-    Object().Manager().Destroy(&Object());
+    GiveBackCopy(Object());
 }
 
 void DamageVolume::OnTriggerEnter(platform::Collider* other) {

@@ -2,7 +2,7 @@
 
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/DamageVolume.h"
-#include "game/services/PoolingObject.h"
+#include "game/services/PooledCopies.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 
@@ -25,9 +25,5 @@ void DetectActorState::Update() {
     }
     DamageVolume* volume = dv.Get();
     if (volume && !volume->attachPlayer) return;
-    Object().SetActive(false);
-    if (auto* pooled = Object().GetComponent<PoolingObject>())
-        pooled->IsDead = true;
-    else
-        Object().Manager().Destroy(&Object());
+    GiveBackCopy(Object());
 }

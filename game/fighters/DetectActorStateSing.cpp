@@ -1,7 +1,7 @@
 #include "game/fighters/DetectActorStateSing.h"
 
 #include "game/fighters/ActionActor.h"
-#include "game/fighters/PooledCopies.h"
+#include "game/services/PooledCopies.h"
 
 void DetectActorStateSing::Update() {
     ActionActor* fighter = AA.Get();

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <utility>
+#include "game/services/PooledCopies.h"
 
 #include "game/fighters/Actor.h"
 #include "game/fighters/TemplateJson.h"
-#include "game/services/PoolingObject.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -64,11 +64,6 @@ void Homing::End() {
 }
 
 void Homing::Recycle() {
-    if (auto* pooled = Object().GetComponent<PoolingObject>()) {
-        pooled->IsDead = true;
-        Object().SetActive(false);
-        ClearTrail(Object());
-        return;
-    }
-    Object().Manager().Destroy(&Object());
+    ClearTrail(Object());
+    GiveBackCopy(Object());
 }

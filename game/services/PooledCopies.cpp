@@ -1,4 +1,4 @@
-#include "game/fighters/PooledCopies.h"
+#include "game/services/PooledCopies.h"
 
 #include "game/services/PoolManager.h"
 #include "game/services/PoolingObject.h"
