@@ -444,6 +444,37 @@ TEST_F(FighterFrame, InPostAttackTheStickNeitherTurnsNorWalksButHeldSkillsFire) 
     EXPECT_TRUE(packs.run.Log().AnyContains("Damage User1 : -30"));
 }
 
+TEST_F(FighterFrame, ASongSlotFiresOnThePressAndOtherSlotsWhileHeld) {
+    ASSERT_TRUE(SkillComponentData::GetInstance().SetSkillComponentDataInfo(
+        R"([{"id": 101, "animationName": "Slash_1", "useSP": 0}])"));
+    Battle();
+    MainCamera();
+    ActionActor* own = Spawn();
+    ASSERT_NE(own, nullptr);
+    Status(*own, {{"SP", 10}, {"MaxSP", 10}});
+    own->SkillID_Q = own->SkillID_W = 101;
+    own->isSong_W = true;
+    Step();
+
+    VirtualInput::SetButtonDown("CB_W");
+    Step();
+    EXPECT_EQ(own->CurrentActionState(), A::Singing) << "the press starts the song";
+    own->CurrentActionState(A::Idle);
+    own->CD_W = 0;
+    Step(2);
+    EXPECT_EQ(own->CurrentActionState(), A::Idle) << "holding a song slot does not start it again";
+    VirtualInput::SetButtonUp("CB_W");
+
+    VirtualInput::SetButtonDown("CB_Q");
+    Step();
+    EXPECT_EQ(own->CurrentActionState(), A::PreAttack);
+    own->CurrentActionState(A::Idle);
+    own->CD_Q = own->CD_W = 0;
+    Step();
+    EXPECT_EQ(own->CurrentActionState(), A::PreAttack) << "a held attack slot fires again once ready";
+    VirtualInput::SetButtonUp("CB_Q");
+}
+
 TEST_F(FighterFrame, ACutInCameraHoldsTheOwnFighterButNotItsReactions) {
     Battle();
     MainCamera();
