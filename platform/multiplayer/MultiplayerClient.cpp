@@ -635,6 +635,10 @@ void MultiplayerClient::Dispatch(const Json& m) {
         OnJoined(m);
     } else if (op == "failed") {
         OnFailed(m);
+    } else if (op == "denied") {
+        // A change past the service's caps: the others never saw it.
+        Log::Warning("Multiplayer client: the service refused a change (" + AsText(m, "req") +
+                     "): " + AsText(m, "msg"));
     } else if (op == "left") {
         ResetRoom();
         state_ = ClientState::ConnectedToMaster;

@@ -1,6 +1,8 @@
 #include "platform/multiplayer/MultiplayerServer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/multiplayer/RoomFilter.h"
@@ -34,9 +36,14 @@ struct MultiplayerServer::Peer {
     std::string user;
     std::string nick;
     Json props = Json::object();
+    size_t propBytes = 0;
     Lobby* lobby = nullptr;
     Room* room = nullptr;
     int actor = 0;
+    // Refusal warnings: the window's start, how many were logged in it and how many were held back.
+    double warningWindow = -std::numeric_limits<double>::infinity();
+    int warningsLogged = 0;
+    uint64_t warningsHeld = 0;
 };
 
 struct MultiplayerServer::Room {
@@ -45,6 +52,7 @@ struct MultiplayerServer::Room {
     TypedLobby lobby;
     RoomOptions options;
     Json props = Json::object();
+    size_t propBytes = 0;
     std::vector<Peer*> members;  // in join order, so by actor number
     int nextActor = 1;
     int master = 0;
@@ -90,6 +98,11 @@ size_t MultiplayerServer::RoomCount() const {
     return n;
 }
 
+double MultiplayerServer::Now() const {
+    if (options_.clock) return options_.clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void MultiplayerServer::Service() {
     TransportEvent event;
     while (transport_.Poll(event)) {
@@ -101,15 +114,67 @@ void MultiplayerServer::Service() {
                 break;
             }
             case TransportEvent::Kind::Received:
-                OnReceived(event.peer, event.data);
+                Serve(event.peer, event.data);
                 break;
             case TransportEvent::Kind::Disconnected:
-                OnDisconnected(event.peer);
+                if (auto it = peers_.find(event.peer); it != peers_.end()) FlushHeldWarnings(*it->second);
+                try {
+                    OnDisconnected(event.peer);
+                } catch (const std::exception& e) {
+                    Drop(event.peer, e.what());
+                }
                 break;
         }
     }
-    PushRoomLists();
+    const double now = Now();
+    for (auto& [id, peer] : peers_)
+        if (peer->warningsHeld > 0 && now - peer->warningWindow >= options_.warningWindowSeconds)
+            FlushHeldWarnings(*peer);
+    try {
+        PushRoomLists();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Multiplayer service: the room lists were not sent: ") + e.what());
+    }
     transport_.Flush();
+}
+
+void MultiplayerServer::Serve(PeerId id, std::span<const uint8_t> data) {
+    try {
+        OnReceived(id, data);
+    } catch (const std::exception& e) {
+        Drop(id, e.what());
+    } catch (...) {
+        Drop(id, "an unknown failure");
+    }
+}
+
+void MultiplayerServer::Drop(PeerId id, const std::string& why) {
+    ++stats_.peersDropped;
+    Log::Error("Multiplayer service: dropped peer " + std::to_string(id) + " after a failure: " +
+               (why.empty() ? std::string("no reason given") : why));
+    transport_.Disconnect(id);
+    auto it = peers_.find(id);
+    if (it == peers_.end()) return;
+    Peer& peer = *it->second;
+    FlushHeldWarnings(peer);
+    try {
+        OnDisconnected(id);
+        return;
+    } catch (const std::exception& e) {
+        Log::Error("Multiplayer service: peer " + std::to_string(id) + " left untidily: " + e.what());
+    }
+    // The tidy removal failed half-way: forget the peer without telling anyone.
+    if (Room* room = peer.room) {
+        std::erase(room->members, &peer);
+        if (room->members.empty()) {
+            std::erase(LobbyOf(*peer.realm, room->lobby).rooms, room);
+            peer.realm->rooms.erase(room->name);
+        } else if (room->master == peer.actor) {
+            room->master = room->members.front()->actor;
+        }
+    }
+    if (peer.lobby) peer.lobby->peers.erase(peer.id);
+    peers_.erase(id);
 }
 
 void MultiplayerServer::OnReceived(PeerId id, std::span<const uint8_t> data) {
@@ -141,7 +206,64 @@ void MultiplayerServer::OnDisconnected(PeerId id) {
 
 void MultiplayerServer::Refuse(Peer& peer, const std::string& op, const std::string& why) {
     ++stats_.refused;
-    Log::Warning("Multiplayer service: refused " + op + " from peer " + std::to_string(peer.id) + ": " + why);
+    const double now = Now();
+    if (now - peer.warningWindow >= options_.warningWindowSeconds) {
+        FlushHeldWarnings(peer);
+        peer.warningWindow = now;
+        peer.warningsLogged = 0;
+    }
+    if (peer.warningsLogged >= options_.warningsPerWindow) {
+        ++peer.warningsHeld;
+        ++stats_.warningsHeld;
+        return;
+    }
+    ++peer.warningsLogged;
+    Log::Warning("Multiplayer service: refused " + op + " from peer " + std::to_string(peer.id) + ": " +
+                 (why.empty() ? std::string("an unreadable request") : why));
+}
+
+void MultiplayerServer::FlushHeldWarnings(Peer& peer) {
+    if (peer.warningsHeld == 0) return;
+    Log::Warning("Multiplayer service: " + std::to_string(peer.warningsHeld) + " more refusals from peer " +
+                 std::to_string(peer.id) + " not logged one by one");
+    peer.warningsHeld = 0;
+    peer.warningsLogged = 0;
+    peer.warningWindow = -std::numeric_limits<double>::infinity();
+}
+
+// A change the caps refuse is answered, so that the sender knows its table and the room's differ.
+void MultiplayerServer::DenyChange(Peer& peer, const std::string& op, const std::string& why) {
+    Refuse(peer, op, why);
+    Send(peer, Json{{"op", "denied"}, {"req", op}, {"code", ErrorCode::InvalidRequest}, {"msg", why}});
+}
+
+// Whether `props` (holding `bytes`) stays within the caps once `changes` are merged (a null removes).
+bool MultiplayerServer::FitsCaps(const Json& props, size_t bytes, const Json& changes, size_t& newBytes,
+                                 std::string& why) {
+    size_t keys = props.size();
+    newBytes = bytes;
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (auto old = props.find(it.key()); old != props.end()) {
+            Encode(*old, sizing_);
+            newBytes -= it.key().size() + sizing_.size();
+            --keys;
+        }
+        if (it.value().is_null()) continue;
+        Encode(it.value(), sizing_);
+        newBytes += it.key().size() + sizing_.size();
+        ++keys;
+    }
+    if (keys > options_.maxPropertyKeys) {
+        why = std::to_string(keys) + " properties, more than the " + std::to_string(options_.maxPropertyKeys) +
+              " allowed";
+        return false;
+    }
+    if (newBytes > options_.maxPropertyBytes) {
+        why = std::to_string(newBytes) + " bytes of properties, more than the " +
+              std::to_string(options_.maxPropertyBytes) + " allowed";
+        return false;
+    }
+    return true;
 }
 
 void MultiplayerServer::Handle(Peer& peer, const std::string& op, const Json& m) {
@@ -203,7 +325,8 @@ void MultiplayerServer::JoinLobby(Peer& peer, const Json& m) {
     TypedLobby key;
     std::string why;
     auto it = m.find("lobby");
-    if (it == m.end() || !it->is_object() || !ReadLobby(*it, key, why)) return Refuse(peer, "joinLobby", why);
+    if (it == m.end() || !it->is_object()) return Refuse(peer, "joinLobby", "\"lobby\" is not an object");
+    if (!ReadLobby(*it, key, why)) return Refuse(peer, "joinLobby", why);
     if (peer.room) return Refuse(peer, "joinLobby", "the peer is in a room");
     if (peer.lobby) peer.lobby->peers.erase(peer.id);
     Lobby& lobby = LobbyOf(*peer.realm, key);
@@ -245,20 +368,30 @@ void MultiplayerServer::CreateOrJoin(Peer& peer, const std::string& op, const Js
     TypedLobby lobby = peer.lobby ? peer.lobby->key : TypedLobby{};
     if (op != "join") {
         auto o = m.find("opts");
-        if (o == m.end() || !o->is_object() || !ReadRoomOptions(*o, options, why))
-            return Refuse(peer, op, why);
+        if (o == m.end() || !o->is_object()) return Refuse(peer, op, "\"opts\" is not an object");
+        if (!ReadRoomOptions(*o, options, why)) return Refuse(peer, op, why);
         auto l = m.find("lobby");
-        if (l != m.end() && !l->is_null() && (!l->is_object() || !ReadLobby(*l, lobby, why)))
-            return Refuse(peer, op, why);
+        if (l != m.end() && !l->is_null() && !l->is_object())
+            return Refuse(peer, op, "\"lobby\" is not an object");
+        if (l != m.end() && l->is_object() && !ReadLobby(*l, lobby, why)) return Refuse(peer, op, why);
     }
+    size_t playerBytes = 0;
+    const bool playerFits = FitsCaps(Json::object(), 0, *props, playerBytes, why);
     auto existing = realm.rooms.find(name);
     if (op == "create" || (op == "joinOrCreate" && existing == realm.rooms.end())) {
         if (op == "joinOrCreate" && name.empty()) return Refuse(peer, op, "no room name");
         if (op == "create" && name.empty()) name = NewRoomName(realm);
         if (realm.rooms.count(name))
             return Failed(peer, "create", ErrorCode::RoomNameTaken, "a room of that name exists");
+        size_t roomBytes = 0;
+        if (!playerFits || !FitsCaps(Json::object(), 0, options.customRoomProperties, roomBytes, why)) {
+            Refuse(peer, op, why);
+            return Failed(peer, "create", ErrorCode::InvalidRequest, why);
+        }
         Room* room = CreateRoom(peer, realm, name, options, lobby);
+        room->propBytes = roomBytes;
         Enter(peer, *room, true, *props);
+        peer.propBytes = playerBytes;
         return;
     }
     if (existing == realm.rooms.end())
@@ -266,7 +399,12 @@ void MultiplayerServer::CreateOrJoin(Peer& peer, const std::string& op, const Js
     Room& room = *existing->second;
     if (!room.options.isOpen) return Failed(peer, "join", ErrorCode::RoomClosed, "the room is closed");
     if (room.Full()) return Failed(peer, "join", ErrorCode::RoomFull, "the room is full");
+    if (!playerFits) {
+        Refuse(peer, op, why);
+        return Failed(peer, "join", ErrorCode::InvalidRequest, why);
+    }
     Enter(peer, room, false, *props);
+    peer.propBytes = playerBytes;
 }
 
 MultiplayerServer::Room* MultiplayerServer::CreateRoom(Peer&, Realm& realm, const std::string& name,
@@ -277,7 +415,7 @@ MultiplayerServer::Room* MultiplayerServer::CreateRoom(Peer&, Realm& realm, cons
     room->name = name;
     room->lobby = lobbyKey;
     room->options = options;
-    room->props = options.customRoomProperties;
+    Merge(room->props, options.customRoomProperties);
     Room* raw = room.get();
     realm.rooms[name] = std::move(room);
     LobbyOf(realm, lobbyKey).rooms.push_back(raw);
@@ -293,8 +431,9 @@ void MultiplayerServer::Enter(Peer& peer, Room& room, bool created, const Json& 
         peer.lobby->peers.erase(peer.id);
         peer.lobby = nullptr;
     }
-    // The joining client's table is the whole truth about it.
-    peer.props = playerProps;
+    // The joining client's table is the whole truth about it (a null stands for no entry).
+    peer.props = Json::object();
+    Merge(peer.props, playerProps);
     peer.actor = room.nextActor++;
     peer.room = &room;
     room.members.push_back(&peer);
@@ -322,21 +461,22 @@ void MultiplayerServer::RemoveFromRoom(Peer& peer, bool tellPeer) {
     std::erase(room.members, &peer);
     peer.room = nullptr;
     peer.actor = 0;
-    if (tellPeer) Send(peer, Json{{"op", "left"}});
+    // The room is put right before anyone is told: a failing send must not leave it half-changed.
     Realm& realm = *peer.realm;
     if (room.members.empty()) {
         Lobby& lobby = LobbyOf(realm, room.lobby);
         std::erase(lobby.rooms, &room);
         lobby.dirty = true;
         realm.rooms.erase(room.name);
-        return;
+    } else {
+        // The earliest remaining member takes over as master client.
+        if (room.master == actor) room.master = room.members.front()->actor;
+        MarkListed(room);
+        ToMembers(room,
+                  Json{{"op", "gone"}, {"actor", actor}, {"master", room.master}, {"sceneId", room.sceneViewId}},
+                  nullptr);
     }
-    // The earliest remaining member takes over as master client.
-    if (room.master == actor) room.master = room.members.front()->actor;
-    ToMembers(room,
-              Json{{"op", "gone"}, {"actor", actor}, {"master", room.master}, {"sceneId", room.sceneViewId}},
-              nullptr);
-    MarkListed(room);
+    if (tellPeer) Send(peer, Json{{"op", "left"}});
 }
 
 void MultiplayerServer::JoinRandom(Peer& peer, const Json& m) {
@@ -349,8 +489,14 @@ void MultiplayerServer::JoinRandom(Peer& peer, const Json& m) {
     if (peer.room) return Refuse(peer, "joinRandom", "the peer is in a room already");
     TypedLobby key = peer.lobby ? peer.lobby->key : TypedLobby{};
     auto l = m.find("lobby");
-    if (l != m.end() && !l->is_null() && (!l->is_object() || !ReadLobby(*l, key, why)))
-        return Refuse(peer, "joinRandom", why);
+    if (l != m.end() && !l->is_null() && !l->is_object())
+        return Refuse(peer, "joinRandom", "\"lobby\" is not an object");
+    if (l != m.end() && l->is_object() && !ReadLobby(*l, key, why)) return Refuse(peer, "joinRandom", why);
+    size_t playerBytes = 0;
+    if (!FitsCaps(Json::object(), 0, *props, playerBytes, why)) {
+        Refuse(peer, "joinRandom", why);
+        return Failed(peer, "joinRandom", ErrorCode::InvalidRequest, why);
+    }
     auto filter = RoomFilter::Parse(filterText);
     if (!filter) return Failed(peer, "joinRandom", ErrorCode::InvalidFilter, filter.error());
     if (key.type == LobbyType::Default && !filter->Conditions().empty())
@@ -367,6 +513,7 @@ void MultiplayerServer::JoinRandom(Peer& peer, const Json& m) {
         return Failed(peer, "joinRandom", ErrorCode::NoMatchingRoom, "no open room matches");
     std::uniform_int_distribution<size_t> pick(0, candidates.size() - 1);
     Enter(peer, *candidates[pick(random_)], false, *props);
+    peer.propBytes = playerBytes;
 }
 
 Json MultiplayerServer::RoomListJson(const Lobby& lobby) const {
@@ -384,8 +531,8 @@ void MultiplayerServer::RoomList(Peer& peer, const Json& m) {
     TypedLobby key;
     std::string filterText, why;
     auto l = m.find("lobby");
-    if (l == m.end() || !l->is_object() || !ReadLobby(*l, key, why) || !GetText(m, "filter", filterText, why))
-        return Refuse(peer, "roomList", why);
+    if (l == m.end() || !l->is_object()) return Refuse(peer, "roomList", "\"lobby\" is not an object");
+    if (!ReadLobby(*l, key, why) || !GetText(m, "filter", filterText, why)) return Refuse(peer, "roomList", why);
     auto filter = RoomFilter::Parse(filterText);
     if (!filter) return Failed(peer, "roomList", ErrorCode::InvalidFilter, filter.error());
     Lobby& lobby = LobbyOf(*peer.realm, key);
@@ -411,13 +558,19 @@ void MultiplayerServer::SetRoomProperties(Peer& peer, const Json& m) {
     Json out{{"op", "roomProps"}, {"from", peer.actor}, {"set", *set}};
     for (const char* flag : {"open", "visible"}) {
         auto it = m.find(flag);
-        if (it == m.end()) continue;
-        if (!it->is_boolean())
+        if (it != m.end() && !it->is_boolean())
             return Refuse(peer, "roomProps", std::string("\"") + flag + "\" is not a boolean");
+    }
+    size_t bytes = 0;
+    if (!FitsCaps(room.props, room.propBytes, *set, bytes, why)) return DenyChange(peer, "roomProps", why);
+    for (const char* flag : {"open", "visible"}) {
+        auto it = m.find(flag);
+        if (it == m.end()) continue;
         (flag[0] == 'o' ? room.options.isOpen : room.options.isVisible) = it->get<bool>();
         out[flag] = *it;
     }
     Merge(room.props, *set);
+    room.propBytes = bytes;
     ToMembers(room, out, nullptr);
     MarkListed(room);
 }
@@ -426,7 +579,10 @@ void MultiplayerServer::SetPlayerProperties(Peer& peer, const Json& m) {
     const Json* set;
     std::string why;
     if (!GetObject(m, "set", set, why)) return Refuse(peer, "playerProps", why);
+    size_t bytes = 0;
+    if (!FitsCaps(peer.props, peer.propBytes, *set, bytes, why)) return DenyChange(peer, "playerProps", why);
     Merge(peer.props, *set);
+    peer.propBytes = bytes;
     if (peer.room)
         ToMembers(*peer.room, Json{{"op", "playerProps"}, {"actor", peer.actor}, {"set", *set}}, nullptr);
 }

@@ -3,12 +3,16 @@
 // the default and the filtered kind, rooms with members, properties and a master client, and the
 // relay of remote calls, events, view streams and level loads between a room's members. It runs on
 // one thread, over any transport; every message it cannot read or may not accept is logged and dropped.
+// Peers are not trusted: each player's and each room's properties are capped (a change past a cap is
+// answered with a "denied" message and not applied), refusal warnings are rate-limited per peer, and a
+// failure while serving one peer drops that peer, not the service.
 //
 //   LocalNetwork network;
 //   auto transport = network.Listen("local:relay");
 //   MultiplayerServer server(*transport);
 //   server.Service();        // each step: handle what arrived, push the changed room lists
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -26,11 +30,23 @@ class MultiplayerServer {
 public:
     struct Options {
         uint32_t randomSeed = 1;
+        // Caps on one player's and on one room's properties: the number of keys and the encoded bytes
+        // of keys and values together.
+        size_t maxPropertyKeys = 256;
+        size_t maxPropertyBytes = 32 * 1024;
+        // Refusal warnings logged per peer in each window; the rest are counted and the count logged
+        // when the window ends or the peer goes.
+        int warningsPerWindow = 10;
+        double warningWindowSeconds = 10;
+        // Seconds on a steady clock; empty: the system's steady clock.
+        std::function<double()> clock;
     };
     struct Stats {
         uint64_t messagesIn = 0;
         uint64_t messagesOut = 0;
         uint64_t refused = 0;
+        uint64_t warningsHeld = 0;  // refusals counted but not logged one by one
+        uint64_t peersDropped = 0;  // peers dropped after a failure while serving them
     };
 
     explicit MultiplayerServer(ServerTransport& transport);
@@ -56,6 +72,12 @@ private:
     void OnDisconnected(PeerId id);
     void Handle(Peer& peer, const std::string& op, const Json& m);
     void Refuse(Peer& peer, const std::string& op, const std::string& why);
+    void DenyChange(Peer& peer, const std::string& op, const std::string& why);
+    bool FitsCaps(const Json& props, size_t bytes, const Json& changes, size_t& newBytes, std::string& why);
+    void Serve(PeerId id, std::span<const uint8_t> data);
+    void Drop(PeerId id, const std::string& why);
+    void FlushHeldWarnings(Peer& peer);
+    double Now() const;
 
     void Hello(Peer& peer, const Json& m);
     void JoinLobby(Peer& peer, const Json& m);
@@ -97,6 +119,7 @@ private:
     std::map<PeerId, std::unique_ptr<Peer>> peers_;
     std::map<std::string, std::unique_ptr<Realm>> realms_;
     std::vector<uint8_t> buffer_;
+    std::vector<uint8_t> sizing_;
 };
 
 }  // namespace platform::net

@@ -1,6 +1,9 @@
 #include "platform/multiplayer/MultiplayerServer.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "platform/multiplayer/LocalNetwork.h"
 #include "platform/testing/TestEngine.h"
@@ -13,6 +16,7 @@ class RawPeer {
 public:
     explicit RawPeer(LocalNetwork& network) : link_(network.Connect("local:relay")) {}
     void Bytes(std::vector<uint8_t> bytes) { link_->Send(bytes, Delivery::Reliable); }
+    void Disconnect() { link_->Disconnect(); }
     void Message(const Json& m) {
         std::vector<uint8_t> bytes;
         Encode(m, bytes);
@@ -107,6 +111,178 @@ TEST(MultiplayerServerTest, StreamsOfViewsTheSenderDoesNotOwnAreDropped) {
     EXPECT_EQ(got[0]["views"], Json::array({Json::array({2001, {1}})}));
     EXPECT_TRUE(engine.Log().AnyContains("view 1001 is not the sender's"));
     EXPECT_TRUE(engine.Log().AnyContains("view 5 is not the sender's"));
+}
+
+Json Hello(const std::string& user) {
+    return {{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", user}, {"nick", user}};
+}
+
+Json JoinOrCreate(const std::string& room, Json props = Json::object(), Json roomProps = Json::object()) {
+    RoomOptions options;
+    options.customRoomProperties = std::move(roomProps);
+    return {{"op", "joinOrCreate"}, {"room", room}, {"props", std::move(props)}, {"opts", ToJson(options)}};
+}
+
+// `count` new keys of about `valueBytes` each, named from `prefix`.
+Json NewKeys(const std::string& prefix, int count, size_t valueBytes) {
+    Json set = Json::object();
+    for (int i = 0; i < count; ++i)
+        set[prefix + std::to_string(i)] = std::string(valueBytes, 'x');
+    return set;
+}
+
+std::vector<Json> OfKind(const std::vector<Json>& messages, const std::string& op) {
+    std::vector<Json> out;
+    for (const Json& m : messages)
+        if (m["op"] == op) out.push_back(m);
+    return out;
+}
+
+TEST(MultiplayerServerTest, PropertiesPastTheCapsAreDeniedToTheSenderAndTheRoomGoesOn) {
+    for (const std::string op : {"playerProps", "roomProps"}) {
+        SCOPED_TRACE(op);
+        platform::testing::TestEngine engine;
+        LocalNetwork network;
+        auto listener = network.Listen("local:relay");
+        MultiplayerServer server(*listener);  // the caps as shipped: 256 keys, 32 KB
+        RawPeer a(network), b(network);
+        for (RawPeer* p : {&a, &b}) {
+            p->Message(Hello("u"));
+            p->Message(JoinOrCreate("R"));
+            server.Service();
+        }
+        a.Received();
+        b.Received();
+
+        // A peer growing its table with large messages of new keys: the first fits, the rest are denied.
+        a.Message({{"op", op}, {"set", NewKeys("k", 100, 100)}});
+        for (int round = 0; round < 20; ++round)
+            a.Message({{"op", op}, {"set", NewKeys("r" + std::to_string(round) + "-", 500, 100)}});
+        // Many small keys past the key cap, then a removal and a replacement that keep within both caps.
+        a.Message({{"op", op}, {"set", NewKeys("s", 200, 1)}});
+        a.Message({{"op", op}, {"set", {{"k0", nullptr}, {"k1", "short"}}}});
+        a.Message({{"op", "rpc"}, {"view", 1001}, {"method", "Ping"}, {"args", Json::array()}});
+        server.Service();
+
+        auto atA = a.Received(), atB = b.Received();
+        auto denied = OfKind(atA, "denied");
+        ASSERT_EQ(denied.size(), 21u);
+        EXPECT_EQ(denied[0]["req"], op);
+        EXPECT_EQ(denied[0]["code"], ErrorCode::InvalidRequest);
+        EXPECT_THAT(denied[0]["msg"].get<std::string>(), ::testing::HasSubstr("bytes of properties, more than the 32768 allowed"));
+        EXPECT_EQ(denied[20]["msg"], "300 properties, more than the 256 allowed");
+        auto changes = OfKind(atB, op);
+        ASSERT_EQ(changes.size(), 2u);
+        EXPECT_EQ(changes[0]["set"].size(), 100u);
+        EXPECT_EQ(changes[1]["set"]["k1"], "short");
+        EXPECT_EQ(OfKind(atB, "rpc").size(), 1u);
+
+        // A room or a join table past the caps from the start is a failed request.
+        RawPeer c(network);
+        c.Message(Hello("c"));
+        c.Message(JoinOrCreate("R", NewKeys("j", 300, 1)));
+        c.Message(JoinOrCreate("S", Json::object(), NewKeys("j", 300, 1)));
+        server.Service();
+        auto failed = OfKind(c.Received(), "failed");
+        ASSERT_EQ(failed.size(), 2u);
+        EXPECT_EQ(failed[0]["req"], "join");
+        EXPECT_EQ(failed[1]["req"], "create");
+        EXPECT_EQ(failed[1]["msg"], "300 properties, more than the 256 allowed");
+        EXPECT_EQ(server.RoomCount(), 1u);
+    }
+}
+
+TEST(MultiplayerServerTest, AFloodOfRefusedMessagesLogsAFewWarningsPerPeerAndCountsTheRest) {
+    platform::testing::TestEngine engine;
+    LocalNetwork network;
+    auto listener = network.Listen("local:relay");
+    double now = 100;
+    MultiplayerServer::Options options;
+    options.clock = [&now] { return now; };
+    MultiplayerServer server(*listener, options);
+    RawPeer flooder(network), other(network);
+    flooder.Message(Hello("f"));
+    other.Message(Hello("o"));
+    server.Service();
+
+    // Requests that lack what they need: every refusal names its reason.
+    for (const Json& m : {Json{{"op", "joinLobby"}}, Json{{"op", "roomList"}}, Json{{"op", "create"}},
+                          Json{{"op", "joinRandom"}, {"filter", ""}, {"max", 0}, {"props", Json::object()},
+                               {"lobby", 3}},
+                          Json{{"op", "joinOrCreate"}, {"room", "R"}, {"props", Json::object()}}})
+        other.Message(m);
+    for (int i = 0; i < 50000; ++i)
+        flooder.Message({{"op", "teleport"}});
+    server.Service();
+    EXPECT_EQ(server.GetStats().refused, 50005u);
+    EXPECT_EQ(engine.Log().Count("Multiplayer service: refused teleport from peer 1: no such operation"), 10);
+    EXPECT_TRUE(engine.Log().AnyContains("refused joinLobby from peer 2: \"lobby\" is not an object"));
+    EXPECT_TRUE(engine.Log().AnyContains("refused joinOrCreate from peer 2: \"opts\" is not an object"));
+    for (const auto& line : engine.Log().Lines()) {
+        EXPECT_FALSE(line.text.ends_with(": ")) << line.text;
+        EXPECT_EQ(line.text.find("from peer 2 not logged"), std::string::npos);
+    }
+    EXPECT_FALSE(engine.Log().AnyContains("not logged one by one"));
+
+    // The window ends: the count is told, and the next refusal is logged again.
+    now += 10;
+    server.Service();
+    EXPECT_TRUE(engine.Log().AnyContains("Multiplayer service: 49990 more refusals from peer 1 not logged one by one"));
+    flooder.Message({{"op", "teleport"}});
+    for (int i = 0; i < 20; ++i)
+        flooder.Message({{"op", "fly"}});
+    server.Service();
+    EXPECT_EQ(engine.Log().Count("Multiplayer service: refused teleport from peer 1: no such operation"), 11);
+    // A peer that goes has its count told at once.
+    engine.Log().Clear();
+    flooder.Disconnect();
+    server.Service();
+    EXPECT_TRUE(engine.Log().AnyContains("Multiplayer service: 11 more refusals from peer 1 not logged one by one"));
+}
+
+// A transport whose link to one peer breaks on sending.
+class BreakingTransport : public ServerTransport {
+public:
+    explicit BreakingTransport(ServerTransport& inner) : inner_(inner) {}
+    PeerId broken = 0;
+    bool Poll(TransportEvent& out) override { return inner_.Poll(out); }
+    void Send(PeerId peer, std::span<const uint8_t> data, Delivery delivery) override {
+        if (peer == broken) throw std::runtime_error("the link to peer " + std::to_string(peer) + " broke");
+        inner_.Send(peer, data, delivery);
+    }
+    void Disconnect(PeerId peer) override { inner_.Disconnect(peer); }
+
+private:
+    ServerTransport& inner_;
+};
+
+TEST(MultiplayerServerTest, AFailureWhileServingOnePeerDropsThatPeerAndServesTheOthers) {
+    platform::testing::TestEngine engine;
+    LocalNetwork network;
+    auto listener = network.Listen("local:relay");
+    BreakingTransport transport(*listener);
+    MultiplayerServer server(transport);
+    RawPeer a(network), b(network), c(network);
+    for (RawPeer* p : {&a, &b}) {
+        p->Message(Hello("u"));
+        p->Message(JoinOrCreate("R"));
+        server.Service();
+    }
+    a.Received();
+    b.Received();
+
+    transport.broken = 1;
+    a.Message({{"op", "leave"}});  // the answer to it fails
+    c.Message(Hello("c"));
+    c.Message(JoinOrCreate("R"));
+    server.Service();
+    EXPECT_EQ(server.GetStats().peersDropped, 1u);
+    EXPECT_TRUE(engine.Log().AnyContains("Multiplayer service: dropped peer 1 after a failure: the link to peer 1 broke"));
+    EXPECT_EQ(server.PeerCount(), 2u);
+    auto atC = c.Received();
+    ASSERT_EQ(OfKind(atC, "joined").size(), 1u);
+    EXPECT_EQ(OfKind(atC, "joined")[0]["players"].size(), 2u);
+    EXPECT_EQ(OfKind(atC, "joined")[0]["room"]["master"], 2);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tools/realtime_server/RealtimeServer.h"
 
+#include "platform/core/Log.h"
+
 platform::Result<std::unique_ptr<RealtimeServer>> RealtimeServer::Start(Options options) {
     using R = platform::Result<std::unique_ptr<RealtimeServer>>;
     std::unique_ptr<RealtimeServer> server(new RealtimeServer());
@@ -9,8 +11,9 @@ platform::Result<std::unique_ptr<RealtimeServer>> RealtimeServer::Start(Options 
                           std::to_string(options.port));
     server->host_ = options.host;
     server->port_ = server->transport_->Port();
-    server->service_ = std::make_unique<platform::net::MultiplayerServer>(
-        *server->transport_, platform::net::MultiplayerServer::Options{options.randomSeed});
+    platform::net::MultiplayerServer::Options service;
+    service.randomSeed = options.randomSeed;
+    server->service_ = std::make_unique<platform::net::MultiplayerServer>(*server->transport_, service);
     server->thread_ = std::thread([s = server.get()] { s->Run(); });
     return server;
 }
@@ -27,6 +30,11 @@ void RealtimeServer::Stop() {
 void RealtimeServer::Run() {
     while (!stop_) {
         transport_->Wait(5);
-        service_->Service();
+        // The service drops a peer that fails; anything past that must not end the thread.
+        try {
+            service_->Service();
+        } catch (const std::exception& e) {
+            platform::Log::Error(std::string("Realtime service: a step failed: ") + e.what());
+        }
     }
 }
