@@ -16,8 +16,11 @@ using platform::LogLevel;
 class PushHelperTest : public ::testing::Test {
 protected:
     PushHelperTest() {
-        account = bed.server.WithWorld(
-            [](GameWorld& world) { return world.Part<AccountWorld>().NewAccount("dev-1").seqID; });
+        // The tests start past the log-in: the server takes the account their calls name.
+        account = bed.server.WithWorld([](GameWorld& world) {
+            world.Part<AccountWorld>().acceptNamedAccount = true;
+            return world.Part<AccountWorld>().NewAccount("dev-1").uid;
+        });
         ClientData& data = ClientData::instance();
         data.UID = account;
         data.userdata.emplace();

@@ -42,7 +42,10 @@ TEST_F(PlaceholderRoomTest, WithoutADeviceRecordTheRoomSendsThePlayerToTheTitle)
 }
 
 TEST_F(PlaceholderRoomTest, ALaterStartAsksOnlyForWhatTheBattleLeftAndEmptiesTheMailbox) {
-    const std::string seqID = bed.World([](AccountWorld& world) { return world.NewAccount("d").seqID; });
+    const std::string seqID = bed.World([](AccountWorld& world) {
+        world.acceptNamedAccount = true;  // the test starts past the log-in
+        return world.NewAccount("d").seqID;
+    });
     ClientData::instance().LocalDataCache = LocalDataCacheObject{seqID, "d", ""};
     MiscUtilities::UserDataAdditionUpdateList() = {"Item", "Medal", "Item"};
     Open();

@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(BattleOperationsTest, EachOperationPutsItsKeysOnTheWireInOrder) {
-    const std::string uid = R"("UID":")" + seqID + R"(")";
+    const std::string uid = R"("UID":")" + myUID + R"(")";
     struct Case {
         const char* function;
         std::function<void(std::function<void()>)> start;
@@ -93,7 +93,7 @@ TEST_F(BattleOperationsTest, AStageBattleCostsActionPointsAndItsEndGrantsTheRewa
     });
     ASSERT_EQ(entered.verdict, Verdict::Success);
     ASSERT_EQ(entered.record->playerRewards->size(), 2u);
-    EXPECT_EQ(entered.record->playerRewards->at(seqID).gold, 200);
+    EXPECT_EQ(entered.record->playerRewards->at(myUID).gold, 200);
     EXPECT_EQ(entered.record->playerRewards->at(mate).experience, 100);
 
     auto wrongStar = RunAndJudge<APIData::ExitBattleResult>(
@@ -137,7 +137,7 @@ TEST_F(BattleOperationsTest, ARevivePaysGems) {
 
 TEST_F(BattleOperationsTest, TwoTeamsSignedUpAreMatchedAndEachPlayerReportsTheMatchOnce) {
     MsgBoxPanel& box = OpenBattle();
-    ASSERT_TRUE(SignUp(1, {seqID}));
+    ASSERT_TRUE(SignUp(1, {myUID}));
     const std::string mine = data().signUpPVPRes->pvpTeamUID;
     auto waiting = RunAndJudge<APIData::GetSignUpResultPvPResponse>(
         [&](auto cb) { ServerAPI::GetSignUpResultPvP(mine, 1, cb); });
@@ -155,7 +155,7 @@ TEST_F(BattleOperationsTest, TwoTeamsSignedUpAreMatchedAndEachPlayerReportsTheMa
         [&](auto cb) { ServerAPI::GetSignUpResultPvP(mine, 2, cb); });
     ASSERT_EQ(found.verdict, Verdict::Success);
     ASSERT_FALSE(found.record->roomID.empty());
-    EXPECT_EQ(*found.record->team0UID, std::vector<std::string>{seqID});
+    EXPECT_EQ(*found.record->team0UID, std::vector<std::string>{myUID});
     EXPECT_EQ(*found.record->team1UID, std::vector<std::string>{rival});
     EXPECT_EQ(RunAndJudge<APIData::Response>([&](auto cb) { ServerAPI::CancelSignUpPvP(mine, cb); }).verdict,
               Verdict::Refused)
@@ -175,7 +175,7 @@ TEST_F(BattleOperationsTest, TwoTeamsSignedUpAreMatchedAndEachPlayerReportsTheMa
 }
 
 TEST_F(BattleOperationsTest, ACancelledSignUpIsGoneAndCallsWithoutACallbackStillSend) {
-    ASSERT_TRUE(SignUp(1, {seqID}));
+    ASSERT_TRUE(SignUp(1, {myUID}));
     const std::string team = data().signUpPVPRes->pvpTeamUID;
     ServerAPI::CancelSignUpPvP(team);
     ServerAPI::GetSignUpResultPvP(team, 1);
@@ -191,7 +191,7 @@ TEST_F(BattleOperationsTest, ACancelledSignUpIsGoneAndCallsWithoutACallbackStill
 
 TEST_F(BattleOperationsTest, AFailedOrRefusedSignUpShowsItsNoticeOverTheBattleAndKeepsTheLastAnswer) {
     MsgBoxPanel& box = OpenBattle();
-    ASSERT_TRUE(SignUp(1, {seqID}));
+    ASSERT_TRUE(SignUp(1, {myUID}));
     const std::string kept = data().signUpPVPRes->pvpTeamUID;
     struct Case {
         const char* what;
@@ -206,15 +206,15 @@ TEST_F(BattleOperationsTest, AFailedOrRefusedSignUpShowsItsNoticeOverTheBattleAn
          "錯誤|the team must hold the caller and at most pvpType players"},
         {"failed",
          [&] { bed.server.Force("SignUpPvP", GameServer::ForcedReply::HttpStatus(500)); },
-         {seqID},
+         {myUID},
          "錯誤|排隊報名失敗"},
         {"empty",
          [&] { bed.server.Force("SignUpPvP", GameServer::ForcedReply::Content(R"({"output":""})")); },
-         {seqID},
+         {myUID},
          "錯誤|排隊報名失敗"},
         {"no record",
          [&] { bed.server.Force("SignUpPvP", GameServer::ForcedReply::Content(R"({"output":"bnVsbA=="})")); },
-         {seqID},
+         {myUID},
          "錯誤|排隊報名失敗"},
     };
     for (const Case& c : cases) {

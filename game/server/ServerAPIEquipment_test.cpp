@@ -15,7 +15,7 @@ using Records = ClientDataRecords;
 
 class EquipmentOperationsTest : public OperationTest {
 protected:
-    std::string Weapon(int n) const { return seqID + "-weapon-" + std::to_string(n); }
+    std::string Weapon(int n) const { return myUID + "-weapon-" + std::to_string(n); }
 
     const Records::Weapon* CachedWeapon(const std::string& uuid) {
         auto& list = *data().weapon;
@@ -31,7 +31,7 @@ protected:
     std::vector<Records::Stuff> ServerGrants(Catalogue::Kind kind, int id, int amount) {
         return bed.server.WithWorld([&](GameWorld& world) {
             PlayerWorld& players = world.Part<PlayerWorld>();
-            Inventory stock(players, *players.PlayerOf(world, seqID), world.Part<Catalogue>());
+            Inventory stock(players, *players.PlayerOf(world, myUID), world.Part<Catalogue>());
             return stock.Grant(kind, id, amount);
         });
     }
@@ -45,7 +45,7 @@ TEST_F(EquipmentOperationsTest, EachOperationPutsItsKeysOnTheWireInOrder) {
     suit.armor = std::vector<std::string>{};
     suit.weapon = "w-1";
     suit.skill = std::vector<int>{4000001, 0, 0, 0};
-    const std::string uid = R"("UID":")" + seqID + R"(")";
+    const std::string uid = R"("UID":")" + myUID + R"(")";
     struct Case {
         const char* function;
         std::function<void(ServerAPI::callback_sro)> start;
@@ -92,7 +92,7 @@ TEST_F(EquipmentOperationsTest, EachOperationPutsItsKeysOnTheWireInOrder) {
 }
 
 TEST_F(EquipmentOperationsTest, LockingFlipsTheLockAndNamesOnlyWhatChanged) {
-    const std::string card = seqID + "-card-1";
+    const std::string card = myUID + "-card-1";
     auto locked = RunAndJudge<APIData::LockStuffsResponse>([&](auto cb) {
         ServerAPI::LockStuffs({Weapon(1), card, "nobody's"}, true, cb);
     });
@@ -196,7 +196,7 @@ TEST_F(EquipmentOperationsTest, SkillsCardsAndItemsChangeAsTheirRulesSay) {
 
     // A second card fed to the first: 50 experience, 1 × 100 × level 1 × rarity 1 gold.
     const std::string food = ServerGrants(Catalogue::Kind::Card, 3000001, 1).at(0).uuid;
-    const std::string target = seqID + "-card-1";
+    const std::string target = myUID + "-card-1";
     auto eaten =
         RunAndJudge<APIData::EatCardsResponse>([&](auto cb) { ServerAPI::EatCards(target, {food}, cb); });
     ASSERT_EQ(eaten.verdict, Verdict::Success);

@@ -47,7 +47,10 @@ protected:
             LocalDatabase::Dir(), BuildSettings::Current()));
         engine.Scenes().RegisterScene("0_Title", [](platform::Scene&) {});
         engine.Scenes().RegisterScene("5_MyRoom", LobbyMode::BuildScene);
-        seqID = NewAccount("Tester", 1, 1000003);
+        // The tests start past the log-in: the server takes the account their calls name.
+        bed.World([](AccountWorld& world) { world.acceptNamedAccount = true; });
+        uid = NewAccount("Tester", 1, 1000003);
+        seqID = bed.World([&](AccountWorld& world) { return world.Find(uid)->seqID; });
         ClientData::instance().LocalDataCache = LocalDataCacheObject{seqID, "device-1", ""};
     }
 
@@ -58,7 +61,7 @@ protected:
             account.avatar = Json{
                 {"gender", gender}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"}, {"hairColorID", "4"}};
             account.weaponID = weaponID;
-            return account.seqID;
+            return account.uid;
         });
     }
 
@@ -93,7 +96,8 @@ protected:
     ClientData& data() { return ClientData::instance(); }
 
     ServerTestBed bed;
-    std::string seqID;
+    std::string uid;    // the account's
+    std::string seqID;  // the device record's secret
 };
 
 TEST_F(PlayerDataTest, TheRoomsFirstStartBringsTheWholePlayerFromTheServer) {
@@ -104,7 +108,7 @@ TEST_F(PlayerDataTest, TheRoomsFirstStartBringsTheWholePlayerFromTheServer) {
     // The cache had no UID yet: the device record's account is named.
     EXPECT_EQ(sent[0].at("UID"), seqID);
 
-    EXPECT_EQ(data().UID, seqID);
+    EXPECT_EQ(data().UID, uid);
     ASSERT_TRUE(data().userdata);
     EXPECT_EQ(data().userdata->name, "Tester");
     EXPECT_EQ(Lobby().playerLabel->Text(), "Tester");
@@ -139,11 +143,11 @@ TEST_F(PlayerDataTest, TheRoomsFirstStartBringsTheWholePlayerFromTheServer) {
 
     // The waiting notice is gone, and the reply was logged.
     EXPECT_FALSE(BoxOpen());
-    EXPECT_TRUE(bed.engine.Log().AnyContains(R"({"errorCode":0,"result":"","UID":")" + seqID));
+    EXPECT_TRUE(bed.engine.Log().AnyContains(R"({"errorCode":0,"result":"","UID":")" + uid));
 
     // Once the cache knows the account, the transport names it instead.
     ASSERT_TRUE(Refresh({"Currency"}));
-    EXPECT_EQ(Params("GetUserData").back().at("UID"), seqID);
+    EXPECT_EQ(Params("GetUserData").back().at("UID"), uid);
     EXPECT_EQ(Params("GetUserData").back().at("collectionList"), Json::array({"Currency"}));
 }
 
@@ -161,11 +165,11 @@ TEST_F(PlayerDataTest, EachPartOfAReplyReplacesItsPartOfTheCacheAndNothingElse) 
              EXPECT_EQ(data().currency->gold, 3);
              EXPECT_EQ(data().suitSet->size(), loadouts.size());
              EXPECT_EQ(data().weapon->size(), 5u);
-             EXPECT_EQ(data().UID, seqID);
+             EXPECT_EQ(data().UID, uid);
          }},
         {"an empty UID keeps the cached one", R"({"errorCode":0,"UID":"","item":[]})",
          [&] {
-             EXPECT_EQ(data().UID, seqID);
+             EXPECT_EQ(data().UID, uid);
              EXPECT_TRUE(data().item->empty());
              EXPECT_EQ(data().currency->gold, 3);
          }},
@@ -354,7 +358,7 @@ protected:
 
     void SetNotify(std::optional<ClientData::Notify> notify) {
         bed.Players([&](PlayerWorld& players, GameWorld& world) {
-            players.PlayerOf(world, seqID)->userdata->notify = notify;
+            players.PlayerOf(world, uid)->userdata->notify = notify;
         });
     }
 
@@ -455,7 +459,7 @@ TEST_F(PlayerDataTest, OtherPlayersRecordsReplaceTheCachedList) {
 TEST_F(PlayerDataTest, OtherPlayersFailuresShowTheErrorWordOverTheBattleWhenThereIsOne) {
     OpenRoom();
     bed.server.Force("GetPlayersUserData", GameServer::ForcedReply::HttpStatus(500));
-    ServerAPI::GetPlayersUserData(std::vector<std::string>{seqID});
+    ServerAPI::GetPlayersUserData(std::vector<std::string>{uid});
     ASSERT_TRUE(bed.StepUntil([&] { return BoxOpen(); }));
     EXPECT_EQ(BoxText(), "錯誤|errorConnectFail");
     Box().CancelCallback();
@@ -467,7 +471,7 @@ TEST_F(PlayerDataTest, OtherPlayersFailuresShowTheErrorWordOverTheBattleWhenTher
     arena->msgBoxPanel =
         platform::Scenes().Instantiate(*boxTemplate)->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
     bed.server.Register("GetPlayersUserData", [](const GameServer::Call&) { return Reply::Empty(); });
-    ServerAPI::GetPlayersUserData(std::vector<std::string>{seqID});
+    ServerAPI::GetPlayersUserData(std::vector<std::string>{uid});
     ASSERT_TRUE(bed.StepUntil([&] { return arena->msgBoxPanel->Object().ActiveInHierarchy(); }));
     EXPECT_EQ(arena->msgBoxPanel->Title->Text(), "錯誤");
     EXPECT_EQ(arena->msgBoxPanel->Message->Text(), "");

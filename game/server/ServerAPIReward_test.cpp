@@ -26,7 +26,7 @@ GiftDataObject Gift(std::string type, int id, int amount, std::string endTime = 
 class RewardOperationsTest : public OperationTest {
 protected:
     std::string SendGift(GiftDataObject gift) {
-        return bed.In<RewardWorld>([&](RewardWorld& rewards) { return rewards.SendGift(seqID, gift); });
+        return bed.In<RewardWorld>([&](RewardWorld& rewards) { return rewards.SendGift(myUID, gift); });
     }
     int CachedItem(int id) {
         for (const auto& item : *data().item)
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(RewardOperationsTest, EachOperationPutsItsKeysOnTheWireInOrder) {
-    const std::string uid = R"("UID":")" + seqID + R"(")";
+    const std::string uid = R"("UID":")" + myUID + R"(")";
     struct Case {
         const char* function;
         std::function<void(ServerAPI::callback_sro)> start;

@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(SocialOperationsTest, EachOperationPutsItsKeysOnTheWireInOrder) {
-    const std::string uid = R"("UID":")" + seqID + R"(")";
+    const std::string uid = R"("UID":")" + myUID + R"(")";
     struct Case {
         const char* function;
         std::function<void(std::function<void()>)> start;
@@ -103,13 +103,13 @@ TEST_F(SocialOperationsTest, ARequestAcceptedBothWaysMakesFriendsOfBothUntilOneD
     auto pending =
         As<APIData::GetFriendListResponse>(other, [](auto cb) { ServerAPI::GetToBeConfirmedFriendList(cb); });
     ASSERT_EQ(pending.verdict, Verdict::Success);
-    EXPECT_EQ(Listed(*pending.record), std::vector<std::string>{seqID});
+    EXPECT_EQ(Listed(*pending.record), std::vector<std::string>{myUID});
     EXPECT_EQ(pending.record->invitationCount, 1);
     EXPECT_TRUE(As<APIData::GetFriendListResponse>(other, [](auto cb) {
                     ServerAPI::GetMyFriendList(cb);
                 }).record->friendUserDataList->empty());
     ASSERT_EQ(
-        As<APIData::AddFriendResponse>(other, [&](auto cb) { ServerAPI::AddFriend(seqID, "", cb); }).verdict,
+        As<APIData::AddFriendResponse>(other, [&](auto cb) { ServerAPI::AddFriend(myUID, "", cb); }).verdict,
         Verdict::Success);
 
     auto mine = RunAndJudge<APIData::GetFriendListResponse>([](auto cb) { ServerAPI::GetMyFriendList(cb); });
@@ -135,11 +135,11 @@ TEST_F(SocialOperationsTest, FriendOperationsRefuseWhatMakesNoSense) {
         const char* what;
         std::function<void(ServerAPI::callback_sro)> start;
     };
-    const std::string mine = PublicID(seqID);
+    const std::string mine = PublicID(myUID);
     const Case cases[] = {
         {"finding oneself", [&](auto cb) { ServerAPI::SearchFriend(mine, cb); }},
         {"an unknown public id", [](auto cb) { ServerAPI::SearchFriend("00000000", cb); }},
-        {"asking oneself", [&](auto cb) { ServerAPI::AddFriend(seqID, "", cb); }},
+        {"asking oneself", [&](auto cb) { ServerAPI::AddFriend(myUID, "", cb); }},
         {"asking nobody", [](auto cb) { ServerAPI::AddFriend("nobody", "", cb); }},
         {"an unknown list", [](auto cb) { ServerAPI::GetFriendList("Blocked", cb); }},
     };
@@ -197,14 +197,17 @@ TEST_F(SocialOperationsTest, RoomCountsGoOutByRoomNumberAndComeBackAsReported) {
         {room("Lobby7", 12), room("Lobby2", 5), room("Lobby11", 3), room("Lobby02", 9), room("Arena", 4)});
     ASSERT_TRUE(bed.StepUntil([&] { return bed.server.CallCount("SetRoomStatus") == 1; }));
     EXPECT_EQ(SentWithoutToken("SetRoomStatus"),
-              R"({"UID":")" + seqID + R"(","roomStatus":[0,5,0,0,0,0,12,0,0,0]})");
+              R"({"UID":")" + myUID + R"(","roomStatus":[0,5,0,0,0,0,12,0,0,0]})");
 
     auto status = RunAndJudge<APIData::GetRoomStatusResponse>([](auto cb) { ServerAPI::GetRoomStatus(cb); });
     ASSERT_EQ(status.verdict, Verdict::Success);
     EXPECT_EQ(*status.record->roomStatus, (std::vector<int>{0, 5, 0, 0, 0, 0, 12, 0, 0, 0}));
 
-    // Without the setting there are no rooms to count.
-    EXPECT_TRUE(ServerAPI::RoomCounts({room("Lobby1", 2)}, -1).empty());
+    // Without the setting, or with one no lobby can reach, there are no rooms to count (and nothing is
+    // allocated for them).
+    for (int count : {-1, 0, ServerAPI::kMaxLobbyRoomCount + 1, 2147483647})
+        EXPECT_TRUE(ServerAPI::RoomCounts({room("Lobby1", 2)}, count).empty()) << count;
+    EXPECT_EQ(ServerAPI::RoomCounts({room("Lobby1000", 2)}, ServerAPI::kMaxLobbyRoomCount).back(), 2);
 }
 
 }  // namespace

@@ -153,8 +153,12 @@ TEST_F(DownloadSceneTest, APlayerWithACharacterGoesToTheRoomOnceEveryPackIsIn) {
 }
 
 TEST_F(DownloadSceneTest, ANewPlayerMakesACharacterWhileTheRestDownloads) {
-    const std::string seqID =
-        bed.World([](AccountWorld& world) { return world.NewAccount("device-n").seqID; });
+    // The test starts past the log-in: the server takes the account its calls name.
+    const auto [uid, seqID] = bed.World([](AccountWorld& world) {
+        world.acceptNamedAccount = true;
+        auto& account = world.NewAccount("device-n");
+        return std::pair(account.uid, account.seqID);
+    });
     ClientData::instance().LocalDataCache = LocalDataCacheObject{seqID, "device-n", ""};
     ASSERT_TRUE(WeaponData::GetInstance().SetWeaponDataInfo(
         platform::files::ReadText(ServerTestBed::FixtureTables() / "Weapon.json").value()));
@@ -181,9 +185,9 @@ TEST_F(DownloadSceneTest, ANewPlayerMakesACharacterWhileTheRestDownloads) {
     Avatar().CreateAvatar();
     ASSERT_TRUE(bed.StepUntil([&] { return Box().Message->Text() == "角色建立完成"; }));
     ASSERT_TRUE(ClientData::instance().avatardata);
-    EXPECT_EQ(bed.World([&](AccountWorld& world) { return world.Find(seqID)->name; }), "新玩家");
+    EXPECT_EQ(bed.World([&](AccountWorld& world) { return world.Find(uid)->name; }), "新玩家");
     // The table's first weapon.
-    EXPECT_EQ(bed.World([&](AccountWorld& world) { return world.Find(seqID)->weaponID; }), 1000001);
+    EXPECT_EQ(bed.World([&](AccountWorld& world) { return world.Find(uid)->weaponID; }), 1000001);
     EXPECT_FALSE(Avatar().isDone);
     Box().CancelCallback();
     EXPECT_TRUE(Avatar().isDone);

@@ -495,7 +495,7 @@ TEST(InitialMode, AnAccountTransferBindsTheAccountAndReopensTheTitle) {
     const AccountWorld::Account account = bed.Returning();
     const std::string code = bed.Accounts([&](AccountWorld& w) {
         std::string made = w.NewTransferCode();
-        w.transferCodes[made] = account.seqID;
+        w.transferCodes[made] = account.uid;
         return made;
     });
     ClientData::instance().UID = "someone-before";

@@ -36,10 +36,12 @@ protected:
             {{"LanguageTC.json",
               platform::files::ReadText(ServerTestBed::FixtureTables() / "LanguageTC.json").value()}},
             LocalDatabase::Dir(), BuildSettings::Current()));
-        seqID = NewAccount("Tester", 1, 1000003);
+        // The tests start past the log-in: the server takes the account their calls name.
+        bed.World([](AccountWorld& world) { world.acceptNamedAccount = true; });
+        myUID = NewAccount("Tester", 1, 1000003);
         ClientData& data = ClientData::instance();
-        data.LocalDataCache = LocalDataCacheObject{seqID, "device-Tester", ""};
-        data.UID = seqID;
+        data.LocalDataCache = LocalDataCacheObject{myUID, "device-Tester", ""};
+        data.UID = myUID;
         EXPECT_TRUE(Refresh({"UserData", "Currency", "Item", "Card", "Armor", "Weapon", "Skill", "SuitSet"}));
         bed.server.ClearCalls();
     }
@@ -52,7 +54,7 @@ protected:
             account.avatar = platform::Json{
                 {"gender", gender}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"}, {"hairColorID", "4"}};
             account.weaponID = weaponID;
-            return account.seqID;
+            return account.uid;
         });
         bed.server.WithWorld([&](GameWorld& world) { world.Part<PlayerWorld>().PlayerOf(world, made); });
         return made;
@@ -98,11 +100,11 @@ protected:
     template <typename F>
     auto Server(F&& f) {
         return bed.server.WithWorld(
-            [&](GameWorld& world) { return f(*world.Part<PlayerWorld>().PlayerOf(world, seqID)); });
+            [&](GameWorld& world) { return f(*world.Part<PlayerWorld>().PlayerOf(world, myUID)); });
     }
 
     ClientData& data() { return ClientData::instance(); }
 
     ServerTestBed bed;
-    std::string seqID;
+    std::string myUID;
 };

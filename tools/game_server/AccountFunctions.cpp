@@ -37,15 +37,6 @@ Json LoginReply(const AccountWorld::Account& account) {
     return reply;
 }
 
-// The account the call acts on: its "UID", or else the one that logged in under its session.
-AccountWorld::Account* CallersAccount(const GameServer::Call& call) {
-    AccountWorld& world = call.world.Part<AccountWorld>();
-    const std::string uid = TextOf(call.param, "UID");
-    if (!uid.empty()) return world.Find(uid);
-    auto bound = world.sessionAccounts.find(call.sessionID);
-    return bound == world.sessionAccounts.end() ? nullptr : world.Find(bound->second);
-}
-
 // A look needs every member, the gender as 0 (girl) or 1 (boy) and the ids as texts.
 bool IsLook(const Json& avatar) {
     if (!avatar.is_object()) return false;
@@ -83,20 +74,19 @@ Reply Login(const GameServer::Call& call) {
     if (seqID.empty()) {
         account = &world.NewAccount(TextOf(*cache, "deviceID"));
     } else {
-        account = world.Find(seqID);
+        account = world.FindBySeqID(seqID);
         // An account logs in from the device it is bound to only; to another it is as unknown.
         if (!account || account->deviceID != TextOf(*cache, "deviceID"))
             return Refusal(kUnknownAccount, "unknown account");
     }
     account->platform = IntegerOf(call.param, "platform");
     if (auto push = call.param.find("pushID"); push != call.param.end()) account->pushID = *push;
-    world.sessionAccounts[call.sessionID] = account->seqID;
+    world.sessionAccounts[call.sessionID] = account->uid;
     return Reply::Record(LoginReply(*account));
 }
 
 Reply CreateAvatar(const GameServer::Call& call) {
-    AccountWorld& world = call.world.Part<AccountWorld>();
-    AccountWorld::Account* account = world.Find(TextOf(call.param, "UID"));
+    AccountWorld::Account* account = CallersAccount(call);
     if (!account) return Refusal(kUnknownAccount, "unknown account");
     if (account->avatar) return Refusal(kAvatarExists, "the character already exists");
     const std::string name = TextOf(call.param, "name");
@@ -106,7 +96,6 @@ Reply CreateAvatar(const GameServer::Call& call) {
     account->name = name;
     account->avatar = *avatar;
     account->weaponID = IntegerOf(call.param, "weaponID");
-    world.sessionAccounts[call.sessionID] = account->seqID;
     return Reply::Record(LoginReply(*account));
 }
 
@@ -114,9 +103,9 @@ Reply GetTransferID(const GameServer::Call& call) {
     AccountWorld& world = call.world.Part<AccountWorld>();
     AccountWorld::Account* account = CallersAccount(call);
     if (!account) return Refusal(kUnknownAccount, "unknown account");
-    std::erase_if(world.transferCodes, [&](const auto& entry) { return entry.second == account->seqID; });
+    std::erase_if(world.transferCodes, [&](const auto& entry) { return entry.second == account->uid; });
     const std::string code = world.NewTransferCode();
-    world.transferCodes[code] = account->seqID;
+    world.transferCodes[code] = account->uid;
     Json reply = Ok();
     reply["transferID"] = code;
     return Reply::Record(reply);
@@ -131,7 +120,7 @@ Reply UseTransferID(const GameServer::Call& call) {
     if (!account) return Refusal(kUnknownAccount, "unknown account");
     account->deviceID = TextOf(call.param, "deviceID");
     account->platform = IntegerOf(call.param, "platform");
-    world.sessionAccounts[call.sessionID] = account->seqID;
+    world.sessionAccounts[call.sessionID] = account->uid;
     Json reply = Ok();
     reply["seqID"] = account->seqID;
     reply["publicID"] = account->publicID;
@@ -146,9 +135,9 @@ Reply ChangeName(const GameServer::Call& call) {
     account->name = name;
     // The player's record as far as this world keeps it.
     Json reply = Ok();
-    reply["UID"] = account->seqID;
+    reply["UID"] = account->uid;
     if (account->avatar) reply["avatardata"] = *account->avatar;
-    reply["userdata"] = {{"UID", account->seqID}, {"name", account->name}, {"publicID", account->publicID}};
+    reply["userdata"] = {{"UID", account->uid}, {"name", account->name}, {"publicID", account->publicID}};
     return Reply::Record(reply);
 }
 
@@ -164,13 +153,19 @@ Reply IsKeyUsable(const GameServer::Call& call) {
 }  // namespace
 
 AccountWorld::Account& AccountWorld::NewAccount(const std::string& deviceID) {
+    auto randomId = [&](const char* prefix) {
+        char id[48];
+        std::snprintf(id, sizeof id, "%s%016llx%016llx", prefix, static_cast<unsigned long long>(random_()),
+                      static_cast<unsigned long long>(random_()));
+        return std::string(id);
+    };
     Account account;
     do {
-        char id[40];
-        std::snprintf(id, sizeof id, "acct-%016llx%016llx", static_cast<unsigned long long>(random_()),
-                      static_cast<unsigned long long>(random_()));
-        account.seqID = id;
-    } while (accounts.contains(account.seqID));
+        account.uid = randomId("acct-");
+    } while (accounts.contains(account.uid));
+    do {
+        account.seqID = randomId("seq-");
+    } while (FindBySeqID(account.seqID));
     std::uniform_int_distribution<int> digits(10000000, 99999999);
     auto taken = [&](const std::string& publicID) {
         for (const auto& [seqID, other] : accounts)
@@ -181,12 +176,36 @@ AccountWorld::Account& AccountWorld::NewAccount(const std::string& deviceID) {
         account.publicID = std::to_string(digits(random_));
     } while (taken(account.publicID));
     account.deviceID = deviceID;
-    return accounts[account.seqID] = std::move(account);
+    return accounts[account.uid] = std::move(account);
 }
 
-AccountWorld::Account* AccountWorld::Find(const std::string& seqID) {
-    auto it = accounts.find(seqID);
+AccountWorld::Account* AccountWorld::Find(const std::string& uid) {
+    auto it = accounts.find(uid);
     return it == accounts.end() ? nullptr : &it->second;
+}
+
+AccountWorld::Account* AccountWorld::FindBySeqID(const std::string& seqID) {
+    if (seqID.empty()) return nullptr;
+    for (auto& [uid, account] : accounts)
+        if (account.seqID == seqID) return &account;
+    return nullptr;
+}
+
+AccountWorld::Account* CallersAccount(const GameServer::Call& call) {
+    AccountWorld& world = call.world.Part<AccountWorld>();
+    const std::string named = TextOf(call.param, "UID");
+    auto bound = world.sessionAccounts.find(call.sessionID);
+    if (bound == world.sessionAccounts.end()) {
+        if (!world.acceptNamedAccount) return nullptr;
+        AccountWorld::Account* account = world.Find(named);
+        return account ? account : world.FindBySeqID(named);
+    }
+    AccountWorld::Account* account = world.Find(bound->second);
+    if (!account) return nullptr;
+    // The client names its account in many calls: by its UID, or by the device record's seqID before
+    // it knows the UID. Either way it must be the session's own.
+    if (!named.empty() && named != account->uid && named != account->seqID) return nullptr;
+    return account;
 }
 
 std::string AccountWorld::NewTransferCode() {

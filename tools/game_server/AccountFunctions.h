@@ -7,8 +7,10 @@
 //   RegisterAccountFunctions(server);
 //   PointClientInfoAt(server, content);   // "fileurl" and "cdnurl" name the content server
 //
-// An account is made by "Login" with a device record that names none. The functions that act on an
-// account find it by the call's "UID", or else by the session that logged in.
+// An account is made by "Login" with a device record that names none. An account has two ids: its UID,
+// which replies show and other players see, and its seqID, the secret the device record keeps to log in
+// with. The functions that act on an account take it from the session that logged in; a call that names
+// a "UID" of another account is refused.
 #include <map>
 #include <optional>
 #include <random>
@@ -24,6 +26,7 @@ class ContentServer;
 class AccountWorld {
 public:
     struct Account {
+        std::string uid;
         std::string seqID;
         std::string publicID;
         std::string deviceID;
@@ -35,7 +38,8 @@ public:
         platform::Json pushID;
 
         static constexpr auto JsonMembers() {
-            return std::make_tuple(platform::JsonField("seqID", &Account::seqID),
+            return std::make_tuple(platform::JsonField("uid", &Account::uid),
+                                   platform::JsonField("seqID", &Account::seqID),
                                    platform::JsonField("publicID", &Account::publicID),
                                    platform::JsonField("deviceID", &Account::deviceID),
                                    platform::JsonField("name", &Account::name),
@@ -49,19 +53,24 @@ public:
     // What "GetClientInfo" answers (errorCode and result are always 0 and "").
     APIData::ClientInfo clientInfo = DefaultClientInfo();
 
-    // By seqID.
+    // By UID.
     std::map<std::string, Account> accounts;
-    // Session id to the seqID that logged in under it.
+    // Session id to the UID that logged in under it.
     std::map<std::string, std::string> sessionAccounts;
-    // Live transfer codes to their seqID; a code is used once, and a new code replaces the account's old one.
+    // For tests that start past the log-in: a session that logged in no account acts for the account
+    // that its call names by "UID" (its UID or its seqID). Never on outside a test.
+    bool acceptNamedAccount = false;
+    // Live transfer codes to their UID; a code is used once, and a new code replaces the account's old one.
     std::map<std::string, std::string> transferCodes;
     // Feature switches for "IsKeyUsable"; a key not listed answers `otherKeysUsable`.
     std::map<std::string, bool> featureKeys;
     bool otherKeysUsable = true;
 
-    // An account with ids no other device can guess: a random seqID, and a public id no account has.
+    // An account with ids no other device can guess: a random UID, a separate random seqID, and a public
+    // id no account has.
     Account& NewAccount(const std::string& deviceID);
-    Account* Find(const std::string& seqID);
+    Account* Find(const std::string& uid);
+    Account* FindBySeqID(const std::string& seqID);
     // A code of ten capital letters and digits that no live code has.
     std::string NewTransferCode();
 
@@ -80,6 +89,10 @@ public:
 private:
     std::mt19937_64 random_{std::random_device{}()};
 };
+
+// The account a call acts for: the one its session logged in. None when the session logged in none, or
+// when the call names a "UID" that is neither that account's UID nor its seqID.
+AccountWorld::Account* CallersAccount(const GameServer::Call& call);
 
 // Registers the functions above, replacing any earlier handler of those names.
 void RegisterAccountFunctions(GameServer& server);

@@ -100,6 +100,40 @@ TEST_F(AccountFunctionsTest, AccountIdsCannotBeGuessedNorUsedFromAnotherDevice) 
     EXPECT_EQ(own["errorCode"], 0);
 }
 
+TEST_F(AccountFunctionsTest, EveryCallActsForItsSessionsAccountWhoseSecretIsNotItsUID) {
+    const std::string otherSeqID = NewAccount();
+    server.ExpireSessions();
+    const std::string seqID = NewAccount();
+    const Json named = Call("ChangeName", {{"newName", "甲"}});
+    ASSERT_EQ(named["errorCode"], 0) << named.dump();
+    const std::string uid = named["UID"];
+    EXPECT_NE(uid, seqID);
+    EXPECT_EQ(named.dump().find(seqID), std::string::npos) << "a reply shows the UID, never the secret";
+    const std::string otherUID = server.WithWorld(
+        [&](GameWorld& world) { return world.Part<AccountWorld>().FindBySeqID(otherSeqID)->uid; });
+
+    // Naming another account, by either id, acts for nobody.
+    const Json look = {
+        {"gender", 0}, {"voiceID", "1"}, {"faceID", "1"}, {"hairID", "1"}, {"hairColorID", "1"}};
+    for (const Json& param : {Json{{"UID", otherUID}, {"newName", "乙"}}, Json{{"UID", otherSeqID}, {"newName", "乙"}}})
+        EXPECT_EQ(Call("ChangeName", param)["errorCode"], -3) << param.dump();
+    EXPECT_EQ(Call("CreateAvatar", {{"UID", otherSeqID}, {"name", "乙"}, {"avatar", look}})["errorCode"], -3);
+    EXPECT_EQ(Call("GetTransferID", {{"UID", otherUID}})["errorCode"], -3);
+    // Its own, by either id, acts for it.
+    EXPECT_EQ(Call("ChangeName", {{"UID", uid}, {"newName", "丙"}})["errorCode"], 0);
+    EXPECT_EQ(Call("CreateAvatar", {{"UID", seqID}, {"name", "丙"}, {"avatar", look}})["errorCode"], 0);
+
+    // A new session that logged in nothing acts for nobody, whatever the call names.
+    server.ExpireSessions();
+    EXPECT_EQ(Call("ChangeName", {{"UID", uid}, {"newName", "丁"}})["errorCode"], -3);
+    server.WithWorld([&](GameWorld& world) {
+        AccountWorld& accounts = world.Part<AccountWorld>();
+        EXPECT_EQ(accounts.Find(uid)->name, "丙");
+        EXPECT_EQ(accounts.Find(otherUID)->name, "");
+        EXPECT_FALSE(accounts.Find(otherUID)->avatar);
+    });
+}
+
 TEST(StandAloneGameServer, ServesTheFixtureArchiveAndKeepsItsAccountsAcrossRestarts) {
     platform::testing::TempFolder work("stand-alone");
     StandAlone::Options options;

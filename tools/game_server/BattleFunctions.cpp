@@ -33,8 +33,8 @@ Reply EnterBattle(const GameServer::Call& call) {
     if (roomID.empty() || !teammates || !areaID || !stageID)
         return Refusal(kBadRequest, "roomID, teammateUID, areaID and stageID are needed");
     PlayerWorld& players = call.world.Part<PlayerWorld>();
-    const std::string seqID = CallersSeqID(call);
-    APIData::UserDataResponse* player = players.PlayerOf(call.world, seqID);
+    const std::string caller = CallersUID(call);
+    APIData::UserDataResponse* player = players.PlayerOf(call.world, caller);
     if (!player) return Refusal(kUnknownAccount, "unknown account");
     const Json* stage = call.world.Part<Catalogue>().Stage(*areaID, *stageID);
     if (!stage) return Refusal(kNoSuchStage, "no such stage");
@@ -46,9 +46,9 @@ Reply EnterBattle(const GameServer::Call& call) {
     BattleWorld::StageRoom& room = call.world.Part<BattleWorld>().stageRooms[roomID];
     room.areaID = *areaID;
     room.stageID = *stageID;
-    std::vector<std::string> members = {seqID};
+    std::vector<std::string> members = {caller};
     for (const std::string& uid : *teammates)
-        if (uid != seqID && players.PlayerOf(call.world, uid)) members.push_back(uid);
+        if (uid != caller && players.PlayerOf(call.world, uid)) members.push_back(uid);
     for (const std::string& uid : members) {
         ClientDataRecords::BattleReward reward;
         reward.loots.emplace();
@@ -68,14 +68,14 @@ Reply ExitBattle(const GameServer::Call& call) {
     if (roomID.empty() || !stars || !battleLog)
         return Refusal(kBadRequest, "roomID, starCondition and battleLog");
     PlayerWorld& players = call.world.Part<PlayerWorld>();
-    const std::string seqID = CallersSeqID(call);
-    APIData::UserDataResponse* player = players.PlayerOf(call.world, seqID);
+    const std::string caller = CallersUID(call);
+    APIData::UserDataResponse* player = players.PlayerOf(call.world, caller);
     if (!player) return Refusal(kUnknownAccount, "unknown account");
     BattleWorld& battles = call.world.Part<BattleWorld>();
     auto room = battles.stageRooms.find(roomID);
-    if (room == battles.stageRooms.end() || !room->second.rewards.contains(seqID))
+    if (room == battles.stageRooms.end() || !room->second.rewards.contains(caller))
         return Refusal(kNotInRoom, "not in that room");
-    if (room->second.exited.contains(seqID)) return Refusal(kAlreadyDone, "already left that room");
+    if (room->second.exited.contains(caller)) return Refusal(kAlreadyDone, "already left that room");
     const Catalogue& catalogue = call.world.Part<Catalogue>();
     const Json* stage = catalogue.Stage(room->second.areaID, room->second.stageID);
     auto allowed = stage ? IntegerList(*stage, "starCondition") : std::nullopt;
@@ -84,9 +84,9 @@ Reply ExitBattle(const GameServer::Call& call) {
         if (!allowed || std::find(allowed->begin(), allowed->end(), star) == allowed->end())
             return Refusal(kBadRequest, "the stage has no such star condition");
 
-    room->second.exited.insert(seqID);
+    room->second.exited.insert(caller);
     if (!battleLog->empty()) room->second.battleLog = *battleLog;
-    const ClientDataRecords::BattleReward reward = room->second.rewards.at(seqID);
+    const ClientDataRecords::BattleReward reward = room->second.rewards.at(caller);
     Inventory stock(players, *player, catalogue);
     stock.Grant(Kind::Gold, 0, reward.gold);
     player->userdata->experience += reward.experience;
@@ -96,8 +96,8 @@ Reply ExitBattle(const GameServer::Call& call) {
             stock.Grant(catalogue.KindOfID(loot.id), loot.id, loot.amount);
 
     RewardWorld& rewards = call.world.Part<RewardWorld>();
-    rewards.RecordStars(seqID, room->second.areaID, room->second.stageID, *stars);
-    rewards.CountBattle(catalogue, seqID, room->second.areaID);
+    rewards.RecordStars(caller, room->second.areaID, room->second.stageID, *stars);
+    rewards.CountBattle(catalogue, caller, room->second.areaID);
 
     Json reply = Ok();
     reply["finalRewards"] = platform::ToJson(reward);
@@ -108,13 +108,13 @@ Reply ExitBattle(const GameServer::Call& call) {
 Reply ReviveInBattle(const GameServer::Call& call) {
     const std::string roomID = TextOf(call.param, "roomID");
     PlayerWorld& players = call.world.Part<PlayerWorld>();
-    const std::string seqID = CallersSeqID(call);
-    APIData::UserDataResponse* player = players.PlayerOf(call.world, seqID);
+    const std::string caller = CallersUID(call);
+    APIData::UserDataResponse* player = players.PlayerOf(call.world, caller);
     if (!player) return Refusal(kUnknownAccount, "unknown account");
     BattleWorld& battles = call.world.Part<BattleWorld>();
     auto room = battles.stageRooms.find(roomID);
-    if (room == battles.stageRooms.end() || !room->second.rewards.contains(seqID) ||
-        room->second.exited.contains(seqID))
+    if (room == battles.stageRooms.end() || !room->second.rewards.contains(caller) ||
+        room->second.exited.contains(caller))
         return Refusal(kNotInRoom, "not in that room");
     Inventory stock(players, *player, call.world.Part<Catalogue>());
     if (!stock.Has(Kind::Gem, 0, kReviveGemCost)) return Refusal(kNotEnough, "not enough gems");
@@ -127,10 +127,10 @@ Reply SignUpPvP(const GameServer::Call& call) {
     auto members = TextList(call.param, "teammateUID");
     if (!pvpType || *pvpType < 1 || *pvpType > 3 || !members)
         return Refusal(kBadRequest, "pvpType 1 to 3 and teammateUID are needed");
-    const std::string seqID = CallersSeqID(call);
+    const std::string caller = CallersUID(call);
     PlayerWorld& players = call.world.Part<PlayerWorld>();
-    if (!players.PlayerOf(call.world, seqID)) return Refusal(kUnknownAccount, "unknown account");
-    if (std::find(members->begin(), members->end(), seqID) == members->end() || members->empty() ||
+    if (!players.PlayerOf(call.world, caller)) return Refusal(kUnknownAccount, "unknown account");
+    if (std::find(members->begin(), members->end(), caller) == members->end() || members->empty() ||
         static_cast<int>(members->size()) > *pvpType)
         return Refusal(kBadRequest, "the team must hold the caller and at most pvpType players");
     for (const std::string& uid : *members)
@@ -149,7 +149,7 @@ BattleWorld::Team* CallersTeam(const GameServer::Call& call, BattleWorld& battle
     auto team = battles.teams.find(TextOf(call.param, "pvpTeamUID"));
     if (team == battles.teams.end()) return nullptr;
     const auto& members = team->second.members;
-    return std::find(members.begin(), members.end(), CallersSeqID(call)) == members.end() ? nullptr
+    return std::find(members.begin(), members.end(), CallersUID(call)) == members.end() ? nullptr
                                                                                           : &team->second;
 }
 
@@ -206,14 +206,14 @@ Reply ExitPvP(const GameServer::Call& call) {
     auto result = Integer(call.param, "result");
     if (!result || (*result != 0 && *result != -1 && *result != -2))
         return Refusal(kBadRequest, "result is 0, -1 or -2");
-    const std::string seqID = CallersSeqID(call);
-    APIData::UserDataResponse* player = call.world.Part<PlayerWorld>().PlayerOf(call.world, seqID);
+    const std::string caller = CallersUID(call);
+    APIData::UserDataResponse* player = call.world.Part<PlayerWorld>().PlayerOf(call.world, caller);
     if (!player) return Refusal(kUnknownAccount, "unknown account");
     BattleWorld& battles = call.world.Part<BattleWorld>();
     auto match = battles.matchRooms.find(TextOf(call.param, "roomID"));
-    if (match == battles.matchRooms.end() || !match->second.players.contains(seqID))
+    if (match == battles.matchRooms.end() || !match->second.players.contains(caller))
         return Refusal(kNotInRoom, "not in that match");
-    if (!match->second.reported.insert(seqID).second) return Refusal(kAlreadyDone, "already reported");
+    if (!match->second.reported.insert(caller).second) return Refusal(kAlreadyDone, "already reported");
     ClientDataRecords::UserData& user = *player->userdata;
     if (*result == 0) {
         ++user.pvpWinCount;

@@ -81,12 +81,9 @@ std::optional<std::vector<int>> IntegerList(const Json& object, std::string_view
     return out;
 }
 
-std::string CallersSeqID(const GameServer::Call& call) {
-    const std::string uid = TextOf(call.param, "UID");
-    if (!uid.empty()) return uid;
-    const AccountWorld& accounts = call.world.Part<AccountWorld>();
-    auto bound = accounts.sessionAccounts.find(call.sessionID);
-    return bound == accounts.sessionAccounts.end() ? "" : bound->second;
+std::string CallersUID(const GameServer::Call& call) {
+    const AccountWorld::Account* account = CallersAccount(call);
+    return account ? account->uid : "";
 }
 
 }  // namespace params

@@ -35,7 +35,7 @@ std::optional<bool> Boolean(const platform::Json& object, std::string_view key);
 std::optional<std::vector<std::string>> TextList(const platform::Json& object, std::string_view key);
 std::optional<std::vector<int>> IntegerList(const platform::Json& object, std::string_view key);
 
-// The seqID the call acts for: its "UID", or the account that logged in under its session.
-std::string CallersSeqID(const GameServer::Call& call);
+// The UID of the account the call acts for (`CallersAccount`); "" when none.
+std::string CallersUID(const GameServer::Call& call);
 
 }  // namespace params

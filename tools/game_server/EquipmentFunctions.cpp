@@ -43,7 +43,7 @@ struct Caller {
 
     explicit Caller(const GameServer::Call& call)
         : players(call.world.Part<PlayerWorld>()), catalogue(call.world.Part<Catalogue>()) {
-        player = players.PlayerOf(call.world, CallersSeqID(call));
+        player = players.PlayerOf(call.world, CallersUID(call));
     }
     Inventory Stock() { return Inventory(players, *player, catalogue); }
 };

@@ -53,6 +53,9 @@ platform::Status KeepWorldIn(GameServer& server, const std::filesystem::path& fo
     server.WithWorld([&](GameWorld& world) {
         AccountWorld& accountWorld = world.Part<AccountWorld>();
         accountWorld.accounts = std::move(accounts->accounts);
+        // Worlds kept before accounts had a UID of their own: their seqID served as both.
+        for (auto& [uid, account] : accountWorld.accounts)
+            if (account.uid.empty()) account.uid = uid;
         accountWorld.transferCodes = std::move(accounts->transferCodes);
         world.Part<PlayerWorld>().players = std::move(*players);
         world.afterCall = [folder](GameWorld& world, const std::string& function) {

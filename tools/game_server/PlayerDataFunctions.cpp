@@ -18,7 +18,7 @@ using platform::Json;
 using Reply = GameServer::Reply;
 using Records = ClientDataRecords;
 using Collection = APIData::CollectionName;
-using params::CallersSeqID;
+using params::CallersUID;
 using params::IntegerOf;
 using params::kBadRequest;
 using params::kUnknownAccount;
@@ -48,8 +48,8 @@ Records::SuitSet StartingLoadout(const APIData::UserDataResponse& player, int ch
 APIData::UserDataResponse NewPlayer(const PlayerWorld::StartingInventory& start,
                                     const AccountWorld::Account& account) {
     APIData::UserDataResponse player;
-    player.UID = account.seqID;
-    const std::string prefix = account.seqID + "-";
+    player.UID = account.uid;
+    const std::string prefix = account.uid + "-";
     int gender = 0;
     if (account.avatar) {
         auto look = platform::FromJson<Records::AvatarData>(*account.avatar);
@@ -60,7 +60,7 @@ APIData::UserDataResponse NewPlayer(const PlayerWorld::StartingInventory& start,
     }
 
     Records::UserData user;
-    user.UID = account.seqID;
+    user.UID = account.uid;
     user.name = account.name;
     user.publicID = account.publicID;
     user.actionPoint = start.actionPoint;
@@ -122,14 +122,14 @@ Reply GetUserData(const GameServer::Call& call) {
     auto names = TextList(call.param, "collectionList");
     if (!names) return Refusal(kBadRequest, "collectionList is no list of names");
     APIData::UserDataResponse* player =
-        call.world.Part<PlayerWorld>().PlayerOf(call.world, CallersSeqID(call));
+        call.world.Part<PlayerWorld>().PlayerOf(call.world, CallersUID(call));
     if (!player) return Refusal(kUnknownAccount, "unknown account");
     return Reply::Record(PlayerWorld::Collections(*player, *names));
 }
 
 Reply SetNotifyFinish(const GameServer::Call& call) {
     APIData::UserDataResponse* player =
-        call.world.Part<PlayerWorld>().PlayerOf(call.world, CallersSeqID(call));
+        call.world.Part<PlayerWorld>().PlayerOf(call.world, CallersUID(call));
     if (!player) return Refusal(kUnknownAccount, "unknown account");
     auto& notify = player->userdata->notify;
     if (!notify || notify->type != TextOf(call.param, "type") ||
@@ -216,10 +216,10 @@ std::string PlayerWorld::NewUuid(const APIData::UserDataResponse& player, std::s
     }
 }
 
-APIData::UserDataResponse* PlayerWorld::PlayerOf(GameWorld& world, const std::string& seqID) {
-    if (auto known = players.find(seqID); known != players.end()) {
+APIData::UserDataResponse* PlayerWorld::PlayerOf(GameWorld& world, const std::string& uid) {
+    if (auto known = players.find(uid); known != players.end()) {
         // The account side may have changed since: the name and the look follow it.
-        if (const AccountWorld::Account* account = world.Part<AccountWorld>().Find(seqID)) {
+        if (const AccountWorld::Account* account = world.Part<AccountWorld>().Find(uid)) {
             known->second.userdata->name = account->name;
             if (account->avatar)
                 if (auto look = platform::FromJson<ClientDataRecords::AvatarData>(*account->avatar))
@@ -227,9 +227,9 @@ APIData::UserDataResponse* PlayerWorld::PlayerOf(GameWorld& world, const std::st
         }
         return &known->second;
     }
-    const AccountWorld::Account* account = world.Part<AccountWorld>().Find(seqID);
+    const AccountWorld::Account* account = world.Part<AccountWorld>().Find(uid);
     if (!account) return nullptr;
-    return &(players[seqID] = NewPlayer(starting, *account));
+    return &(players[uid] = NewPlayer(starting, *account));
 }
 
 void RegisterPlayerDataFunctions(GameServer& server, PlayerWorld::StartingInventory starting) {

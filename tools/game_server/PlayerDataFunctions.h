@@ -54,11 +54,11 @@ public:
     };
 
     StartingInventory starting;
-    // By the account's seqID.
+    // By the account's UID.
     std::map<std::string, APIData::UserDataResponse> players;
 
     // The account's record, made on first use; null for an account the world does not know.
-    APIData::UserDataResponse* PlayerOf(GameWorld& world, const std::string& seqID);
+    APIData::UserDataResponse* PlayerOf(GameWorld& world, const std::string& uid);
     // A uuid for a piece the player gains, that none of the player's pieces has (also after a restart
     // that kept the records but not the count).
     std::string NewUuid(const APIData::UserDataResponse& player, std::string_view kind);

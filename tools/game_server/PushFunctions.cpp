@@ -16,26 +16,14 @@ Reply Refusal(int errorCode, std::string text) {
     return Reply::Record({{"errorCode", errorCode}, {"result", std::move(text)}});
 }
 
-// The account the call acts for: its "UID", or the one that logged in under its session.
-AccountWorld::Account* CallersAccount(const GameServer::Call& call) {
-    AccountWorld& accounts = call.world.Part<AccountWorld>();
-    if (call.param.is_object()) {
-        auto uid = call.param.find("UID");
-        if (uid != call.param.end() && uid->is_string() && !uid->get<std::string>().empty())
-            return accounts.Find(uid->get<std::string>());
-    }
-    auto bound = accounts.sessionAccounts.find(call.sessionID);
-    return bound == accounts.sessionAccounts.end() ? nullptr : accounts.Find(bound->second);
-}
-
 PushWorld::PushRecord& RecordOf(GameWorld& world, const AccountWorld::Account& account) {
     auto& records = world.Part<PushWorld>().records;
-    auto it = records.find(account.seqID);
+    auto it = records.find(account.uid);
     if (it == records.end()) {
         PushWorld::PushRecord first;
         first.PushID = account.pushID.is_string() ? account.pushID : Json(nullptr);
         first.platform = account.platform;
-        it = records.emplace(account.seqID, first).first;
+        it = records.emplace(account.uid, first).first;
     }
     return it->second;
 }

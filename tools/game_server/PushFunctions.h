@@ -22,7 +22,7 @@ public:
         int platform = 0;
     };
 
-    // By seqID. An account without one answers its log-in's push id, switched on.
+    // By UID. An account without one answers its log-in's push id, switched on.
     std::map<std::string, PushRecord> records;
 };
 

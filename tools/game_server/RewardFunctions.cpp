@@ -34,17 +34,17 @@ struct Caller {
     PlayerWorld& players;
     const Catalogue& catalogue;
     RewardWorld& rewards;
-    std::string seqID;
+    std::string uid;
 
     explicit Caller(const GameServer::Call& call)
         : players(call.world.Part<PlayerWorld>()),
           catalogue(call.world.Part<Catalogue>()),
           rewards(call.world.Part<RewardWorld>()),
-          seqID(CallersSeqID(call)) {
-        player = players.PlayerOf(call.world, seqID);
+          uid(CallersUID(call)) {
+        player = players.PlayerOf(call.world, uid);
     }
     Inventory Stock() { return Inventory(players, *player, catalogue); }
-    RewardWorld::Player& Mine() { return rewards.players[seqID]; }
+    RewardWorld::Player& Mine() { return rewards.players[uid]; }
 };
 
 bool Expired(const GiftDataObject& gift, int64_t nowMilliseconds) {
@@ -329,21 +329,21 @@ void RewardWorld::MakeOffers(const Catalogue& catalogue) {
     shops = {shop};
 }
 
-std::string RewardWorld::SendGift(const std::string& seqID, GiftDataObject gift) {
+std::string RewardWorld::SendGift(const std::string& uid, GiftDataObject gift) {
     if (gift.uuid.empty()) gift.uuid = "gift-" + std::to_string(++giftsMade_);
-    players[seqID].gifts.push_back(gift);
+    players[uid].gifts.push_back(gift);
     return gift.uuid;
 }
 
-void RewardWorld::RecordStars(const std::string& seqID, int areaID, int stageID,
+void RewardWorld::RecordStars(const std::string& uid, int areaID, int stageID,
                               const std::vector<int>& stars) {
-    std::vector<int>& kept = players[seqID].progress[std::to_string(areaID)][std::to_string(stageID)];
+    std::vector<int>& kept = players[uid].progress[std::to_string(areaID)][std::to_string(stageID)];
     for (int star : stars)
         if (std::find(kept.begin(), kept.end(), star) == kept.end()) kept.push_back(star);
 }
 
-void RewardWorld::CountBattle(const Catalogue& catalogue, const std::string& seqID, int areaID) {
-    Player& player = players[seqID];
+void RewardWorld::CountBattle(const Catalogue& catalogue, const std::string& uid, int areaID) {
+    Player& player = players[uid];
     for (const Json& row : catalogue.tasks)
         if (TextOf(row, "condition") == "battle" && IntegerOf(row, "param2") == areaID)
             ++player.taskCounts[IntegerOf(row, "id")];

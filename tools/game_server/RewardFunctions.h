@@ -11,7 +11,7 @@
 //   (-1 none), both made from the tables unless a test sets its own.
 //
 //   RegisterRewardFunctions(server);   // after the world's Catalogue is in place
-//   bed.Rewards([](RewardWorld& rewards) { rewards.SendGift(seqID, gift); });
+//   bed.Rewards([](RewardWorld& rewards) { rewards.SendGift(uid, gift); });
 #include <map>
 #include <random>
 #include <set>
@@ -56,10 +56,10 @@ public:
     // A lottery of each kind of owned piece and a shop of every item for gold, from the tables.
     void MakeOffers(const Catalogue& catalogue);
     // Puts a gift in the player's box, giving it a uuid when it has none; answers the uuid.
-    std::string SendGift(const std::string& seqID, GiftDataObject gift);
-    void RecordStars(const std::string& seqID, int areaID, int stageID, const std::vector<int>& stars);
+    std::string SendGift(const std::string& uid, GiftDataObject gift);
+    void RecordStars(const std::string& uid, int areaID, int stageID, const std::vector<int>& stars);
     // Counts a won battle for the player's "battle" tasks of that area.
-    void CountBattle(const Catalogue& catalogue, const std::string& seqID, int areaID);
+    void CountBattle(const Catalogue& catalogue, const std::string& uid, int areaID);
 
 private:
     int giftsMade_ = 0;

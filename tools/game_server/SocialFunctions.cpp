@@ -31,24 +31,24 @@ void DropRequest(SocialWorld& social, const std::string& asker, const std::strin
         std::erase_if(list->second, [&](const auto& r) { return r.first == asker; });
 }
 
-int Waiting(const SocialWorld& social, const std::string& seqID) {
-    auto list = social.requests.find(seqID);
+int Waiting(const SocialWorld& social, const std::string& caller) {
+    auto list = social.requests.find(caller);
     return list == social.requests.end() ? 0 : static_cast<int>(list->second.size());
 }
 
 Reply GetFriendList(const GameServer::Call& call) {
     const std::string type = TextOf(call.param, "type");
     if (type != "MyFriend" && type != "ToBeConfirmed") return Refusal(kBadRequest, "unknown type");
-    const std::string seqID = CallersSeqID(call);
+    const std::string caller = CallersUID(call);
     PlayerWorld& players = call.world.Part<PlayerWorld>();
-    if (!players.PlayerOf(call.world, seqID)) return Refusal(kUnknownAccount, "unknown account");
+    if (!players.PlayerOf(call.world, caller)) return Refusal(kUnknownAccount, "unknown account");
     SocialWorld& social = call.world.Part<SocialWorld>();
     std::vector<std::string> uids;
     if (type == "MyFriend") {
-        const auto& mine = social.friends[seqID];
+        const auto& mine = social.friends[caller];
         uids.assign(mine.begin(), mine.end());
     } else {
-        for (const auto& [asker, note] : social.requests[seqID])
+        for (const auto& [asker, note] : social.requests[caller])
             uids.push_back(asker);
     }
     Json list = Json::array();
@@ -57,20 +57,20 @@ Reply GetFriendList(const GameServer::Call& call) {
             list.push_back(PlayerWorld::PublicRecord(*other));
     Json reply = Ok();
     reply["friendUserDataList"] = list;
-    reply["invitationCount"] = Waiting(social, seqID);
+    reply["invitationCount"] = Waiting(social, caller);
     return Reply::Record(reply);
 }
 
 Reply DeleteFriend(const GameServer::Call& call) {
-    const std::string seqID = CallersSeqID(call);
+    const std::string caller = CallersUID(call);
     const std::string target = TextOf(call.param, "targetUID");
-    if (!call.world.Part<PlayerWorld>().PlayerOf(call.world, seqID))
+    if (!call.world.Part<PlayerWorld>().PlayerOf(call.world, caller))
         return Refusal(kUnknownAccount, "unknown account");
     SocialWorld& social = call.world.Part<SocialWorld>();
-    if (social.friends[seqID].erase(target) > 0) {
-        social.friends[target].erase(seqID);
-    } else if (Asked(social, target, seqID)) {
-        DropRequest(social, target, seqID);
+    if (social.friends[caller].erase(target) > 0) {
+        social.friends[target].erase(caller);
+    } else if (Asked(social, target, caller)) {
+        DropRequest(social, target, caller);
     } else {
         return Refusal(kNotFriends, "neither a friend nor a request");
     }
@@ -78,14 +78,14 @@ Reply DeleteFriend(const GameServer::Call& call) {
 }
 
 Reply SearchFriend(const GameServer::Call& call) {
-    const std::string seqID = CallersSeqID(call);
+    const std::string caller = CallersUID(call);
     const std::string publicID = TextOf(call.param, "targetPublicID");
     PlayerWorld& players = call.world.Part<PlayerWorld>();
-    if (!players.PlayerOf(call.world, seqID)) return Refusal(kUnknownAccount, "unknown account");
+    if (!players.PlayerOf(call.world, caller)) return Refusal(kUnknownAccount, "unknown account");
     if (publicID.empty()) return Refusal(kBadRequest, "no public id");
     for (const auto& [uid, account] : call.world.Part<AccountWorld>().accounts) {
         if (account.publicID != publicID || !account.avatar) continue;
-        if (uid == seqID) return Refusal(kThatIsYou, "that is your own id");
+        if (uid == caller) return Refusal(kThatIsYou, "that is your own id");
         APIData::UserDataResponse* other = players.PlayerOf(call.world, uid);
         if (!other) break;
         Json reply = Ok();
@@ -96,26 +96,26 @@ Reply SearchFriend(const GameServer::Call& call) {
 }
 
 Reply AddFriend(const GameServer::Call& call) {
-    const std::string seqID = CallersSeqID(call);
+    const std::string caller = CallersUID(call);
     const std::string target = TextOf(call.param, "targetUID");
     auto message = Text(call.param, "message");
     if (!message) return Refusal(kBadRequest, "message is no text");
     PlayerWorld& players = call.world.Part<PlayerWorld>();
-    if (!players.PlayerOf(call.world, seqID)) return Refusal(kUnknownAccount, "unknown account");
-    if (target == seqID) return Refusal(kThatIsYou, "you cannot befriend yourself");
+    if (!players.PlayerOf(call.world, caller)) return Refusal(kUnknownAccount, "unknown account");
+    if (target == caller) return Refusal(kThatIsYou, "you cannot befriend yourself");
     const AccountWorld::Account* account = call.world.Part<AccountWorld>().Find(target);
     APIData::UserDataResponse* other =
         account && account->avatar ? players.PlayerOf(call.world, target) : nullptr;
     if (!other) return Refusal(kNoSuchPlayer, "no such player");
     SocialWorld& social = call.world.Part<SocialWorld>();
-    if (social.friends[seqID].contains(target)) return Refusal(kAlreadyFriends, "already friends");
-    if (Asked(social, target, seqID)) {
+    if (social.friends[caller].contains(target)) return Refusal(kAlreadyFriends, "already friends");
+    if (Asked(social, target, caller)) {
         // The other player asked first: this accepts.
-        DropRequest(social, target, seqID);
-        social.friends[seqID].insert(target);
-        social.friends[target].insert(seqID);
-    } else if (!Asked(social, seqID, target)) {
-        social.requests[target].emplace_back(seqID, *message);
+        DropRequest(social, target, caller);
+        social.friends[caller].insert(target);
+        social.friends[target].insert(caller);
+    } else if (!Asked(social, caller, target)) {
+        social.requests[target].emplace_back(caller, *message);
     }
     Json reply = Ok();
     reply["newFriendUserData"] = PlayerWorld::PublicRecord(*other);
@@ -123,7 +123,7 @@ Reply AddFriend(const GameServer::Call& call) {
 }
 
 Reply GetLobbyNPCList(const GameServer::Call& call) {
-    if (!call.world.Part<PlayerWorld>().PlayerOf(call.world, CallersSeqID(call)))
+    if (!call.world.Part<PlayerWorld>().PlayerOf(call.world, CallersUID(call)))
         return Refusal(kUnknownAccount, "unknown account");
     Json reply = Ok();
     reply["npcList"] = call.world.Part<SocialWorld>().npcList;

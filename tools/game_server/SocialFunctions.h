@@ -18,9 +18,9 @@
 
 class SocialWorld {
 public:
-    // By seqID.
+    // By the account's UID.
     std::map<std::string, std::set<std::string>> friends;
-    // Who asked whom: target seqID to the askers, in asking order, with their notes.
+    // Who asked whom: target UID to the askers, in asking order, with their notes.
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> requests;
     std::vector<int> npcList;
     std::vector<int> roomStatus;

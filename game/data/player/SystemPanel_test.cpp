@@ -38,11 +38,16 @@ protected:
             "GraphicQualityGood": "高", "GraphicQualityNormal": "中", "GraphicQualityBad": "低",
             "GetTransferIDFailed": "取得繼承碼失敗", "ChangeName": "改名", "warning_name_empty": "名稱不可空白",
             "ChangeNameSizeTooMany": "名稱太長", "CheckGoBackToTitle": "回到標題？"})"));
-        seqID = bed.World([](AccountWorld& world) { return world.NewAccount("dev-1").seqID; });
-        bed.World([&](AccountWorld& world) { world.Find(seqID)->name = "小明"; });
+        // The tests start past the log-in: the server takes the account their calls name.
+        uid = bed.World([](AccountWorld& world) {
+            world.acceptNamedAccount = true;
+            AccountWorld::Account& account = world.NewAccount("dev-1");
+            account.name = "小明";
+            return account.uid;
+        });
         ClientData& data = ClientData::instance();
-        data.LocalDataCache = LocalDataCacheObject{seqID, "dev-1", "PUB-1"};
-        data.UID = seqID;
+        data.LocalDataCache = LocalDataCacheObject{uid, "dev-1", "PUB-1"};
+        data.UID = uid;
         bed.engine->Scenes().RegisterScene("0_Title", [](platform::Scene&) {});
         bed.engine->Scenes().RegisterScene("5_MyRoom", LobbyMode::BuildScene);
         LobbyMode::isFirstTime() = true;  // the whole player data, the name included
@@ -91,7 +96,7 @@ protected:
     };
 
     ServerTestBed bed;
-    std::string seqID;
+    std::string uid;
     SystemPanel* panel = nullptr;
 };
 
