@@ -36,7 +36,7 @@ public:
         size_t maxPropertyBytes = 32 * 1024;
         // Refusal warnings logged per peer in each window; the rest are counted and the count logged
         // when the window ends or the peer goes.
-        int warningsPerWindow = 10;
+        int warningsPerWindow = 20;
         double warningWindowSeconds = 10;
         // Seconds on a steady clock; empty: the system's steady clock.
         std::function<double()> clock;

@@ -157,7 +157,7 @@ TEST(MultiplayerServerTest, PropertiesPastTheCapsAreDeniedToTheSenderAndTheRoomG
         // A peer growing its table with large messages of new keys: the first fits, the rest are denied.
         a.Message({{"op", op}, {"set", NewKeys("k", 100, 100)}});
         for (int round = 0; round < 20; ++round)
-            a.Message({{"op", op}, {"set", NewKeys("r" + std::to_string(round) + "-", 500, 100)}});
+            a.Message({{"op", op}, {"set", NewKeys("r" + std::to_string(round) + "-", 100, 500)}});
         // Many small keys past the key cap, then a removal and a replacement that keep within both caps.
         a.Message({{"op", op}, {"set", NewKeys("s", 200, 1)}});
         a.Message({{"op", op}, {"set", {{"k0", nullptr}, {"k1", "short"}}}});
@@ -215,7 +215,7 @@ TEST(MultiplayerServerTest, AFloodOfRefusedMessagesLogsAFewWarningsPerPeerAndCou
         flooder.Message({{"op", "teleport"}});
     server.Service();
     EXPECT_EQ(server.GetStats().refused, 50005u);
-    EXPECT_EQ(engine.Log().Count("Multiplayer service: refused teleport from peer 1: no such operation"), 10);
+    EXPECT_EQ(engine.Log().Count("Multiplayer service: refused teleport from peer 1: no such operation"), 20);
     EXPECT_TRUE(engine.Log().AnyContains("refused joinLobby from peer 2: \"lobby\" is not an object"));
     EXPECT_TRUE(engine.Log().AnyContains("refused joinOrCreate from peer 2: \"opts\" is not an object"));
     for (const auto& line : engine.Log().Lines()) {
@@ -227,12 +227,12 @@ TEST(MultiplayerServerTest, AFloodOfRefusedMessagesLogsAFewWarningsPerPeerAndCou
     // The window ends: the count is told, and the next refusal is logged again.
     now += 10;
     server.Service();
-    EXPECT_TRUE(engine.Log().AnyContains("Multiplayer service: 49990 more refusals from peer 1 not logged one by one"));
+    EXPECT_TRUE(engine.Log().AnyContains("Multiplayer service: 49980 more refusals from peer 1 not logged one by one"));
     flooder.Message({{"op", "teleport"}});
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 30; ++i)
         flooder.Message({{"op", "fly"}});
     server.Service();
-    EXPECT_EQ(engine.Log().Count("Multiplayer service: refused teleport from peer 1: no such operation"), 11);
+    EXPECT_EQ(engine.Log().Count("Multiplayer service: refused teleport from peer 1: no such operation"), 21);
     // A peer that goes has its count told at once.
     engine.Log().Clear();
     flooder.Disconnect();
