@@ -208,9 +208,12 @@ void ActionActor::CastSongSkill(int singIndex, int power) {
         const float S = step->power;
         const float A = BasicAdditionData::GetInstance().CalculateSkillAddition(
             levelOf(SkillComponentPowerType), S, levelOf(SkillComponentLV));
-        const float added =
-            entry.functionID == 1 && !entry.functionParam.empty() ? entry.functionParam[0] : 0.0f;
-        const int value = static_cast<int>(static_cast<float>(power) * (S + A) + added);
+        // Only the formula's function gives a value; an entry of any other function is still sent, with 0.
+        int value = 0;
+        if (entry.functionID == 1) {
+            const float added = entry.functionParam.empty() ? 0.0f : entry.functionParam[0];
+            value = static_cast<int>(static_cast<float>(power) * (S + A) + added);
+        }
 
         for (const std::string& name : names) {
             ArenaNetwork* target = referee->Find(name);

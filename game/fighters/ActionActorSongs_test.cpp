@@ -201,11 +201,11 @@ TEST_F(Songs, TheCastWalksDirectEntriesInOrderAndEndsAtTheFirstOneOutOfReach) {
     EXPECT_EQ(probe->hits, (std::vector<std::string>{"NPC2 410 162", "NPC3 410 162"}));
 
     // A team entry reaches the singer and its team-mates; another target value the singer alone. The
-    // entry without the formula's function adds nothing to the product.
+    // entry of another function than the formula's is sent with the value 0.
     probe->hits.clear();
     singer->CastSongSkill(1, 10);
     EXPECT_EQ(probe->hits,
-              (std::vector<std::string>{"NPC4 411 30", OwnName() + " 411 30", OwnName() + " 412 45"}));
+              (std::vector<std::string>{"NPC4 411 0", OwnName() + " 411 0", OwnName() + " 412 45"}));
 
     // Below the first direct threshold nobody is hit, yet the controls come back for the own singer.
     probe->hits.clear();

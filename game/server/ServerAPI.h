@@ -182,8 +182,11 @@ public:
     // "lobbyRoomMaxCount") from the multiplayer service's room list; rooms it lacks count 0. Nothing reads
     // the answer.
     static void SetRoomStatus(const std::vector<platform::net::RoomInfo>& rooms);
-    // `roomCount` counts: the players of room "Lobby" + n at index n - 1.
+    // `roomCount` counts: the players of room "Lobby" + n at index n - 1. None for a count below 1 or
+    // above kMaxLobbyRoomCount.
     static std::vector<int> RoomCounts(const std::vector<platform::net::RoomInfo>& rooms, int roomCount);
+    // More social rooms than any realtime lobby lists: a setting above it is a mistake, not a size.
+    static constexpr int kMaxLobbyRoomCount = 1000;
     static void GetRoomStatus(callback_sro cb);
 
 private:

@@ -112,7 +112,8 @@ platform::Task ServerAPI::_GetLobbyNPCList(callback cb) {
 }
 
 std::vector<int> ServerAPI::RoomCounts(const std::vector<platform::net::RoomInfo>& rooms, int roomCount) {
-    std::vector<int> counts(static_cast<size_t>(std::max(roomCount, 0)), 0);
+    if (roomCount < 1 || roomCount > kMaxLobbyRoomCount) return {};
+    std::vector<int> counts(static_cast<size_t>(roomCount), 0);
     for (const platform::net::RoomInfo& room : rooms) {
         const int number = LobbyRoomNumber(room.name);
         if (number >= 1 && number <= static_cast<int>(counts.size())) counts[number - 1] = room.playerCount;

@@ -43,8 +43,6 @@ struct MasterTableCase {
     bool (*has)(int key);
     // What a lookup of `key` logs when it finds nothing.
     std::string (*warning)(int key);
-    // False for the behaviour table, which logs an unreadable text and keeps its rows instead.
-    bool unreadableFails = true;
 };
 
 inline std::string MasterTableKeyRow(const char* member, int key, const char* rest = "") {
@@ -97,7 +95,7 @@ inline const std::vector<MasterTableCase>& MasterTableCases() {
          [](int k) { return "Missing NPC Infomation: " + std::to_string(k); }},
         {"AI.json", [](std::string_view j) { return AIData::GetInstance().Setup(j); }, MasterTableIdRow,
          [](int k) { return AIData::GetInstance().Find(k).id == k; },
-         [](int) { return std::string("cant find AIDataInfo, gen default"); }, false},
+         [](int) { return std::string("cant find AIDataInfo, gen default"); }},
         {"DamageVolume.json",
          [](std::string_view j) { return DamageVolumeData::GetInstance().SetDamageVolumeDataInfo(j); },
          MasterTableIdRow,

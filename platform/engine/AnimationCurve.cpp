@@ -67,6 +67,10 @@ float AnimationCurve::Evaluate(float time) const {
     if (dt <= 0) return b.value;
     if (std::isinf(a.outTangent) || std::isinf(b.inTangent)) return a.value;
     float s = (time - a.time) / dt;
+    // A straight segment (both tangents its slope) is the line itself: the cubic form would round it
+    // off (0.7 on the line from 0 to 1 comes out 0.69999993).
+    const float slope = (b.value - a.value) / dt;
+    if (a.outTangent == slope && b.inTangent == slope) return a.value + s * (b.value - a.value);
     float s2 = s * s, s3 = s2 * s;
     float h00 = 2 * s3 - 3 * s2 + 1;
     float h10 = s3 - 2 * s2 + s;

@@ -126,7 +126,8 @@ std::string AvatarMap::Build(const Source& source, int level, bool withVoice) {
     if (skills && skills->size() >= kSkillKeys.size()) {
         for (size_t i = 0; i < kSkillKeys.size(); ++i) {
             const int id = (*skills)[i];
-            const SkillData::SkillDataInfo* row = SkillData::GetInstance().GetSkillInfo(id);
+            // 0 is an empty slot: there is no row to look up (nor a missing one to warn of).
+            const SkillData::SkillDataInfo* row = id == 0 ? nullptr : SkillData::GetInstance().GetSkillInfo(id);
             map.Set("SkillID_" + std::string(kSkillKeys[i]), row ? row->skillID : -1);
             const Records::Skill* owned = nullptr;
             if (source.skill) {

@@ -203,6 +203,17 @@ TEST_F(AvatarMapTest, InconsistentDataNeverBreaksTheMap) {
     EXPECT_EQ(map["CB_Weapon"], "0");
     EXPECT_EQ(map["CB_MaxSP"], "0");
 
+    // Empty slots (0, as a new player's loadout has them) read like a missing row, without a warning for
+    // the lookup of no skill; a real id without a row still warns.
+    worn.skill = std::vector<int>{41, 0, 0, 99};
+    engine.Log().Clear();
+    map = platform::ParseJson(data.GetAvatarJson()).value();
+    EXPECT_EQ(map["SkillID_W"], "-1");
+    EXPECT_EQ(map["SkillID_E"], "-1");
+    EXPECT_FALSE(engine.Log().AnyContains("Missing MainSkill Infomation: 0")) << engine.Log().Dump();
+    EXPECT_TRUE(engine.Log().AnyContains("Missing MainSkill Infomation: 99"));
+    worn.skill = std::vector<int>{41, 99, 45, 44, 42};
+
     // A weapon without a row keeps its keys but has no skill points.
     worn.weapon = "w1";
     data.weapon->front().id = 102;

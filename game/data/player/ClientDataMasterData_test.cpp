@@ -49,13 +49,6 @@ TEST(SetupMasterDataTest, ATableThatFailsStopsTheLoadThere) {
         LocalDatabase::AddTable(tables[failing].file, Encipher("[{\"id\": 2"));
 
         platform::Status status = ClientData::SetupMasterData();
-        if (!tables[failing].unreadableFails) {
-            // The behaviour table keeps its rows and the rest still loads.
-            EXPECT_TRUE(status) << status.error();
-            for (size_t i = 0; i < tables.size(); ++i)
-                EXPECT_TRUE(i == failing ? tables[i].has(1) : tables[i].has(2)) << tables[i].file;
-            continue;
-        }
         ASSERT_FALSE(status);
         const std::string file = tables[failing].file;
         EXPECT_EQ(status.error().rfind(file + ": ", 0), 0u) << status.error();

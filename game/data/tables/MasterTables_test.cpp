@@ -67,10 +67,8 @@ TEST_F(MasterTablesTest, ATextThatIsNotAnArrayOfRowsFailsAndKeepsTheRows) {
         ASSERT_TRUE(table.set(table.rows(5)));
         for (const std::string& text : badTexts) {
             platform::Status status = table.set(text);
-            EXPECT_EQ(static_cast<bool>(status), !table.unreadableFails) << text;
-            if (!status) {
-                EXPECT_FALSE(status.error().empty()) << text;
-            }
+            EXPECT_FALSE(status) << text;
+            EXPECT_FALSE(status.error().empty()) << text;
         }
         EXPECT_TRUE(table.has(5));
     }

@@ -35,9 +35,9 @@ platform::Status AIData::Setup(std::optional<std::string_view> json) {
     }
     platform::Result<std::vector<AIDataInfo>> rows = platform::FromJsonText<std::vector<AIDataInfo>>(*json);
     if (!rows) {
-        // A table that cannot be read leaves the behaviours as they were; the rest of the master data loads.
+        // A table that cannot be read leaves the behaviours as they were; the caller decides what follows.
         platform::Log::Warning("aidata setup failed, table kept: " + rows.error());
-        return platform::Success();
+        return platform::Status::Failure(rows.error());
     }
     table = std::move(rows).value();
     return platform::Success();

@@ -68,11 +68,12 @@ TEST_F(AIDataTest, ReadsBehavioursInFileOrder) {
     EXPECT_TRUE(engine.Log().Lines().empty());
 }
 
-TEST_F(AIDataTest, AnUnreadableTextIsLoggedAndKeepsTheTable) {
+TEST_F(AIDataTest, AnUnreadableTextIsAFailureForTheCallerAndKeepsTheTable) {
     ASSERT_TRUE(ai.Setup(R"([{"id": 1}])"));
     for (const char* bad : {R"([{"id": 1, "content": [{"aim": 1}]}])", R"([{"id": 4, "content": )"}) {
         engine.Log().Clear();
-        EXPECT_TRUE(ai.Setup(bad)) << "the rest of the master data still loads";
+        platform::Status status = ai.Setup(bad);
+        EXPECT_FALSE(status) << bad;
         EXPECT_TRUE(engine.Log().AnyContains("aidata setup failed, table kept: ")) << bad;
         ASSERT_EQ(ai.table.size(), 1u);
     }

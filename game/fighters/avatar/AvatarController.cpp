@@ -201,9 +201,17 @@ void AvatarController::SwapFromTemplate(const platform::SceneObject& model, cons
         ChangeAvatarPart(newAC, changePart, textureID);
 }
 
+// A part type of several flags or none has no mesh name: a lookup by "" would match the first mesh.
+bool AvatarController::IsSinglePart(int changePart, const std::string& newAvatarName) {
+    if (!PartName(changePart).empty()) return true;
+    platform::Log::Warning("Armour part type " + std::to_string(changePart) +
+                           " names no single body part; " + newAvatarName + " is not worn");
+    return false;
+}
+
 void AvatarController::ChangeAvatarPart(const std::string& newAvatarName, int changePart,
                                         const std::string& textureID) {
-    if (newAvatarName.empty()) return;
+    if (newAvatarName.empty() || !IsSinglePart(changePart, newAvatarName)) return;
     std::string templateName = PartTemplateName(newAvatarName, changePart);
     if (templateName.empty()) return;
     if (FileManager::TemplatePtr model = FileManager::LoadAvatar(templateName))
@@ -228,7 +236,7 @@ platform::Task AvatarController::ChangeAvatarPartAsync(std::string newAvatarName
                                                        std::string textureID) {
     // A caller on another object may outlive this model.
     platform::Handle<AvatarController> self = HandleOf<AvatarController>();
-    if (newAvatarName.empty()) co_return;
+    if (newAvatarName.empty() || !IsSinglePart(changePart, newAvatarName)) co_return;
     std::string templateName = PartTemplateName(newAvatarName, changePart);
     if (templateName.empty()) co_return;
     platform::AssetLoadOperationPtr load = FileManager::LoadAvatarAsync(templateName);
@@ -241,6 +249,7 @@ platform::Task AvatarController::ChangeAvatarPartAsync(std::string newAvatarName
 
 void AvatarController::SwapSkinnedMesh(SkinnedMeshRenderer* newSMR, int changePart,
                                        const std::string& texturePath) {
+    if (PartName(changePart).empty()) return;
     SkinnedMeshRenderer* target = GetSkinnedMeshRenderer(PartName(changePart));
     if (!target || !newSMR) return;
     std::vector<Transform*> bones;

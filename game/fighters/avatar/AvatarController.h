@@ -44,6 +44,8 @@ public:
     static const std::vector<std::string>& EyesTextureNameList();
     // "HAT", "CLOTH", …; "" for a value that is no single part.
     static std::string PartName(int part);
+    // Whether the type is one body part; otherwise a warning, and the row changes nothing.
+    static bool IsSinglePart(int changePart, const std::string& newAvatarName);
 
     platform::Animation* animationComponent = nullptr;
     std::vector<platform::Handle<platform::SkinnedMeshRenderer>> skinnedMeshList;

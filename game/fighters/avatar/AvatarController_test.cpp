@@ -103,6 +103,29 @@ TEST_F(AvatarModel, HatsFindTheirMeshInTheSharedTemplateAndFailuresChangeNothing
     EXPECT_EQ(ac->GetSkinnedMeshRenderer("HAT")->sharedMesh, "hat_512");
 }
 
+TEST_F(AvatarModel, AnArmourTypeOfNoSingleBodyPartIsRefusedAndChangesNoMesh) {
+    ASSERT_NE(ac, nullptr);
+    auto meshes = [&] {
+        std::vector<std::string> out;
+        for (SkinnedMeshRenderer* mesh : model->GetComponentsInChildren<SkinnedMeshRenderer>(true))
+            out.push_back(mesh->Object().Name() + "=" + mesh->sharedMesh);
+        return out;
+    };
+    const std::vector<std::string> before = meshes();
+    for (int type : {0, AvatarController::CLOTH | AvatarController::LEGGINGS, 256, -1}) {
+        SCOPED_TRACE(type);
+        packs.run.Log().Clear();
+        ac->ChangeAvatarPart("PF_AVATAR_101", type, "101");
+        platform::TaskHandle swap = ac->StartCoroutine(ac->ChangeAvatarPartAsync("PF_AVATAR_101", type, "101"));
+        packs.Frames(2);
+        EXPECT_FALSE(swap.IsRunning());
+        EXPECT_EQ(packs.run.Log().Count("Armour part type " + std::to_string(type) +
+                                        " names no single body part; PF_AVATAR_101 is not worn"),
+                  2);
+        EXPECT_EQ(meshes(), before);
+    }
+}
+
 TEST_F(AvatarModel, AsynchronousSwapEndsInTheFrameItSwaps) {
     ASSERT_NE(ac, nullptr);
     platform::TaskHandle swap =

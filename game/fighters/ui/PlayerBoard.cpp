@@ -86,6 +86,8 @@ void PlayerBoard::SetUp(ActionActor& host, bool battle) {
     UserPlayerTransform = {};
     UserPlayerActionActor = {};
     HostTransform = {};
+    // Nor does it keep the last host's rank title: a host without a rank shows none.
+    if (platform::UILabel* title = RankLevelLabel.Get(); title && !battle) title->SetText("");
 
     bool enemy = false;
     std::string name;

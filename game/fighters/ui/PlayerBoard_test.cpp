@@ -281,6 +281,14 @@ TEST_F(Boards, APlayersBoardsReadItsOwner) {
     ASSERT_TRUE(avatar->playerBoard);
     EXPECT_EQ(avatar->playerBoard->NameLabel->Text(), "阿明");
     EXPECT_EQ(avatar->playerBoard->RankLevelLabel->Text(), "白銀");
+
+    // The board back in the pool and taken again for a host without a rank: no title is left over.
+    PlayerBoard* pooled = avatar->playerBoard.Get();
+    pooled->Recycle();
+    client.SetLocalPlayerProperties({{"RankLevel", nullptr}});
+    avatar->CreatePlayerBoard();
+    ASSERT_EQ(avatar->playerBoard.Get(), pooled) << "the pooled board again";
+    EXPECT_EQ(avatar->playerBoard->RankLevelLabel->Text(), "");
 }
 
 }  // namespace

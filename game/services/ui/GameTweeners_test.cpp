@@ -74,7 +74,22 @@ TEST_F(GameTweenersTest, NumberLabelCountsTruncatedTowardZeroThroughItsFormat) {
     t->Sample(1, true);
     EXPECT_EQ(label->Text(), "0");
 
+    // The default curve is the straight line, evaluated exactly: each step of a count shows the line's
+    // value for its factor, truncated (0.53 and 0.59 lie just below themselves in single precision, so
+    // those two steps of a count to 100 read one less; a count to 10 reads every step).
     t->from = 0;
+    t->to = 10;
+    for (int step = 0; step <= 10; ++step) {
+        t->Sample(static_cast<float>(step) / 10, step == 10);
+        EXPECT_EQ(label->Text(), std::to_string(step));
+    }
+    t->to = 100;
+    for (int step = 0; step <= 100; ++step) {
+        const float factor = static_cast<float>(step) / 100;
+        t->Sample(factor, step == 100);
+        EXPECT_EQ(label->Text(), std::to_string(step == 53 || step == 59 ? step - 1 : step));
+    }
+
     t->to = 10;
     t->parseText = "x{0} 金幣";
     t->Sample(0.55f, false);
