@@ -14,6 +14,7 @@
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/ui/UITemplates.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
@@ -151,6 +152,10 @@ void RelayManager::Init() {
     client.SetNickName(data.userdata ? data.userdata->name : std::string());
     client.Settings().appId = appId;
     client.Settings().region = data.clientInfo->RelayRealtimeRegion;
+    // Where the client information names the service's address, the client goes there.
+    if (int32_t port = 0; !data.clientInfo->ca_server_address.empty() &&
+                      platform::ParseInt32(data.clientInfo->ca_server_port, port) && port >= 1 && port <= 65535)
+        client.Settings().server = data.clientInfo->ca_server_address + ":" + std::to_string(port);
     if (client.State() == platform::net::ClientState::PeerCreated) {
         client.SetAuthValues(data.UID);
         client.ConnectUsingSettings(kGameVersion);
@@ -224,8 +229,9 @@ void RelayManager::RandomJoinLobby() {
         }
         taken.push_back(room.name);
     }
-    if (static_cast<int>(rooms.size()) < Config("lobbyRoomMaxCount")) {
-        for (int n = 1; n <= Config("lobbyRoomMaxCount"); ++n) {
+    const int roomMaxCount = std::min(Config("lobbyRoomMaxCount"), ServerAPI::kMaxLobbyRoomCount);
+    if (static_cast<int>(rooms.size()) < roomMaxCount) {
+        for (int n = 1; n <= roomMaxCount; ++n) {
             const std::string name = kDefaultLobby + std::to_string(n);
             if (std::find(taken.begin(), taken.end(), name) == taken.end()) {
                 GoLobby(name, false);
@@ -257,7 +263,7 @@ void RelayManager::OnRoomListUpdate(const std::vector<platform::net::RoomInfo>& 
         return;
     }
     const int roomMaxCount = Config("lobbyRoomMaxCount");
-    if (roomMaxCount < 1) {
+    if (roomMaxCount < 1 || roomMaxCount > ServerAPI::kMaxLobbyRoomCount) {
         platform::Log::Warning("[RelayManager] \"lobbyRoomMaxCount\" is " + std::to_string(roomMaxCount) +
                                ": the social room counts are not reported");
         return;

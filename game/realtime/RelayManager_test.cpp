@@ -583,6 +583,19 @@ TEST_F(RelayTest, SocialRoomCountsReachTheGameServerWhenTheRoomListChanges) {
 
 namespace {
 
+TEST_F(RelayTest, TheClientConnectsWhereTheClientInformationNamesTheService) {
+    auto server = RealtimeServer::Start({.host = "127.0.0.1", .port = 0});
+    ASSERT_TRUE(server) << server.error();
+    Make(1, kLobbySettings, true, "127.0.0.1:9");  // the settings' own address answers nothing
+    rig->With(0, [&] {
+        APIData::ClientInfo& info = *ClientData::instance().clientInfo;
+        info.ca_server_address = "127.0.0.1";
+        info.ca_server_port = std::to_string((*server)->Port());
+    });
+    InitAll();
+    EXPECT_EQ(C(0).ServerAddress(), (*server)->Address());
+}
+
 TEST_F(RelayTest, OverTheNetworkTransportTwoPlayersMeetInASocialRoomAndAStageRoom) {
     auto server = RealtimeServer::Start({.host = "127.0.0.1", .port = 0});
     ASSERT_TRUE(server) << server.error();

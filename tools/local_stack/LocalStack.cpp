@@ -70,7 +70,11 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
     if (!realtime) return Failure::Failure(realtime.error());
     stack->realtime_ = std::move(realtime).value();
     stack->game_->WithWorld([&](GameWorld& world) {
-        world.Part<AccountWorld>().clientInfo.RelayRealtimeAppID = options.realtimeAppId;
+        APIData::ClientInfo& info = world.Part<AccountWorld>().clientInfo;
+        info.RelayRealtimeAppID = options.realtimeAppId;
+        // The client connects where the information points: the port in use, also when it was chosen.
+        info.ca_server_address = options.host;
+        info.ca_server_port = std::to_string(stack->realtime_->Port());
     });
     return stack;
 }

@@ -2,8 +2,8 @@
 // The client's outside world on one machine: the stand-in game server with its start-up and account
 // functions, a content server publishing the master-data archive and the asset packs built from the
 // fixtures, and the realtime multiplayer service. The game server's "GetClientInfo" names the content
-// server and hands out the realtime service's application id, and its "GetClientDataMD5" the archive's
-// fingerprint.
+// server and hands out the realtime service's application id and address ("ca_server_address" and
+// "ca_server_port": the port in use), and its "GetClientDataMD5" the archive's fingerprint.
 //
 //   LocalStack::Options options;
 //   options.fixtures = "tests/fixtures";     // its masterdata/ and packs/

@@ -64,3 +64,24 @@ TEST(LocalStack, StartingFailsWithTheReason) {
     EXPECT_NE(second.error().find("the game server cannot listen on 127.0.0.1:"), std::string::npos)
         << second.error();
 }
+
+TEST(LocalStack, TwoStacksRunSideBySideAndEachNamesItsOwnRealtimePort) {
+    platform::testing::TempFolder work("stack");
+    auto first = LocalStack::Start(FixtureOptions(work.Path() / "a"));
+    auto second = LocalStack::Start(FixtureOptions(work.Path() / "b"));
+    ASSERT_TRUE(first.ok()) << first.error();
+    ASSERT_TRUE(second.ok()) << second.error();
+    for (LocalStack* s : {first->get(), second->get()}) {
+        const APIData::ClientInfo info =
+            s->Game().WithWorld([](GameWorld& w) { return w.Part<AccountWorld>().clientInfo; });
+        EXPECT_EQ(info.ca_server_address + ":" + info.ca_server_port, s->RealtimeAddress());
+    }
+    EXPECT_NE((*first)->Realtime().Port(), (*second)->Realtime().Port());
+
+    LocalStack::Options busy = FixtureOptions(work.Path() / "c");
+    busy.realtimePort = (*first)->Realtime().Port();
+    auto third = LocalStack::Start(busy);
+    ASSERT_FALSE(third.ok());
+    EXPECT_EQ(third.error(),
+              "the realtime service cannot listen on 127.0.0.1:" + std::to_string(busy.realtimePort));
+}

@@ -1,37 +1,29 @@
 // The client's outside world on one machine in one program: the stand-in game server (port 12326 unless
 // told otherwise, where the client's preset looks), the content server with the fixture master data
-// and asset packs, and the realtime multiplayer service (UDP port 5055, where the client looks by
-// default). Runs until SIGINT or SIGTERM.
+// and asset packs, and the realtime multiplayer service (UDP port 5055 unless told otherwise; the client
+// information names the port in use). Runs until SIGINT or SIGTERM.
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <string_view>
 #include <system_error>
 
 #include "platform/core/Files.h"
+#include "tools/common/Flags.h"
 #include "tools/local_stack/LocalStack.h"
 
 namespace {
 
-void PrintUsage() {
-    std::cout << "usage: local_stack [--port N] [--host ADDRESS] [--fixtures DIR] [--work DIR]\n"
-                 "  --port N        the game server's port (default 12326)\n"
-                 "  --host ADDRESS  address both servers answer on (default 127.0.0.1)\n"
-                 "  --fixtures DIR  holds masterdata/ and packs/ (default tests/fixtures)\n"
-                 "  --work DIR      where the built archive and packs go and the accounts are kept across\n"
-                 "                  restarts (default: local_stack-work in the system's temporary folder)\n"
-                 "Stops on SIGINT or SIGTERM.\n";
-}
-
-bool ParsePort(const std::string& text, int& port) {
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 1 || value > 65535) return false;
-    port = static_cast<int>(value);
-    return true;
-}
+const char* const kUsage =
+    "usage: local_stack [--port N] [--realtime-port N] [--host ADDRESS] [--fixtures DIR] [--work DIR]\n"
+    "  --port N           the game server's port (default 12326)\n"
+    "  --realtime-port N  the realtime service's UDP port (default 5055; 0: any free port, printed);\n"
+    "                     the client information names the port in use\n"
+    "  --host ADDRESS     address the servers answer on (default 127.0.0.1)\n"
+    "  --fixtures DIR     holds masterdata/ and packs/ (default tests/fixtures)\n"
+    "  --work DIR         where the built archive and packs go and the accounts are kept across\n"
+    "                     restarts (default: local_stack-work in the system's temporary folder)\n"
+    "Stops on SIGINT or SIGTERM.\n";
 
 }  // namespace
 
@@ -41,29 +33,13 @@ int main(int argc, char** argv) {
     options.realtimePort = 5055;
     options.fixtures = "tests/fixtures";
     std::filesystem::path work;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (arg == "--help" || arg == "-h") {
-            PrintUsage();
-            return 0;
-        } else if (arg == "--port") {
-            if (!ParsePort(next(), options.gameServerPort)) {
-                std::cerr << "local_stack: --port needs a number from 1 to 65535\n";
-                return 2;
-            }
-        } else if (arg == "--host") {
-            options.host = next();
-        } else if (arg == "--fixtures") {
-            options.fixtures = next();
-        } else if (arg == "--work") {
-            work = next();
-        } else {
-            std::cerr << "local_stack: unknown argument " << arg << "\n";
-            PrintUsage();
-            return 2;
-        }
-    }
+    Flags flags("local_stack", kUsage);
+    flags.Number("--port", options.gameServerPort, 1, 65535);
+    flags.Number("--realtime-port", options.realtimePort, 0, 65535);
+    flags.Text("--host", options.host);
+    flags.Path("--fixtures", options.fixtures);
+    flags.Path("--work", work);
+    if (auto exit = flags.Parse(argc, argv)) return *exit;
     if (!platform::files::IsFolder(options.fixtures / "masterdata")) {
         std::cerr << "local_stack: no " << (options.fixtures / "masterdata").string()
                   << " (run from the source tree or pass --fixtures)\n";

@@ -3,23 +3,21 @@
 // The local-data key and vector come from the same settings as the client's (CLIENT_LOCAL_DATA_KEY and
 // CLIENT_LOCAL_DATA_IV override the defaults).
 #include <iostream>
-#include <string_view>
+#include <string>
 
 #include "game/server/DeEncode.h"
 #include "platform/core/Files.h"
+#include "tools/common/Flags.h"
 #include "tools/masterdata_builder/MasterDataBuilder.h"
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::cout << "usage: masterdata_builder INPUT_FOLDER OUTPUT_FILE\n";
-        return 0;
-    }
-    if (argc != 3) {
-        std::cerr << "usage: masterdata_builder INPUT_FOLDER OUTPUT_FILE\n";
-        return 2;
-    }
+    std::string input, outputName;
+    Flags flags("masterdata_builder", "usage: masterdata_builder INPUT_FOLDER OUTPUT_FILE\n");
+    flags.Positional("INPUT_FOLDER", input);
+    flags.Positional("OUTPUT_FILE", outputName);
+    if (auto exit = flags.Parse(argc, argv)) return *exit;
     const BuildSettings settings = BuildSettings::FromEnvironment();
-    auto tables = MasterDataBuilder::ReadTables(argv[1]);
+    auto tables = MasterDataBuilder::ReadTables(input);
     if (!tables) {
         std::cerr << "masterdata_builder: " << tables.error() << "\n";
         return 1;
@@ -29,7 +27,7 @@ int main(int argc, char** argv) {
         std::cerr << "masterdata_builder: " << archive.error() << "\n";
         return 1;
     }
-    const std::filesystem::path output = argv[2];
+    const std::filesystem::path output = outputName;
     if (output.has_parent_path()) platform::files::CreateFolders(output.parent_path());
     if (auto written = platform::files::WriteBytes(output, *archive); !written) {
         std::cerr << "masterdata_builder: " << written.error() << "\n";

@@ -4,20 +4,23 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/common/Flags.h"
 #include "tools/pack_builder/PackBuilder.h"
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: %s SOURCE_FOLDER OUTPUT_FOLDER [MANIFEST_NAME]\n", argv[0]);
-        return 2;
-    }
-    const std::string manifestName = argc == 4 ? argv[3] : PackBuilder::kDefaultManifestName;
-    auto built = PackBuilder::BuildFromFolder(argv[1], manifestName);
+    std::string source, output, manifestName;
+    Flags flags("pack_builder", "usage: pack_builder SOURCE_FOLDER OUTPUT_FOLDER [MANIFEST_NAME]\n");
+    flags.Positional("SOURCE_FOLDER", source);
+    flags.Positional("OUTPUT_FOLDER", output);
+    flags.Positional("MANIFEST_NAME", manifestName, false);
+    if (auto exit = flags.Parse(argc, argv)) return *exit;
+    if (manifestName.empty()) manifestName = PackBuilder::kDefaultManifestName;
+    auto built = PackBuilder::BuildFromFolder(source, manifestName);
     if (!built) {
         std::fprintf(stderr, "pack_builder: %s\n", built.error().c_str());
         return 1;
     }
-    if (auto written = PackBuilder::Write(*built, argv[2]); !written) {
+    if (auto written = PackBuilder::Write(*built, output); !written) {
         std::fprintf(stderr, "pack_builder: %s\n", written.error().c_str());
         return 1;
     }

@@ -2,10 +2,10 @@
 //   realtime_server [--host 127.0.0.1] [--port 5055]
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "tools/common/Flags.h"
 #include "tools/realtime_server/RealtimeServer.h"
 
 namespace {
@@ -14,17 +14,14 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 int main(int argc, char** argv) {
     RealtimeServer::Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string flag = argv[i];
-        if (flag == "--host") {
-            options.host = argv[i + 1];
-        } else if (flag == "--port") {
-            options.port = std::atoi(argv[i + 1]);
-        } else {
-            std::fprintf(stderr, "usage: realtime_server [--host HOST] [--port PORT]\n");
-            return 2;
-        }
-    }
+    Flags flags("realtime_server",
+                "usage: realtime_server [--host HOST] [--port PORT]\n"
+                "  --host HOST  address to listen on (default 127.0.0.1)\n"
+                "  --port PORT  UDP port to listen on (default 5055; 0: any free port, printed)\n"
+                "Stops on SIGINT or SIGTERM.\n");
+    flags.Text("--host", options.host);
+    flags.Number("--port", options.port, 0, 65535);
+    if (auto exit = flags.Parse(argc, argv)) return *exit;
     auto server = RealtimeServer::Start(options);
     if (!server) {
         std::fprintf(stderr, "realtime_server: %s\n", server.error().c_str());
