@@ -24,16 +24,19 @@ std::filesystem::path DefaultDataFolder() {
 }
 
 void PrintHelp() {
-    std::cout << "Usage: client [--data DIR] [--frames N] [--auto-login] [--stop-at SCENE] [--device-id ID]\n"
-                 "              [--quiet-log] [--help]\n"
+    std::cout << "Usage: client [--data DIR] [--frames N] [--auto-login] [--stop-at SCENE] [--give-up-after S]\n"
+                 "              [--device-id ID] [--quiet-log] [--help]\n"
                  "  --data DIR       persistent data folder (default: "
               << DefaultDataFolder().string()
               << ")\n"
                  "  --frames N       stop after N frames (default: run until interrupted)\n"
                  "  --auto-login     accept the terms dialog, press the log-in button, answer yes to a new\n"
-                 "                   account and make the character by itself\n"
+                 "                   account, make the character and press every box's only button\n"
                  "  --stop-at SCENE  stop once SCENE (e.g. 1_Download) is shown; exit code 1 when the\n"
                  "                   frame limit ends the run first\n"
+                 "  --give-up-after S  with --stop-at: stop with exit code 3, and the last box's text on\n"
+                 "                   standard error, when no new scene was shown for S seconds (default 120;\n"
+                 "                   0: never)\n"
                  "  --device-id ID   the device's identifier (default: made from the machine and DIR)\n"
                  "  --quiet-log      no log lines on standard error\n"
                  "  --help           show this text\n";
@@ -44,6 +47,7 @@ void PrintHelp() {
 int main(int argc, char** argv) {
     ClientAppOptions options;
     options.dataFolder = DefaultDataFolder();
+    options.giveUpAfterSeconds = ClientApp::kDefaultGiveUpSeconds;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto needValue = [&](const char* name) -> const char* {
@@ -70,6 +74,14 @@ int main(int argc, char** argv) {
             options.autoLogin = true;
         } else if (arg == "--stop-at") {
             options.stopAtScene = needValue("--stop-at");
+        } else if (arg == "--give-up-after") {
+            char* end = nullptr;
+            const char* v = needValue("--give-up-after");
+            options.giveUpAfterSeconds = std::strtod(v, &end);
+            if (!end || *end || end == v || !(options.giveUpAfterSeconds >= 0)) {
+                std::cerr << "--give-up-after needs a number of seconds, 0 or more\n";
+                return 2;
+            }
         } else if (arg == "--device-id") {
             options.deviceID = needValue("--device-id");
         } else if (arg == "--quiet-log") {

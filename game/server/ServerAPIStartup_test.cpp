@@ -199,7 +199,7 @@ TEST_F(StartupOperationsTest, LogInMakesAnAccountForANewDeviceAndKnowsItAfterwar
     ASSERT_TRUE(made.record->avatarData);
     EXPECT_EQ(platform::ToJsonText(*made.record->avatarData), platform::ToJsonText(Look()));
     bed.World([&](AccountWorld& world) {
-        const AccountWorld::Account* account = world.Find(record.seqID);
+        const AccountWorld::Account* account = world.FindBySeqID(record.seqID);
         ASSERT_NE(account, nullptr);
         EXPECT_EQ(account->name, "Hana");
         EXPECT_EQ(account->weaponID, 1001);
@@ -243,7 +243,7 @@ TEST_F(StartupOperationsTest, ATransferCodeMovesTheAccountToAnotherDeviceOnce) {
     EXPECT_EQ(used.record->seqID, owner.userDataCache->seqID);
     EXPECT_EQ(used.record->publicID, owner.userDataCache->publicID);
     bed.World([&](AccountWorld& world) {
-        EXPECT_EQ(world.Find(owner.userDataCache->seqID)->deviceID, "new-phone");
+        EXPECT_EQ(world.FindBySeqID(owner.userDataCache->seqID)->deviceID, "new-phone");
     });
 
     for (const std::string& again : {transferID, std::string("NOSUCHCODE")}) {
@@ -260,7 +260,11 @@ TEST_F(StartupOperationsTest, ChangeNameAnswersWithThePlayersRecord) {
     ASSERT_EQ(renamed.verdict, Verdict::Success);
     ASSERT_TRUE(renamed.record->userdata);
     EXPECT_EQ(renamed.record->userdata->name, "Rin");
-    EXPECT_EQ(renamed.record->UID, login.userDataCache->seqID);
+    // The reply names the account by its UID, never by the device record's secret.
+    const std::string uid = bed.World(
+        [&](AccountWorld& world) { return world.FindBySeqID(login.userDataCache->seqID)->uid; });
+    EXPECT_EQ(renamed.record->UID, uid);
+    EXPECT_NE(renamed.record->UID, login.userDataCache->seqID);
 
     auto empty = RunAndJudge<APIData::UserDataResponse>([](auto cb) { ServerAPI::ChangeName("", cb); });
     EXPECT_EQ(empty.verdict, Verdict::Refused);
@@ -307,8 +311,10 @@ TEST_F(StartupOperationsTest, AClockReplyIsHandedOnAsTextWhateverItsErrorCode) {
     EXPECT_EQ(bed.engine.Log().Count(kRetryLine), 0);
 }
 
-// The moments at which requests leave the client, in real seconds, while stepping until `done`.
-std::vector<double> SendTimes(ServerTestBed& bed, const std::function<bool()>& done) {
+// The moments at which requests leave the client, in the engine's unscaled seconds, while stepping until
+// `done`; `answered` gets the moments their transfers ended.
+std::vector<double> SendTimes(ServerTestBed& bed, const std::function<bool()>& done,
+                              std::vector<double>* answered = nullptr) {
     std::vector<double> sent;
     platform::HttpClient& http = bed.engine->Http();
     int outstanding = http.Outstanding();
@@ -316,6 +322,7 @@ std::vector<double> SendTimes(ServerTestBed& bed, const std::function<bool()>& d
     bed.StepUntil([&] {
         const int now = http.Outstanding();
         if (now > outstanding) sent.push_back(bed.engine->GetTime().RealtimeSinceStartup());
+        if (now < outstanding && answered) answered->push_back(bed.engine->GetTime().RealtimeSinceStartup());
         outstanding = now;
         return done();
     });
@@ -330,18 +337,23 @@ TEST_F(StartupOperationsTest, AFailedClockRequestIsSentAgainAfterAPauseWithTheSa
     bed.server.Force("GetServerTime", Forced::Content(R"({"output":""})"));
     std::vector<std::string> got;
     ServerAPI::GetServerTime([&](const std::string& json) { got.push_back(json); });
-    const std::vector<double> sent = SendTimes(bed, [&] { return !got.empty(); });
+    std::vector<double> answered;
+    const std::vector<double> sent = SendTimes(bed, [&] { return !got.empty(); }, &answered);
 
     ASSERT_EQ(got.size(), 1u);
     EXPECT_NE(got[0].find("\"timeTicks\""), std::string::npos);
     EXPECT_EQ(bed.engine.Log().Count(kRetryLine), 3);
     EXPECT_TRUE(bed.engine.Log().Contains(LogLevel::Warning, kRetryLine));
     ASSERT_EQ(sent.size(), 4u);
-    // The pause doubles from one second.
-    EXPECT_GE(sent[1] - sent[0], 1.0);
-    EXPECT_GE(sent[2] - sent[1], 2.0);
-    EXPECT_GE(sent[3] - sent[2], 4.0);
-    EXPECT_LT(sent[3] - sent[2], 4.5);
+    // The pause doubles from one second. It runs from the failed answer: a transfer takes real time, in
+    // which the frames go on.
+    ASSERT_GE(answered.size(), 3u);
+    const double pauses[] = {1.0, 2.0, 4.0};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(sent[i + 1] - answered[i], pauses[i] - 1e-6);
+        EXPECT_LE(sent[i + 1] - answered[i], pauses[i] + 2.0 / 60);
+    }
     EXPECT_FALSE(ServerAPI::timeSynchronizing());
 }
 

@@ -38,6 +38,13 @@ constexpr double kSettleSeconds = 0.5;
 // A log-in that keeps failing is not pressed for ever.
 constexpr int kMaxLoginPresses = 3;
 
+std::string FormatSeconds(double seconds) {
+    std::string text = std::to_string(seconds);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.ends_with('.')) text.pop_back();
+    return text;
+}
+
 }  // namespace
 
 // Answers the terms dialog, presses the log-in button and, for a new player, names a character, sends it
@@ -75,6 +82,7 @@ public:
         }
         if (target == createdBoxButton_) awaitingCreated_ = false;
         if (target == newAccountButton_) ++newAccountPresses_;
+        if (target == onlyButton_) onlyButton_.clear();
         if (output_) output_("tap " + control->Name());
     }
 
@@ -86,8 +94,28 @@ private:
             const bool ticked = driver_.Find("UI Root/UserTreaty/Main/Checked") != nullptr;
             return ticked ? InitialMode::kTreatyOkPath : InitialMode::kTreatyCheckBoxPath;
         }
+        if (std::string only = OnlyButtonTarget(); !only.empty()) return only;
         if (loginPresses_ < kMaxLoginPresses && driver_.Find(InitialMode::kLoginButtonPath))
             return InitialMode::kLoginButtonPath;
+        return "";
+    }
+
+    // A box with a single button (a failure with its retry, a notice to close): pressed, so that the
+    // road goes on the way the box says.
+    std::string OnlyButtonTarget() {
+        for (MsgBoxPanel* box : platform::Scenes().FindObjectsOfType<MsgBoxPanel>()) {
+            if (!box->Object().ActiveInHierarchy()) continue;
+            platform::SceneObject* only = nullptr;
+            int shown = 0;
+            for (platform::SceneObject* button : {box->YesButton.Get(), box->NoButton.Get(), box->CancelButton.Get()})
+                if (button && button->ActiveInHierarchy()) {
+                    only = button;
+                    ++shown;
+                }
+            if (shown != 1) continue;
+            onlyButton_ = platform::UIScreenDump::PathOf(*only);
+            return onlyButton_;
+        }
         return "";
     }
 
@@ -139,6 +167,7 @@ private:
     int createPresses_ = 0;
     int newAccountPresses_ = 0;
     std::string newAccountButton_;
+    std::string onlyButton_;
     // The character was sent: the next box to close is its success box.
     bool awaitingCreated_ = false;
     std::string createdBoxButton_;
@@ -209,6 +238,10 @@ int ClientApp::Run() {
     platform::Engine& engine = *engine_;
     platform::Engine::Scope scope(engine);
     bool reached = false;
+    bool gaveUp = false;
+    const bool mayGiveUp = !options_.stopAtScene.empty() && options_.giveUpAfterSeconds > 0;
+    int sceneId = -1;
+    double sceneShownAt = 0;
     const auto frameLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(kFrameSeconds));
     const auto pause = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -223,6 +256,18 @@ int ClientApp::Run() {
             reached = true;
             break;
         }
+        if (mayGiveUp) {
+            const platform::Scene* active = engine.Scenes().GetActiveScene();
+            const int id = active ? active->Id() : 0;
+            const double now = engine.GetTime().RealtimeSinceStartup();
+            if (id != sceneId) {
+                sceneId = id;
+                sceneShownAt = now;
+            } else if (now - sceneShownAt >= options_.giveUpAfterSeconds) {
+                gaveUp = true;
+                break;
+            }
+        }
         if (options_.realTime)
             std::this_thread::sleep_until(started + frameLength);
         else if (pause.count() > 0)
@@ -230,5 +275,15 @@ int ClientApp::Run() {
     }
     engine.Scenes().SendApplicationQuit();
     platform::Log::Info("Client stopped after " + std::to_string(engine.GetTime().FrameCount()) + " frames");
+    if (gaveUp) {
+        const std::string why = "client: no new scene for " + FormatSeconds(options_.giveUpAfterSeconds) +
+                                " s; the last box: " +
+                                (report_->LastBox().empty() ? std::string("none") : report_->LastBox());
+        if (options_.errorOutput)
+            options_.errorOutput(why);
+        else
+            std::cerr << why << std::endl;
+        return kGaveUp;
+    }
     return options_.stopAtScene.empty() || reached ? kFinished : kSceneNotReached;
 }

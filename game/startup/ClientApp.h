@@ -31,8 +31,14 @@ struct ClientAppOptions {
     long maxFrames = -1;
     // Stop at the end of the first frame in which this scene is the active one.
     std::string stopAtScene;
-    // Ticks and accepts the terms dialog and presses the log-in button, for a scripted run.
+    // Ticks and accepts the terms dialog and presses the log-in button, for a scripted run; it also
+    // answers every box that has a single button (a failure's retry goes on as the box says).
     bool autoLogin = false;
+    // With a scene to stop at: a run that has shown no new scene for this long (seconds of the engine's
+    // unscaled clock) gives up; 0 never does.
+    double giveUpAfterSeconds = 0;
+    // Where the last box's text goes when the run gives up; standard error when empty.
+    ScreenReport::Output errorOutput;
     // The device's unique identifier; "" takes one made from the machine and the data folder.
     std::string deviceID;
     // The screen in pixels.
@@ -53,6 +59,10 @@ public:
     static constexpr int kFinished = 0;
     // The frame limit ran out before the scene to stop at was reached.
     static constexpr int kSceneNotReached = 1;
+    // No new scene for giveUpAfterSeconds: the run cannot go on.
+    static constexpr int kGaveUp = 3;
+    // What a scripted run with a scene to stop at waits for a new scene, unless told otherwise.
+    static constexpr double kDefaultGiveUpSeconds = 120;
 
     explicit ClientApp(ClientAppOptions options);
     ~ClientApp();

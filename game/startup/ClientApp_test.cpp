@@ -192,7 +192,7 @@ TEST(ClientApp, ARunThatCannotReachItsSceneEndsWithTheFrameLimit) {
     options.realTime = false;
     options.maxFrames = 300;
     options.stopAtScene = "1_Download";
-    options.autoLogin = true;
+    options.autoLogin = false;  // nobody presses the box's retry
     options.logToStderr = false;
     std::vector<std::string> lines;
     options.output = [&](const std::string& line) { lines.push_back(line); };
@@ -204,6 +204,46 @@ TEST(ClientApp, ARunThatCannotReachItsSceneEndsWithTheFrameLimit) {
     EXPECT_EQ(Only(lines, {"box "}).back(),
               "box 設定檔更新: 連線異常\\n請在網路環境良好的地方再試一次 [確定]")
         << Joined(lines);
+}
+
+TEST(ClientApp, AScriptedRunWithNoStackAnswersTheBoxAndGivesUpWithExitCodeThree) {
+    platform::testing::TempFolder device("client-no-stack");
+    // Nothing listens on the port the configuration names.
+    platform::files::WriteText(device.Path() / "Global.txt",
+                               R"({"game_server_address":"127.0.0.1","game_server_port":"1"})");
+    ClientAppOptions options;
+    options.dataFolder = device.Path();
+    options.realTime = false;
+    options.maxFrames = 200000;
+    options.stopAtScene = "1_Download";
+    options.autoLogin = true;
+    options.giveUpAfterSeconds = 30;
+    options.logToStderr = false;
+    std::vector<std::string> lines, errors;
+    platform::Engine* engine = nullptr;
+    double lastScene = -1;
+    options.output = [&](const std::string& line) {
+        lines.push_back(line);
+        if (line.starts_with("scene ")) lastScene = engine->GetTime().RealtimeSinceStartup();
+    };
+    options.errorOutput = [&](const std::string& line) { errors.push_back(line); };
+    int code = -1;
+    double stoppedAt = 0;
+    {
+        ClientApp app(options);
+        engine = &app.GetEngine();
+        code = app.Run();
+        stoppedAt = app.GetEngine().GetTime().RealtimeSinceStartup();
+    }
+    EXPECT_EQ(code, ClientApp::kGaveUp) << Joined(lines);
+    ASSERT_GE(lastScene, 0);
+    // Thirty seconds after the last new scene, to the frame.
+    EXPECT_GE(stoppedAt - lastScene, 30.0 - 1e-6);
+    EXPECT_LE(stoppedAt - lastScene, 30.0 + 2.0 / 60);
+    EXPECT_EQ(errors, (std::vector<std::string>{"client: no new scene for 30 s; the last box: box 設定檔更新: "
+                                                "連線異常\\n請在網路環境良好的地方再試一次 [確定]"}));
+    // The box's own retry ran, pressed by the run.
+    EXPECT_GE(Only(lines, {"tap "}).size(), 2u) << Joined(lines);
 }
 
 TEST(ClientApp, ANewPlayerGoesOnThroughTheDownloadsAndCharacterCreationToTheRoom) {

@@ -362,7 +362,8 @@ TEST(InitialMode, AnUnknownAccountIsOfferedANewOne) {
         for (const auto& call : bed.stack->Game().Calls())
             if (call.function == "Login") sent.push_back(call.Param()["userCache"]["seqID"]);
         EXPECT_EQ(sent, (std::vector<Json>{"acct-gone", ""}));
-        const std::string made = bed.Accounts([](AccountWorld& w) { return w.accounts.begin()->first; });
+        const std::string made =
+            bed.Accounts([](AccountWorld& w) { return w.accounts.begin()->second.seqID; });
         EXPECT_EQ(bed.DeviceFile().seqID, made) << "the new account is stored";
         EXPECT_EQ(bed.DeviceFile().deviceID, kDevice);
     }

@@ -44,6 +44,8 @@ public:
     // After each frame: the active scene (also one loaded again), a closed box and the screen, each when it
     // changed.
     void AfterFrame();
+    // The last box shown, as DescribeBox put it; "" before any.
+    const std::string& LastBox() const { return lastBox_; }
 
     // A box as it reads: "box " + title + ": " + message, then its buttons or its input.
     static std::string DescribeBox(const MsgBoxPanel& box);
