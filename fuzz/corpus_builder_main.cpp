@@ -44,6 +44,7 @@ public:
 
     void Add(const std::string& target, std::string_view bytes) {
         fs::create_directories(root_ / target);
+        if (counts_.find(target) == counts_.end()) RemoveOwnSeeds(root_ / target);
         // Named by content, so rebuilding gives the same files.
         const std::string name = platform::Md5Hex(bytes).substr(0, 16);
         if (!platform::files::WriteBytes(root_ / target / name, Bytes(bytes.begin(), bytes.end())))
@@ -67,6 +68,19 @@ public:
     }
 
 private:
+    // The seeds an earlier run wrote (sixteen hex digits, as Add names them) make way for this run's;
+    // inputs that fuzzing kept or that were added by hand have other names and stay.
+    static void RemoveOwnSeeds(const fs::path& folder) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            const bool own = name.size() == 16 && std::all_of(name.begin(), name.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+            });
+            if (own && entry.is_regular_file()) fs::remove(entry.path(), error);
+        }
+    }
+
     fs::path root_;
     std::map<std::string, int> counts_;
 };
