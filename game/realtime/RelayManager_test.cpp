@@ -43,6 +43,11 @@ std::string ActiveScene() {
 constexpr const char* kLobbySettings =
     R"([{"key":"lobbyMaxPlayer","content":20},{"key":"lobbyRoomMaxCount","content":5},)"
     R"({"key":"lobbyJoinThreshold","content":2},{"key":"relayManagerTimeOut","content":3}])";
+// Over a real transport the frames run on while packets travel: a time-out of engine time must not be
+// what a slow machine's loopback reaches first.
+constexpr const char* kNetworkSettings =
+    R"([{"key":"lobbyMaxPlayer","content":20},{"key":"lobbyRoomMaxCount","content":5},)"
+    R"({"key":"lobbyJoinThreshold","content":2},{"key":"relayManagerTimeOut","content":600}])";
 
 // Client engines with the player cache, the settings and a persistent manager each.
 class RelayTest : public ::testing::Test {
@@ -586,7 +591,7 @@ namespace {
 TEST_F(RelayTest, TheClientConnectsWhereTheClientInformationNamesTheService) {
     auto server = RealtimeServer::Start({.host = "127.0.0.1", .port = 0});
     ASSERT_TRUE(server) << server.error();
-    Make(1, kLobbySettings, true, "127.0.0.1:9");  // the settings' own address answers nothing
+    Make(1, kNetworkSettings, true, "127.0.0.1:9");  // the settings' own address answers nothing
     rig->With(0, [&] {
         APIData::ClientInfo& info = *ClientData::instance().clientInfo;
         info.ca_server_address = "127.0.0.1";
@@ -599,7 +604,7 @@ TEST_F(RelayTest, TheClientConnectsWhereTheClientInformationNamesTheService) {
 TEST_F(RelayTest, OverTheNetworkTransportTwoPlayersMeetInASocialRoomAndAStageRoom) {
     auto server = RealtimeServer::Start({.host = "127.0.0.1", .port = 0});
     ASSERT_TRUE(server) << server.error();
-    Make(2, kLobbySettings, true, (*server)->Address());
+    Make(2, kNetworkSettings, true, (*server)->Address());
     InitAll();
     for (int i = 0; i < 2; ++i)
         On(i, [](RelayManager& m) { m.GoLobby("Lobby2", false); });

@@ -61,7 +61,8 @@ void MultiplayerRig::StepFrames(int rounds) {
 }
 
 bool MultiplayerRig::StepUntil(const std::function<bool()>& condition, int maxRounds) {
-    for (int i = 0; i < maxRounds; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + kRealTimeout;
+    for (int i = 0; i < maxRounds || (!server_ && std::chrono::steady_clock::now() < deadline); ++i) {
         if (condition()) return true;
         Step();
     }

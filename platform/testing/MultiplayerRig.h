@@ -6,6 +6,7 @@
 //   MultiplayerRig rig(3);
 //   rig.Client(0).ConnectUsingSettings("0.1");
 //   ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).InLobby(); }));
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,7 +45,10 @@ public:
     // One round: the server, then each engine one frame.
     void Step();
     void StepFrames(int rounds);
+    // With a service running elsewhere the answers take real time, however few rounds pass meanwhile:
+    // the rounds then go on past maxRounds until kRealTimeout of real time has passed too.
     bool StepUntil(const std::function<bool()>& condition, int maxRounds = 2000);
+    static constexpr std::chrono::seconds kRealTimeout{20};
     // The in-process service goes away (its clients lose their connections) and a fresh one listens.
     void RestartServer();
     // Runs `fn` with engine i current.
