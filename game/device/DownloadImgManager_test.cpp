@@ -134,11 +134,17 @@ TEST_F(DownloadImgManagerTest, TheLaterOfTwoRequestsForOneTextureWins) {
         manager().DownloadImg(c.firstIsSlow ? slow : fast, texture, nullptr, false);
         manager().DownloadImg(c.firstIsSlow ? fast : slow, texture, nullptr, false);
 
-        ASSERT_TRUE(engine.StepUntilReal([&] { return platform::files::Exists(DiskCopy(fast)); })) << c.name;
+        // Measured from each transfer's end as the engine sees it (the file is on disk before that).
+        platform::HttpClient& http = engine->Http();
+        ASSERT_TRUE(engine.StepUntilReal(
+            [&] { return platform::files::Exists(DiskCopy(fast)) && http.Outstanding() <= 1; }))
+            << c.name;
         engine->StepFrames(2);
         // The first picture (8 pixels wide) is never shown; the second (6) is, as soon as it is in.
         EXPECT_EQ(ShownWidth(), c.firstIsSlow ? 6 : 0) << c.name;
-        ASSERT_TRUE(engine.StepUntilReal([&] { return platform::files::Exists(DiskCopy(slow)); })) << c.name;
+        ASSERT_TRUE(engine.StepUntilReal(
+            [&] { return platform::files::Exists(DiskCopy(slow)) && http.Outstanding() == 0; }))
+            << c.name;
         engine->StepFrames(2);
         EXPECT_EQ(ShownWidth(), 6) << c.name;
         EXPECT_FALSE(manager().IsDownloading(texture)) << c.name;
