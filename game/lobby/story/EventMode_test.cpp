@@ -257,6 +257,8 @@ TEST_F(StoryWindowTest, CommandsLockHideAndPlaceWithoutWaiting) {
     story->ShowLogPanel();
     EXPECT_EQ(story->message, "here");
     EXPECT_FALSE(story->LogPanel->Object().ActiveSelf());
+    Step(1.2);
+    EXPECT_TRUE(story->uncontrollable) << "the first lock's second is over, the second lock's is not";
     ASSERT_TRUE(run->StepUntil([&] { return !story->uncontrollable; }, 200));
     EXPECT_FALSE(story->UncontrollableMask->ActiveSelf());
 
@@ -266,6 +268,15 @@ TEST_F(StoryWindowTest, CommandsLockHideAndPlaceWithoutWaiting) {
     Step(1.2);
     EXPECT_TRUE(story->TexFrame->Object().ActiveSelf());
     EXPECT_NEAR(story->TexFrame->Alpha(), 0.001f, 1e-6);
+}
+
+TEST_F(StoryWindowTest, ATimedHideShowsTheControlsAgain) {
+    EventMode* story = Open();
+    story->LoadFromJsonString(R"([{"command":"hideUI","uncontrollableTime":1}, {"message":"a"}])", countClose);
+    WaitForLine();
+    EXPECT_FALSE(story->ControllableUI[0]->ActiveSelf());
+    Step(1.1);
+    EXPECT_TRUE(story->ControllableUI[0]->ActiveSelf());
 }
 
 TEST_F(StoryWindowTest, ImpactShakesAndHoldsTaps) {
