@@ -289,6 +289,21 @@ void DeviceFileSeeds(Corpus& corpus) {
     corpus.Add("device_files", std::string(1, '\2') + platform::ToJsonText(cache));
 }
 
+// The fixture story scripts for each avatar gender byte, and a few of links that go nowhere or in circles.
+void StorySeeds(Corpus& corpus, const fs::path& source) {
+    for (const auto& entry : fs::directory_iterator(source / "tests/fixtures/packs/text_event")) {
+        auto text = platform::files::ReadText(entry.path());
+        if (!text) continue;
+        for (char gender : {'\0', '\1', '\2', '\3'})
+            corpus.Add("story_script", std::string(1, gender) + *text);
+    }
+    for (std::string_view script :
+         {R"([])", R"([{"tag":"a","to":"a","command":"impact"}])",
+          R"([{"tag":"x","option":[{"to":"y"},{"femaleTo":"x","maleTo":"x"},{}]},{"tag":"x","maleTo":"z"}])",
+          R"([{"name":"<title>","message":"[ff0000]<name>[-] [","faceID":0,"uncontrollableTime":1.5}])"})
+        corpus.Add("story_script", std::string(1, '\0') + std::string(script));
+}
+
 void CipherSeeds(Corpus& corpus, const BuildSettings& settings) {
     const std::string key = "Qm9vdHN0cmFwS2V5MTIzNDU2Nzg5MGFiY2RlZg";
     for (std::string_view text :
@@ -312,6 +327,7 @@ int main(int argc, char** argv) {
     PackSeeds(corpus, source);
     PictureSeeds(corpus);
     DeviceFileSeeds(corpus);
+    StorySeeds(corpus, source);
     CipherSeeds(corpus, settings);
     corpus.Report();
     return 0;

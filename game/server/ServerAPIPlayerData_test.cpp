@@ -338,22 +338,28 @@ TEST_F(PlayerDataTest, TheLoggedReplyHidesAccountSecrets) {
     EXPECT_FALSE(bed.engine.Log().AnyContains("-secret"));
 }
 
-// The room with a story window template in a loaded "ui" pack.
+// The room with a story window template in a loaded "ui" pack, and stories that wait for a tap.
 class NotificationTest : public PlayerDataTest {
 protected:
     NotificationTest()
         : content({{"ui",
                     {},
                     {{"EventMode", platform::AssetKind::Template,
-                      platform::testing::Bytes(R"({"children":[{"name":"Story"}]})")}}}},
+                      platform::testing::Bytes(R"({"children":[{"name":"Story"}]})")}}},
+                   {"text_event",
+                    {},
+                    {{"story_01", platform::AssetKind::Text, platform::testing::Bytes(R"([{"message":"One"}])")},
+                     {"story_02", platform::AssetKind::Text, platform::testing::Bytes(R"([{"message":"Two"}])")}}}},
                   false) {
         AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
         AssetBundles::AssetBundleManager::Initialize();
         EXPECT_TRUE(bed.StepUntil([] { return AssetBundles::AssetBundleManager::isInitDone(); }));
-        AssetBundles::AssetBundleManager::LoadAssetBundle("ui");
-        std::string error;
-        EXPECT_TRUE(bed.StepUntil(
-            [&] { return AssetBundles::AssetBundleManager::GetLoadedAssetBundle("ui", error) != nullptr; }));
+        for (const char* pack : {"ui", "text_event"}) {
+            AssetBundles::AssetBundleManager::LoadAssetBundle(pack);
+            std::string error;
+            EXPECT_TRUE(bed.StepUntil(
+                [&] { return AssetBundles::AssetBundleManager::GetLoadedAssetBundle(pack, error) != nullptr; }));
+        }
     }
 
     void SetNotify(std::optional<ClientData::Notify> notify) {

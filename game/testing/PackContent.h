@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/fighters/FighterTemplateTypes.h"
+#include "game/lobby/story/EventMode.h"
 #include "game/services/SceneList.h"
 #include "platform/core/Files.h"
 #include "platform/engine/AssetPackFormat.h"
@@ -89,6 +90,7 @@ public:
     public:
         explicit Run(const std::filesystem::path& device) : DeviceRun(device) {
             RegisterFighterTemplateTypes((**this).Single<platform::TemplateComponents>());
+            EventMode::RegisterTemplateType((**this).Single<platform::TemplateComponents>());
             SceneList::RegisterScenes((**this).Scenes());
         }
         bool StepUntil(const std::function<bool()>& condition,

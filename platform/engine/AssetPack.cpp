@@ -142,6 +142,12 @@ std::shared_ptr<void> AssetPack::Make(const AssetPackEntry& entry) {
     return nullptr;
 }
 
+int AssetPack::UnloadUnusedAssets() {
+    return static_cast<int>(std::erase_if(made_, [](const auto& entry) {
+        return entry.first.first != AssetKind::Template && entry.second.use_count() == 1;
+    }));
+}
+
 void AssetPack::Unload(bool unloadAllLoadedObjects) {
     if (unloaded_) return;
     unloaded_ = true;

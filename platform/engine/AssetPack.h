@@ -53,6 +53,9 @@ public:
     // otherwise what was handed out stays usable. Further loads give nothing.
     void Unload(bool unloadAllLoadedObjects);
     bool IsUnloaded() const { return unloaded_; }
+    // Forgets the assets made so far that only the pack still holds (templates stay: scenes copy from
+    // them); a later load makes them again. Answers how many were let go.
+    int UnloadUnusedAssets();
 
 private:
     friend class AssetPacks;

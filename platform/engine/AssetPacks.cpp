@@ -75,6 +75,13 @@ std::vector<AssetPackPtr> AssetPacks::AllLoaded() const {
     return loaded_;
 }
 
+int AssetPacks::UnloadUnusedAssets() {
+    int released = 0;
+    for (auto& p : loaded_)
+        released += p->UnloadUnusedAssets();
+    return released;
+}
+
 void AssetPacks::UnloadAll(bool unloadAllLoadedObjects) {
     auto all = loaded_;
     for (auto& p : all)

@@ -37,6 +37,8 @@ public:
     AssetPackPtr GetLoaded(std::string_view name) const;
     std::vector<AssetPackPtr> AllLoaded() const;
     void UnloadAll(bool unloadAllLoadedObjects);
+    // Lets every loaded pack forget the assets it made that nobody else holds; answers how many.
+    int UnloadUnusedAssets();
 
     // Fetches the address afresh. With an expected name, a pack of another name is refused.
     AssetPackDownloadPtr Download(std::string url, std::string expectedName = "", bool highPriority = false);

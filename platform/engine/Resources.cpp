@@ -30,6 +30,13 @@ void Resources::Register(const std::string& path, TextAssetPtr text) {
         texts_.erase(path);
 }
 
+void Resources::Register(const std::string& path, TexturePtr texture) {
+    if (texture)
+        textures_[path] = std::move(texture);
+    else
+        textures_.erase(path);
+}
+
 void Resources::Register(const std::string& path, MaterialPtr material) {
     if (material)
         materials_[path] = std::move(material);

@@ -1,6 +1,6 @@
 #pragma once
 // The application's built-in resources by path ("SFX/se_click", "[UI] Tips"): audio clips, text assets,
-// materials and object templates, registered in code by the game in one place. A path that was never
+// materials, textures and object templates, registered in code by the game in one place. A path that was never
 // registered for the asked kind gives none.
 #include <functional>
 #include <map>
@@ -11,6 +11,7 @@
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/TextAsset.h"
+#include "platform/engine/Texture.h"
 
 namespace platform {
 
@@ -35,6 +36,7 @@ public:
     void Register(const std::string& path, AudioClipPtr clip);
     void Register(const std::string& path, TextAssetPtr text);
     void Register(const std::string& path, MaterialPtr material);
+    void Register(const std::string& path, TexturePtr texture);
     // A finished template, or a builder run on the first LoadTemplate of the path.
     void RegisterTemplate(const std::string& path, std::shared_ptr<SceneObject> objectTemplate);
     void RegisterTemplate(const std::string& path, TemplateBuilder builder);
@@ -48,11 +50,13 @@ public:
             return Find(texts_, path);
         } else if constexpr (std::is_same_v<T, Material>) {
             return Find(materials_, path);
+        } else if constexpr (std::is_same_v<T, Texture2D>) {
+            return Find(textures_, path);
         } else if constexpr (std::is_same_v<T, SceneObject>) {
             return LoadTemplate(path);
         } else {
             static_assert(sizeof(T) == 0,
-                          "built-in resources are audio clips, text assets, materials or templates");
+                          "built-in resources are audio clips, text assets, materials, textures or templates");
         }
     }
     // The template itself, to copy with SceneManager::Instantiate; null when there is none.
@@ -74,6 +78,7 @@ private:
     std::map<std::string, AudioClipPtr> clips_;
     std::map<std::string, TextAssetPtr> texts_;
     std::map<std::string, MaterialPtr> materials_;
+    std::map<std::string, TexturePtr> textures_;
     std::map<std::string, TemplateEntry> templates_;
 };
 
