@@ -17,6 +17,20 @@
 namespace {
 
 constexpr const char* kCreateSession = "CreateSession";
+
+// Reads a record from JSON text, moving the text member `key` into `taken` instead of copying it into
+// the record (the record's member stays empty).
+template <class T>
+platform::Result<T> ReadTaking(std::string_view text, const char* key, std::string& taken) {
+    platform::Result<platform::Json> parsed = platform::ParseJson(text);
+    if (!parsed)
+        return platform::Result<T>::Failure(platform::json_detail::RootName<T>() + ": not JSON: " +
+                                            parsed.error());
+    if (parsed->is_object())
+        if (auto member = parsed->find(key); member != parsed->end() && member->is_string())
+            taken = std::move(member->get_ref<std::string&>());
+    return platform::FromJson<T>(*parsed);
+}
 constexpr const char* kStartTimeFormat = "yyyy-MM-ddTHH:mm:ss.fff";
 
 }  // namespace
@@ -221,7 +235,9 @@ platform::TaskOf<ServerUtil::Sent> ServerUtil::Send(std::string host, std::strin
         co_return Sent{};
     }
 
-    Sent sent = ReadReply(functionName, request->Text(), session, renewOn401, settings, *output);
+    const std::vector<uint8_t>& reply = request->Bytes();
+    Sent sent = ReadReply(functionName, std::string_view(reinterpret_cast<const char*>(reply.data()), reply.size()),
+                          session, renewOn401, settings, *output);
     if (sent.unreadable) RemoveSession(host);
     co_return sent;
 }
@@ -230,7 +246,11 @@ ServerUtil::Sent ServerUtil::ReadReply(std::string_view functionName, std::strin
                                        const std::optional<Session>& session, bool renewOn401,
                                        const BuildSettings& settings, ServerResponseObject& output) {
     output.IsFailed = false;
-    auto envelope = platform::FromJsonText<RESTResponse>(body);
+    // A reply is as large as what it carries: the large texts ("result", then "output") are moved from
+    // one step to the next and each buffer is let go once the next is made, so a reply of N bytes never
+    // holds more than about twice N besides its body.
+    std::string result;
+    auto envelope = ReadTaking<RESTResponse>(body, "result", result);
     auto unreadable = [&](const std::string& why) {
         platform::Log::Info(std::string(functionName) + ": reply unreadable: " + why);
         output.IsFailed = true;
@@ -247,20 +267,24 @@ ServerUtil::Sent ServerUtil::ReadReply(std::string_view functionName, std::strin
             return Sent{.renew = true, .unreadable = false, .created = std::nullopt};
         output.Result = error;
         output.IsFailed = true;
+        envelope->result = std::move(result);
         output.Status = *envelope;
         return Sent{};
     }
 
-    if (envelope->result.empty()) return Sent{};
+    if (result.empty()) return Sent{};
 
     const bool creating = functionName == kCreateSession;
     std::optional<std::string> plain;
     if (session && !creating)
-        plain = DeEncode::DecryptFast(envelope->result, session->Key);
+        plain = DeEncode::DecryptFast(result, session->Key);
     else
-        plain = DeEncode::Decrypt(envelope->result, settings.cryptKey, settings.cryptIV);
+        plain = DeEncode::Decrypt(result, settings.cryptKey, settings.cryptIV);
+    std::string().swap(result);
     if (!plain) return unreadable("the result could not be deciphered");
-    auto content = platform::FromJsonText<RESTResponse::Result>(*plain);
+    std::string encoded;
+    auto content = ReadTaking<RESTResponse::Result>(*plain, "output", encoded);
+    plain.reset();
     if (!content) return unreadable(content.error());
 
     if (creating) {
@@ -273,9 +297,10 @@ ServerUtil::Sent ServerUtil::ReadReply(std::string_view functionName, std::strin
         output.Result = platform::ToJsonText(created);
         return Sent{.renew = false, .unreadable = false, .created = std::move(created)};
     }
-    if (content->output.empty()) return Sent{};
-    auto record = platform::Base64Decode(content->output);
+    if (encoded.empty()) return Sent{};
+    auto record = platform::Base64DecodeToText(encoded);
+    std::string().swap(encoded);
     if (!record) return unreadable("output: " + record.error());
-    output.Result.assign(record->begin(), record->end());
+    output.Result = std::move(record).value();
     return Sent{};
 }
