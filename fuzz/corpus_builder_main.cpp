@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/CorpusReaderSeeds.h"
 #include "game/data/player/ClientData.h"
 #include "game/data/player/SystemSetting.h"
 #include "game/data/storage/LocalDataCacheObject.h"
@@ -299,6 +300,9 @@ int main(int argc, char** argv) {
     PictureSeeds(corpus);
     DeviceFileSeeds(corpus);
     CipherSeeds(corpus, settings);
+    corpus_seeds::ReaderSeeds(source, [&](const std::string& target, std::string_view bytes) {
+        corpus.Add(target, bytes);
+    });
     corpus.Report();
     return 0;
 }
