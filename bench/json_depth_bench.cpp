@@ -83,9 +83,11 @@ void BareNlohmannOrderedWideDeepObject(benchmark::State& state) {
 }
 void BareSimdjsonWideDeepObject(benchmark::State& state) { ParseDeep(state, WideDeepObject, Simdjson); }
 
-// 1k to 64k levels; the copying ordered type only to 8k (it is quadratic: 64k levels would take minutes).
+// 1k to 64k levels; the copying ordered type only to 8k, and to 1k when the levels are wide (it is
+// quadratic: 4k wide levels take a minute).
 #define DEEP_LEVELS ->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark::kMillisecond)
 #define COPYING_LEVELS ->Arg(1 << 10)->Arg(1 << 12)->Arg(1 << 13)->Unit(benchmark::kMillisecond)
+#define COPYING_WIDE_LEVELS ->Arg(1 << 8)->Arg(1 << 9)->Arg(1 << 10)->Unit(benchmark::kMillisecond)
 BENCHMARK(JsonDeepObject) DEEP_LEVELS;
 BENCHMARK(BareNlohmannDeepObject) DEEP_LEVELS;
 BENCHMARK(BareSimdjsonDeepObject) DEEP_LEVELS;
@@ -93,6 +95,6 @@ BENCHMARK(BareNlohmannOrderedDeepObject) COPYING_LEVELS;
 BENCHMARK(JsonWideDeepObject) DEEP_LEVELS;
 BENCHMARK(BareNlohmannWideDeepObject) DEEP_LEVELS;
 BENCHMARK(BareSimdjsonWideDeepObject) DEEP_LEVELS;
-BENCHMARK(BareNlohmannOrderedWideDeepObject) COPYING_LEVELS;
+BENCHMARK(BareNlohmannOrderedWideDeepObject) COPYING_WIDE_LEVELS;
 
 }  // namespace

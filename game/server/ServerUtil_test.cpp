@@ -633,4 +633,39 @@ TEST(ServerUtilReplySize, AReplyPeaksAtThreeTimesItsSize) {
     }
 }
 
+// The large member is read where it stands only when that reads as the whole text would: members in any
+// order, the last of a repeated name, names with escapes and values nested around it read as before, and
+// what the parser refuses is still refused.
+TEST(ServerUtilReplySize, TheEnvelopeReadsAsAWholeTextWould) {
+    const BuildSettings settings;
+    ServerUtil::Session session;
+    session.ID = "s";
+    session.Key = "Qm9vdHN0cmFwS2V5MTIzNDU2Nzg5MGFiY2RlZg";
+    const std::string body = EnvelopeOf("[1]", session, settings);
+    const std::string cipher = platform::ParseJson(body)->at("result").get<std::string>();
+    struct Case {
+        std::string body;
+        bool reads;
+    };
+    const Case cases[] = {
+        {R"({"code":"0","result":")" + cipher + R"("})", true},
+        {R"({"result":"junk","result":")" + cipher + R"("})", true},
+        {R"({"result":")" + cipher + R"(","result":5})", false},
+        {R"({"result":")" + cipher + R"("})", true},
+        {R"({"result":")" + cipher + R"(","x":{"a":[1,{"b":"}\""}],"c":true}})", true},
+        {R"({"result":")" + cipher + R"(","x":{"a":[1,{"b":"}""}],"c":true}})", false},
+        {R"({"result":")" + cipher + R"("} trailing)", false},
+        {R"({"result":")" + cipher + "\x01" + R"("})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 40));
+        ServerResponseObject output;
+        ServerUtil::ReadReply("GetUserData", c.body, session, false, settings, output);
+        EXPECT_EQ(!output.IsFailed, c.reads) << output.Result;
+        if (c.reads) {
+            EXPECT_EQ(output.Result, "[1]");
+        }
+    }
+}
+
 }  // namespace
