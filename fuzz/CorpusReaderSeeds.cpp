@@ -32,9 +32,9 @@ std::string Fixture(const fs::path& source, const std::string& relative) {
 
 void ReaderSeeds(const fs::path& source, const AddSeed& add) {
     {
-        realtime_fuzz::RealtimeClientWorld world;
+        // From the second client's connection on: the log-in, the room, its members, streams and calls.
+        realtime_fuzz::RealtimeClientWorld world(true);
         if (world.Ready()) {
-            world.Service().recording = true;
             world.Play(4);
             for (const auto& message : world.Service().sent)
                 add("realtime_client",

@@ -115,7 +115,9 @@ class RealtimeClientWorld {
 public:
     static constexpr const char* kAddress = "local:relay";
 
-    RealtimeClientWorld() : tap_(network_.Listen(kAddress)), server_(tap_) {
+    // With `record`, everything the service sends the second client is kept (for seeds).
+    explicit RealtimeClientWorld(bool record = false) : tap_(network_.Listen(kAddress)), server_(tap_) {
+        tap_.recording = record;
         for (int i = 0; i < 2; ++i) {
             EngineOptions options;
             options.logToStderr = false;
