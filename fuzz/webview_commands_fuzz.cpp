@@ -1,5 +1,6 @@
 // What a web page can send the client: page messages delivered through the platform web view to the
 // frame's keyword table, and the page commands with their data. [which][text].
+#include <memory>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
@@ -13,11 +14,18 @@ namespace {
 
 using namespace platform;
 
+// An engine of its own: the platform layers keep a record of every call and sound, so a page lives for
+// a few thousand inputs only.
 struct Page {
+    testing::TestEngine engine{[] {
+        EngineOptions options;
+        options.logToStderr = false;
+        return options;
+    }()};
     testing::UITestScreen screen;
     WebViewFrame* frame = nullptr;
     Page() {
-        RegisterBuiltInResources(fuzz::SharedEngine());
+        RegisterBuiltInResources(*engine);
         ClientData::instance().UID = "U42";
         ClientData::instance().LocalDataCache.emplace().deviceID = "abcdefghijkl";
         SceneObject* pageObject = Scenes().CreateObject("WebViewPage", screen.root);
@@ -27,7 +35,7 @@ struct Page {
         frame->frame = rect->HandleOf<UIWidget>();
         frame->targetCamera = screen.root->GetComponentInChildren<UICamera>()->HandleOf<UICamera>();
         page->webView = frame->HandleOf<WebViewFrame>();
-        fuzz::SharedEngine().Step();
+        engine->Step();
         frame->ShowURL("https://news.example/today");
     }
 };
@@ -36,16 +44,20 @@ struct Page {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
-    fuzz::SharedEngine();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Page page;
+    static std::unique_ptr<Page> page;
+    static int uses = 0;
+    if (!page || ++uses % 4096 == 0) {
+        page.reset();
+        page = std::make_unique<Page>();
+    }
     fuzz::Input in(data, size);
     const uint8_t which = in.Byte();
     const std::string text(in.Rest());
-    WebViewFrame& frame = *page.frame;
+    WebViewFrame& frame = *page->frame;
     switch (which % 6) {
         case 0:
             if (frame.webViewObject) frame.webViewObject->DeliverMessage(text);
@@ -66,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             frame.cmd(text);
     }
     // A command may hide the page: show it again for the next input.
-    frame.ShowURL("https://news.example/today");
-    fuzz::SharedEngine().Step();
+    if (frame.webViewObject && !frame.webViewObject->GetVisibility()) frame.ShowURL("https://news.example/today");
+    page->engine->Step();
     return 0;
 }
