@@ -1,32 +1,13 @@
 // The cost of one frame of clip players and the immediate-mode layer in steady state, and the heap
-// allocations it makes (counted by replacing the global allocator of this program).
+// allocations it makes (counted by the shared allocation counter).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/support/AllocationCounter.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/ImmediateGui.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/testing/TestEngine.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace platform;
 
@@ -83,7 +64,7 @@ void NineModels(benchmark::State& state) {
     engine->StepFrames(120);  // warm up every path once
 
     long long frames = 0;
-    long long before = allocations.load();
+    const long before = AllocationCounter::Count();
     for (auto _ : state) {
         if (frames % 60 == 0)
             for (auto* a : players)
@@ -91,8 +72,8 @@ void NineModels(benchmark::State& state) {
         engine->Step();
         ++frames;
     }
-    state.counters["allocations/frame"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(frames));
+    state.counters["allocations/frame"] = benchmark::Counter(
+        static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(frames));
 }
 BENCHMARK(NineModels)->Arg(0)->Arg(1)->ArgNames({"events"});
 

@@ -2,10 +2,13 @@
 // computer-controlled fighters, all driven by their AI on this client (the master, in an offline room):
 // thinking, walking with the separation from team-mates, casting their slots with skill points and
 // cooldowns, the attack clips making hit volumes, a speed buff and a healing tick on every fighter. The
-// fighters' HP is set far beyond what a minute of hits takes. Reports the cost of a frame
-// and the heap allocations of the client's thread once the battle has run for a minute: per frame on
-// average, and the share of frames that allocated nothing (the content server that served the packs
-// runs on threads of its own and is idle by then).
+// fighters' HP is set far beyond what a minute of hits takes. Every 2.5 s of the measured frames the
+// computer-controlled side is moved to the other end of the field, so that both sides walk again
+// (players close in, the others take up their range) and movement, separation and the blend are measured
+// with the casting. Reports the cost of a frame and the heap allocations of the client's thread (malloc
+// and operator new alike) once the battle has run for a minute: per frame on average, and the share of
+// frames that allocated nothing (the content server that served the packs runs on threads of its own and
+// is idle by then), and how many fighters walk per frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -160,7 +163,14 @@ void BattleFrame(benchmark::State& state) {
 
     long allocations = AllocationCounter::ThisThreadCount();
     long clean = 0, moving = 0, attacking = 0, volumes = 0;
+    long frame = 0;
     for (auto _ : state) {
+        if (++frame % 150 == 0) {
+            const float side = (frame / 150) % 2 ? -14.0f : 8.0f;
+            for (size_t i = 3; i < fighters.size(); ++i)
+                fighters[i]->GetTransform().SetLocalPosition(
+                    {(static_cast<float>(i % 3) - 1) * 6.0f, 0, side + static_cast<float>(i / 3) * 2.0f});
+        }
         long before = AllocationCounter::ThisThreadCount();
         engine.Step();
         if (AllocationCounter::ThisThreadCount() == before) ++clean;
@@ -176,7 +186,7 @@ void BattleFrame(benchmark::State& state) {
         static_cast<double>(AllocationCounter::ThisThreadCount() - allocations) / frames;
     state.counters["allocFreeFrames%"] = 100.0 * static_cast<double>(clean) / frames;
     // What the fighters were doing, on average per frame: a battle that stalled would show it here.
-    state.counters["moving"] = static_cast<double>(moving) / frames;
+    state.counters["walking"] = static_cast<double>(moving) / frames;
     state.counters["attacking"] = static_cast<double>(attacking) / frames;
     state.counters["hitVolumes"] = static_cast<double>(volumes) / frames;
 }

@@ -1,6 +1,6 @@
 // The decoders of outside input beside the bare libraries they stand on: both payload ciphers against
 // OpenSSL's Base64 and AES (and the bare rotation), asset packs and zip extraction against libzip alone,
-// and large JSON objects against nlohmann's unordered type.
+// and large JSON objects against nlohmann's unordered type (deep ones: json_depth_bench).
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <zip.h>

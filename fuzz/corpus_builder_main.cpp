@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/CorpusReaderSeeds.h"
 #include "game/data/player/ClientData.h"
 #include "game/data/player/SystemSetting.h"
 #include "game/data/storage/LocalDataCacheObject.h"
@@ -329,6 +330,9 @@ int main(int argc, char** argv) {
     DeviceFileSeeds(corpus);
     StorySeeds(corpus, source);
     CipherSeeds(corpus, settings);
+    corpus_seeds::ReaderSeeds(source, [&](const std::string& target, std::string_view bytes) {
+        corpus.Add(target, bytes);
+    });
     corpus.Report();
     return 0;
 }

@@ -9,7 +9,7 @@
 namespace {
 
 std::atomic<long> allocations{0};
-thread_local long threadAllocations = 0;
+__attribute__((tls_model("initial-exec"))) thread_local long threadAllocations = 0;
 
 void Note() {
     allocations.fetch_add(1, std::memory_order_relaxed);
@@ -17,20 +17,17 @@ void Note() {
 }
 
 void* Take(std::size_t size) {
-    Note();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* TakeAligned(std::size_t size, std::size_t alignment) {
-    Note();
     std::size_t rounded = (size + alignment - 1) / alignment * alignment;
     if (void* p = std::aligned_alloc(alignment, rounded ? rounded : alignment)) return p;
     throw std::bad_alloc();
 }
 
 void* BulletAlloc(size_t size) {
-    Note();
     return std::malloc(size);
 }
 
@@ -43,6 +40,47 @@ const bool installed = (btAlignedAllocSetCustom(BulletAlloc, BulletFree), true);
 
 }  // namespace
 
+// The C allocation functions are replaced too, so that a library's own malloc is counted as well as
+// operator new (which takes its blocks from malloc here): each block is counted once, where it is taken.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+
+void* malloc(size_t n) {
+    Note();
+    return __libc_malloc(n);
+}
+void* calloc(size_t count, size_t n) {
+    Note();
+    return __libc_calloc(count, n);
+}
+void* realloc(void* p, size_t n) {
+    Note();
+    return __libc_realloc(p, n);
+}
+void free(void* p) {
+    __libc_free(p);
+}
+void* memalign(size_t alignment, size_t n) {
+    Note();
+    return __libc_memalign(alignment, n);
+}
+void* aligned_alloc(size_t alignment, size_t n) {
+    Note();
+    return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, size_t alignment, size_t n) {
+    Note();
+    void* p = __libc_memalign(alignment, n);
+    if (!p) return 12;  // ENOMEM
+    *out = p;
+    return 0;
+}
+}
+
 void* operator new(std::size_t size) {
     return Take(size);
 }
@@ -50,11 +88,9 @@ void* operator new[](std::size_t size) {
     return Take(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    Note();
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    Note();
     return std::malloc(size ? size : 1);
 }
 void* operator new(std::size_t size, std::align_val_t a) {

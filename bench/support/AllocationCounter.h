@@ -1,7 +1,8 @@
 #pragma once
-// Counts the heap allocations of a benchmark program: every global operator new, and every block Bullet
-// takes through its own allocator (routed through the count before main). Linked into every benchmark;
-// the replacement operators live in AllocationCounter.cpp.
+// Counts the heap allocations of a benchmark program: every malloc, calloc, realloc and aligned block (of
+// the program and its libraries) and every global operator new, which takes its block from malloc; Bullet's
+// allocator is routed through malloc before main. Linked into the benchmarks that include this header;
+// the replacements live in AllocationCounter.cpp.
 //
 //   long before = AllocationCounter::Count();
 //   engine.Step();

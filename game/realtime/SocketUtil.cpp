@@ -15,7 +15,6 @@ using platform::SocketIOComponent;
 using Response = SocketUtil::SocketResponse;
 
 constexpr double kTokenWaitSeconds = 5;
-constexpr int kTokenTimeout = 10001;
 constexpr int kRequestTimeout = 408;
 // An acknowledgement that cannot be read at all.
 constexpr int kUnreadableAnswer = -1;

@@ -1,6 +1,7 @@
 #include "game/server/ServerUtil.h"
 
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,12 +12,137 @@
 #include "game/server/SystemConfig.h"
 #include "platform/core/Base64.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Http.h"
 
 namespace {
 
 constexpr const char* kCreateSession = "CreateSession";
+
+// A reply's one large member (Base64 of its whole content) is taken out of the text where it stands, so
+// that reading never holds a second copy of it: the parser's own buffers for a token would hold two.
+
+// Skips white space; false at the end.
+bool SkipSpace(std::string_view text, size_t& at) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        ++at;
+    return at < text.size();
+}
+
+// At an opening quote: moves past the closing one; `escaped` tells whether the string holds a backslash.
+bool SkipString(std::string_view text, size_t& at, bool& escaped) {
+    escaped = false;
+    for (++at; at < text.size(); ++at) {
+        if (text[at] == '\\') {
+            escaped = true;
+            ++at;
+        } else if (text[at] == '"') {
+            ++at;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Any value: strings with their escapes, nested objects and arrays, scalars up to the next delimiter.
+bool SkipValue(std::string_view text, size_t& at) {
+    int depth = 0;
+    bool escaped = false;
+    do {
+        if (!SkipSpace(text, at)) return false;
+        const char c = text[at];
+        if (c == '"') {
+            if (!SkipString(text, at, escaped)) return false;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            ++at;
+        } else if (c == '}' || c == ']') {
+            if (--depth < 0) return false;
+            ++at;
+        } else if (c == ',' || c == ':') {
+            if (depth == 0) return false;
+            ++at;
+        } else {
+            constexpr std::string_view kEnds = " \t\n\r,:]}\"{[";
+            while (at < text.size() && kEnds.find(text[at]) == std::string_view::npos)
+                ++at;
+        }
+    } while (depth > 0);
+    return true;
+}
+
+// The raw text of the last top-level member `key` of a JSON object when it is a string that needs no
+// unescaping and would read as it stands (no control character, valid UTF-8), and the object's text with
+// that string emptied. False otherwise (the text is then read the ordinary way, which judges it).
+bool FindPlainMember(std::string_view text, std::string_view key, std::string_view& value, std::string& rest) {
+    size_t at = 0;
+    if (!SkipSpace(text, at) || text[at] != '{') return false;
+    ++at;
+    size_t from = 0, to = 0;
+    bool found = false, escaped = false;
+    if (SkipSpace(text, at) && text[at] == '}') return false;
+    for (;;) {
+        if (!SkipSpace(text, at) || text[at] != '"') return false;
+        const size_t nameStart = at + 1;
+        // A name with escapes could spell the key another way: left to the ordinary reading.
+        if (!SkipString(text, at, escaped) || escaped) return false;
+        const bool named = text.substr(nameStart, at - 1 - nameStart) == key;
+        if (!SkipSpace(text, at) || text[at] != ':') return false;
+        ++at;
+        if (!SkipSpace(text, at)) return false;
+        if (text[at] == '"') {
+            const size_t valueStart = at + 1;
+            if (!SkipString(text, at, escaped)) return false;
+            if (named) {
+                found = !escaped;
+                from = valueStart;
+                to = at - 1;
+            }
+        } else {
+            if (named) found = false;
+            if (!SkipValue(text, at)) return false;
+        }
+        if (!SkipSpace(text, at)) return false;
+        if (text[at] == '}') break;
+        if (text[at] != ',') return false;
+        ++at;
+    }
+    if (!found) return false;
+    value = text.substr(from, to - from);
+    for (char c : value)
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    if (!platform::IsValidUtf8(value)) return false;
+    rest.reserve(text.size() - value.size());
+    rest.append(text.substr(0, from)).append(text.substr(to));
+    return true;
+}
+
+// Reads a record from JSON text, giving the text member `key` in `taken` instead of copying it into the
+// record (the record's member stays empty): a view into `text` when it can stand as it is, else held in
+// `held`.
+template <class T>
+platform::Result<T> ReadTaking(std::string_view text, std::string_view key, std::string_view& taken,
+                               std::string& held) {
+    taken = {};
+    std::string rest;
+    if (FindPlainMember(text, key, taken, rest)) {
+        platform::Result<T> read = platform::FromJsonText<T>(rest);
+        if (!read) taken = {};
+        return read;
+    }
+    platform::Result<platform::Json> parsed = platform::ParseJson(text);
+    if (!parsed)
+        return platform::Result<T>::Failure(platform::json_detail::RootName<T>() + ": not JSON: " +
+                                            parsed.error());
+    if (parsed->is_object())
+        if (auto member = parsed->find(key); member != parsed->end() && member->is_string()) {
+            held = std::move(member->get_ref<std::string&>());
+            member->get_ref<std::string&>().clear();
+            taken = held;
+        }
+    return platform::FromJson<T>(*parsed);
+}
 constexpr const char* kStartTimeFormat = "yyyy-MM-ddTHH:mm:ss.fff";
 
 }  // namespace
@@ -221,7 +347,9 @@ platform::TaskOf<ServerUtil::Sent> ServerUtil::Send(std::string host, std::strin
         co_return Sent{};
     }
 
-    Sent sent = ReadReply(functionName, request->Text(), session, renewOn401, settings, *output);
+    const std::vector<uint8_t>& reply = request->Bytes();
+    Sent sent = ReadReply(functionName, std::string_view(reinterpret_cast<const char*>(reply.data()), reply.size()),
+                          session, renewOn401, settings, *output);
     if (sent.unreadable) RemoveSession(host);
     co_return sent;
 }
@@ -230,7 +358,12 @@ ServerUtil::Sent ServerUtil::ReadReply(std::string_view functionName, std::strin
                                        const std::optional<Session>& session, bool renewOn401,
                                        const BuildSettings& settings, ServerResponseObject& output) {
     output.IsFailed = false;
-    auto envelope = platform::FromJsonText<RESTResponse>(body);
+    // A reply is as large as what it carries: the large texts ("result", then "output") are read where
+    // they stand and each buffer is let go once the next is made, so a reply of N bytes never holds
+    // more than about one and a half times N besides its body.
+    std::string_view result;
+    std::string resultHeld;
+    auto envelope = ReadTaking<RESTResponse>(body, "result", result, resultHeld);
     auto unreadable = [&](const std::string& why) {
         platform::Log::Info(std::string(functionName) + ": reply unreadable: " + why);
         output.IsFailed = true;
@@ -247,20 +380,25 @@ ServerUtil::Sent ServerUtil::ReadReply(std::string_view functionName, std::strin
             return Sent{.renew = true, .unreadable = false, .created = std::nullopt};
         output.Result = error;
         output.IsFailed = true;
+        envelope->result = result;
         output.Status = *envelope;
         return Sent{};
     }
 
-    if (envelope->result.empty()) return Sent{};
+    if (result.empty()) return Sent{};
 
     const bool creating = functionName == kCreateSession;
     std::optional<std::string> plain;
     if (session && !creating)
-        plain = DeEncode::DecryptFast(envelope->result, session->Key);
+        plain = DeEncode::DecryptFast(result, session->Key);
     else
-        plain = DeEncode::Decrypt(envelope->result, settings.cryptKey, settings.cryptIV);
+        plain = DeEncode::Decrypt(result, settings.cryptKey, settings.cryptIV);
+    result = {};
+    std::string().swap(resultHeld);
     if (!plain) return unreadable("the result could not be deciphered");
-    auto content = platform::FromJsonText<RESTResponse::Result>(*plain);
+    std::string_view encoded;
+    std::string encodedHeld;
+    auto content = ReadTaking<RESTResponse::Result>(*plain, "output", encoded, encodedHeld);
     if (!content) return unreadable(content.error());
 
     if (creating) {
@@ -273,9 +411,12 @@ ServerUtil::Sent ServerUtil::ReadReply(std::string_view functionName, std::strin
         output.Result = platform::ToJsonText(created);
         return Sent{.renew = false, .unreadable = false, .created = std::move(created)};
     }
-    if (content->output.empty()) return Sent{};
-    auto record = platform::Base64Decode(content->output);
+    if (encoded.empty()) return Sent{};
+    auto record = platform::Base64DecodeToText(encoded);
+    encoded = {};
+    plain.reset();
+    std::string().swap(encodedHeld);
     if (!record) return unreadable("output: " + record.error());
-    output.Result.assign(record->begin(), record->end());
+    output.Result = std::move(record).value();
     return Sent{};
 }

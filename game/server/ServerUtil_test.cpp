@@ -12,10 +12,12 @@
 #include "game/server/BuildSettings.h"
 #include "game/server/DeEncode.h"
 #include "game/server/ServerResponseObject.h"
+#include "platform/core/Base64.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/testing/LocalHttpServer.h"
 #include "platform/testing/TestEngine.h"
+#include "tests/support/HeapPeak.h"
 #include "tools/game_server/GameServer.h"
 
 namespace {
@@ -582,6 +584,88 @@ TEST_F(ServerUtilTest, NoSecretEverReachesTheLog) {
     for (const auto& line : engine.Log().Lines())
         for (const auto& secret : secrets)
             EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+}
+
+}  // namespace
+
+namespace {
+
+// A reply as the server sends it: the record in Base64 as "output", enciphered as "result".
+std::string EnvelopeOf(const std::string& record, const std::optional<ServerUtil::Session>& session,
+                       const BuildSettings& settings) {
+    const std::string content =
+        platform::ToCompactText(Json{{"output", platform::Base64Encode(record)}});
+    std::string cipher;
+    if (session)
+        cipher = DeEncode::EncryptFast(content, session->Key).value_or("");
+    else if (auto aes = DeEncode::EncryptString(content, settings.cryptKey, settings.cryptIV))
+        cipher = std::move(aes).value();
+    return platform::ToCompactText(Json{{"result", cipher}, {"code", "0"}});
+}
+
+// A large reply is carried from one step to the next, never copied whole: with its body the reading
+// holds at most three times the body's size. The sizes include one just past a power of two, where a
+// buffer grown by doubling would hold the most.
+TEST(ServerUtilReplySize, AReplyPeaksAtThreeTimesItsSize) {
+    const BuildSettings settings;
+    ServerUtil::Session session;
+    session.ID = "s";
+    session.Key = "Qm9vdHN0cmFwS2V5MTIzNDU2Nzg5MGFiY2RlZg";
+    for (const size_t size : {size_t{15} << 20, (size_t{4} << 20) + 4096}) {
+        for (const bool withSession : {true, false}) {
+            std::string record = "[";
+            while (record.size() < size * 9 / 16)
+                record += "{\"id\":" + std::to_string(record.size()) + ",\"name\":\"\xE6\xAD\xA6\xE5\x99\xA8\"},";
+            record.back() = ']';
+            const std::optional<ServerUtil::Session> open =
+                withSession ? std::optional<ServerUtil::Session>(session) : std::nullopt;
+            const std::string body = EnvelopeOf(record, open, settings);
+            ServerResponseObject output;
+            HeapPeak::Reset();
+            ServerUtil::ReadReply("GetUserData", body, open, false, settings, output);
+            const size_t peak = HeapPeak::PeakAbove();
+            ASSERT_FALSE(output.IsFailed) << output.Result;
+            EXPECT_EQ(output.Result, record);
+            EXPECT_LE(body.size() + peak, 3 * body.size())
+                << body.size() << "-byte reply" << (withSession ? " under a session" : "") << " rose by "
+                << peak;
+        }
+    }
+}
+
+// The large member is read where it stands only when that reads as the whole text would: members in any
+// order, the last of a repeated name, names with escapes and values nested around it read as before, and
+// what the parser refuses is still refused.
+TEST(ServerUtilReplySize, TheEnvelopeReadsAsAWholeTextWould) {
+    const BuildSettings settings;
+    ServerUtil::Session session;
+    session.ID = "s";
+    session.Key = "Qm9vdHN0cmFwS2V5MTIzNDU2Nzg5MGFiY2RlZg";
+    const std::string body = EnvelopeOf("[1]", session, settings);
+    const std::string cipher = platform::ParseJson(body)->at("result").get<std::string>();
+    struct Case {
+        std::string body;
+        bool reads;
+    };
+    const Case cases[] = {
+        {R"({"code":"0","result":")" + cipher + R"("})", true},
+        {R"({"result":"junk","result":")" + cipher + R"("})", true},
+        {R"({"result":")" + cipher + R"(","result":5})", false},
+        {R"({"result":")" + cipher + R"("})", true},
+        {R"({"result":")" + cipher + R"(","x":{"a":[1,{"b":"}\""}],"c":true}})", true},
+        {R"({"result":")" + cipher + R"(","x":{"a":[1,{"b":"}""}],"c":true}})", false},
+        {R"({"result":")" + cipher + R"("} trailing)", false},
+        {R"({"result":")" + cipher + "\x01" + R"("})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 40));
+        ServerResponseObject output;
+        ServerUtil::ReadReply("GetUserData", c.body, session, false, settings, output);
+        EXPECT_EQ(!output.IsFailed, c.reads) << output.Result;
+        if (c.reads) {
+            EXPECT_EQ(output.Result, "[1]");
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // through JsonRecord.h.
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,8 @@
 namespace platform {
 
 using Json = nlohmann::basic_json<JsonObjectMap>;
+// Growth of a member list moves its members; a copy would copy every object nested below.
+static_assert(std::is_nothrow_move_constructible_v<Json::object_t::value_type>);
 
 // Parses a whole text; trailing garbage is a failure. A leading UTF-8 byte-order mark is skipped. The
 // failure names the cause and the place, never the text it stopped at (a reply or a file may hold secrets).

@@ -3,7 +3,9 @@
 // (what the client writes follows its member lists, and stored files and request texts keep that order),
 // and a member is found by a hash index rather than by a walk, so reading an object of n members costs
 // about n steps, not n squared. Small objects, the usual case, are searched directly; the index is made
-// once an object grows past kIndexFrom members.
+// once an object grows past kIndexFrom members. A member's key is not const, so a member moves without
+// throwing and the member list grows by moving, never by copying the objects nested in it (a reply
+// thousands of levels deep reads in linear time).
 //
 //   using Json = nlohmann::basic_json<platform::JsonObjectMap>;
 //   Json j = Json::parse(text);          // 100,000 members read in linear time
@@ -16,35 +18,38 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/ordered_map.hpp>
+#include <memory>
+#include <stdexcept>
 
 namespace platform {
 
 template <class Key, class T, class IgnoredLess = std::less<Key>,
           class Allocator = std::allocator<std::pair<const Key, T>>>
-class JsonObjectMap : public nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
-    using Base = nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>;
-
+class JsonObjectMap
+    : public std::vector<std::pair<Key, T>,
+                         typename std::allocator_traits<Allocator>::template rebind_alloc<std::pair<Key, T>>> {
 public:
-    using Container = typename Base::Container;
+    using Container =
+        std::vector<std::pair<Key, T>,
+                    typename std::allocator_traits<Allocator>::template rebind_alloc<std::pair<Key, T>>>;
     using key_type = Key;
     using mapped_type = T;
     using iterator = typename Container::iterator;
     using const_iterator = typename Container::const_iterator;
     using size_type = typename Container::size_type;
     using value_type = typename Container::value_type;
-    using key_compare = typename Base::key_compare;
+    using key_compare = std::equal_to<>;
 
     static constexpr size_t kIndexFrom = 16;
 
-    JsonObjectMap() noexcept(noexcept(Base())) : Base() {}
-    explicit JsonObjectMap(const Allocator& alloc) : Base(alloc) {}
+    JsonObjectMap() noexcept(noexcept(Container())) : Container() {}
+    explicit JsonObjectMap(const Allocator& alloc) : Container(alloc) {}
     template <class It>
-    JsonObjectMap(It first, It last, const Allocator& alloc = Allocator()) : Base(alloc) {
+    JsonObjectMap(It first, It last, const Allocator& alloc = Allocator()) : Container(alloc) {
         insert(first, last);
     }
     JsonObjectMap(std::initializer_list<value_type> init, const Allocator& alloc = Allocator())
-        : Base(alloc) {
+        : Container(alloc) {
         insert(init.begin(), init.end());
     }
 
@@ -108,7 +113,7 @@ public:
     // Removing shifts the later members, so the index is made again (removal is rare; reading is not).
     iterator erase(iterator pos) { return erase(pos, std::next(pos)); }
     iterator erase(iterator first, iterator last) {
-        iterator next = Base::erase(first, last);
+        iterator next = Container::erase(first, last);
         const auto offset = next - this->begin();
         Reindex();
         return this->begin() + offset;

@@ -483,3 +483,26 @@ TEST(JsonText, WideObjectsKeepOrderAndFindEveryMember) {
     EXPECT_EQ(copy.size(), 300u);
     EXPECT_EQ(platform::ToCompactText(copy).substr(0, 18), "{\"k299\":0,\"k298\":1");
 }
+
+// Every level's member list grows after its nested member is in place: the growth moves members, so a
+// document tens of thousands of levels deep reads whole, each level keeping its members in order.
+TEST(JsonDepth, ADeepDocumentReadsWholeWithItsOrder) {
+    constexpr int kLevels = 20000;
+    std::string text;
+    for (int i = 0; i < kLevels; ++i)
+        text += "{\"k\":";
+    text += "\"end\"";
+    for (int i = 0; i < kLevels; ++i)
+        text += ",\"n\":" + std::to_string(i) + "}";
+    auto parsed = platform::ParseJson(text);
+    ASSERT_TRUE(parsed) << parsed.error();
+    const platform::Json* level = &*parsed;
+    for (int i = kLevels - 1; i >= 0; --i) {
+        ASSERT_TRUE(level->is_object());
+        ASSERT_EQ(level->size(), 2u);
+        ASSERT_EQ(level->begin().key(), "k");
+        ASSERT_EQ((*level)["n"], i);
+        level = &(*level)["k"];
+    }
+    EXPECT_EQ(*level, "end");
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -67,6 +68,9 @@ struct EntryInfo {
     bool isFolder;
     bool isSymlink;
     uint64_t size;
+    // As stored: the compression method and the compressed length.
+    int32_t method = ZIP_CM_STORE;
+    uint64_t storedSize = 0;
 };
 
 Result<EntryInfo> StatEntry(zip_t* za, zip_uint64_t index) {
@@ -76,6 +80,8 @@ Result<EntryInfo> StatEntry(zip_t* za, zip_uint64_t index) {
     if (zip_stat_index(za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
         return R::Failure("cannot read zip entry " + std::to_string(index) + ": " + ArchiveError(za));
     EntryInfo info{index, st.name, false, false, (st.valid & ZIP_STAT_SIZE) ? st.size : 0};
+    info.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
+    info.storedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
     info.isFolder = !info.name.empty() && info.name.back() == '/';
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
@@ -84,11 +90,31 @@ Result<EntryInfo> StatEntry(zip_t* za, zip_uint64_t index) {
     return info;
 }
 
+// Deflate inflates at most 1032 times.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+// Only stored and deflated entries are read: other methods (bzip2, xz and the rest that libzip also
+// decodes) could inflate far beyond deflate's bound. An entry declaring more than its stored bytes could
+// ever give is refused before anything is read, so its declared size can be trusted for the buffer.
+Status CheckEntryMethod(const EntryInfo& entry) {
+    if (entry.method != ZIP_CM_STORE && entry.method != ZIP_CM_DEFLATE)
+        return Status::Failure("zip entry " + entry.name + " uses compression method " +
+                               std::to_string(entry.method) + " (only stored or deflated entries are read)");
+    const uint64_t most = entry.method == ZIP_CM_STORE ? entry.storedSize
+                          : entry.storedSize > (UINT64_MAX - 64) / kMaxInflateRatio
+                              ? UINT64_MAX
+                              : entry.storedSize * kMaxInflateRatio + 64;
+    if (entry.size > most)
+        return Status::Failure("zip entry " + entry.name + " declares more than it can hold");
+    return Success();
+}
+
 // Streams one entry's content to sink(data, size), which returns false to stop. Checks the length
 // against the declared size and against the remaining budget.
 template <typename Sink>
 Status ReadEntry(zip_t* za, const EntryInfo& entry, const std::optional<std::string>& password,
                  uint64_t& budget, Sink&& sink) {
+    if (auto method = CheckEntryMethod(entry); !method) return method;
     zip_file_t* raw = zip_fopen_index_encrypted(za, entry.index, 0, password ? password->c_str() : nullptr);
     if (!raw) return Status::Failure("cannot open zip entry " + entry.name + ": " + ArchiveError(za));
     ZipFileHandle zf(raw);
@@ -114,22 +140,35 @@ Status ReadEntry(zip_t* za, const EntryInfo& entry, const std::optional<std::str
     return Success();
 }
 
-// Deflate inflates at most 1032 times: a larger declared size than the archive could hold is not reserved.
-constexpr uint64_t kMaxInflateRatio = 1032;
-
-// An entry's content in memory, growing with what really arrives.
+// An entry's content in memory, inflated straight into a buffer of its declared size (which the method
+// check has bounded by the stored bytes): no growth, no second copy.
 Result<std::vector<uint8_t>> ReadEntryBytes(zip_t* za, const EntryInfo& entry,
                                             const std::optional<std::string>& password, uint64_t archiveBytes,
                                             uint64_t& budget) {
     using R = Result<std::vector<uint8_t>>;
+    if (auto method = CheckEntryMethod(entry); !method) return R::Failure(method.error());
     if (entry.size > budget) return R::Failure("zip content exceeds the size limit");
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(std::min({entry.size, budget, archiveBytes * kMaxInflateRatio})));
-    auto read = ReadEntry(za, entry, password, budget, [&](const uint8_t* data, size_t n) {
-        bytes.insert(bytes.end(), data, data + n);
-        return true;
-    });
-    if (!read) return R::Failure(read.error());
+    if (entry.size > archiveBytes * kMaxInflateRatio)
+        return R::Failure("zip entry " + entry.name + " declares more than it can hold");
+    zip_file_t* raw = zip_fopen_index_encrypted(za, entry.index, 0, password ? password->c_str() : nullptr);
+    if (!raw) return R::Failure("cannot open zip entry " + entry.name + ": " + ArchiveError(za));
+    ZipFileHandle zf(raw);
+    std::vector<uint8_t> bytes(static_cast<size_t>(entry.size));
+    size_t total = 0;
+    for (;;) {
+        uint8_t beyond = 0;
+        const bool full = total == bytes.size();
+        zip_int64_t n = full ? zip_fread(zf.get(), &beyond, 1)
+                             : zip_fread(zf.get(), bytes.data() + total, bytes.size() - total);
+        if (n < 0)
+            return R::Failure("cannot read zip entry " + entry.name + ": " + zip_file_strerror(zf.get()));
+        if (n == 0) break;
+        if (full) return R::Failure("zip entry " + entry.name + " is longer than its declared size");
+        total += static_cast<size_t>(n);
+    }
+    if (total != bytes.size())
+        return R::Failure("zip entry " + entry.name + " is shorter than its declared size");
+    budget -= entry.size;
     return bytes;
 }
 
@@ -360,6 +399,7 @@ Result<ZipExtractReport> ExtractZip(const fs::path& archive, const fs::path& fol
             continue;
         }
         if (!info->isFolder) {
+            if (auto method = CheckEntryMethod(*info); !method) return R::Failure(method.error());
             declaredTotal += info->size;
             if (info->size > options.maxTotalBytes || declaredTotal > options.maxTotalBytes)
                 return R::Failure("zip content exceeds the size limit of " +

@@ -20,12 +20,13 @@ struct ZipEntry {
     std::vector<uint8_t> bytes;
 };
 
-// Cap on the uncompressed bytes one call will produce, against archives that inflate without end: what
-// the master-data archive needs (asset packs pass their own).
-inline constexpr uint64_t kZipDefaultMaxBytes = uint64_t{256} << 20;
+// Cap on the uncompressed bytes one call will produce, against archives that inflate without end. Each
+// caller passes the cap its content needs; the default is the smallest of those (the master data's).
+inline constexpr uint64_t kZipDefaultMaxBytes = uint64_t{64} << 20;
 
-// Content is held as it arrives: the first reservation for an entry trusts its declared size only as far
-// as the archive's own length could inflate to, so a small archive declaring huge entries stays small.
+// Only stored and deflated entries are read; any other compression method is a failure. An entry that
+// declares more than its stored bytes could give (deflate gives at most 1032 times) is refused unread, and
+// every other entry is inflated straight into a buffer of its declared size.
 
 // Every entry in archive order. A missing, empty, truncated or damaged archive, a wrong or missing
 // password for an encrypted entry, or more than maxTotalBytes of content is a failure (with libzip's

@@ -1,12 +1,16 @@
 #include "platform/core/Zip.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
+
+#include "tests/support/HeapPeak.h"
+#include "tests/support/ZipWithMethod.h"
 
 namespace platform {
 namespace {
@@ -331,6 +335,73 @@ TEST(Zip, SizeCapStopsBeforeWriting) {
     auto fits = ExtractZip(archive, out, exact);
     ASSERT_TRUE(fits.ok()) << fits.error();
     EXPECT_EQ(fits->written, 2);
+}
+
+std::vector<uint8_t> OneEntryWith(zip_int32_t method, const std::vector<uint8_t>& content) {
+    return testsupport::ZipWithMethods({{"table.json", content, method}});
+}
+
+void DeclareFirstSize(std::vector<uint8_t>& zip, uint32_t size) {
+    ASSERT_TRUE(testsupport::DeclareEntrySize(zip, "table.json", size));
+}
+
+// Small archives that would inflate far beyond their size: a method other than store and deflate, a
+// deflated entry declaring more than deflate can give, and an honest one past the default cap. Each is
+// refused by every reader before its content is held, and reading stays far below 64 MiB.
+TEST(Zip, HostileArchivesAreRefusedSmall) {
+    if (!zip_compression_method_supported(ZIP_CM_BZIP2, 1)) GTEST_SKIP() << "libzip without bzip2";
+    std::vector<uint8_t> bzip2 = OneEntryWith(ZIP_CM_BZIP2, std::vector<uint8_t>(1 << 20, 'a'));
+    DeclareFirstSize(bzip2, 500u << 20);
+    std::vector<uint8_t> overclaimed = OneEntryWith(ZIP_CM_DEFLATE, Pattern(4000));
+    DeclareFirstSize(overclaimed, 500u << 20);
+    const std::vector<uint8_t> pastCap =
+        OneEntryWith(ZIP_CM_DEFLATE, std::vector<uint8_t>(kZipDefaultMaxBytes + 1, 0));
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>& archive;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"bzip2", bzip2, "compression method 12"},
+        {"declares more than deflate gives", overclaimed, "declares more than it can hold"},
+        {"past the default cap", pastCap, "size limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.archive.size(), 80u << 10);
+        TempDir dir;
+        const fs::path file = dir.path() / "hostile.zip";
+        WriteFile(file, c.archive);
+        HeapPeak::Reset();
+        auto read = ReadZipFromMemory(c.archive);
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.error().find(c.error), std::string::npos) << read.error();
+        auto extracted = ExtractZip(file, dir.path() / "out");
+        ASSERT_FALSE(extracted.ok());
+        EXPECT_NE(extracted.error().find(c.error), std::string::npos) << extracted.error();
+        EXPECT_TRUE(Listing(dir.path() / "out").empty());
+        auto archive = ZipArchive::Open(c.archive);
+        ASSERT_TRUE(archive.ok()) << archive.error();
+        uint64_t budget = kZipDefaultMaxBytes;
+        EXPECT_FALSE(archive->Read("table.json", budget).ok());
+        EXPECT_LT(HeapPeak::PeakAbove(), size_t{64} << 20);
+    }
+}
+
+// An entry is inflated into one buffer of its size: reading 8 MiB holds about 8 MiB, never a buffer
+// grown by doubling beside the one it outgrew.
+TEST(Zip, AnEntryIsReadIntoItsFinalBufferOnce) {
+    const std::vector<uint8_t> content = Pattern(8 << 20);
+    for (const zip_int32_t method : {ZIP_CM_STORE, ZIP_CM_DEFLATE}) {
+        SCOPED_TRACE(method);
+        const std::vector<uint8_t> archive = OneEntryWith(method, content);
+        HeapPeak::Reset();
+        auto read = ReadZipFromMemory(archive);
+        const size_t peak = HeapPeak::PeakAbove();
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ((*read)[0].bytes, content);
+        EXPECT_LT(peak, content.size() + (1 << 20));
+    }
 }
 
 }  // namespace

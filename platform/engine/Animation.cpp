@@ -107,7 +107,7 @@ AnimationState* Animation::GetState(std::string_view name) const {
     return nullptr;
 }
 
-void Animation::Start(AnimationState& state) {
+void Animation::StartState(AnimationState& state) {
     state.enabled = true;
     state.Rewind();
 }
@@ -131,7 +131,7 @@ bool Animation::Play(std::string_view name, PlayMode mode) {
     AnimationState* s = GetState(name);
     if (!s) return false;
     StopOthers(*s, mode, 0);
-    if (!s->enabled) Start(*s);
+    if (!s->enabled) StartState(*s);
     s->weight = 1;
     s->fadeRate_ = 0;
     s->stopWhenFaded_ = false;
@@ -151,7 +151,7 @@ bool Animation::CrossFade(std::string_view name, float fadeLength, PlayMode mode
     AnimationState* s = GetState(name);
     if (!s) return false;
     if (!s->enabled) {
-        Start(*s);
+        StartState(*s);
         s->weight = 0;
     }
     s->fadeTarget_ = 1;
@@ -166,7 +166,7 @@ void Animation::Blend(std::string_view name, float targetWeight, float fadeLengt
     AnimationState* s = GetState(name);
     if (!s) return;
     if (!s->enabled) {
-        Start(*s);
+        StartState(*s);
         s->weight = 0;
     }
     targetWeight = std::max(0.0f, targetWeight);

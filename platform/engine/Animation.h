@@ -149,7 +149,7 @@ private:
 
     WrapMode EffectiveWrap(const AnimationClipData* clip) const;
     void StopOthers(const AnimationState& keep, PlayMode mode, float fadeLength);
-    void Start(AnimationState& state);
+    void StartState(AnimationState& state);
     void FireEvents(AnimationState& state, float from, float to);
     bool FireEvent(AnimationState& state, size_t index, unsigned run);
     bool AnyPlayingInLayer(int layer) const;

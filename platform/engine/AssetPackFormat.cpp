@@ -62,8 +62,7 @@ Status CheckPicture(std::span<const uint8_t> bytes, bool decode) {
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
         return Status::Failure("picture header does not read");
-    if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide)
-        return Status::Failure("picture size out of range");
+    if (!PictureSizeAllowed(w, h)) return Status::Failure("picture size out of range");
     if (decode) {
         Texture2D probe;
         if (!probe.LoadImage(bytes)) return Status::Failure("picture does not decode");

@@ -12,6 +12,8 @@
 //   animation/X.json      an animation clip description (AnimationClipData.h)
 //   manifest/X.json       the list of packs with hashes and dependencies (AssetPackManifest.h)
 //
+// Entries are stored or deflated; an entry of any other compression method is refused, as is a picture
+// over kMaxPictureSide on a side or kMaxPicturePixels in all (read from its header).
 // A name is unique per kind within a pack; the same name may be used by assets of different kinds.
 // Packs are data only: nothing in them is run, and every description is checked when the pack is read.
 #include <cstdint>

@@ -1,12 +1,16 @@
 #include "platform/engine/AssetPackFormat.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 #include <filesystem>
 
 #include "platform/core/Files.h"
 #include "platform/core/Zip.h"
+#include "platform/engine/Texture.h"
 #include "platform/testing/PackFixtures.h"
+#include "tests/support/HeapPeak.h"
+#include "tests/support/ZipWithMethod.h"
 
 namespace platform {
 namespace {
@@ -204,6 +208,112 @@ TEST(AssetPackManifestTest, DependenciesInACycleEndWithoutThePackItself) {
     EXPECT_EQ(manifest.GetAllDependencies("c"), (std::vector<std::string>{"a", "b"}));
     auto twice = AssetPackManifest::FromJson(Json::parse(R"({"packs": [{"name": "a"}, {"name": "a"}]})"));
     EXPECT_FALSE(twice.ok());
+}
+
+// A picture whose header declares another size: JPEG's frame header, PNG's IHDR.
+std::vector<uint8_t> Declaring(std::vector<uint8_t> picture, uint16_t width, uint16_t height) {
+    if (picture.size() > 24 && picture[0] == 0x89) {
+        for (int i = 0; i < 4; ++i) {
+            picture[16 + i] = static_cast<uint8_t>(uint32_t{width} >> (24 - 8 * i));
+            picture[20 + i] = static_cast<uint8_t>(uint32_t{height} >> (24 - 8 * i));
+        }
+        return picture;
+    }
+    for (size_t at = 2; at + 9 < picture.size(); ++at)
+        if (picture[at] == 0xFF && (picture[at + 1] == 0xC0 || picture[at + 1] == 0xC2)) {
+            picture[at + 5] = static_cast<uint8_t>(height >> 8), picture[at + 6] = static_cast<uint8_t>(height);
+            picture[at + 7] = static_cast<uint8_t>(width >> 8), picture[at + 8] = static_cast<uint8_t>(width);
+            return picture;
+        }
+    ADD_FAILURE() << "no frame header";
+    return picture;
+}
+
+std::vector<uint8_t> IndexOf(const std::vector<std::pair<std::string, std::string>>& assets) {
+    std::string text = R"({"format": "asset-pack", "version": 1, "name": "x", "assets": [)";
+    for (size_t i = 0; i < assets.size(); ++i)
+        text += (i ? "," : "") + std::string(R"({"name": ")") + assets[i].first + R"(", "kind": ")" +
+                assets[i].second.substr(0, assets[i].second.find('/')) + R"(", "entry": ")" + assets[i].second +
+                "\"}";
+    return Bytes(text + "]}");
+}
+
+// Packs of a few hundred bytes that would take gigabytes as they were: pictures declaring more than a
+// phone's texture (refused from their header, before decoding, by the pack and by the texture alike)
+// and a text asset compressed with bzip2 claiming 500 MiB. Each is refused and stays far below 64 MiB.
+TEST(AssetPackFormatTest, PacksAndPicturesBeyondAPhoneAreRefusedSmall) {
+    const std::vector<uint8_t> jpeg = Fixture("texture3d_hair/H_01_001_000.jpg");
+    const std::vector<uint8_t> png = Fixture("texture3d_face/F_01_002_000.png");
+    const std::vector<uint8_t> huge = Declaring(jpeg, 8192, 8192);
+    const std::vector<uint8_t> tooWide = Declaring(png, 4097, 2);
+    const std::vector<uint8_t> tooTall = Declaring(jpeg, 8, 4097);
+    using testsupport::MethodEntry;
+    auto picturePack = [&](const std::vector<uint8_t>& picture, int copies) {
+        std::vector<std::pair<std::string, std::string>> listed;
+        std::vector<MethodEntry> entries;
+        for (int i = 0; i < copies; ++i) {
+            const std::string entry = "texture/p" + std::to_string(i) + (picture[0] == 0x89 ? ".png" : ".jpg");
+            listed.push_back({"p" + std::to_string(i), entry});
+            entries.push_back({entry, picture});
+        }
+        entries.insert(entries.begin(), MethodEntry{"pack.json", IndexOf(listed)});
+        return testsupport::ZipWithMethods(entries);
+    };
+    std::vector<uint8_t> bzip2 = testsupport::ZipWithMethods(
+        {{"pack.json", IndexOf({{"t", "text/t.bytes"}})},
+         {"text/t.bytes", std::vector<uint8_t>(1 << 20, 'x'), ZIP_CM_BZIP2}});
+    ASSERT_TRUE(testsupport::DeclareEntrySize(bzip2, "text/t.bytes", 500u << 20));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> pack;
+        const std::vector<uint8_t>* picture;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"an 8192 x 8192 JPEG", picturePack(huge, 1), &huge, "picture size out of range"},
+        {"four of them", picturePack(huge, 4), &huge, "picture size out of range"},
+        {"a PNG 4097 wide", picturePack(tooWide, 1), &tooWide, "picture size out of range"},
+        {"a JPEG 4097 tall", picturePack(tooTall, 1), &tooTall, "picture size out of range"},
+        {"bzip2 text", bzip2, nullptr, "compression method 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(c.pack.size(), 4096u);
+        HeapPeak::Reset();
+        auto read = ReadAssetPack(c.pack);
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.error().find(c.error), std::string::npos) << read.error();
+        if (c.picture) {
+            Texture2D texture;
+            EXPECT_FALSE(texture.LoadImage(*c.picture));
+            EXPECT_EQ(texture.Width(), 8);
+        }
+        EXPECT_LT(HeapPeak::PeakAbove(), size_t{64} << 20);
+    }
+}
+
+// A picture is decoded into the texture's own storage: the pixels are never held twice (the decoder's
+// three colour planes of a quarter of the pixels' size each are all it holds beside them).
+TEST(AssetPackFormatTest, APictureIsDecodedIntoTheTextureOnce) {
+    constexpr int kSide = 1024;
+    std::vector<uint8_t> rgb(size_t{kSide} * kSide * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = static_cast<uint8_t>((i * 7) ^ (i >> 11));
+    std::vector<uint8_t> jpeg;
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) {
+            auto* out = static_cast<std::vector<uint8_t>*>(context);
+            out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &jpeg, kSide, kSide, 3, rgb.data(), 95);
+    Texture2D texture;
+    HeapPeak::Reset();
+    ASSERT_TRUE(texture.LoadImage(jpeg));
+    const size_t peak = HeapPeak::PeakAbove();
+    ASSERT_EQ(texture.Width(), kSide);
+    const size_t pixels = texture.Pixels().size();
+    EXPECT_GE(peak, pixels);
+    EXPECT_LT(peak, pixels * 15 / 8);
 }
 
 }  // namespace

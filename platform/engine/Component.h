@@ -4,6 +4,7 @@
 // OnDisable, OnDestroy and OnApplicationQuit as those happen. A template copy copies each component;
 // what it then remaps or starts fresh is declared beside the fields (CopyMembers.h).
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -67,8 +68,9 @@ protected:
     virtual void Start() {}
     // A Start that is itself a task; runs after Start().
     virtual Task StartTask() { return {}; }
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A component that keeps these is left out of the frame's update passes after their first call.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
@@ -78,6 +80,11 @@ private:
     friend class SceneManager;
 
     SceneObject* owner_ = nullptr;
+    // Order of making, which the update passes keep.
+    uint64_t serial_ = 0;
+    // Set by the base Update and LateUpdate: the type has none of its own.
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
     std::type_index type_ = std::type_index(typeid(Component));
     bool enabled_ = true;
     bool awoken_ = false;

@@ -89,6 +89,10 @@ struct HttpRequest::Transfer {
             }
             return n;
         }
+        // Under a cap the body is held once: its announced length (checked against the cap above) is
+        // reserved up front rather than grown into by doubling.
+        if (max > 0 && request->bytes_.empty() && request->expectedLength_ > 0)
+            request->bytes_.reserve(static_cast<size_t>(request->expectedLength_));
         request->bytes_.insert(request->bytes_.end(), reinterpret_cast<uint8_t*>(data),
                                reinterpret_cast<uint8_t*>(data) + n);
         return n;

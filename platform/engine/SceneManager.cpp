@@ -442,7 +442,19 @@ SceneManager::WakeBatch::~WakeBatch() {
 
 void SceneManager::RegisterComponent(Component& c) {
     NoteStructureChange();
+    c.serial_ = ++nextSerial_;
     components_.push_back(c.weak_from_this());
+    startPending_.push_back(components_.back());
+}
+
+void SceneManager::JoinUpdatePasses(Component& c) {
+    auto join = [&](std::vector<PassEntry>& list) {
+        auto at = std::upper_bound(list.begin(), list.end(), c.serial_,
+                                   [](uint64_t serial, const PassEntry& e) { return serial < e.serial; });
+        list.insert(at, PassEntry{c.serial_, c.weak_from_this()});
+    };
+    if (!c.noUpdate_) join(updaters_);
+    if (!c.noLateUpdate_) join(lateUpdaters_);
 }
 
 void SceneManager::WakeIfActive(Component& c) {
@@ -499,28 +511,52 @@ void SceneManager::OnHierarchyActiveChanged(SceneObject& root, bool nowActive) {
 }
 
 void SceneManager::RunStarts() {
-    size_t count = components_.size();
-    for (size_t i = 0; i < count && i < components_.size(); ++i) {
-        auto c = components_[i].lock();
-        if (!c || c->started_ || !c->enabledCalled_ || c->destroyed_ || !c->IsActiveAndEnabled()) continue;
+    const size_t count = startPending_.size();
+    bool settled = false;
+    for (size_t i = 0; i < count && i < startPending_.size(); ++i) {
+        auto c = startPending_[i].lock();
+        if (!c || c->started_ || c->destroyed_) {
+            settled = true;
+            continue;
+        }
+        if (!c->enabledCalled_ || !c->IsActiveAndEnabled()) continue;
+        settled = true;
         c->started_ = true;
+        JoinUpdatePasses(*c);
         c->Start();
         if (c->destroyed_ || !c->owner_->ActiveInHierarchy()) continue;
         Task t = c->StartTask();
         if (t.IsValid()) c->StartCoroutine(std::move(t));
     }
+    if (settled)
+        std::erase_if(startPending_, [](const std::weak_ptr<Component>& w) {
+            auto c = w.lock();
+            return !c || c->started_ || c->destroyed_;
+        });
 }
 
 void SceneManager::RunUpdates(bool late) {
-    size_t count = components_.size();
-    for (size_t i = 0; i < count && i < components_.size(); ++i) {
-        auto c = components_[i].lock();
-        if (!c || !c->started_ || c->destroyed_ || !c->IsActiveAndEnabled()) continue;
+    std::vector<PassEntry>& list = late ? lateUpdaters_ : updaters_;
+    const size_t count = list.size();
+    bool drop = false;
+    for (size_t i = 0; i < count && i < list.size(); ++i) {
+        auto c = list[i].component.lock();
+        if (!c || c->destroyed_) {
+            drop = true;
+            continue;
+        }
+        if (!c->started_ || !c->IsActiveAndEnabled()) continue;
         if (late)
             c->LateUpdate();
         else
             c->Update();
+        drop = drop || (late ? c->noLateUpdate_ : c->noUpdate_);
     }
+    if (drop)
+        std::erase_if(list, [late](const PassEntry& e) {
+            auto c = e.component.lock();
+            return !c || c->destroyed_ || (late ? c->noLateUpdate_ : c->noUpdate_);
+        });
 }
 
 void SceneManager::DestroyComponentNow(Component& c) {
@@ -534,6 +570,7 @@ void SceneManager::DestroyComponentNow(Component& c) {
     c.StopAllCoroutines();
     c.CancelInvoke();
     c.destroyed_ = true;
+    componentsDestroyed_ = true;
     NoteStructureChange();
     if (SceneObject* o = c.owner_) {
         for (size_t i = 0; i < o->components_.size(); ++i)
@@ -572,6 +609,7 @@ void SceneManager::DestroyNow(SceneObject& object) {
         }
         o->destroyed_ = true;
     }
+    componentsDestroyed_ = true;
     TakeRoot(object);
 }
 
@@ -597,6 +635,8 @@ void SceneManager::ApplyDestroys() {
         for (auto& w : objects)
             if (auto o = w.lock()) DestroyNow(*o);
     }
+    if (!componentsDestroyed_) return;
+    componentsDestroyed_ = false;
     std::erase_if(components_, [](const std::weak_ptr<Component>& w) {
         auto c = w.lock();
         return !c || c->destroyed_;

@@ -198,6 +198,19 @@ private:
     int activeSceneId_ = 0;
     int nextSceneId_ = 1;
     std::vector<std::weak_ptr<Component>> components_;
+    // What each per-frame pass visits, in the order components were made: components not yet started,
+    // and the started ones with an Update or LateUpdate of their own (each is dropped once it shows it
+    // has none).
+    struct PassEntry {
+        uint64_t serial;
+        std::weak_ptr<Component> component;
+    };
+    std::vector<std::weak_ptr<Component>> startPending_;
+    std::vector<PassEntry> updaters_;
+    std::vector<PassEntry> lateUpdaters_;
+    uint64_t nextSerial_ = 0;
+    bool componentsDestroyed_ = false;
+    void JoinUpdatePasses(Component& c);
     std::vector<Component*> pendingWake_;
     std::vector<std::weak_ptr<SceneObject>> destroyQueue_;
     std::vector<std::weak_ptr<Component>> componentDestroyQueue_;

@@ -12,6 +12,7 @@
 // Coroutine parameters are copied into the frame, references are not: pass what a task keeps by value.
 // A TaskOf that ends without a value (stopped where it was started elsewhere) gives its awaiter T{}.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -78,8 +79,32 @@ struct TaskStateOf : TaskState {
     std::optional<T> result;
 };
 
+// The memory of tasks: coroutine frames and task states are taken from free lists of this thread, by
+// size class, and given back there, so a task made every few seconds (the AI's waits and moves) reuses
+// the blocks of the ones that ended instead of asking the heap each time.
+namespace task_memory {
+void* Take(std::size_t size);
+void Give(void* block, std::size_t size) noexcept;
+
+// A standard allocator over the same free lists, for the shared task states.
+template <typename T>
+struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <typename U>
+    Allocator(const Allocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(Take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { Give(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const Allocator<U>&) const noexcept { return true; }
+};
+}  // namespace task_memory
+
 // What every task's promise shares: how each awaitable becomes a yield instruction.
 struct TaskPromiseBase {
+    static void* operator new(std::size_t size) { return task_memory::Take(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { task_memory::Give(frame, size); }
+
     struct Suspend {
         TaskState* state;
         YieldInstruction instruction;
@@ -154,7 +179,7 @@ public:
     struct promise_type : TaskPromiseBase {
         TaskStateOf<T>* typed = nullptr;
         TaskOf get_return_object() {
-            auto created = std::make_shared<TaskStateOf<T>>();
+            auto created = std::allocate_shared<TaskStateOf<T>>(task_memory::Allocator<TaskStateOf<T>>());
             created->handle = std::coroutine_handle<promise_type>::from_promise(*this);
             typed = created.get();
             state = created.get();

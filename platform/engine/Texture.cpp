@@ -6,21 +6,66 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/RenderTexture.h"
 
 namespace platform {
 
+PixelBuffer::PixelBuffer(const PixelBuffer& other) {
+    Assign(std::span<const uint8_t>(other));
+}
+
+PixelBuffer::PixelBuffer(PixelBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    return *this;
+}
+
+PixelBuffer::~PixelBuffer() {
+    std::free(data_);
+}
+
+void PixelBuffer::Adopt(uint8_t* block, size_t n) {
+    std::free(data_);
+    data_ = block;
+    size_ = block ? n : 0;
+}
+
+void PixelBuffer::Assign(size_t n, uint8_t value) {
+    if (n != size_) {
+        auto* block = static_cast<uint8_t*>(std::malloc(n ? n : 1));
+        if (!block) throw std::bad_alloc();
+        Adopt(block, n);
+    }
+    std::memset(data_, value, n);
+}
+
+void PixelBuffer::Assign(std::span<const uint8_t> bytes) {
+    Assign(bytes.size(), 0);
+    if (!bytes.empty()) std::memcpy(data_, bytes.data(), bytes.size());
+}
+
+bool PixelBuffer::operator==(const PixelBuffer& other) const {
+    return size_ == other.size_ && (size_ == 0 || std::memcmp(data_, other.data_, size_) == 0);
+}
+
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipmaps)
     : width_(std::max(1, width)), height_(std::max(1, height)), format_(format), mipmaps_(mipmaps) {
-    rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    rgba_.Assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
 }
 
 void Texture2D::Resize(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    rgba_.Assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
 }
 
 namespace {
@@ -50,7 +95,7 @@ bool PngChunksFit(std::span<const uint8_t> bytes) {
 bool DecodableSize(std::span<const uint8_t> bytes) {
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return false;
-    return w >= 1 && h >= 1 && w <= kMaxPictureSide && h <= kMaxPictureSide;
+    return PictureSizeAllowed(w, h);
 }
 
 }  // namespace
@@ -69,8 +114,8 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
     }
     width_ = w;
     height_ = h;
-    rgba_.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(data);
+    // The decoder's block becomes the texture's storage (stb_image takes its blocks from malloc).
+    rgba_.Adopt(data, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     return true;
 }
 
@@ -115,7 +160,7 @@ void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
         return;
     width_ = width;
     height_ = height;
-    rgba_ = std::move(rgba);
+    rgba_.Assign(rgba);
 }
 
 void Texture2D::ReadPixels(Rect source, int destX, int destY) {

@@ -29,8 +29,8 @@ public:
     // row ends the update as a failed fingerprint request does.
     static constexpr int kMaxTransferRetries = 5;
     static constexpr double kFirstTransferRetrySeconds = 1;
-    // Unpacking stops at this much content: the extraction's default, far above any real master data.
-    static constexpr uint64_t kMaxUnpackedBytes = platform::kZipDefaultMaxBytes;
+    // Unpacking stops at this much content: ten times the real master data.
+    static constexpr uint64_t kMaxUnpackedBytes = uint64_t{64} << 20;
     // The archive itself, which goes to disk as it arrives.
     static constexpr uint64_t kMaxArchiveBytes = uint64_t{256} << 20;
 

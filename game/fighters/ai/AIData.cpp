@@ -87,9 +87,15 @@ bool AIData::AIDataCondition::IsBuffMatch(const std::vector<int>& buffNow) const
     return true;
 }
 
+const AIData::AIDataCondition* AIData::AIDataInfo::MatchAICondition(int hp, int sp,
+                                                                    const std::vector<int>& buffNow) const {
+    for (const AIDataCondition& c : content)
+        if (c.IsBuffMatch(buffNow) && (c.sp <= 0 || c.sp >= sp) && c.hp >= hp) return &c;
+    return nullptr;
+}
+
 AIData::AIDataCondition AIData::AIDataInfo::FindAICondition(int hp, int sp,
                                                             const std::vector<int>& buffNow) const {
-    for (const AIDataCondition& c : content)
-        if (c.IsBuffMatch(buffNow) && (c.sp <= 0 || c.sp >= sp) && c.hp >= hp) return c;
+    if (const AIDataCondition* c = MatchAICondition(hp, sp, buffNow)) return *c;
     return genDefault();
 }

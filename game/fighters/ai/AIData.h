@@ -96,6 +96,8 @@ public:
 
         // The first condition that holds at these percentages and buffs; the default condition when none.
         AIDataCondition FindAICondition(int hp, int sp, const std::vector<int>& buffNow) const;
+        // The same rule without the default: the first matching condition of the row, null for none.
+        const AIDataCondition* MatchAICondition(int hp, int sp, const std::vector<int>& buffNow) const;
         // Close in on the nearest opponent with slot Q; always applies. Logs that it was made.
         static AIDataCondition genDefault();
 

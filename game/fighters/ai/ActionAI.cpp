@@ -216,7 +216,11 @@ void ActionAI::ThinkStrategy() {
     int hp = actorStatus.hpPercent();
     int sp = actorStatus.spPercent();
     actorStatus.buffs(buffNow_);
-    aiCondition = aiInfo.FindAICondition(hp, sp, buffNow_);
+    // Copied into the kept condition, whose lists keep their room: a think allocates nothing.
+    if (const AIData::AIDataCondition* matched = aiInfo.MatchAICondition(hp, sp, buffNow_))
+        aiCondition = *matched;
+    else
+        aiCondition = AIData::AIDataInfo::genDefault();
 
     using Move = AIData::AIDataConditionMove;
     switch (aiCondition.move) {
@@ -245,8 +249,9 @@ void ActionAI::ThinkStrategy() {
             break;
     }
 
-    std::vector<AIData::SkillSlot> usable = GetAvailibleSkills();
-    std::vector<const AIData::AIDataSkill*> candidates;
+    const std::vector<AIData::SkillSlot>& usable = GetAvailibleSkills();
+    std::vector<const AIData::AIDataSkill*>& candidates = skillCandidates_;
+    candidates.clear();
     for (const AIData::AIDataSkill& skill : aiCondition.skills)
         if (std::find(usable.begin(), usable.end(), skill.id) != usable.end()) candidates.push_back(&skill);
     if (!candidates.empty()) {
@@ -314,8 +319,9 @@ void ActionAI::ThinkStrategy() {
 
 // ---- Slots ----
 
-std::vector<AIData::SkillSlot> ActionAI::GetAvailibleSkills() {
-    std::vector<AIData::SkillSlot> usable;
+const std::vector<AIData::SkillSlot>& ActionAI::GetAvailibleSkills() {
+    std::vector<AIData::SkillSlot>& usable = usable_;
+    usable.clear();
     ActionActor* fighter = actionActor.Get();
     if (!fighter) return usable;
     if (fighter->NpcCheckSkillQ()) usable.push_back(AIData::SkillSlot::Q);
@@ -390,8 +396,9 @@ ActionActor* ActionAI::PickNearest(const std::vector<ActionActor*>& candidates) 
     return best;
 }
 
-std::vector<ActionActor*> ActionAI::GetAllActorInCondition() {
-    std::vector<ActionActor*> out;
+const std::vector<ActionActor*>& ActionAI::GetAllActorInCondition() {
+    std::vector<ActionActor*>& out = inCondition_;
+    out.clear();
     ActionActor* self = actionActor.Get();
     if (!self) return out;
     bool enemy = IsEnemySkill(aiStrategy.aiSkill);
@@ -445,8 +452,9 @@ ActionActor* ActionAI::GetTargetSinger() {
     return nullptr;
 }
 
-std::vector<ActionActor*> ActionAI::OwnSide() {
-    std::vector<ActionActor*> out;
+const std::vector<ActionActor*>& ActionAI::OwnSide() {
+    std::vector<ActionActor*>& out = ownSide_;
+    out.clear();
     ActionActor* self = actionActor.Get();
     if (!self) return out;
     for (const platform::Handle<ActionActor>& handle : ActionActor::ActionActorList()) {
@@ -458,8 +466,9 @@ std::vector<ActionActor*> ActionAI::OwnSide() {
 }
 
 ActionActor* ActionAI::GetNearestAllyTarget() {
-    std::vector<ActionActor*> allies = OwnSide();
-    std::vector<ActionActor*> players;
+    const std::vector<ActionActor*>& allies = OwnSide();
+    std::vector<ActionActor*>& players = players_;
+    players.clear();
     for (ActionActor* c : allies)
         if (!c->isNPC) players.push_back(c);
     if (!players.empty()) return PickNearest(players);

@@ -100,7 +100,8 @@ public:
     platform::Task StartAIRoutine2();
     void ThinkStrategy();
     // The usable slots in the order Q, W, E, R, T.
-    std::vector<AIData::SkillSlot> GetAvailibleSkills();
+    // A list kept by the AI, refilled at each call.
+    const std::vector<AIData::SkillSlot>& GetAvailibleSkills();
     // -1 outside 0-4.
     int GetSkillInfoID(AIData::SkillSlot slot);
     // Null when the skill-step table lacks the row; a slot outside 0-4 gives the empty step's row.
@@ -111,7 +112,8 @@ public:
 
     // Fighters that a picker may choose: alive in the fighter list, not this one, not Down, and on the
     // side the chosen skill aims at.
-    std::vector<ActionActor*> GetAllActorInCondition();
+    // A list kept by the AI, refilled at each call.
+    const std::vector<ActionActor*>& GetAllActorInCondition();
     ActionActor* GetNearestTarget();
     ActionActor* GetTargetStageSetting();
     ActionActor* GetTargetHighHp();
@@ -180,13 +182,19 @@ private:
     static bool Nearer(float a, float b);
     ActionActor* PickNearest(const std::vector<ActionActor*>& candidates);
     // Living fighters of the own side but this one, whatever the chosen skill aims at.
-    std::vector<ActionActor*> OwnSide();
+    const std::vector<ActionActor*>& OwnSide();
     // A wait between the ruling condition's seconds per action.
     float DrawActionSeconds() const;
     // A fresh task of the chosen movement strategy. Outside the cycle's body on purpose: GCC 12 breaks
     // `this` in a member-pointer call made inside a coroutine.
     platform::Task NewMoveTask();
     std::vector<int> buffNow_;
+    // Kept lists of the pickers and the think, refilled at each use.
+    std::vector<AIData::SkillSlot> usable_;
+    std::vector<const AIData::AIDataSkill*> skillCandidates_;
+    std::vector<ActionActor*> inCondition_;
+    std::vector<ActionActor*> ownSide_;
+    std::vector<ActionActor*> players_;
 
     // ---- Movement and steering ----
     platform::Vector3 Position() const;
