@@ -322,16 +322,19 @@ void ArenaMain::DeclareOperations(platform::OperationTable& ops) {
     Bind<"Arena_SingFX">(ops, &ArenaMain::Arena_SingFX);
     Bind<"Arena_SyncSingPower">(ops, &ArenaMain::Arena_SyncSingPower);
     Bind<"Arena_StopSong">(ops, &ArenaMain::Arena_StopSong);
+    Bind<"Arena_SignUpMatchResult">(ops, &ArenaMain::Arena_SignUpMatchResult);
+    Bind<"Arena_SignUpMatchCancel">(ops, &ArenaMain::Arena_SignUpMatchCancel);
+    Bind<"Arena_WaitiForChangingTimeOut">(ops, &ArenaMain::Arena_WaitiForChangingTimeOut);
+    Bind<"Arena_GameWarmUp">(ops, &ArenaMain::Arena_GameWarmUp);
+    Bind<"Arena_SpawnPlayer">(ops, &ArenaMain::Arena_SpawnPlayer);
+    Bind<"Arena_SpawnNPC">(ops, &ArenaMain::Arena_SpawnNPC);
+    Bind<"Arena_SpawnSceneObject">(ops, &ArenaMain::Arena_SpawnSceneObject);
+    Bind<"Arena_BeReady">(ops, &ArenaMain::Arena_BeReady);
+    Bind<"Arena_GameStart">(ops, &ArenaMain::Arena_GameStart);
+    ops.Add("SendEnterBattle",
+            static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::SendEnterBattle));
+    ops.Add("CancelMatch", static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::CancelMatch));
     ops.Add("QuitGame", static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::QuitGame));
-}
-
-void ArenaMain::Arena_SignUpMatchStart(std::string pvpTeamUID, const platform::net::MessageInfo&) {
-    platform::Log::Info("Sign Up Match Start !");
-    ClientData& data = ClientData::instance();
-    if (!data.signUpPVPRes) data.signUpPVPRes.emplace();
-    data.signUpPVPRes->pvpTeamUID = pvpTeamUID;
-    if (MsgBoxPanel* box = msgBoxPanel.Get())
-        box->Show("", Caption::Get("ArenaWaitingForMatch"), nullptr, nullptr, nullptr);
 }
 
 void ArenaMain::UpdateShowOrNot(bool showEnemyName, bool showEnemyHP, bool showAllyName, bool showAllyNPCHP) {

@@ -13,6 +13,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Task.h"
 
 class ActionActor;
 namespace platform {
@@ -57,6 +58,14 @@ public:
     // The actor number in slot `pos`, -1 when empty or out of range.
     int SlotActor(int pos) const;
 
+    // The pages: the waiting room, the fighting HUD, the spectator's HUD and the door over the change.
+    platform::Handle<platform::SceneObject> GameRoomPage, DirectorPage, DoorPage;
+    // The change from room to battle; it ends by reporting the local player ready to the controller.
+    void Go();
+
 protected:
     void Awake() override;
+
+private:
+    platform::Task _Go();
 };

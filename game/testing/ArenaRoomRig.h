@@ -7,15 +7,22 @@
 //   ASSERT_TRUE(rig.OpenRoom(RelayManager::StageType::Stage, "1", 1));
 //   rig.On(1, [](ArenaMain& arena) { arena.RequestGameStart(); });
 //   EXPECT_TRUE(rig.Until([&] { return rig.ChatHas(0, "P2 準備出擊。"); }));
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/arena/UIGameRoom.h"
 #include "game/data/player/ClientData.h"
 #include "game/data/tables/ConfigIntData.h"
+#include "game/fighters/FighterTemplateTypes.h"
+#include "game/services/CoroutineHub.h"
+#include "game/startup/AssetBundleManager.h"
+#include "platform/engine/TemplateComponents.h"
 #include "game/realtime/RelayManager.h"
 #include "game/services/BuiltInResources.h"
 #include "game/services/SceneList.h"
@@ -64,6 +71,48 @@ public:
     platform::net::MultiplayerClient& Client(int i) { return rig_->Client(i); }
     platform::testing::TestEngine& Test(int i) { return rig_->Test(i); }
     bool Until(const std::function<bool()>& condition, int rounds = 3000) { return rig_->StepUntil(condition, rounds); }
+    // Rounds with a millisecond of real time between them, for peers that answer on their own threads.
+    bool UntilReal(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(30)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            rig_->Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // Every engine loads every pack of the content server, the way the download scene does.
+    bool LoadPacks(const std::string& cdnUrl) {
+        std::vector<platform::ManifestLoadOperationPtr> manifests(Count());
+        for (int i = 0; i < Count(); ++i)
+            rig_->With(i, [&] {
+                RegisterFighterTemplateTypes(platform::Engine::Current()->Single<platform::TemplateComponents>());
+                AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(cdnUrl);
+                manifests[i] = AssetBundles::AssetBundleManager::Initialize();
+            });
+        if (!UntilReal([&] {
+                for (auto& m : manifests)
+                    if (!m->IsDone()) return false;
+                return true;
+            }))
+            return false;
+        std::vector<platform::TaskHandle> prepared(Count());
+        for (int i = 0; i < Count(); ++i)
+            rig_->With(i, [&] {
+                prepared[i] =
+                    CoroutineHub::GetInstance()->StartCoroutine(AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
+            });
+        if (!UntilReal([&] {
+                for (auto& p : prepared)
+                    if (p.IsRunning()) return false;
+                return true;
+            }))
+            return false;
+        bool failed = false;
+        for (int i = 0; i < Count(); ++i)
+            rig_->With(i, [&] { failed = failed || !AssetBundles::AssetBundleManager::FailedAssetBundles().empty(); });
+        return !failed;
+    }
     void Frames(int rounds) { rig_->StepFrames(rounds); }
     void With(int i, const std::function<void()>& fn) { rig_->With(i, fn); }
     void Relay(int i, const std::function<void(RelayManager&)>& fn) {
