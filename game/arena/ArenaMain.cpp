@@ -62,7 +62,7 @@ int MemberCount() {
 
 // The referee's wipe-out verdict, leaving out the given actor (-1 none).
 void WipeOutCheck(int ignoreID) {
-    platform::Log::Info("Wipe-out check without " + std::to_string(ignoreID));
+    if (ArenaReferee* referee = ArenaReferee::Instance()) referee->Arena_DeathmatchWinOrLose(ignoreID);
 }
 
 void ToLobbyScene() {
@@ -303,7 +303,9 @@ void ArenaMain::OnEventCallback(const platform::net::EventData& event) {
 
 void ArenaMain::UpdateRelayParam() {
     if (RelayManager* relay = RelayManager::GetInstance()) relay->SetPlayerInfo();
-    Client().RaiseEvent(kEventPlayerChanged, platform::Json(), platform::net::EventTarget::All, true);
+    ArenaReferee* referee = ArenaReferee::Instance();
+    Client().RaiseEvent(kEventPlayerChanged, platform::Json(),
+                        referee ? referee->ToAllPlayerOption : platform::net::EventTarget::All, true);
 }
 
 void ArenaMain::QuitLater(const char* captionKey) {
@@ -334,6 +336,7 @@ void ArenaMain::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("SendEnterBattle",
             static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::SendEnterBattle));
     ops.Add("CancelMatch", static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::CancelMatch));
+    DeclareHitOperations(ops);
     ops.Add("QuitGame", static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::QuitGame));
 }
 

@@ -88,7 +88,9 @@ void ArenaMain::RequestGameStart() {
         bool ready = false;
         client.LocalPlayer().TryGetProperty("Ready", ready);
         client.SetLocalPlayerProperties(platform::Json{{"Ready", !ready}});
-        client.RaiseEvent(kEventReady, platform::Json(), platform::net::EventTarget::All, true);
+        ArenaReferee* referee = ArenaReferee::Instance();
+        client.RaiseEvent(kEventReady, platform::Json(),
+                          referee ? referee->ToAllPlayerOption : platform::net::EventTarget::All, true);
         return;
     }
     ArenaReferee* referee = ArenaReferee::Instance();

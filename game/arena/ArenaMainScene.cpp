@@ -11,6 +11,7 @@
 #include "game/arena/UIGameRoom.h"
 #include "game/screens/quest/StageRewardPanel.h"
 #include "game/screens/result/PVPResultPanel.h"
+#include "game/screens/result/StageAnalyticsPanel.h"
 #include "game/services/PoolManager.h"
 #include "game/services/fx/FollowTargetFixed.h"
 #include "game/services/ui/MsgBoxPanel.h"
@@ -120,7 +121,7 @@ void ArenaMain::BuildScene(platform::Scene&) {
     room->DirectorPage = Mark(scenes, roomObject, "DirectorPage");
     room->DoorPage = Mark(scenes, roomObject, "DoorPage");
     arena->stageRewardPanel = Window<StageRewardPanel>(scenes, root, "StageRewardPanel");
-    // HOLD arena->stageAnalyticsPanel = Window<StageAnalyticsPanel>(scenes, root, "StageAnalyticsPanel");
+    arena->stageAnalyticsPanel = Window<StageAnalyticsPanel>(scenes, root, "StageAnalyticsPanel");
     arena->pvpResultPanel = Window<PVPResultPanel>(scenes, root, "PVPResultPanel");
 
     // The camera that follows the own fighter once it is spawned, and its anchor.

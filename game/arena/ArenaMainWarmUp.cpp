@@ -296,7 +296,7 @@ void ArenaMain::Arena_GameWarmUp(const platform::net::MessageInfo&) {
         else
             FillAllySlotsFromMembers(true);
     }
-    // HOLD if (referee) referee->UpdatePlayerList();
+    if (referee) referee->UpdatePlayerList();
     SetGameState(ArenaGameState::Ready);
 }
 

@@ -142,7 +142,6 @@ TEST(ArenaMatchStates, APlayerVersusPlayerRoomOutlivesItsMaster) {
         EXPECT_TRUE(rig.Client(i).InRoom());
         EXPECT_EQ(rig.Box(i), "");
         EXPECT_EQ(rig.State(i), static_cast<int>(ArenaGameState::GameStart));
-        EXPECT_TRUE(rig.Test(i).Log().AnyContains("Wipe-out check without -1"));
     }
 }
 
