@@ -164,17 +164,27 @@ public:
     // Engine 0 creates a room of that kind; the others join it by name, one after another. True once
     // every member's battle scene runs in the room of all of them.
     bool OpenRoom(RelayManager::StageType kind, const std::string& area, int stageID, int members = -1) {
-        if (members < 0) members = Count();
-        Relay(0, [&](RelayManager& m) { m.CreateRoom(kind, area, stageID, 0); });
-        if (!Until([&] { return Client(0).InRoom() && Started(0); })) return false;
+        std::vector<int> engines;
+        for (int i = 0; i < (members < 0 ? Count() : members); ++i)
+            engines.push_back(i);
+        return OpenRoomOf(engines, kind, area, stageID);
+    }
+    // The first engine creates the room, the others join it.
+    bool OpenRoomOf(const std::vector<int>& engines, RelayManager::StageType kind, const std::string& area,
+                    int stageID) {
+        const int creator = engines.front();
+        Relay(creator, [&](RelayManager& m) { m.CreateRoom(kind, area, stageID, 0); });
+        if (!Until([&] { return Client(creator).InRoom() && Started(creator); })) return false;
         Frames(3);
-        const std::string name = RoomName(0);
-        for (int i = 1; i < members; ++i) {
+        const std::string name = RoomName(creator);
+        for (size_t k = 1; k < engines.size(); ++k) {
+            const int i = engines[k];
             Relay(i, [&](RelayManager& m) { m.JoinRoom(name); });
             if (!Until([&] { return RoomName(i) == name && Started(i); })) return false;
             Frames(3);
         }
-        if (!Until([&] { return Client(0).CurrentRoom()->PlayerCount() == members; })) return false;
+        if (!Until([&] { return Client(creator).CurrentRoom()->PlayerCount() == static_cast<int>(engines.size()); }))
+            return false;
         Frames(3);
         return true;
     }
