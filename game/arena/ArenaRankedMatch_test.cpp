@@ -190,7 +190,8 @@ TEST_F(RankedTest, AnIncompleteMatchRoomTimesOutAndEveryoneGoesBackToTheWaitingR
     // Paired, two of the four the room expects arrive, and its master gives up at the first check.
     ASSERT_TRUE(Until([&] { return server.CallCount("ExitPvP") == 2; }));
     for (const auto& call : server.Calls()) {
-        if (call.function == "ExitPvP") EXPECT_NE(call.paramText.find(R"("result":-2)"), std::string::npos);
+        if (call.function != "ExitPvP") continue;
+        EXPECT_NE(call.paramText.find(R"("result":-2)"), std::string::npos);
     }
     ASSERT_TRUE(Until([&] { return R().RoomName(0) == waiting0 && R().RoomName(1) == waiting1; }));
     ASSERT_TRUE(Until([&] {
