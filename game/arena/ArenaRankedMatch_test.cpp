@@ -207,4 +207,31 @@ TEST_F(RankedTest, AnIncompleteMatchRoomTimesOutAndEveryoneGoesBackToTheWaitingR
     EXPECT_EQ(Team(0), 0);
 }
 
+TEST_F(RankedTest, EnteringAStageAsksTheServerWhoseRefusalInformsOnlineAndQuitsOffline) {
+    Make(1, kLongTimeOut);
+    ASSERT_TRUE(R().OpenRoom(StageType::Stage, "8000001", 1));
+    R().On(0, [](ArenaMain& a) { a.RequestGameStart(); });
+    EXPECT_EQ(R().Box(0), Shown("ArenaRequestGameStart"));
+    ASSERT_TRUE(Until([&] { return WarmUps(0) == 1; }));
+    EXPECT_EQ(server.CallCount("EnterBattle"), 1);
+    R().With(0, [] { EXPECT_TRUE(ClientData::instance().enterBattleResult.has_value()); });
+
+    // A stage the server does not know: the reply's text is shown, and online nothing further happens.
+    R().With(0, [] { platform::net::MultiplayerClient::Get().LeaveRoom(); });
+    ASSERT_TRUE(Until([&] { return R().Client(0).InLobby(); }));
+    ASSERT_TRUE(R().OpenRoom(StageType::Stage, "8000001", 99));
+    R().On(0, [](ArenaMain& a) { a.RequestGameStart(); });
+    ASSERT_TRUE(Until([&] { return R().Box(0) == Shown("no such stage"); }));
+    R().On(0, [](ArenaMain& a) { a.msgBoxPanel->CancelCallback(); });
+    R().Frames(30);
+    EXPECT_TRUE(R().Client(0).InRoom());
+    EXPECT_EQ(WarmUps(0), 0);
+
+    // Offline the same refusal's button leaves the battle.
+    R().Relay(0, [](RelayManager& m) { m.OfflinePlay("8000001", 99); });
+    ASSERT_TRUE(Until([&] { return R().Client(0).OfflineMode() && R().Box(0) == Shown("no such stage"); }));
+    R().On(0, [](ArenaMain& a) { a.msgBoxPanel->CancelCallback(); });
+    ASSERT_TRUE(Until([&] { return R().Scene(0) == "5_MyRoom"; }));
+}
+
 }  // namespace
