@@ -225,7 +225,7 @@ TEST_F(RankedTest, EnteringAStageAsksTheServerWhoseRefusalInformsOnlineAndQuitsO
     R().On(0, [](ArenaMain& a) { a.msgBoxPanel->CancelCallback(); });
     R().Frames(30);
     EXPECT_TRUE(R().Client(0).InRoom());
-    EXPECT_EQ(WarmUps(0), 0);
+    EXPECT_EQ(WarmUps(0), 1);
 
     // Offline the same refusal's button leaves the battle.
     R().Relay(0, [](RelayManager& m) { m.OfflinePlay("8000001", 99); });
