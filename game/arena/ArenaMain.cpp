@@ -1,4 +1,5 @@
 #include "game/arena/ArenaMain.h"
+#include "game/arena/ArenaRoomQueries.h"
 
 #include "game/arena/ArenaCalls.h"
 #include "game/arena/ArenaReferee.h"
@@ -6,15 +7,15 @@
 #include "game/data/assets/FileManager.h"
 #include "game/data/player/ClientData.h"
 #include "game/data/tables/ConfigStringData.h"
-#include "game/realtime/RelayManager.h"
-#include "game/screens/chat/ChatManager.h"
-#include "game/services/CoroutineHub.h"
-#include "game/services/MiscUtilities.h"
-#include "game/services/MusicManager.h"
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/ui/PlayerBoard.h"
 #include "game/realtime/ArenaNetwork.h"
+#include "game/realtime/RelayManager.h"
+#include "game/screens/chat/ChatManager.h"
 #include "game/services/Caption.h"
+#include "game/services/CoroutineHub.h"
+#include "game/services/MiscUtilities.h"
+#include "game/services/MusicManager.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/ui/SceneMessageBoxes.h"
 #include "game/services/ui/UIUtility.h"
@@ -29,6 +30,8 @@
 #include "platform/ui/UISlider.h"
 
 namespace {
+
+using namespace arena_room;
 struct ArenaMainSlot {
     platform::Handle<ArenaMain> instance;
 };
@@ -38,26 +41,6 @@ using StageType = RelayManager::StageType;
 
 MultiplayerClient& Client() {
     return MultiplayerClient::Get();
-}
-
-void SetGameState(ArenaGameState state) {
-    if (ArenaReferee* referee = ArenaReferee::Instance()) referee->GameState = state;
-}
-
-ArenaGameState GameState() {
-    ArenaReferee* referee = ArenaReferee::Instance();
-    return referee ? referee->GameState : ArenaGameState::Waiting;
-}
-
-int PlayerInt(const platform::net::NetPlayer& player, const char* key) {
-    int32_t value = 0;
-    player.TryGetProperty(key, value);
-    return value;
-}
-
-int MemberCount() {
-    const platform::net::Room* room = Client().CurrentRoom();
-    return room ? room->PlayerCount() : 0;
 }
 
 // The referee's wipe-out verdict, leaving out the given actor (-1 none).
@@ -136,7 +119,7 @@ void ArenaMain::Start() {
     MultiplayerClient& client = Client();
     const platform::net::NetPlayer& me = client.LocalPlayer();
     SetLabel(nameText, client.NickName());
-    SetLabel(rankText, Caption::Get("RankTitle_" + std::to_string(PlayerInt(me, "RankLevel"))));
+    SetLabel(rankText, Caption::Get("RankTitle_" + std::to_string(MemberInt(me, "RankLevel"))));
     SetLabel(hpText, "");
     SetLabel(spText, "");
     SetSlider(hpSlider, 0);
@@ -155,7 +138,8 @@ void ArenaMain::Start() {
         if (platform::SceneObject* panel = gameRoomPanel.Get()) panel->SetActive(true);
         if (UIGameRoom* room = UIGameRoom::GetInstance()) {
             const platform::net::Room* current = client.CurrentRoom();
-            SetLabel(room->Marquee_, Caption::Get("ArenaReadyTip", {current ? current->Name() : std::string()}));
+            SetLabel(room->Marquee_,
+                     Caption::Get("ArenaReadyTip", {current ? current->Name() : std::string()}));
         }
         AddRoomChat("玩家 " + client.NickName() + " 加入了。");
         RefreshUIGameRoomPlayer();
@@ -247,7 +231,7 @@ void ArenaMain::OnPlayerLeftRoom(const platform::net::NetPlayer& player) {
     if (changingRoomState == 1 || changingRoomState == 3) return;
     const ArenaGameState state = GameState();
     if (state == ArenaGameState::GameStart) {
-        if (PlayerInt(player, "Team") == PlayerInt(Client().LocalPlayer(), "Team"))
+        if (MemberInt(player, "Team") == MemberInt(Client().LocalPlayer(), "Team"))
             if (MsgBoxPanel* box = msgBoxPanel.Get())
                 UIUtility::TipNegative(Caption::Get("TipC_21"), Caption::Get("TipS_21"),
                                        box->Object().GetTransform().Parent());
@@ -273,8 +257,7 @@ void ArenaMain::OnMasterClientSwitched(const platform::net::NetPlayer& newMaster
     if (RelayManager::stageType() == StageType::Stage && state != ArenaGameState::Result &&
         state != ArenaGameState::ReturnLobby)
         QuitLater("ArenaMasterClientQuit");
-    if (state == ArenaGameState::GameStart)
-        WipeOutCheck(-1);
+    if (state == ArenaGameState::GameStart) WipeOutCheck(-1);
     if (Client().IsMasterClient() && changingRoomState == 2) WarmUpWhenRoomComplete();
 }
 

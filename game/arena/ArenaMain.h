@@ -246,7 +246,8 @@ public:
     void Arena_GameWarmUp(const platform::net::MessageInfo& info);
     // Another member's fighter; a view id that is not the sender's, or a map that does not parse, spawns
     // nothing.
-    void Arena_SpawnPlayer(int32_t newViewID, std::string statusJson, const platform::net::MessageInfo& info);
+    void Arena_SpawnPlayer(int32_t newViewID, std::string statusJson,
+                           const platform::net::MessageInfo& info);
     void Arena_SpawnNPC(int32_t newNPCID, int32_t newRespawnID, int32_t newViewID,
                         const platform::net::MessageInfo& info);
     void Arena_SpawnSceneObject(std::string objectPrefabName, const platform::net::MessageInfo& info);
@@ -279,7 +280,8 @@ private:
     void AddRoomChat(const std::string& line);
     void PlaceOwnFighter(platform::SceneObject& fighter, const std::string& anchorName);
     // Ally slot 1 or 2: the fighter name, the name label and, when given, the rank label.
-    void FillAllySlot(int slot, const std::string& fighterName, const std::string& name, const std::string* rank);
+    void FillAllySlot(int slot, const std::string& fighterName, const std::string& name,
+                      const std::string* rank);
     void FillAllySlotsFromMembers(bool withRank);
     // Single play's computer-controlled allies of the stage.
     void SpawnAllies();

@@ -3,6 +3,7 @@
 #include "game/arena/ArenaCalls.h"
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
+#include "game/arena/ArenaRoomQueries.h"
 #include "game/arena/UIGameRoom.h"
 #include "game/data/player/ClientData.h"
 #include "game/data/tables/ConfigIntData.h"
@@ -17,14 +18,10 @@
 
 namespace {
 
+using namespace arena_room;
+
 using platform::net::MultiplayerClient;
 using StageType = RelayManager::StageType;
-
-int PlayerInt(const platform::net::NetPlayer& player, const char* key) {
-    int32_t value = 0;
-    player.TryGetProperty(key, value);
-    return value;
-}
 
 // The server's answer to a poll whose sign-up is over (cancelled or withdrawn).
 constexpr int kSignUpOver = -638;
@@ -39,10 +36,6 @@ int ChangingRoomPeople(const std::string& area) {
     return area == "1v1Rank" ? 2 : area == "2v2Rank" ? 4 : 6;
 }
 
-void SetState(ArenaGameState state) {
-    if (ArenaReferee* referee = ArenaReferee::Instance()) referee->GameState = state;
-}
-
 void RoomChat(const std::string& line) {
     if (UIGameRoom* room = UIGameRoom::GetInstance()) room->AddChat(line);
 }
@@ -53,16 +46,16 @@ std::string RoomCheck(const platform::net::Room& room) {
     if (RelayManager::stageType() == StageType::PVPCustom) {
         bool team0 = false, team1 = false;
         for (const auto& member : members) {
-            team0 = team0 || PlayerInt(*member, "Team") == 0;
-            team1 = team1 || PlayerInt(*member, "Team") == 1;
+            team0 = team0 || MemberInt(*member, "Team") == 0;
+            team1 = team1 || MemberInt(*member, "Team") == 1;
         }
         if (!team0 || !team1) return Caption::Get("ArenaTeamHasNoOne");
     }
     if (RelayManager::stageArea() == "5566") return "";
     int singers[2] = {0, 0};
     for (const auto& member : members) {
-        const int team = PlayerInt(*member, "Team");
-        if ((team == 0 || team == 1) && PlayerInt(*member, "Class") == 4 && ++singers[team] > 1)
+        const int team = MemberInt(*member, "Team");
+        if ((team == 0 || team == 1) && MemberInt(*member, "Class") == 4 && ++singers[team] > 1)
             return Caption::Get("ArenaOnlyOneSinger");
     }
     if (RelayManager::stageArea() == "VIPSinger" && (singers[0] == 0 || singers[1] == 0))
@@ -209,10 +202,11 @@ void ArenaMain::Arena_SignUpMatchStart(std::string pvpTeamUID, const platform::n
     data.signUpPVPRes->pvpTeamUID = pvpTeamUID;
     platform::Handle<ArenaMain> self = HandleOf<ArenaMain>();
     if (MsgBoxPanel* box = msgBoxPanel.Get())
-        box->Show("", Caption::Get("ArenaWaitingForMatch"), nullptr, nullptr, [self](platform::SceneObject& b) {
-            if (ArenaMain* arena = self.Get()) arena->CancelMatch(&b);
-        });
-    SetState(ArenaGameState::MatchMaking);
+        box->Show("", Caption::Get("ArenaWaitingForMatch"), nullptr, nullptr,
+                  [self](platform::SceneObject& b) {
+                      if (ArenaMain* arena = self.Get()) arena->CancelMatch(&b);
+                  });
+    SetGameState(ArenaGameState::MatchMaking);
 }
 
 void ArenaMain::Arena_SignUpMatchCancel(const platform::net::MessageInfo& info) {
@@ -222,11 +216,12 @@ void ArenaMain::Arena_SignUpMatchCancel(const platform::net::MessageInfo& info) 
         Caption::Get("ArenaSomeoneCancelMatch", {info.sender ? info.sender->NickName() : std::string()});
     RoomChat(text);
     if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", text, nullptr, nullptr, nullptr);
-    SetState(ArenaGameState::Waiting);
+    SetGameState(ArenaGameState::Waiting);
 }
 
 void ArenaMain::Arena_SignUpMatchResult(std::string roomUID, std::vector<std::string> team0UID,
-                                        std::vector<std::string> team1UID, const platform::net::MessageInfo&) {
+                                        std::vector<std::string> team1UID,
+                                        const platform::net::MessageInfo&) {
     ClientData& data = ClientData::instance();
     if (!data.getSignUpResultPvPRes) data.getSignUpResultPvPRes.emplace();
     data.getSignUpResultPvPRes->roomID = roomUID;
@@ -237,7 +232,7 @@ void ArenaMain::Arena_SignUpMatchResult(std::string roomUID, std::vector<std::st
         client.SetLocalPlayerProperties(platform::Json{{"Team", 1}});
     changingRoomPeople = ChangingRoomPeople(RelayManager::stageArea());
     if (team1UID.empty()) changingRoomPeople /= 2;
-    SetState(ArenaGameState::Waiting);
+    SetGameState(ArenaGameState::Waiting);
     const platform::net::Room* room = client.CurrentRoom();
     changingRoomName = room ? room->Name() : "";
     changingRoomState = 1;

@@ -131,8 +131,9 @@ void ArenaMain::BuildScene(platform::Scene&) {
     auto* rig = camera->AddComponent<platform::CameraRig>();
     rig->SetEnabled(false);
     arena->TPCameraController = rig->HandleOf<platform::CameraRig>();
-    arena->followTargetFixed =
-        scenes.CreateObject("FollowTargetFixed")->AddComponent<FollowTargetFixed>()->HandleOf<FollowTargetFixed>();
+    arena->followTargetFixed = scenes.CreateObject("FollowTargetFixed")
+                                   ->AddComponent<FollowTargetFixed>()
+                                   ->HandleOf<FollowTargetFixed>();
     arena->nameText = Label(scenes, hud, "NameText");
     arena->rankText = Label(scenes, hud, "RankText");
     arena->hpText = Label(scenes, hud, "HPText");

@@ -5,6 +5,7 @@
 #include "game/arena/ArenaEvent.h"
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
+#include "game/arena/ArenaRoomQueries.h"
 #include "game/arena/DirectorSystem.h"
 #include "game/arena/Radio.h"
 #include "game/arena/UIGameRoom.h"
@@ -38,6 +39,8 @@
 
 namespace {
 
+using namespace arena_room;
+
 using platform::net::MultiplayerClient;
 using StageType = RelayManager::StageType;
 
@@ -57,34 +60,14 @@ int LocalInt(const char* key) {
     return value;
 }
 
-int PlayerInt(const platform::net::NetPlayer& player, const char* key) {
-    int32_t value = 0;
-    player.TryGetProperty(key, value);
-    return value;
-}
-
-void SetGameState(ArenaGameState state) {
-    if (ArenaReferee* referee = ArenaReferee::Instance()) referee->GameState = state;
-}
-
-ArenaGameState GameState() {
-    ArenaReferee* referee = ArenaReferee::Instance();
-    return referee ? referee->GameState : ArenaGameState::Waiting;
-}
-
-int MemberCount() {
-    const platform::net::Room* room = Client().CurrentRoom();
-    return room ? room->PlayerCount() : 0;
-}
-
 void SetLabel(const platform::Handle<platform::UILabel>& label, const std::string& text) {
     if (platform::UILabel* l = label.Get()) l->SetText(text);
 }
 
 void PlayLoopingMusic(const std::string& name, platform::AudioClipPtr& kept) {
     MusicManager::setLoop(true);
-    MusicManager::setVolume(static_cast<float>(ClientData::instance().SystemSetting().Volumn_Background) / 100.0f,
-                            0);
+    MusicManager::setVolume(
+        static_cast<float>(ClientData::instance().SystemSetting().Volumn_Background) / 100.0f, 0);
     kept = FileManager::LoadBGM(name);
     if (kept) MusicManager::play(kept, 0, 0);
 }
@@ -221,7 +204,8 @@ void ArenaMain::Arena_GameWarmUp(const platform::net::MessageInfo&) {
             }
         } else if (kind == StageType::PVP || kind == StageType::PVPCustom) {
             stageInfo.reset();
-            if (auto background = FileManager::LoadBackground("BG01")) platform::Scenes().Instantiate(*background);
+            if (auto background = FileManager::LoadBackground("BG01"))
+                platform::Scenes().Instantiate(*background);
             PlayLoopingMusic("Arena1", BGMAudioClip);
         }
     }
@@ -280,7 +264,8 @@ void ArenaMain::Arena_GameWarmUp(const platform::net::MessageInfo&) {
         if (fighterObject) PlaceOwnFighter(*fighterObject, myTeam == 0 ? "Respawn2" : "Respawn3");
         FillAllySlotsFromMembers(false);
         const auto& pairing = ClientData::instance().getSignUpResultPvPRes;
-        if (kind == StageType::PVP && client.IsMasterClient() && (!pairing || !pairing->team1UID || pairing->team1UID->empty())) {
+        if (kind == StageType::PVP && client.IsMasterClient() &&
+            (!pairing || !pairing->team1UID || pairing->team1UID->empty())) {
             const std::string& area = RelayManager::stageArea();
             const int opponents = area == "1v1Rank" ? 1 : area == "2v2Rank" ? 2 : area == "3v3Rank" ? 3 : 0;
             for (int i = 0; i < opponents; ++i)
@@ -326,8 +311,8 @@ void ArenaMain::FillAllySlotsFromMembers(bool withRank) {
     const int me = client.LocalPlayer().ActorNumber();
     int slot = 1;
     for (const auto& member : room->Players()) {
-        if (member->ActorNumber() == me || PlayerInt(*member, "Team") != myTeam) continue;
-        const std::string rank = Caption::Get("RankTitle_" + std::to_string(PlayerInt(*member, "RankLevel")));
+        if (member->ActorNumber() == me || MemberInt(*member, "Team") != myTeam) continue;
+        const std::string rank = Caption::Get("RankTitle_" + std::to_string(MemberInt(*member, "RankLevel")));
         FillAllySlot(slot, "User" + std::to_string(member->ActorNumber()), member->NickName(),
                      withRank ? &rank : nullptr);
         slot = 2;
@@ -342,7 +327,8 @@ void ArenaMain::SpawnAllies() {
     if (myClass != kSingerClass) {
         if (stageInfo->singerAlly != 0) {
             const int view = client.AllocateSceneViewID();
-            ArenaCalls::Send<"Arena_SpawnNPC">(*this, int32_t{stageInfo->singerAlly}, int32_t{1}, int32_t{view});
+            ArenaCalls::Send<"Arena_SpawnNPC">(*this, int32_t{stageInfo->singerAlly}, int32_t{1},
+                                               int32_t{view});
             FillAllySlot(1, "NPC" + std::to_string(view), Caption::GetNPCName(stageInfo->singerAlly), &rank);
             singer = true;
         } else {
@@ -379,7 +365,8 @@ platform::SceneObject* ArenaMain::SpawnPlayer(int viewID, const std::string& ava
     return fighter;
 }
 
-void ArenaMain::Arena_SpawnPlayer(int32_t newViewID, std::string statusJson, const platform::net::MessageInfo& info) {
+void ArenaMain::Arena_SpawnPlayer(int32_t newViewID, std::string statusJson,
+                                  const platform::net::MessageInfo& info) {
     // Another member's id and map: the id must be one of the sender's own, and a second fighter on a
     // taken id would steal the first one's stream.
     const int sender = info.sender ? info.sender->ActorNumber() : 0;

@@ -42,8 +42,8 @@ protected:
             const std::string seq = server.WithWorld([&](GameWorld& world) {
                 AccountWorld::Account& account = world.Part<AccountWorld>().NewAccount(device);
                 account.name = "P" + std::to_string(i + 1);
-                account.avatar = platform::Json{{"gender", 0}, {"voiceID", "1"}, {"faceID", "2"},
-                                                {"hairID", "3"}, {"hairColorID", "4"}};
+                account.avatar = platform::Json{
+                    {"gender", 0}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"}, {"hairColorID", "4"}};
                 account.weaponID = 1000003;
                 world.Part<PlayerWorld>().PlayerOf(world, account.seqID);
                 return account.seqID;
@@ -65,7 +65,8 @@ protected:
     bool Until(const std::function<bool()>& f) { return rig->UntilReal(f, std::chrono::seconds(60)); }
     // Every other member of the room readies; then its master presses start.
     void ReadyAndStart(const std::vector<int>& room) {
-        for (size_t k = 1; k < room.size(); ++k) R().On(room[k], [](ArenaMain& a) { a.RequestGameStart(); });
+        for (size_t k = 1; k < room.size(); ++k)
+            R().On(room[k], [](ArenaMain& a) { a.RequestGameStart(); });
         R().Frames(20);
         R().On(room[0], [](ArenaMain& a) { a.RequestGameStart(); });
     }
@@ -93,13 +94,26 @@ TEST_F(RankedTest, TheMastersChecksStopTheStartWithOneChatLine) {
         std::string line;
     };
     const Case cases[] = {
-        {"a team without players", [&] { set(0, {{"Team", 0}}), set(1, {{"Team", 0}}), set(2, {{"Team", 0}}); },
+        {"a team without players",
+         [&] {
+             set(0, {{"Team", 0}}), set(1, {{"Team", 0}}), set(2, {{"Team", 0}});
+         },
          Shown("ArenaTeamHasNoOne")},
         {"two singers in a team",
-         [&] { set(1, {{"Team", 1}, {"Class", 4}}), set(2, {{"Team", 1}, {"Class", 4}}); },
+         [&] {
+             set(1, {{"Team", 1}, {"Class", 4}}), set(2, {{"Team", 1}, {"Class", 4}});
+         },
          Shown("ArenaOnlyOneSinger")},
-        {"a team without its singer", [&] { set(2, {{"Team", 1}, {"Class", 1}}); }, Shown("ArenaNeedOneSinger")},
-        {"a member not ready", [&] { set(0, {{"Class", 4}}); }, "P2" + Shown("ArenaNotAllReady")},
+        {"a team without its singer",
+         [&] {
+             set(2, {{"Team", 1}, {"Class", 1}});
+         },
+         Shown("ArenaNeedOneSinger")},
+        {"a member not ready",
+         [&] {
+             set(0, {{"Class", 4}});
+         },
+         "P2" + Shown("ArenaNotAllReady")},
     };
     for (const Case& c : cases) {
         c.arrange();

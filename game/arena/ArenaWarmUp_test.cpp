@@ -35,8 +35,8 @@ std::vector<platform::AssetPackContents> Packs() {
 }
 
 Json Fighter(int team) {
-    Json props = {{"Team", team},   {"Class", 1},  {"Gender", 0},     {"CB_MaxHP", 500}, {"CB_MaxSP", 10},
-                  {"MoveSpeed", 5}, {"Voice", 1},  {"RankLevel", 3}};
+    Json props = {{"Team", team},   {"Class", 1},     {"Gender", 0}, {"CB_MaxHP", 500},
+                  {"CB_MaxSP", 10}, {"MoveSpeed", 5}, {"Voice", 1},  {"RankLevel", 3}};
     for (const char* slot : {"Q", "W", "E", "R", "T"}) {
         props[std::string("SkillID_") + slot] = -1;
         props[std::string("SkillLV_") + slot] = 1;
@@ -65,7 +65,8 @@ protected:
         for (int i = 0; i < rig.Count(); ++i)
             rig.With(i, [&] {
                 platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(Fighter(teams[i]));
-                auto* box = platform::Scenes().CreateObject("Respawn1")->AddComponent<platform::BoxCollider>();
+                auto* box =
+                    platform::Scenes().CreateObject("Respawn1")->AddComponent<platform::BoxCollider>();
                 box->GetTransform().SetLocalPosition({10, 0, 20});
                 box->size = {4, 1, 2};
                 platform::Scenes().CreateObject("Respawn2")->GetTransform().SetLocalPosition({-10, 0, 0});
@@ -76,7 +77,8 @@ protected:
 
     // The other members get ready; the master, without player data, starts at once.
     void Start() {
-        for (int i = 1; i < rig.Count(); ++i) rig.On(i, [](ArenaMain& arena) { arena.RequestGameStart(); });
+        for (int i = 1; i < rig.Count(); ++i)
+            rig.On(i, [](ArenaMain& arena) { arena.RequestGameStart(); });
         rig.Frames(20);
         rig.With(0, [] { ClientData::instance().userdata.reset(); });
         rig.On(0, [](ArenaMain& arena) { arena.RequestGameStart(); });
@@ -140,7 +142,8 @@ TEST_F(WarmUp, ASpectatorCountsWithoutSpawningAndALeaverHoldsNobodyBack) {
     // The team-1 player leaves before its room screen has reported it ready.
     rig.With(1, [] { platform::net::MultiplayerClient::Get().LeaveRoom(); });
     ASSERT_TRUE(rig.Until([&] { return AllIn(ArenaGameState::GameStart, {0, 2}); }));
-    for (int i : {0, 2}) EXPECT_EQ(Roster(i), (std::set<std::string>{"User1", "User2"})) << "client " << i;
+    for (int i : {0, 2})
+        EXPECT_EQ(Roster(i), (std::set<std::string>{"User1", "User2"})) << "client " << i;
     rig.On(2, [](ArenaMain& arena) {
         EXPECT_NE(arena.Object().GetComponent<DirectorSystem>(), nullptr);
         EXPECT_EQ(arena.myGameObject.Get(), nullptr);
@@ -167,19 +170,24 @@ TEST_F(WarmUp, SpawnCallsOfOtherMembersAreCheckedAndNPCsFollowTheMaster) {
         {"its own id and map", 2002, map, true},
     };
     for (const Case& c : cases) {
-        rig.On(1, [&](ArenaMain& arena) { ArenaCalls::Send<"Arena_SpawnPlayer">(arena, int32_t{c.viewID}, c.map); });
+        rig.On(1, [&](ArenaMain& arena) {
+            ArenaCalls::Send<"Arena_SpawnPlayer">(arena, int32_t{c.viewID}, c.map);
+        });
         rig.Frames(20);
         rig.With(0, [&] {
-            EXPECT_EQ(platform::net::MultiplayerClient::Get().FindView(c.viewID) != nullptr, c.spawns) << c.what;
+            EXPECT_EQ(platform::net::MultiplayerClient::Get().FindView(c.viewID) != nullptr, c.spawns)
+                << c.what;
         });
     }
     EXPECT_EQ(Roster(0), std::set<std::string>{"User2"});
-    rig.With(0, [&] { EXPECT_TRUE(rig.Test(0).Log().AnyContains("refused: view 1001 is not the sender's")); });
+    rig.With(0,
+             [&] { EXPECT_TRUE(rig.Test(0).Log().AnyContains("refused: view 1001 is not the sender's")); });
 
     // The master places a computer-controlled fighter; the others take its pose from the stream.
     rig.On(0, [](ArenaMain& arena) {
-        ArenaCalls::Send<"Arena_SpawnNPC">(arena, int32_t{77}, int32_t{1},
-                                           int32_t{platform::net::MultiplayerClient::Get().AllocateSceneViewID()});
+        ArenaCalls::Send<"Arena_SpawnNPC">(
+            arena, int32_t{77}, int32_t{1},
+            int32_t{platform::net::MultiplayerClient::Get().AllocateSceneViewID()});
     });
     ASSERT_TRUE(rig.Until([&] { return Roster(2).size() == 2; }));
     Vector3 placed;

@@ -31,8 +31,9 @@ public:
     // The five skill buttons, slots Q … T.
     platform::Handle<SkillIcon> SkillIconQ, SkillIconW, SkillIconE, SkillIconR, SkillIconT;
     static constexpr auto CopyMembers() {
-        return platform::CopyRemapped(&UIGameRoom::BattlePage, &UIGameRoom::SkillIconQ, &UIGameRoom::SkillIconW,
-                                      &UIGameRoom::SkillIconE, &UIGameRoom::SkillIconR, &UIGameRoom::SkillIconT);
+        return platform::CopyRemapped(&UIGameRoom::BattlePage, &UIGameRoom::SkillIconQ,
+                                      &UIGameRoom::SkillIconW, &UIGameRoom::SkillIconE,
+                                      &UIGameRoom::SkillIconR, &UIGameRoom::SkillIconT);
     }
 
     // Binds the skill buttons to the own fighter.

@@ -20,14 +20,14 @@
 #include "game/data/player/ClientData.h"
 #include "game/data/tables/ConfigIntData.h"
 #include "game/fighters/FighterTemplateTypes.h"
-#include "game/services/CoroutineHub.h"
-#include "game/startup/AssetBundleManager.h"
-#include "platform/engine/TemplateComponents.h"
 #include "game/realtime/RelayManager.h"
 #include "game/services/BuiltInResources.h"
+#include "game/services/CoroutineHub.h"
 #include "game/services/SceneList.h"
 #include "game/services/ui/MsgBoxPanel.h"
+#include "game/startup/AssetBundleManager.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/TemplateComponents.h"
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/ui/UILabel.h"
 
@@ -40,9 +40,11 @@ public:
         R"({"key":"lobbyJoinThreshold","content":2},{"key":"relayManagerTimeOut","content":3}])";
 
     // `clients` engines; each connects and joins the default lobby. Players "P1" … with UIDs "uid1" ….
-    explicit ArenaRoomRig(int clients, const std::string& enetAddress = "", const char* settings = kSettings) {
-        rig_ = enetAddress.empty() ? std::make_unique<platform::testing::MultiplayerRig>(clients)
-                                   : std::make_unique<platform::testing::MultiplayerRig>(clients, enetAddress);
+    explicit ArenaRoomRig(int clients, const std::string& enetAddress = "",
+                          const char* settings = kSettings) {
+        rig_ = enetAddress.empty()
+                   ? std::make_unique<platform::testing::MultiplayerRig>(clients)
+                   : std::make_unique<platform::testing::MultiplayerRig>(clients, enetAddress);
         for (int i = 0; i < clients; ++i)
             rig_->With(i, [&] {
                 platform::Engine& engine = *platform::Engine::Current();
@@ -70,9 +72,12 @@ public:
     int Count() const { return rig_->Count(); }
     platform::net::MultiplayerClient& Client(int i) { return rig_->Client(i); }
     platform::testing::TestEngine& Test(int i) { return rig_->Test(i); }
-    bool Until(const std::function<bool()>& condition, int rounds = 3000) { return rig_->StepUntil(condition, rounds); }
+    bool Until(const std::function<bool()>& condition, int rounds = 3000) {
+        return rig_->StepUntil(condition, rounds);
+    }
     // Rounds with a millisecond of real time between them, for peers that answer on their own threads.
-    bool UntilReal(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(30)) {
+    bool UntilReal(const std::function<bool()>& condition,
+                   std::chrono::seconds timeout = std::chrono::seconds(30)) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -86,7 +91,8 @@ public:
         std::vector<platform::ManifestLoadOperationPtr> manifests(Count());
         for (int i = 0; i < Count(); ++i)
             rig_->With(i, [&] {
-                RegisterFighterTemplateTypes(platform::Engine::Current()->Single<platform::TemplateComponents>());
+                RegisterFighterTemplateTypes(
+                    platform::Engine::Current()->Single<platform::TemplateComponents>());
                 AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(cdnUrl);
                 manifests[i] = AssetBundles::AssetBundleManager::Initialize();
             });
@@ -99,8 +105,8 @@ public:
         std::vector<platform::TaskHandle> prepared(Count());
         for (int i = 0; i < Count(); ++i)
             rig_->With(i, [&] {
-                prepared[i] =
-                    CoroutineHub::GetInstance()->StartCoroutine(AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
+                prepared[i] = CoroutineHub::GetInstance()->StartCoroutine(
+                    AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
             });
         if (!UntilReal([&] {
                 for (auto& p : prepared)
@@ -110,7 +116,9 @@ public:
             return false;
         bool failed = false;
         for (int i = 0; i < Count(); ++i)
-            rig_->With(i, [&] { failed = failed || !AssetBundles::AssetBundleManager::FailedAssetBundles().empty(); });
+            rig_->With(i, [&] {
+                failed = failed || !AssetBundles::AssetBundleManager::FailedAssetBundles().empty();
+            });
         return !failed;
     }
     void Frames(int rounds) { rig_->StepFrames(rounds); }
@@ -137,7 +145,8 @@ public:
     int State(int i) {
         int state = -1;
         rig_->With(i, [&] {
-            if (ArenaReferee* referee = ArenaReferee::Instance()) state = static_cast<int>(referee->GameState);
+            if (ArenaReferee* referee = ArenaReferee::Instance())
+                state = static_cast<int>(referee->GameState);
         });
         return state;
     }
@@ -183,7 +192,9 @@ public:
             if (!Until([&] { return RoomName(i) == name && Started(i); })) return false;
             Frames(3);
         }
-        if (!Until([&] { return Client(creator).CurrentRoom()->PlayerCount() == static_cast<int>(engines.size()); }))
+        if (!Until([&] {
+                return Client(creator).CurrentRoom()->PlayerCount() == static_cast<int>(engines.size());
+            }))
             return false;
         Frames(3);
         return true;
