@@ -1,4 +1,6 @@
 #include "game/arena/ArenaMain.h"
+
+#include <algorithm>
 #include "game/arena/ArenaRoomQueries.h"
 
 #include "game/arena/ArenaCalls.h"
@@ -73,7 +75,8 @@ void ArenaMain::Awake() {
     SceneMessageBoxes::Register(SceneMessageBoxes::Scene::Battle, *this);
     if (auto* view = Object().GetComponent<platform::net::NetworkView>()) ArenaCalls::ConfigureView(*view);
     MultiplayerClient& client = Client();
-    if (!client.IsConnected() && !client.OfflineMode()) {
+    leadsTheMatch_ = InBattleScene();
+    if (leadsTheMatch_ && !client.IsConnected() && !client.OfflineMode()) {
         if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get("ArenaDisconnect"), nullptr);
         ToLobbyScene();
         return;
@@ -115,7 +118,14 @@ void ArenaMain::OnDestroy() {
     eventReceiver_ = 0;
 }
 
+bool ArenaMain::InBattleScene() const {
+    const platform::Scene* scene = Object().GetScene();
+    return scene && scene->Name() == RelayManager::kArenaScene;
+}
+
 void ArenaMain::Start() {
+    // A controller made outside the battle scene only registers and answers calls.
+    if (!leadsTheMatch_) return;
     MultiplayerClient& client = Client();
     const platform::net::NetPlayer& me = client.LocalPlayer();
     SetLabel(nameText, client.NickName());
@@ -166,6 +176,7 @@ void ArenaMain::OnJoinedRoom() {
         case 1:
             changingRoomState = 2;
             RestartChangingTimeOut();
+            KeepPairedTeam();
             break;
         case 2:
             // The creator: its creation was reported first.
@@ -189,6 +200,7 @@ void ArenaMain::OnCreatedRoom() {
     } else if (changingRoomState == 1) {
         changingRoomState = 2;
         RestartChangingTimeOut();
+        KeepPairedTeam();
         Client().SetRoomProperties(stage);
         Client().SetRoomVisible(false);
     }
@@ -259,6 +271,16 @@ void ArenaMain::OnMasterClientSwitched(const platform::net::NetPlayer& newMaster
         QuitLater("ArenaMasterClientQuit");
     if (state == ArenaGameState::GameStart) WipeOutCheck(-1);
     if (Client().IsMasterClient() && changingRoomState == 2) WarmUpWhenRoomComplete();
+}
+
+void ArenaMain::KeepPairedTeam() {
+    // The room manager republished the properties ("Team" 0) in the default lobby on the way here.
+    const ClientData& data = ClientData::instance();
+    const auto& pairing = data.getSignUpResultPvPRes;
+    if (!pairing || !pairing->team1UID) return;
+    const std::vector<std::string>& team1 = *pairing->team1UID;
+    if (std::find(team1.begin(), team1.end(), data.UID) != team1.end())
+        Client().SetLocalPlayerProperties(platform::Json{{"Team", 1}});
 }
 
 void ArenaMain::WarmUpWhenRoomComplete() {

@@ -274,6 +274,8 @@ private:
     static void DeclareHitOperations(platform::OperationTable& ops);
     // The room-change completion shared by the joined, member-joined, member-left and master reports.
     void WarmUpWhenRoomComplete();
+    // In the match room: "Team" 1 again for a player of the pairing's second team.
+    void KeepPairedTeam();
     // The caption in the scene's box, then QuitGame 3 s later.
     void QuitLater(const char* captionKey);
     platform::Task DelayToQuitGame(double seconds);
@@ -286,6 +288,8 @@ private:
     // Single play's computer-controlled allies of the stage.
     void SpawnAllies();
     void BossCamera(platform::SceneObject& boss, int respawnID);
+    bool InBattleScene() const;
     int eventReceiver_ = 0;
+    bool leadsTheMatch_ = false;
     platform::TaskHandle queryMatchResult_, waitiForChangingTimeOut_;
 };
