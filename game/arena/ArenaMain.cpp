@@ -322,6 +322,7 @@ void ArenaMain::DeclareOperations(platform::OperationTable& ops) {
     Bind<"Arena_SingFX">(ops, &ArenaMain::Arena_SingFX);
     Bind<"Arena_SyncSingPower">(ops, &ArenaMain::Arena_SyncSingPower);
     Bind<"Arena_StopSong">(ops, &ArenaMain::Arena_StopSong);
+    DeclareHitOperations(ops);
     ops.Add("QuitGame", static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::QuitGame));
 }
 

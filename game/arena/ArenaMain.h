@@ -11,9 +11,11 @@
 // The misspelt names (`WaitiForChangingTimeOut`, `BeHitted`) are the system's own.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "game/data/tables/StageInfoData.h"
 #include "platform/core/Math.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Component.h"
@@ -93,6 +95,27 @@ public:
 
     // Fighter names in the HUD's ally slots 1 and 2.
     std::string gameObjectName_ally1, gameObjectName_ally2;
+    // Their name labels.
+    platform::Handle<platform::UILabel> nameText_ally1, nameText_ally2;
+
+    // ---- What the referee's rules read and count
+    // The local player's "Team" (5566 for a spectator) and "Class" (4 a singer) at warm-up.
+    int myTeam = 0;
+    int myClass = 0;
+    // The stage row of a stage battle; none in player-versus-player.
+    std::optional<StageInfoData::StageInfoDataInfo> stageInfo;
+    // Progress on the stage's three star conditions.
+    int StarConditionCount1 = 0, StarConditionCount2 = 0, StarConditionCount3 = 0;
+
+    // ---- Revive offers
+    platform::Handle<platform::SceneObject> RevivePanel, RevivePanel2, RevivePanel3;
+    // Seconds left of the own offer and its deadline, and of the two ally offers; 0 when none runs.
+    float ReviveTime = 0, ReviveRealTime = 0, ReviveTime2 = 0, ReviveTime3 = 0;
+    // The own offer, when the local player's fighter falls in a stage.
+    void OpenRevivePanel();
+    // The offers of ally slots 1 and 2; nothing for a computer-controlled companion.
+    void OpenRevivePanel2();
+    void OpenRevivePanel3();
 
     // The named fighter, unless it is Down, gets the buff at level 1 or loses it; the source is not read
     // and nothing is sent.
@@ -144,6 +167,31 @@ public:
     void BeHitted(const std::string& sourceName, const std::string& targetName,
                   platform::Vector3 sourcePosition, int skillID);
 
+    // ---- Hits, buffs, shields, tips, chat and capture points (ArenaMainHits.cpp)
+    // "Arena_Chat" and "Arena_ConquestBuffPoint" to every client.
+    void Chat(const std::string& chatText);
+    void ConquestBuffPoint(const std::string& buffPointName, const std::string& targetName);
+    // One hit on this client: its effect, the referee's rules, then the target's reactions.
+    void Arena_BeHitted(std::string sourceName, std::string targetName, platform::Vector3 sourcePosition,
+                        int32_t skillID, int32_t singPower, const platform::net::MessageInfo& info);
+    // The sender's own fighter gets or loses the buff at level 1.
+    void Arena_AddBuff(int32_t buffID, const platform::net::MessageInfo& info);
+    void Arena_RemoveBuff(int32_t buffID, const platform::net::MessageInfo& info);
+    // A computer-controlled fighter's broken shield: its buffs, effect, tip and timed restore.
+    void Arena_ShieldBreak(std::string targetName, const platform::net::MessageInfo& info);
+    // Waits, then refills the shield on this client only.
+    platform::Task ShieldRestore(std::string targetName, float restoreTime);
+    void Arena_ShowTip(bool isPositive, std::string TipC, std::string TipS, const platform::net::MessageInfo& info);
+    // A buff for a group of the roster: 0 players, 1 allied and 2 enemy computer-controlled fighters
+    // (only those of NPC id npcID unless it is 0).
+    void Arena_EventBuff(uint8_t target, int32_t buffID, int32_t npcID, const platform::net::MessageInfo& info);
+    void Arena_OutOfGame(std::string targetName, const platform::net::MessageInfo& info);
+    // "nickname:text" in the room screen's chat.
+    void Arena_Chat(std::string chatText, const platform::net::MessageInfo& info);
+    void Arena_ConquestBuffPoint(std::string buffPointName, std::string targetName,
+                                 const platform::net::MessageInfo& info);
+    void Arena_RespawnBuffPoint(int32_t buffPointID, int32_t buffID, const platform::net::MessageInfo& info);
+
     // ---- Songs
     // The own singer's beat panel, inactive except while the local player sings.
     platform::Handle<Clicker> MusicGameMain;
@@ -175,6 +223,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    static void DeclareHitOperations(platform::OperationTable& ops);
     // The room-change completion shared by the joined, member-joined, member-left and master reports.
     void WarmUpWhenRoomComplete();
     // The caption in the scene's box, then QuitGame 3 s later.
