@@ -387,7 +387,9 @@ void ArenaEvent::Arena_OpenEvent(int32_t eventID, const platform::net::MessageIn
 void ArenaEvent::Arena_CloseEvent(int32_t eventID, bool activeNext, const platform::net::MessageInfo&) {
     ArenaEventData* event = FindEvent(eventID);
     if (!event) return;
-    event->isAvailability = false;
+    // Only a finish sends activeNext, and the master's finish leaves the event listening: so does the copy,
+    // or a new master would find a reopened event deaf.
+    if (!activeNext) event->isAvailability = false;
     event->isEnable = false;
     if (!activeNext || event->nextEventID <= 0) return;
     if (ArenaEventData* next = FindEvent(event->nextEventID))

@@ -69,7 +69,7 @@ public:
                                   const platform::net::MessageInfo&);
     void Arena_ActiveEvent(int32_t eventID, const platform::net::MessageInfo&);
     void Arena_OpenEvent(int32_t eventID, const platform::net::MessageInfo&);
-    // Also makes the next event listen when activeNext is set.
+    // A close (activeNext false) also stops the event listening; a finish (true) makes the next one listen.
     void Arena_CloseEvent(int32_t eventID, bool activeNext, const platform::net::MessageInfo&);
     static void DeclareOperations(platform::OperationTable& ops);
 

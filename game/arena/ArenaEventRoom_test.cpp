@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "game/arena/ArenaEvent.h"
 #include "game/arena/ArenaReferee.h"
@@ -75,8 +76,9 @@ public:
         for (int i = 0; i < 3; ++i)
             rig.With(i, [&] {
                 for (int32_t view : probes[i]->lastViewIDs) {
+                    // A fallen enemy is put away by its fighter, so the names stood up are kept here.
+                    if (!stood[i].insert(view).second) continue;
                     const std::string name = "NPC" + std::to_string(view);
-                    if (platform::Scenes().Find(name)) continue;
                     platform::SceneObject* o = platform::CreateObject(name);
                     auto* actor = o->AddComponent<ActionActor>();
                     actor->isNPC = true;
@@ -119,6 +121,7 @@ public:
     MultiplayerRig rig{3};
     bool ok = false;
     StageScriptProbe* probes[3] = {};
+    std::set<int32_t> stood[3];
 };
 
 TEST(StageScriptRoom, AScriptedStagePlaysToTheSameClearOnEveryClient) {
@@ -129,7 +132,7 @@ TEST(StageScriptRoom, AScriptedStagePlaysToTheSameClearOnEveryClient) {
     const std::vector<int32_t> wave = room.probes[0]->lastViewIDs;
     ASSERT_EQ(wave.size(), 2u);
     room.StandSpawned();
-    // The incoming tip at 2 s and the 5 s warnings.
+    // The first of the warnings every 5 s, at 1 s, and the incoming tip at 2 s.
     ASSERT_TRUE(room.AllSaw(4));
     room.ExpectMirrored(0);
 
@@ -145,16 +148,15 @@ TEST(StageScriptRoom, AScriptedStagePlaysToTheSameClearOnEveryClient) {
         for (int i = 0; i < 3; ++i)
             if (room.Seen(i).empty() || room.Seen(i).back() != "Victory") return false;
         return true;
-    }));
+    })) << ::testing::PrintToString(room.probes[0]->seen);
     room.ExpectMirrored(0);
 
     const std::vector<std::string> master = room.Seen(0);
     EXPECT_EQ(std::count(master.begin(), master.end(), "Spawn 9000001@1"), 2);
     EXPECT_EQ(std::count(master.begin(), master.end(), "Spawn 9000002@2"), 1);
     EXPECT_EQ(std::count(master.begin(), master.end(), "Tip+ TipC_1 TipS_1"), 1);
-    EXPECT_GE(std::count(master.begin(), master.end(), "Tip- TipC_2 TipS_2"), 2);
+    EXPECT_EQ(std::count(master.begin(), master.end(), "Tip- TipC_2 TipS_2"), 1);
     for (int i = 1; i < 3; ++i) EXPECT_EQ(room.Seen(i), master) << "client " << i;
-    // Every client pooled nothing (no pool here) and kept the same script.
     EXPECT_FALSE(room.Script(1).FindEvent(5)->isEnable);
     EXPECT_FALSE(room.Script(2).FindEvent(6)->isEnable);
 }

@@ -113,7 +113,7 @@ TEST(StageScriptCases, ScriptsRunTheirEventsAtTheRightGameTimes) {
          R"([{"eventID": 1, "timeType": 1, "timeValue": 60, "eventType": 7}])", "wait 61", {"60 Defeat"}},
         {"an absolute event at 0 runs at loading and never again",
          R"([{"eventID": 1, "timeType": 1, "eventType": 9, "eventParam1": 1, "eventParam2": 2}])", "wait 5",
-         {"0 Tip+ TipC_1 TipS_1"}},
+         {"0 Tip+ TipC_1 TipS_2"}},
         {"the clock stands still outside GameStart and through the boss camera",
          R"([{"eventID": 1, "timeType": 1, "timeValue": 2, "eventType": 8, "eventStringParam1": "A"},
              {"eventID": 2, "timeType": 1, "timeValue": 4, "eventType": 8, "eventStringParam1": "B"}])",
@@ -292,6 +292,13 @@ TEST_F(StageScript, RecordsReadEveryKeyWithItsDefault) {
     EXPECT_EQ(e.nextEventDelay, 1.5f);
     EXPECT_FALSE(e.isEnable);
     EXPECT_TRUE(e.isAvailability);
+}
+
+TEST_F(StageScript, TheInstanceGoesWithItsObject) {
+    EXPECT_EQ(ArenaEvent::Instance(), script);
+    platform::Scenes().Destroy(&script->Object());
+    engine->Step();
+    EXPECT_EQ(ArenaEvent::Instance(), nullptr);
 }
 
 TEST_F(StageScript, TheNPCListNamesSpawnedIdsOnceInOrderOfFirstAppearance) {
