@@ -42,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LocalDatabase::AddTable(ArenaEventScript::FileName(name), *cipher);
 
     const std::vector<int> listed = ArenaEvent::GetNPCList(name);
-    auto parsed = ArenaEventScript::Parse(text);
-    if (!parsed || text.empty()) {
+    // The script as the database hands it out (deciphering makes the text valid UTF-8).
+    const std::string served = LocalDatabase::GetTable(ArenaEventScript::FileName(name)).value_or("");
+    auto parsed = ArenaEventScript::Parse(served);
+    if (!parsed || served.empty()) {
         if (!listed.empty()) fuzz::Fail("a script that does not read lists enemies");
     } else {
         if (listed != ArenaEventScript::SpawnedNPCs(*parsed)) fuzz::Fail("the enemy list differs from the script");
