@@ -65,6 +65,7 @@ std::vector<platform::AssetPackContents> Packs() {
     std::vector<platform::AssetPackContents> packs = FighterFixture::Packs();
     for (auto& pack : packs)
         if (pack.name == "fx") pack.assets.push_back(P::Template("fx_npc_shield", "{}"));
+    packs.push_back(P::Pack("sceneobject", {}, {P::Template("BuffPoint", R"({"components": [{"type": "BuffPoint"}]})")}));
     return packs;
 }
 
@@ -218,6 +219,8 @@ protected:
         rig.StepFrames(4);
     }
 
+    void Settle() { rig.StepFrames(30); }
+
     PackContent content{Packs(), false};
     platform::testing::MultiplayerRig rig{3};
 };
@@ -231,9 +234,14 @@ TEST_F(HitRoad, OneReportedHitIsAppliedOnceAlikeOnEveryClient) {
         ArenaReferee& referee = RefereeAt(i);
         ASSERT_EQ(referee.damageLog.size(), 1u) << "client " << i;
         EXPECT_EQ(referee.damageLog[0].damage, -314) << "client " << i;
+        EXPECT_EQ(Numbers(i), (std::vector<std::string>{"314 blue", "314 white"})) << "client " << i;
+    }
+    // A stream packet of the owner sent before the hit may still replace a copy's table; the next ones
+    // carry the same values every client computed.
+    Settle();
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Status(i, kNPC, "HP"), 3000 - 314) << "client " << i;
         EXPECT_EQ(Status(i, kNPC, "Shield"), 0) << "client " << i;
-        EXPECT_EQ(Numbers(i), (std::vector<std::string>{"314 blue", "314 white"})) << "client " << i;
         ActionActor* enemy = Fighter(i, kNPC);
         EXPECT_TRUE(enemy->HasBuff(50)) << "the shield-break buff, client " << i;
         EXPECT_FALSE(enemy->NPC_ShieldFX) << "the shield effect is retired, client " << i;
@@ -245,10 +253,11 @@ TEST_F(HitRoad, OneReportedHitIsAppliedOnceAlikeOnEveryClient) {
     // The enemy strikes client 0's player: each client picks the colour for its own fighter.
     const std::string target = UserOf(0);
     Report(0, kNPC, target, 20);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Status(i, target, "HP"), 1000 - 450) << "client " << i;
+    for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Numbers(i), std::vector<std::string>{i == 0 ? "450 red" : "450 white"}) << "client " << i;
-    }
+    Settle();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Status(i, target, "HP"), 1000 - 450) << "client " << i;
     // Client 2's player heals client 0's.
     Report(2, UserOf(2), target, 30);
     const std::string expectedLog =
@@ -256,9 +265,11 @@ TEST_F(HitRoad, OneReportedHitIsAppliedOnceAlikeOnEveryClient) {
         R"("totalDamage":{")" + striker + R"(":-314,"NPC7":-450},"totalHeal":{")" + UserOf(2) +
         R"(":525},"totalBeDamaged":{"NPC7":-314,")" + target + R"(":-450},)"
         R"("totalSkillDamage":{"10":-314,"20":-450,"30":525}})";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Numbers(i), std::vector<std::string>{"525 green"}) << "client " << i;
+    Settle();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Status(i, target, "HP"), 1000) << "healing stops at the maximum, client " << i;
-        EXPECT_EQ(Numbers(i), std::vector<std::string>{"525 green"}) << "client " << i;
         EXPECT_EQ(RefereeAt(i).ReturnBattleLog(), expectedLog) << "client " << i;
         EXPECT_EQ(RefereeAt(i).GetTotalHeal(UserOf(2)), 525);
     }
@@ -337,10 +348,11 @@ TEST_F(HitRoad, ReactionsFollowTheTargetsStateAndBuffs) {
     for (int i = 0; i < 3; ++i)
         rig.With(i, [&] { Fighter(i, target)->AddBuff(50, 1); });
     Report(1, UserOf(1), target, 10);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Status(i, target, "HP"), 1000 - 525) << "client " << i;
+    for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Fighter(i, target)->CurrentActionState(), ActionActor::Idle) << "client " << i;
-    }
+    Settle();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Status(i, target, "HP"), 1000 - 525) << "client " << i;
     // Without it the target is wounded.
     for (int i = 0; i < 3; ++i)
         rig.With(i, [&] {
@@ -348,10 +360,14 @@ TEST_F(HitRoad, ReactionsFollowTheTargetsStateAndBuffs) {
             ArenaReferee::Instance()->Arena_ChangeHP(target, 525);
         });
     Report(1, UserOf(1), target, 10);
-    for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Fighter(0, target)->CurrentActionState(), ActionActor::Wound) << "on its owner";
+    EXPECT_TRUE(rig.StepUntil([&] {
+        return Fighter(1, target)->CurrentActionState() == ActionActor::Wound &&
+               Fighter(2, target)->CurrentActionState() == ActionActor::Wound;
+    })) << "and on the copies";
+    Settle();
+    for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Status(i, target, "HP"), 1000 - 525) << "client " << i;
-        EXPECT_EQ(Fighter(i, target)->CurrentActionState(), ActionActor::Wound) << "client " << i;
-    }
 }
 
 TEST_F(HitRoad, BuffTipAndChatCallsReachEveryClient) {
@@ -366,12 +382,32 @@ TEST_F(HitRoad, BuffTipAndChatCallsReachEveryClient) {
     rig.StepFrames(4);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(Fighter(i, UserOf(2))->HasBuff(50)) << "the sender's own fighter, client " << i;
+        rig.With(i, [&] { Fighter(i, UserOf(2))->RemoveBuff(50); });
         EXPECT_FALSE(Fighter(i, UserOf(1))->HasBuff(50)) << "nobody else's, client " << i;
         EXPECT_TRUE(Fighter(i, kNPC)->HasBuff(50)) << "group 2: enemy computer-controlled fighters";
         rig.With(i, [&] {
             const std::string& chat = UIGameRoom::GetInstance()->ChatTextArea->Text();
             EXPECT_NE(chat.find("P3:hi"), std::string::npos) << chat;
         });
+    }
+
+    // A capture point placed at its anchor gives its buff to the fighter named by the master's call.
+    for (int i = 0; i < 3; ++i)
+        rig.With(i, [&] { platform::CreateObject("BuffPoint1")->GetTransform().SetLocalPosition({3, 0, 3}); });
+    rig.With(0, [&] { ArenaCalls::Send<"Arena_RespawnBuffPoint">(*ArenaMain::Instance(), int32_t{1}, int32_t{50}); });
+    rig.StepFrames(4);
+    rig.With(0, [&] { ArenaMain::Instance()->ConquestBuffPoint("BuffPoint", UserOf(2)); });
+    rig.StepFrames(4);
+    for (int i = 0; i < 3; ++i) {
+        platform::SceneObject* point = nullptr;
+        rig.With(i, [&] {
+            auto& copies = PoolManager::GetInstance()->PoolingObjects["BuffPoint"];
+            if (copies.size() == 1 && copies[0]) point = &copies[0]->Object();
+        });
+        ASSERT_NE(point, nullptr) << "one pooled point, client " << i;
+        EXPECT_EQ(point->GetTransform().LocalPosition(), (platform::Vector3{3, 0, 3})) << "client " << i;
+        EXPECT_FALSE(point->ActiveSelf()) << "retired, client " << i;
+        EXPECT_TRUE(Fighter(i, UserOf(2))->HasBuff(50)) << "client " << i;
     }
 }
 
