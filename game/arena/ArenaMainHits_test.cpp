@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -7,6 +8,7 @@
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/arena/ComboManager.h"
+#include "game/arena/Radio.h"
 #include "game/arena/UIDamageText.h"
 #include "game/arena/UIGameRoom.h"
 #include "game/data/tables/BasicAdditionData.h"
@@ -144,6 +146,7 @@ protected:
             room->ChatTextArea =
                 platform::CreateObject("Chat")->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
             platform::CreateObject("Combo")->AddComponent<ComboManager>();
+            platform::CreateObject("Radio")->AddComponent<Radio>();
             auto* battle = platform::CreateObject("Arena");
             auto* view = battle->AddComponent<NetworkView>();
             view->SetViewID(ArenaMain::kSceneViewID);
@@ -245,6 +248,11 @@ TEST_F(HitRoad, OneReportedHitIsAppliedOnceAlikeOnEveryClient) {
         ActionActor* enemy = Fighter(i, kNPC);
         EXPECT_TRUE(enemy->HasBuff(50)) << "the shield-break buff, client " << i;
         EXPECT_FALSE(enemy->NPC_ShieldFX) << "the shield effect is retired, client " << i;
+        rig.With(i, [&] {
+            const auto& queue = Radio::Instance()->queue;
+            EXPECT_NE(std::find(queue.begin(), queue.end(), Radio::EventType::ENEMY_BREAK), queue.end())
+                << "an enemy's break is announced, client " << i;
+        });
     }
     EXPECT_EQ(Fighter(0, kNPC)->CurrentActionState(), ActionActor::Stun) << "the master stuns its fighter";
     rig.With(1, [&] { EXPECT_EQ(ComboManager::GetInstance()->hits, 1) << "the striker's own combo"; });
