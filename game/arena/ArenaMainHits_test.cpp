@@ -419,4 +419,28 @@ TEST_F(HitRoad, BuffTipAndChatCallsReachEveryClient) {
     }
 }
 
+TEST_F(HitRoad, APlayerOutOfTheGameIsGreyedAndTakenOutOnEveryClient) {
+    const std::string out = UserOf(2);
+    rig.With(0, [&] {
+        ArenaMain* arena = ArenaMain::Instance();
+        arena->gameObjectName_ally1 = out;
+        arena->nameText_ally1 =
+            platform::CreateObject("Ally1Name")->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
+    });
+    rig.With(2, [&] { ASSERT_TRUE(ArenaCalls::Send<"Arena_OutOfGame">(*ArenaMain::Instance(), out)); });
+    rig.StepFrames(4);
+    for (int i = 0; i < 3; ++i) {
+        ActionActor* f = Fighter(i, out);
+        EXPECT_FALSE(f->CanRevive) << "client " << i;
+        EXPECT_EQ(f->CurrentActionState(), ActionActor::Down) << "client " << i;
+        EXPECT_EQ(Status(i, out, "HP"), 0) << "client " << i;
+    }
+    rig.With(0, [&] {
+        EXPECT_NE(ArenaMain::Instance()->nameText_ally1->GetColor(), platform::Color::White()) << "greyed";
+        // A revive no longer brings it back.
+        ArenaReferee::Instance()->Arena_Revive(out, ArenaReferee::Instance()->Find(out));
+        EXPECT_EQ(Status(0, out, "HP"), 0);
+    });
+}
+
 }  // namespace
