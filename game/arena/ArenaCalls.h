@@ -134,12 +134,12 @@ template <typename T>
 constexpr bool kKindKnown = false;
 template <typename T>
 constexpr Kind KindOf();
-#define ARENA_CALL_KIND(T, K)                \
-    template <>                              \
-    constexpr bool kKindKnown<T> = true;     \
-    template <>                              \
-    constexpr Kind KindOf<T>() {             \
-        return K;                            \
+#define ARENA_CALL_KIND(T, K)            \
+    template <>                          \
+    constexpr bool kKindKnown<T> = true; \
+    template <>                          \
+    constexpr Kind KindOf<T>() {         \
+        return K;                        \
     }
 ARENA_CALL_KIND(int32_t, Int)
 ARENA_CALL_KIND(float, Float)
@@ -171,7 +171,8 @@ template <Name N, typename C, typename Method, typename... Args, size_t... I>
 void Receive(C& component, Method handler, const platform::net::RemoteCall& received, std::tuple<Args...>*,
              std::index_sequence<I...>) {
     std::tuple<std::decay_t<Args>...> values;
-    if (!received.Read(std::get<I>(values)...)) return Dropped(received, "its arguments lack the declared kinds");
+    if (!received.Read(std::get<I>(values)...))
+        return Dropped(received, "its arguments lack the declared kinds");
     if (!SenderAllowed(Declared<N>(), received)) return Dropped(received, "that sender may not send it");
     (component.*handler)(std::move(std::get<I>(values))..., received.Info());
 }
@@ -217,8 +218,8 @@ void Bind(platform::OperationTable& ops, H handler) {
     using Traits = arena_calls::HandlerOf<H>;
     constexpr size_t count = std::tuple_size_v<typename Traits::Params>;
     static_assert(count >= 1, "a battle call handler ends with const MessageInfo&");
-    arena_calls::BindImpl<N, typename Traits::Class, typename Traits::Params>(ops, handler,
-                                                                              std::make_index_sequence<count - 1>{});
+    arena_calls::BindImpl<N, typename Traits::Class, typename Traits::Params>(
+        ops, handler, std::make_index_sequence<count - 1>{});
 }
 
 // Sends the declared call N through the view on `from`'s object, to its declared target.

@@ -47,7 +47,8 @@ protected:
         rig.With(0, [&] { rig.Client(0).JoinOrCreateRoom("Battle", options); });
         ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).InRoom(); }));
         rig.With(1, [&] { rig.Client(1).JoinOrCreateRoom("Battle", options); });
-        ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(1).InRoom() && rig.Client(0).CurrentRoom()->PlayerCount() == 2; }));
+        ASSERT_TRUE(rig.StepUntil(
+            [&] { return rig.Client(1).InRoom() && rig.Client(0).CurrentRoom()->PlayerCount() == 2; }));
         // Actor 2 plays for team 1.
         rig.With(1, [&] { rig.Client(1).SetLocalPlayerProperties(platform::Json{{"Team", 1}}); });
         for (int i = 0; i < 2; ++i)
@@ -95,14 +96,16 @@ TEST_F(ArenaCallsTest, ArgumentsOfOtherKindsOrCountsAreDroppedBeforeTheHandler) 
         platform::Json args;
     };
     const Case cases[] = {
-        {"text for an integer", platform::Json::array({platform::net::ToValue("7"), platform::net::ToValue(3)})},
+        {"text for an integer",
+         platform::Json::array({platform::net::ToValue("7"), platform::net::ToValue(3)})},
         {"one argument short", platform::Json::array({platform::net::ToValue(7)})},
-        {"a float for an integer", platform::Json::array({platform::net::ToValue(7.5f), platform::net::ToValue(3)})},
+        {"a float for an integer",
+         platform::Json::array({platform::net::ToValue(7.5f), platform::net::ToValue(3)})},
     };
     for (const Case& c : cases) {
         From(1, [&](CallProbe& p) {
-            p.Object().GetComponent<platform::net::NetworkView>()->SendRpc("Arena_SyncSingPower",
-                                                                          platform::net::RpcTarget::All, c.args);
+            p.Object().GetComponent<platform::net::NetworkView>()->SendRpc(
+                "Arena_SyncSingPower", platform::net::RpcTarget::All, c.args);
         });
         EXPECT_TRUE(probes[0]->seen.empty()) << c.what;
         EXPECT_TRUE(probes[1]->seen.empty()) << c.what;

@@ -1,20 +1,23 @@
 #include "game/arena/ArenaMain.h"
 
+#include <algorithm>
+#include "game/arena/ArenaRoomQueries.h"
+
 #include "game/arena/ArenaCalls.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/arena/UIGameRoom.h"
 #include "game/data/assets/FileManager.h"
 #include "game/data/player/ClientData.h"
 #include "game/data/tables/ConfigStringData.h"
-#include "game/realtime/RelayManager.h"
-#include "game/screens/chat/ChatManager.h"
-#include "game/services/CoroutineHub.h"
-#include "game/services/MiscUtilities.h"
-#include "game/services/MusicManager.h"
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/ui/PlayerBoard.h"
 #include "game/realtime/ArenaNetwork.h"
+#include "game/realtime/RelayManager.h"
+#include "game/screens/chat/ChatManager.h"
 #include "game/services/Caption.h"
+#include "game/services/CoroutineHub.h"
+#include "game/services/MiscUtilities.h"
+#include "game/services/MusicManager.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/ui/SceneMessageBoxes.h"
 #include "game/services/ui/UIUtility.h"
@@ -29,6 +32,8 @@
 #include "platform/ui/UISlider.h"
 
 namespace {
+
+using namespace arena_room;
 struct ArenaMainSlot {
     platform::Handle<ArenaMain> instance;
 };
@@ -40,29 +45,9 @@ MultiplayerClient& Client() {
     return MultiplayerClient::Get();
 }
 
-void SetGameState(ArenaGameState state) {
-    if (ArenaReferee* referee = ArenaReferee::Instance()) referee->GameState = state;
-}
-
-ArenaGameState GameState() {
-    ArenaReferee* referee = ArenaReferee::Instance();
-    return referee ? referee->GameState : ArenaGameState::Waiting;
-}
-
-int PlayerInt(const platform::net::NetPlayer& player, const char* key) {
-    int32_t value = 0;
-    player.TryGetProperty(key, value);
-    return value;
-}
-
-int MemberCount() {
-    const platform::net::Room* room = Client().CurrentRoom();
-    return room ? room->PlayerCount() : 0;
-}
-
 // The referee's wipe-out verdict, leaving out the given actor (-1 none).
 void WipeOutCheck(int ignoreID) {
-    platform::Log::Info("Wipe-out check without " + std::to_string(ignoreID));
+    if (ArenaReferee* referee = ArenaReferee::Instance()) referee->Arena_DeathmatchWinOrLose(ignoreID);
 }
 
 void ToLobbyScene() {
@@ -90,7 +75,8 @@ void ArenaMain::Awake() {
     SceneMessageBoxes::Register(SceneMessageBoxes::Scene::Battle, *this);
     if (auto* view = Object().GetComponent<platform::net::NetworkView>()) ArenaCalls::ConfigureView(*view);
     MultiplayerClient& client = Client();
-    if (!client.IsConnected() && !client.OfflineMode()) {
+    leadsTheMatch_ = InBattleScene();
+    if (leadsTheMatch_ && !client.IsConnected() && !client.OfflineMode()) {
         if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get("ArenaDisconnect"), nullptr);
         ToLobbyScene();
         return;
@@ -132,11 +118,18 @@ void ArenaMain::OnDestroy() {
     eventReceiver_ = 0;
 }
 
+bool ArenaMain::InBattleScene() const {
+    const platform::Scene* scene = Object().GetScene();
+    return scene && scene->Name() == RelayManager::kArenaScene;
+}
+
 void ArenaMain::Start() {
+    // A controller made outside the battle scene only registers and answers calls.
+    if (!leadsTheMatch_) return;
     MultiplayerClient& client = Client();
     const platform::net::NetPlayer& me = client.LocalPlayer();
     SetLabel(nameText, client.NickName());
-    SetLabel(rankText, Caption::Get("RankTitle_" + std::to_string(PlayerInt(me, "RankLevel"))));
+    SetLabel(rankText, Caption::Get("RankTitle_" + std::to_string(MemberInt(me, "RankLevel"))));
     SetLabel(hpText, "");
     SetLabel(spText, "");
     SetSlider(hpSlider, 0);
@@ -155,7 +148,8 @@ void ArenaMain::Start() {
         if (platform::SceneObject* panel = gameRoomPanel.Get()) panel->SetActive(true);
         if (UIGameRoom* room = UIGameRoom::GetInstance()) {
             const platform::net::Room* current = client.CurrentRoom();
-            SetLabel(room->Marquee_, Caption::Get("ArenaReadyTip", {current ? current->Name() : std::string()}));
+            SetLabel(room->Marquee_,
+                     Caption::Get("ArenaReadyTip", {current ? current->Name() : std::string()}));
         }
         AddRoomChat("玩家 " + client.NickName() + " 加入了。");
         RefreshUIGameRoomPlayer();
@@ -182,6 +176,7 @@ void ArenaMain::OnJoinedRoom() {
         case 1:
             changingRoomState = 2;
             RestartChangingTimeOut();
+            KeepPairedTeam();
             break;
         case 2:
             // The creator: its creation was reported first.
@@ -205,6 +200,7 @@ void ArenaMain::OnCreatedRoom() {
     } else if (changingRoomState == 1) {
         changingRoomState = 2;
         RestartChangingTimeOut();
+        KeepPairedTeam();
         Client().SetRoomProperties(stage);
         Client().SetRoomVisible(false);
     }
@@ -247,7 +243,7 @@ void ArenaMain::OnPlayerLeftRoom(const platform::net::NetPlayer& player) {
     if (changingRoomState == 1 || changingRoomState == 3) return;
     const ArenaGameState state = GameState();
     if (state == ArenaGameState::GameStart) {
-        if (PlayerInt(player, "Team") == PlayerInt(Client().LocalPlayer(), "Team"))
+        if (MemberInt(player, "Team") == MemberInt(Client().LocalPlayer(), "Team"))
             if (MsgBoxPanel* box = msgBoxPanel.Get())
                 UIUtility::TipNegative(Caption::Get("TipC_21"), Caption::Get("TipS_21"),
                                        box->Object().GetTransform().Parent());
@@ -273,9 +269,18 @@ void ArenaMain::OnMasterClientSwitched(const platform::net::NetPlayer& newMaster
     if (RelayManager::stageType() == StageType::Stage && state != ArenaGameState::Result &&
         state != ArenaGameState::ReturnLobby)
         QuitLater("ArenaMasterClientQuit");
-    if (state == ArenaGameState::GameStart)
-        WipeOutCheck(-1);
+    if (state == ArenaGameState::GameStart) WipeOutCheck(-1);
     if (Client().IsMasterClient() && changingRoomState == 2) WarmUpWhenRoomComplete();
+}
+
+void ArenaMain::KeepPairedTeam() {
+    // The room manager republished the properties ("Team" 0) in the default lobby on the way here.
+    const ClientData& data = ClientData::instance();
+    const auto& pairing = data.getSignUpResultPvPRes;
+    if (!pairing || !pairing->team1UID) return;
+    const std::vector<std::string>& team1 = *pairing->team1UID;
+    if (std::find(team1.begin(), team1.end(), data.UID) != team1.end())
+        Client().SetLocalPlayerProperties(platform::Json{{"Team", 1}});
 }
 
 void ArenaMain::WarmUpWhenRoomComplete() {
@@ -303,7 +308,9 @@ void ArenaMain::OnEventCallback(const platform::net::EventData& event) {
 
 void ArenaMain::UpdateRelayParam() {
     if (RelayManager* relay = RelayManager::GetInstance()) relay->SetPlayerInfo();
-    Client().RaiseEvent(kEventPlayerChanged, platform::Json(), platform::net::EventTarget::All, true);
+    ArenaReferee* referee = ArenaReferee::Instance();
+    Client().RaiseEvent(kEventPlayerChanged, platform::Json(),
+                        referee ? referee->ToAllPlayerOption : platform::net::EventTarget::All, true);
 }
 
 void ArenaMain::QuitLater(const char* captionKey) {
@@ -322,17 +329,20 @@ void ArenaMain::DeclareOperations(platform::OperationTable& ops) {
     Bind<"Arena_SingFX">(ops, &ArenaMain::Arena_SingFX);
     Bind<"Arena_SyncSingPower">(ops, &ArenaMain::Arena_SyncSingPower);
     Bind<"Arena_StopSong">(ops, &ArenaMain::Arena_StopSong);
+    Bind<"Arena_SignUpMatchResult">(ops, &ArenaMain::Arena_SignUpMatchResult);
+    Bind<"Arena_SignUpMatchCancel">(ops, &ArenaMain::Arena_SignUpMatchCancel);
+    Bind<"Arena_WaitiForChangingTimeOut">(ops, &ArenaMain::Arena_WaitiForChangingTimeOut);
+    Bind<"Arena_GameWarmUp">(ops, &ArenaMain::Arena_GameWarmUp);
+    Bind<"Arena_SpawnPlayer">(ops, &ArenaMain::Arena_SpawnPlayer);
+    Bind<"Arena_SpawnNPC">(ops, &ArenaMain::Arena_SpawnNPC);
+    Bind<"Arena_SpawnSceneObject">(ops, &ArenaMain::Arena_SpawnSceneObject);
+    Bind<"Arena_BeReady">(ops, &ArenaMain::Arena_BeReady);
+    Bind<"Arena_GameStart">(ops, &ArenaMain::Arena_GameStart);
+    ops.Add("SendEnterBattle",
+            static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::SendEnterBattle));
+    ops.Add("CancelMatch", static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::CancelMatch));
     DeclareHitOperations(ops);
     ops.Add("QuitGame", static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::QuitGame));
-}
-
-void ArenaMain::Arena_SignUpMatchStart(std::string pvpTeamUID, const platform::net::MessageInfo&) {
-    platform::Log::Info("Sign Up Match Start !");
-    ClientData& data = ClientData::instance();
-    if (!data.signUpPVPRes) data.signUpPVPRes.emplace();
-    data.signUpPVPRes->pvpTeamUID = pvpTeamUID;
-    if (MsgBoxPanel* box = msgBoxPanel.Get())
-        box->Show("", Caption::Get("ArenaWaitingForMatch"), nullptr, nullptr, nullptr);
 }
 
 void ArenaMain::UpdateShowOrNot(bool showEnemyName, bool showEnemyHP, bool showAllyName, bool showAllyNPCHP) {

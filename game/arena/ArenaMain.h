@@ -11,6 +11,7 @@
 // The misspelt names (`WaitiForChangingTimeOut`, `BeHitted`) are the system's own.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/multiplayer/NetworkBehaviour.h"
 
 namespace platform {
+class CameraRig;
 class Scene;
 class UILabel;
 class UISlider;
@@ -37,6 +39,8 @@ struct MessageInfo;
 
 class ActionActor;
 class Clicker;
+class FollowTargetFixed;
+struct ServerResponseObject;
 class MsgBoxPanel;
 class StageRewardPanel;
 class StageAnalyticsPanel;
@@ -73,6 +77,11 @@ public:
 
     // The local player's fighter once spawned.
     platform::Handle<platform::SceneObject> myGameObject;
+    // The camera rig that follows the own fighter, and the anchor that follows it.
+    platform::Handle<platform::CameraRig> TPCameraController;
+    platform::Handle<FollowTargetFixed> followTargetFixed;
+    // The ally slots' name and rank labels; a slot's parent object is shown when the slot is filled.
+    platform::Handle<platform::UILabel> rankText_ally1, rankText_ally2;
     // "Arena_BeReady" calls received since the last warm-up; whether the countdown task started.
     int BeReadyPlayerNum = 0;
     bool isReadyToGo = false;
@@ -137,11 +146,30 @@ public:
     // ---- The match flow's operations, each completed in its own source file.
     // The room screen's start: a member toggles its readiness, the master client starts the match.
     void RequestGameStart();
-    // The master client's ranked sign-up, and any member's cancellation of it.
+    // The master client's ranked sign-up and its reply; the pairing poll (one request in flight, the next
+    // 1 s after each reply) and its reply; any member's cancellation (the second form for the waiting box's
+    // button) and its reply.
     void SignUpMatch();
+    void OnSignUpMatch();
+    platform::Task QueryMatchResult();
+    void OnQueryMatchResult(const std::shared_ptr<ServerResponseObject>& reply);
     void CancelMatch();
-    // The master client asks the game server to enter the stage; the warm-up follows its reply.
+    void CancelMatch(platform::SceneObject* pressed);
+    void OnCancelMatch(const std::shared_ptr<ServerResponseObject>& reply);
+    // The room change's time-out: "arenaChangingRoomTimeOut" seconds of real time, then every frame on the
+    // master client while the match room is incomplete.
+    platform::Task WaitiForChangingTimeOut();
+    // The ranked exit report, then the way back.
+    void SendExitPVP();
+    // After a ranked match: back to the waiting room, or out when there is none.
+    void BackToWaitingRoom();
+    // The master client asks the game server to enter the stage; the warm-up follows its reply. The
+    // second form is the retry button's (the object is not read).
     void SendEnterBattle();
+    void SendEnterBattle(platform::SceneObject* pressed);
+    void OnEnterBattle(const std::shared_ptr<ServerResponseObject>& reply);
+    // Tells every client that this one has entered the battle (the room screen's go-sequence ends so).
+    void BeReady();
     // The countdown after every member reported ready; sends "Arena_GameStart" on the master client.
     platform::Task ReadyToGo();
     // The room screen's three player slots, and their ready marks.
@@ -159,8 +187,9 @@ public:
     void OnPlayerLeftRoom(const platform::net::NetPlayer& player) override;
     void OnMasterClientSwitched(const platform::net::NetPlayer& newMaster) override;
     void OnEventCallback(const platform::net::EventData& event);
-    // The room-change time-out task, stopped and started anew.
+    // The room-change time-out task, stopped and started anew, or stopped.
     void RestartChangingTimeOut();
+    void StopChangingTimeOut();
 
     // Tells every client of a skill hit ("Arena_BeHitted", song power 0), unless the target is missing or
     // down, appearing or being knocked about.
@@ -213,8 +242,27 @@ public:
     // The local player's team gets its stage music back.
     void Arena_StopSong(int32_t team, const platform::net::MessageInfo& info);
 
+    // ---- Warm-up, spawning and the start (every client)
+    void Arena_GameWarmUp(const platform::net::MessageInfo& info);
+    // Another member's fighter; a view id that is not the sender's, or a map that does not parse, spawns
+    // nothing.
+    void Arena_SpawnPlayer(int32_t newViewID, std::string statusJson,
+                           const platform::net::MessageInfo& info);
+    void Arena_SpawnNPC(int32_t newNPCID, int32_t newRespawnID, int32_t newViewID,
+                        const platform::net::MessageInfo& info);
+    void Arena_SpawnSceneObject(std::string objectPrefabName, const platform::net::MessageInfo& info);
+    void Arena_BeReady(const platform::net::MessageInfo& info);
+    void Arena_GameStart(const platform::net::MessageInfo& info);
+    // A battle fighter from an avatar map on the view id, initialised; null when the map builds nothing.
+    platform::SceneObject* SpawnPlayer(int viewID, const std::string& avatarMap);
+
+    // ---- Ranked matchmaking (every client)
     // The master client's ranked sign-up was accepted: every member keeps the team's id and waits.
     void Arena_SignUpMatchStart(std::string pvpTeamUID, const platform::net::MessageInfo& info);
+    void Arena_SignUpMatchResult(std::string roomUID, std::vector<std::string> team0UID,
+                                 std::vector<std::string> team1UID, const platform::net::MessageInfo& info);
+    void Arena_SignUpMatchCancel(const platform::net::MessageInfo& info);
+    void Arena_WaitiForChangingTimeOut(const platform::net::MessageInfo& info);
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
@@ -226,9 +274,22 @@ private:
     static void DeclareHitOperations(platform::OperationTable& ops);
     // The room-change completion shared by the joined, member-joined, member-left and master reports.
     void WarmUpWhenRoomComplete();
+    // In the match room: "Team" 1 again for a player of the pairing's second team.
+    void KeepPairedTeam();
     // The caption in the scene's box, then QuitGame 3 s later.
     void QuitLater(const char* captionKey);
     platform::Task DelayToQuitGame(double seconds);
     void AddRoomChat(const std::string& line);
+    void PlaceOwnFighter(platform::SceneObject& fighter, const std::string& anchorName);
+    // Ally slot 1 or 2: the fighter name, the name label and, when given, the rank label.
+    void FillAllySlot(int slot, const std::string& fighterName, const std::string& name,
+                      const std::string* rank);
+    void FillAllySlotsFromMembers(bool withRank);
+    // Single play's computer-controlled allies of the stage.
+    void SpawnAllies();
+    void BossCamera(platform::SceneObject& boss, int respawnID);
+    bool InBattleScene() const;
     int eventReceiver_ = 0;
+    bool leadsTheMatch_ = false;
+    platform::TaskHandle queryMatchResult_, waitiForChangingTimeOut_;
 };

@@ -1,15 +1,12 @@
 // The battle controller's room screen slots: who fills the three slots, and their ready marks.
 #include "game/arena/ArenaMain.h"
+#include "game/arena/ArenaRoomQueries.h"
 #include "game/arena/UIGameRoom.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 
 namespace {
 
-int Int(const platform::net::NetPlayer& player, const char* key) {
-    int32_t value = 0;
-    player.TryGetProperty(key, value);
-    return value;
-}
+using namespace arena_room;
 
 bool Ready(const platform::net::NetPlayer& player) {
     bool ready = false;
@@ -20,9 +17,10 @@ bool Ready(const platform::net::NetPlayer& player) {
 void Fill(UIGameRoom& room, int slot, const platform::net::NetPlayer& p) {
     std::string weapon;
     p.TryGetProperty("Weapon", weapon);
-    room.AddPlayer(slot, p.ActorNumber(), Int(p, "Gender"), p.NickName(), Int(p, "Level"), Int(p, "Hat"),
-                   Int(p, "Cloth"), Int(p, "Hands"), Int(p, "Boots"), Int(p, "Leggings"), Int(p, "Class"), weapon,
-                   Int(p, "Eyes"), Int(p, "Hair"), Int(p, "HairColor"), Ready(p));
+    room.AddPlayer(slot, p.ActorNumber(), MemberInt(p, "Gender"), p.NickName(), MemberInt(p, "Level"),
+                   MemberInt(p, "Hat"), MemberInt(p, "Cloth"), MemberInt(p, "Hands"), MemberInt(p, "Boots"),
+                   MemberInt(p, "Leggings"), MemberInt(p, "Class"), weapon, MemberInt(p, "Eyes"),
+                   MemberInt(p, "Hair"), MemberInt(p, "HairColor"), Ready(p));
 }
 
 }  // namespace
@@ -37,12 +35,12 @@ void ArenaMain::RefreshUIGameRoomPlayer() {
     if (!current) return;
     const platform::net::NetPlayer& me = client.LocalPlayer();
     // A spectator sees team 0.
-    const int listed = Int(me, "Team") == 1 ? 1 : 0;
+    const int listed = MemberInt(me, "Team") == 1 ? 1 : 0;
     int next = 0;
-    if (Int(me, "Team") == listed) Fill(*room, next++, me);
+    if (MemberInt(me, "Team") == listed) Fill(*room, next++, me);
     for (const auto& member : current->Players()) {
         if (next > 2) break;
-        if (member->ActorNumber() == me.ActorNumber() || Int(*member, "Team") != listed) continue;
+        if (member->ActorNumber() == me.ActorNumber() || MemberInt(*member, "Team") != listed) continue;
         Fill(*room, next++, *member);
     }
 }
@@ -52,5 +50,6 @@ void ArenaMain::RefreshUIGameRoomPlayerReady() {
     const platform::net::Room* current = platform::net::MultiplayerClient::Get().CurrentRoom();
     if (!room || !current) return;
     for (const auto& member : current->Players())
-        room->PlayerReady(member->ActorNumber(), Int(*member, "Gender"), Int(*member, "Class"), Ready(*member));
+        room->PlayerReady(member->ActorNumber(), MemberInt(*member, "Gender"), MemberInt(*member, "Class"),
+                          Ready(*member));
 }

@@ -5,12 +5,20 @@
 #include <string>
 
 #include "game/arena/ArenaCalls.h"
+#include "game/arena/ArenaEvent.h"
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/arena/UIGameRoom.h"
+#include "game/screens/quest/StageRewardPanel.h"
+#include "game/screens/result/PVPResultPanel.h"
+#include "game/screens/result/StageAnalyticsPanel.h"
+#include "game/services/PoolManager.h"
+#include "game/services/fx/FollowTargetFixed.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/ui/UITemplates.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/CameraRig.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -67,6 +75,14 @@ void BuildRoomScreen(platform::SceneManager& scenes, platform::SceneObject* pane
     }
 }
 
+// A closed window of the scene.
+template <typename W>
+platform::Handle<W> Window(platform::SceneManager& scenes, platform::SceneObject* parent, const char* name) {
+    platform::SceneObject* object = scenes.CreateObject(name, parent);
+    object->SetActive(false);
+    return object->AddComponent<W>()->template HandleOf<W>();
+}
+
 }  // namespace
 
 void ArenaMain::BuildScene(platform::Scene&) {
@@ -83,13 +99,41 @@ void ArenaMain::BuildScene(platform::Scene&) {
     BuildRoomScreen(scenes, roomPanel, *room);
     platform::SceneObject* hud = scenes.CreateObject("FighterHUD", roomObject);
 
+    scenes.CreateObject("PoolManager")->AddComponent<PoolManager>();
+
     platform::SceneObject* controller = scenes.CreateObject("ArenaMain");
     auto* view = controller->AddComponent<platform::net::NetworkView>();
     view->SetViewID(kSceneViewID);
     ArenaCalls::ConfigureView(*view);
     controller->AddComponent<ArenaReferee>();
+    controller->AddComponent<ArenaEvent>();
     auto* arena = controller->AddComponent<ArenaMain>();
     arena->gameRoomPanel = roomPanel->GetHandle();
+    for (int slot = 1; slot <= 2; ++slot) {
+        platform::SceneObject* ally = scenes.CreateObject("Ally" + std::to_string(slot), hud);
+        ally->SetActive(false);
+        (slot == 1 ? arena->nameText_ally1 : arena->nameText_ally2) = Label(scenes, ally, "NameText");
+        (slot == 1 ? arena->rankText_ally1 : arena->rankText_ally2) = Label(scenes, ally, "RankText");
+    }
+    arena->FighterHUD = hud->GetHandle();
+    room->BattlePage = scenes.CreateObject("BattlePage", roomObject)->GetHandle();
+    room->GameRoomPage = roomPanel->GetHandle();
+    room->DirectorPage = Mark(scenes, roomObject, "DirectorPage");
+    room->DoorPage = Mark(scenes, roomObject, "DoorPage");
+    arena->stageRewardPanel = Window<StageRewardPanel>(scenes, root, "StageRewardPanel");
+    arena->stageAnalyticsPanel = Window<StageAnalyticsPanel>(scenes, root, "StageAnalyticsPanel");
+    arena->pvpResultPanel = Window<PVPResultPanel>(scenes, root, "PVPResultPanel");
+
+    // The camera that follows the own fighter once it is spawned, and its anchor.
+    platform::SceneObject* camera = scenes.CreateObject("Main Camera");
+    camera->SetTag(platform::Camera::kMainCameraTag);
+    camera->AddComponent<platform::Camera>();
+    auto* rig = camera->AddComponent<platform::CameraRig>();
+    rig->SetEnabled(false);
+    arena->TPCameraController = rig->HandleOf<platform::CameraRig>();
+    arena->followTargetFixed = scenes.CreateObject("FollowTargetFixed")
+                                   ->AddComponent<FollowTargetFixed>()
+                                   ->HandleOf<FollowTargetFixed>();
     arena->nameText = Label(scenes, hud, "NameText");
     arena->rankText = Label(scenes, hud, "RankText");
     arena->hpText = Label(scenes, hud, "HPText");

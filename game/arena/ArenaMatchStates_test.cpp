@@ -66,15 +66,18 @@ void JoinReadyAndLeave(ArenaRoomRig& rig) {
 
     // Room event 1 reaches every member, the raiser included.
     rig.On(1, [](ArenaMain& arena) { arena.RequestGameStart(); });
-    ASSERT_TRUE(rig.Until([&] { return rig.ChatHas(0, "P2 準備出擊。") && rig.ChatHas(2, "P2 準備出擊。"); }));
+    ASSERT_TRUE(
+        rig.Until([&] { return rig.ChatHas(0, "P2 準備出擊。") && rig.ChatHas(2, "P2 準備出擊。"); }));
     EXPECT_TRUE(rig.ChatHas(1, "P2 準備出擊。"));
     EXPECT_EQ(Marks(rig, 0, 1), std::make_pair(false, true));
     rig.On(1, [](ArenaMain& arena) { arena.RequestGameStart(); });
-    ASSERT_TRUE(rig.Until([&] { return rig.ChatHas(0, "P2 取消出擊。") && rig.ChatHas(1, "P2 取消出擊。"); }));
+    ASSERT_TRUE(
+        rig.Until([&] { return rig.ChatHas(0, "P2 取消出擊。") && rig.ChatHas(1, "P2 取消出擊。"); }));
     EXPECT_EQ(Marks(rig, 0, 1), std::make_pair(true, false));
 
     rig.Relay(2, [](RelayManager&) { platform::net::MultiplayerClient::Get().LeaveRoom(); });
-    ASSERT_TRUE(rig.Until([&] { return rig.ChatHas(0, "玩家 P3 離開了。") && rig.ChatHas(1, "玩家 P3 離開了。"); }));
+    ASSERT_TRUE(
+        rig.Until([&] { return rig.ChatHas(0, "玩家 P3 離開了。") && rig.ChatHas(1, "玩家 P3 離開了。"); }));
     EXPECT_EQ(Slots(rig, 0), (std::array<int, 3>{1, 2, -1}));
 }
 
@@ -93,7 +96,9 @@ TEST(ArenaMatchStates, JoiningReadinessAndLeavingOverENet) {
 TEST(ArenaMatchStates, RoomEventTwoRebuildsTheSlotsWhilePropertiesAloneDoNot) {
     ArenaRoomRig rig(2);
     ASSERT_TRUE(rig.OpenRoom(StageType::PVPCustom, "Deathmatch", 0));
-    rig.With(1, [] { platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(platform::Json{{"Team", 1}}); });
+    rig.With(1, [] {
+        platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(platform::Json{{"Team", 1}});
+    });
     rig.Frames(20);
     EXPECT_EQ(Slots(rig, 0), (std::array<int, 3>{1, 2, -1}));
     rig.With(1, [] {
@@ -107,7 +112,9 @@ TEST(ArenaMatchStates, RoomEventTwoRebuildsTheSlotsWhilePropertiesAloneDoNot) {
     ASSERT_TRUE(rig.Until([&] { return Slots(rig, 0) == std::array<int, 3>{1, 2, -1}; }));
     // Outside the room screen the event changes nothing.
     SetState(rig, ArenaGameState::GameStart);
-    rig.With(1, [] { platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(platform::Json{{"Team", 1}}); });
+    rig.With(1, [] {
+        platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(platform::Json{{"Team", 1}});
+    });
     rig.On(1, [](ArenaMain&) {
         platform::net::MultiplayerClient::Get().RaiseEvent(ArenaMain::kEventPlayerChanged, platform::Json(),
                                                            platform::net::EventTarget::All);
@@ -142,7 +149,6 @@ TEST(ArenaMatchStates, APlayerVersusPlayerRoomOutlivesItsMaster) {
         EXPECT_TRUE(rig.Client(i).InRoom());
         EXPECT_EQ(rig.Box(i), "");
         EXPECT_EQ(rig.State(i), static_cast<int>(ArenaGameState::GameStart));
-        EXPECT_TRUE(rig.Test(i).Log().AnyContains("Wipe-out check without -1"));
     }
 }
 

@@ -1,5 +1,8 @@
 #include "game/arena/UIGameRoom.h"
 
+#include "game/arena/ArenaMain.h"
+#include "game/arena/SyncPanel.h"
+
 #include <vector>
 
 #include "game/fighters/ActionActor.h"
@@ -106,4 +109,29 @@ void UIGameRoom::PlayerReady(int id, int, int, bool Ready) {
 int UIGameRoom::SlotActor(int pos) const {
     if (pos < 0 || pos > 2) return -1;
     return std::array<int, 3>{Player1ID, Player2ID, Player3ID}[pos];
+}
+
+void UIGameRoom::Go() {
+    StartCoroutine(_Go());
+}
+
+platform::Task UIGameRoom::_Go() {
+    co_await platform::WaitForSeconds{0.01};
+    const bool offline = platform::net::MultiplayerClient::Get().OfflineMode();
+    if (!offline) {
+        SetActive(DoorPage, true);
+        co_await platform::WaitForSeconds{0.5};
+    }
+    ArenaMain* arena = ArenaMain::Instance();
+    const bool spectator = arena && arena->myTeam == 5566;
+    SetActive(BattlePage, !spectator);
+    SetActive(DirectorPage, spectator);
+    SyncPanel::Show(-1);
+    if (!offline) {
+        SetActive(GameRoomPage, false);
+        co_await platform::WaitForSeconds{0.1};
+        co_await platform::WaitForSeconds{1.1};
+        SetActive(DoorPage, false);
+    }
+    if (ArenaMain* ready = ArenaMain::Instance()) ready->BeReady();
 }

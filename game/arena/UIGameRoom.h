@@ -13,6 +13,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Task.h"
 
 class ActionActor;
 namespace platform {
@@ -30,8 +31,9 @@ public:
     // The five skill buttons, slots Q … T.
     platform::Handle<SkillIcon> SkillIconQ, SkillIconW, SkillIconE, SkillIconR, SkillIconT;
     static constexpr auto CopyMembers() {
-        return platform::CopyRemapped(&UIGameRoom::BattlePage, &UIGameRoom::SkillIconQ, &UIGameRoom::SkillIconW,
-                                      &UIGameRoom::SkillIconE, &UIGameRoom::SkillIconR, &UIGameRoom::SkillIconT);
+        return platform::CopyRemapped(&UIGameRoom::BattlePage, &UIGameRoom::SkillIconQ,
+                                      &UIGameRoom::SkillIconW, &UIGameRoom::SkillIconE,
+                                      &UIGameRoom::SkillIconR, &UIGameRoom::SkillIconT);
     }
 
     // Binds the skill buttons to the own fighter.
@@ -57,6 +59,14 @@ public:
     // The actor number in slot `pos`, -1 when empty or out of range.
     int SlotActor(int pos) const;
 
+    // The pages: the waiting room, the fighting HUD, the spectator's HUD and the door over the change.
+    platform::Handle<platform::SceneObject> GameRoomPage, DirectorPage, DoorPage;
+    // The change from room to battle; it ends by reporting the local player ready to the controller.
+    void Go();
+
 protected:
     void Awake() override;
+
+private:
+    platform::Task _Go();
 };

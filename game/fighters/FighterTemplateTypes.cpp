@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/arena/BuffPoint.h"
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/AuraVolume.h"
 #include "game/fighters/DamageVolume.h"
@@ -14,6 +15,7 @@
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/fighters/avatar/Weapon.h"
 #include "game/fighters/ui/PlayerBoard.h"
+#include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/services/VoiceProfile.h"
 #include "game/services/fx/CameraPath.h"
@@ -116,6 +118,7 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
     AuraVolume::RegisterTemplateType(types);
     RegisterPhysicsTypes(types);
     PlayerBoard::RegisterTemplateType(types);
+    BuffPoint::RegisterTemplateType(types);
     types.Register("VoiceProfile", AddVoiceProfile);
     types.Register("CharacterMover", AddCharacterMover);
     types.Register("NetworkView",
@@ -138,6 +141,13 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
                        auto* network = object.AddComponent<ArenaPlayerNetwork>();
                        if (auto* view = object.GetComponent<platform::net::NetworkView>())
                            view->AddObserved(network);
+                       return platform::Success();
+                   });
+    // Computer-controlled fighters' network component; its Init makes it the view's stream.
+    types.Register("ArenaNPCNetwork",
+                   [](platform::SceneObject& object, const platform::Json&,
+                      const platform::AssetResolver&) -> platform::Status {
+                       object.AddComponent<ArenaNPCNetwork>();
                        return platform::Success();
                    });
 }
