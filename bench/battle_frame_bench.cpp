@@ -17,17 +17,17 @@
 #include "game/arena/ArenaEvent.h"
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
-#include "game/data/tables/LocalDatabase.h"
-#include "game/server/BuildSettings.h"
-#include "game/server/DeEncode.h"
 #include "game/data/tables/BuffData.h"
 #include "game/data/tables/DamageVolumeData.h"
+#include "game/data/tables/LocalDatabase.h"
 #include "game/data/tables/SkillComponentData.h"
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/ai/AIData.h"
 #include "game/fighters/ai/ActionAI.h"
 #include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
+#include "game/server/BuildSettings.h"
+#include "game/server/DeEncode.h"
 #include "game/services/PoolManager.h"
 #include "game/testing/FighterFixture.h"
 #include "platform/engine/Collider.h"
@@ -163,8 +163,9 @@ void BattleFrame(benchmark::State& state) {
     ArenaReferee* referee = battle->AddComponent<TimedReferee>();
     ArenaEvent* script = battle->AddComponent<TimedEvent>();
     const BuildSettings& settings = BuildSettings::Current();
-    LocalDatabase::AddTable(ArenaEventScript::FileName("Bench"),
-                            DeEncode::EncryptString(kScript, settings.localDataKey, settings.localDataIV).value());
+    LocalDatabase::AddTable(
+        ArenaEventScript::FileName("Bench"),
+        DeEncode::EncryptString(kScript, settings.localDataKey, settings.localDataIV).value());
     script->Init("Bench");
     auto* pool = platform::CreateObject("Pool")->AddComponent<PoolManager>();
     // Hit volumes are given a life of 0.8 s: without the battle's hit reactions nothing would give back a
@@ -229,7 +230,8 @@ void BattleFrame(benchmark::State& state) {
     state.counters["attacking"] = static_cast<double>(attacking) / frames;
     state.counters["hitVolumes"] = static_cast<double>(volumes) / frames;
     // The clock and the script: their share of the frames' time and their allocations per frame.
-    const double measured = std::chrono::duration<double>(std::chrono::steady_clock::now() - measuredFrom).count();
+    const double measured =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - measuredFrom).count();
     state.counters["clock%"] = 100.0 * clockCost.seconds / measured;
     state.counters["script%"] = 100.0 * scriptCost.seconds / measured;
     state.counters["clockAllocs/frame"] = static_cast<double>(clockCost.allocations) / frames;

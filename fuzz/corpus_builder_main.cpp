@@ -290,14 +290,16 @@ void CipherSeeds(Corpus& corpus, const BuildSettings& settings) {
 
 // Stage scripts: [name byte][text], from the script fixtures.
 void StageScriptSeeds(Corpus& corpus, const fs::path& source) {
-    for (const fs::path folder : {source / "tests/fixtures/stage_scripts", source / "tests/fixtures/masterdata/QuestData/Script"})
+    for (const fs::path folder :
+         {source / "tests/fixtures/stage_scripts", source / "tests/fixtures/masterdata/QuestData/Script"})
         for (const auto& entry : fs::directory_iterator(folder)) {
             if (entry.path().filename() == "NPC.json") continue;
             auto text = Must(platform::files::ReadText(entry.path()), "stage script");
             corpus.Add("stage_script", std::string(1, '\0') + text);
         }
-    corpus.Add("stage_script", std::string(1, '\1') + "[{\"eventID\": 1, \"timeType\": 1, \"timeValue\": 900, "
-                                                    "\"eventType\": 6}, {\"eventID\": 2147483647}]");
+    corpus.Add("stage_script", std::string(1, '\1') +
+                                   "[{\"eventID\": 1, \"timeType\": 1, \"timeValue\": 900, "
+                                   "\"eventType\": 6}, {\"eventID\": 2147483647}]");
     corpus.Add("stage_script", std::string(1, '\2') + "[{\"eventID\": 1, \"timeType\": 300}]");
 }
 

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parsed || served.empty()) {
         if (!listed.empty()) fuzz::Fail("a script that does not read lists enemies");
     } else {
-        if (listed != ArenaEventScript::SpawnedNPCs(*parsed)) fuzz::Fail("the enemy list differs from the script");
+        if (listed != ArenaEventScript::SpawnedNPCs(*parsed))
+            fuzz::Fail("the enemy list differs from the script");
         for (size_t i = 0; i < listed.size(); ++i)
             if (std::count(listed.begin(), listed.end(), listed[i]) != 1) fuzz::Fail("an enemy listed twice");
     }

@@ -83,8 +83,10 @@ void ArenaEvent::Preload() {
     // Summed per NPC id, in order of first appearance, so every client pools alike.
     std::vector<std::pair<int32_t, int64_t>> counts;
     for (const ArenaEventData& e : eventList) {
-        if (e.eventType != ArenaEventCode::RESPAWN_NPC && e.eventType != ArenaEventCode::PRELOAD_NPC) continue;
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == e.eventParam1; });
+        if (e.eventType != ArenaEventCode::RESPAWN_NPC && e.eventType != ArenaEventCode::PRELOAD_NPC)
+            continue;
+        auto it = std::find_if(counts.begin(), counts.end(),
+                               [&](const auto& c) { return c.first == e.eventParam1; });
         if (it == counts.end())
             counts.emplace_back(e.eventParam1, e.eventParam2);
         else
@@ -121,7 +123,8 @@ void ArenaEvent::RegisterAbsoluteEvents() {
         const int32_t lastID = eventList.back().eventID;
         if (lastID >= kFirstWarningID) {
             if (lastID == std::numeric_limits<int32_t>::max()) {
-                platform::Log::Error("Stage script " + eventName + ": no id left for the warning before event " +
+                platform::Log::Error("Stage script " + eventName +
+                                     ": no id left for the warning before event " +
                                      std::to_string(eventList[i].eventID));
                 continue;
             }
@@ -151,7 +154,8 @@ void ArenaEvent::Update() {
     }
     for (size_t k = 0; k < absoluteEventIndex.size(); ++k) {
         const size_t pos = absoluteEventIndex[k];
-        if (pos < eventList.size() && gameTime >= eventList[pos].timeValue) GoEvent(eventList[pos].eventID, true);
+        if (pos < eventList.size() && gameTime >= eventList[pos].timeValue)
+            GoEvent(eventList[pos].eventID, true);
     }
     // Entries queued while walking are reached in this same frame.
     for (size_t k = 0; k < eventQueueTime.size();) {
@@ -236,7 +240,8 @@ void ArenaEvent::Effect(const ArenaEventData& event) {
             break;
         case ArenaEventCode::KILL_NPC: {
             auto counter = eventNumberSaved.find(event.eventID);
-            if (counter != eventNumberSaved.end() && counter->second > 0) ActiveEvent(event.eventParam2, true);
+            if (counter != eventNumberSaved.end() && counter->second > 0)
+                ActiveEvent(event.eventParam2, true);
             break;
         }
         case ArenaEventCode::ACTIVE_EVENT:
@@ -297,7 +302,8 @@ void ArenaEvent::RespawnNPC(const ArenaEventData& event) {
             const int32_t candidates[] = {event.eventParam3, event.eventParam4};
             point = candidates[platform::Engine::Require().Random().Range(0, 2)];
         }
-        ArenaCalls::Send<"Arena_SpawnNPC">(*this, int32_t{event.eventParam1}, int32_t{point}, int32_t{viewID});
+        ArenaCalls::Send<"Arena_SpawnNPC">(*this, int32_t{event.eventParam1}, int32_t{point},
+                                           int32_t{viewID});
     }
 }
 
@@ -339,7 +345,8 @@ void ArenaEvent::NPCDead(int NPCID) {
     if (!IsMaster()) return;
     for (size_t i = 0; i < eventList.size(); ++i) {
         const ArenaEventData& e = eventList[i];
-        if (e.isEnable && e.isAvailability && e.eventType == ArenaEventCode::KILL_NPC && e.eventParam1 == NPCID)
+        if (e.isEnable && e.isAvailability && e.eventType == ArenaEventCode::KILL_NPC &&
+            e.eventParam1 == NPCID)
             GoEvent(e.eventID, true);
     }
     if (ArenaReferee* referee = ArenaReferee::Instance())
@@ -351,7 +358,8 @@ void ArenaEvent::NPCDead(int NPCID) {
         }
     for (size_t i = 0; i < eventList.size(); ++i) {
         const ArenaEventData& e = eventList[i];
-        if (e.isEnable && e.isAvailability && e.eventType == ArenaEventCode::NO_ENEMY) GoEvent(e.eventID, true);
+        if (e.isEnable && e.isAvailability && e.eventType == ArenaEventCode::NO_ENEMY)
+            GoEvent(e.eventID, true);
     }
 }
 

@@ -108,7 +108,8 @@ public:
             const ArenaEvent& s = Script(i);
             ASSERT_EQ(s.eventList.size(), m.eventList.size());
             for (size_t k = 0; k < m.eventList.size(); ++k) {
-                EXPECT_EQ(s.eventList[k].isEnable, m.eventList[k].isEnable) << "event " << m.eventList[k].eventID;
+                EXPECT_EQ(s.eventList[k].isEnable, m.eventList[k].isEnable)
+                    << "event " << m.eventList[k].eventID;
                 EXPECT_EQ(s.eventList[k].isAvailability, m.eventList[k].isAvailability)
                     << "event " << m.eventList[k].eventID;
             }
@@ -156,7 +157,8 @@ TEST(StageScriptRoom, AScriptedStagePlaysToTheSameClearOnEveryClient) {
     EXPECT_EQ(std::count(master.begin(), master.end(), "Spawn 9000002@2"), 1);
     EXPECT_EQ(std::count(master.begin(), master.end(), "Tip+ TipC_1 TipS_1"), 1);
     EXPECT_EQ(std::count(master.begin(), master.end(), "Tip- TipC_2 TipS_2"), 1);
-    for (int i = 1; i < 3; ++i) EXPECT_EQ(room.Seen(i), master) << "client " << i;
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(room.Seen(i), master) << "client " << i;
     EXPECT_FALSE(room.Script(1).FindEvent(5)->isEnable);
     EXPECT_FALSE(room.Script(2).FindEvent(6)->isEnable);
 }
@@ -169,9 +171,8 @@ TEST(StageScriptRoom, ANewMasterOfAPlayerVersusPlayerRoomCarriesOnFromTheMirrore
     room.ExpectMirrored(0);
     room.rig.Client(0).LeaveRoom();
     ASSERT_TRUE(room.rig.StepUntil([&] { return room.rig.Client(1).IsMasterClient(); }));
-    ASSERT_TRUE(room.rig.StepUntil([&] {
-        return !room.Seen(2).empty() && room.Seen(2).back() == "Defeat";
-    }, 60 * 60));
+    ASSERT_TRUE(room.rig.StepUntil([&] { return !room.Seen(2).empty() && room.Seen(2).back() == "Defeat"; },
+                                   60 * 60));
     room.ExpectMirrored(1);
 
     // Every 5 s from 1 s to 26 s, once each, then the failure at 30 s; nothing ran twice at the hand-over.

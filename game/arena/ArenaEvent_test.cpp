@@ -11,9 +11,9 @@
 #include "game/arena/ArenaReferee.h"
 #include "game/data/tables/NPCData.h"
 #include "game/fighters/ActionActor.h"
+#include "game/realtime/ArenaNPCNetwork.h"
 #include "game/services/PoolManager.h"
 #include "game/testing/FighterPacks.h"
-#include "game/realtime/ArenaNPCNetwork.h"
 #include "game/testing/StageScriptProbe.h"
 #include "platform/core/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -107,35 +107,43 @@ struct ScriptCase {
 TEST(StageScriptCases, ScriptsRunTheirEventsAtTheRightGameTimes) {
     const ScriptCase cases[] = {
         {"a timed clear gets a warning 60 s before it",
-         R"([{"eventID": 1, "timeType": 1, "timeValue": 600, "eventType": 6}])", "wait 601",
+         R"([{"eventID": 1, "timeType": 1, "timeValue": 600, "eventType": 6}])",
+         "wait 601",
          {"540 Tip+ TipC_13 TipS_13", "600 Victory"}},
         {"a timed failure at 60 s gets none",
-         R"([{"eventID": 1, "timeType": 1, "timeValue": 60, "eventType": 7}])", "wait 61", {"60 Defeat"}},
+         R"([{"eventID": 1, "timeType": 1, "timeValue": 60, "eventType": 7}])",
+         "wait 61",
+         {"60 Defeat"}},
         {"an absolute event at 0 runs at loading and never again",
-         R"([{"eventID": 1, "timeType": 1, "eventType": 9, "eventParam1": 1, "eventParam2": 2}])", "wait 5",
+         R"([{"eventID": 1, "timeType": 1, "eventType": 9, "eventParam1": 1, "eventParam2": 2}])",
+         "wait 5",
          {"0 Tip+ TipC_1 TipS_2"}},
         {"the clock stands still outside GameStart and through the boss camera",
          R"([{"eventID": 1, "timeType": 1, "timeValue": 2, "eventType": 8, "eventStringParam1": "A"},
              {"eventID": 2, "timeType": 1, "timeValue": 4, "eventType": 8, "eventStringParam1": "B"}])",
-         "state 0 wait 5 state 2 wait 2 state 3 wait 10 state 2 wait 2", {"2 Scene A", "4 Scene B"}},
+         "state 0 wait 5 state 2 wait 2 state 3 wait 10 state 2 wait 2",
+         {"2 Scene A", "4 Scene B"}},
         {"an activated relative event waits its own time; one of time 0 runs at once",
          R"([{"eventID": 9, "timeType": 1, "timeValue": 2, "eventType": 3, "eventParam1": 2, "eventParam2": 3},
              {"eventID": 2, "timeValue": 5, "eventType": 9, "eventParam1": 2, "eventParam2": 2},
              {"eventID": 3, "eventType": 10, "eventParam1": 3, "eventParam2": 3}])",
-         "wait 10", {"2 Tip- TipC_3 TipS_3", "7 Tip+ TipC_2 TipS_2"}},
+         "wait 10",
+         {"2 Tip- TipC_3 TipS_3", "7 Tip+ TipC_2 TipS_2"}},
         {"two loops 10 s apart, then the chain",
          R"([{"eventID": 9, "timeType": 1, "timeValue": 1, "eventType": 3, "eventParam1": 1},
              {"eventID": 1, "eventType": 8, "eventStringParam1": "Gate", "eventLoopNum": 2,
               "eventLoopDelay": 10, "nextEventID": 2},
              {"eventID": 2, "eventType": 9, "eventParam1": 5, "eventParam2": 5}])",
-         "wait 40", {"1 Scene Gate", "11 Scene Gate", "21 Scene Gate", "21 Tip+ TipC_5 TipS_5"}},
+         "wait 40",
+         {"1 Scene Gate", "11 Scene Gate", "21 Scene Gate", "21 Tip+ TipC_5 TipS_5"}},
         {"closing an endless loop stops it and it never chains",
          R"([{"eventID": 9, "timeType": 1, "timeValue": 1, "eventType": 3, "eventParam1": 1},
              {"eventID": 1, "eventType": 12, "eventParam2": 8, "eventLoopNum": 255, "eventLoopDelay": 10,
               "nextEventID": 2},
              {"eventID": 4, "timeType": 1, "timeValue": 25, "eventType": 5, "eventParam1": 1},
              {"eventID": 2, "eventType": 9}])",
-         "wait 60", {"1 Buff 0 8 0", "11 Buff 0 8 0", "21 Buff 0 8 0"}},
+         "wait 60",
+         {"1 Buff 0 8 0", "11 Buff 0 8 0", "21 Buff 0 8 0"}},
         {"kills count up to the loop number; the second parameter acts from the second kill on",
          R"([{"eventID": 1, "eventType": 2, "eventParam1": 7, "eventParam2": 3, "eventLoopNum": 4,
               "isAvailability": true, "nextEventID": 2},
@@ -149,39 +157,47 @@ TEST(StageScriptCases, ScriptsRunTheirEventsAtTheRightGameTimes) {
               "nextEventID": 2},
              {"eventID": 3, "eventType": 9},
              {"eventID": 2, "eventType": 10, "eventParam1": 2, "eventParam2": 2}])",
-         "wait 1 kill 7 kill 7", {"1 Tip- TipC_2 TipS_2"}},
+         "wait 1 kill 7 kill 7",
+         {"1 Tip- TipC_2 TipS_2"}},
         {"a kill event that does not listen ignores kills",
          R"([{"eventID": 1, "eventType": 2, "eventParam1": 7, "nextEventID": 2},
              {"eventID": 2, "eventType": 9}])",
-         "wait 1 kill 7", {}},
+         "wait 1 kill 7",
+         {}},
         {"no enemy: only once the last enemy is down, whatever allies stand",
          R"([{"eventID": 1, "eventType": 11, "isAvailability": true, "nextEventID": 2},
              {"eventID": 2, "eventType": 6}])",
-         "wait 1 kill 9 wait 1 wipe", {"2 Victory"}},
+         "wait 1 kill 9 wait 1 wipe",
+         {"2 Victory"}},
         {"a chain with a delay makes the next event wait that delay, not its own time",
          R"([{"eventID": 9, "timeType": 1, "timeValue": 1, "eventType": 8, "eventStringParam1": "A",
               "nextEventID": 2, "nextEventDelay": 3},
              {"eventID": 2, "timeValue": 10, "eventType": 8, "eventStringParam1": "B"}])",
-         "wait 20", {"1 Scene A", "4 Scene B"}},
+         "wait 20",
+         {"1 Scene A", "4 Scene B"}},
         {"a chain without a delay runs the next event after its own time",
          R"([{"eventID": 9, "timeType": 1, "timeValue": 1, "eventType": 8, "eventStringParam1": "A",
               "nextEventID": 2},
              {"eventID": 2, "timeValue": 10, "eventType": 8, "eventStringParam1": "B"}])",
-         "wait 20", {"1 Scene A", "11 Scene B"}},
+         "wait 20",
+         {"1 Scene A", "11 Scene B"}},
         {"a disabled absolute event runs in the first frame after it is opened",
          R"([{"eventID": 1, "timeType": 1, "timeValue": 2, "eventType": 8, "eventStringParam1": "A",
               "isEnable": false},
              {"eventID": 2, "timeType": 1, "timeValue": 5, "eventType": 4, "eventParam1": 1}])",
-         "wait 10", {"5.5 Scene A"}},
+         "wait 10",
+         {"5.5 Scene A"}},
         {"an event of another time type is never scheduled and never delayed",
          R"([{"eventID": 9, "timeType": 1, "timeValue": 1, "eventType": 3, "eventParam1": 1},
              {"eventID": 1, "timeType": 2, "timeValue": 30, "eventType": 8, "eventStringParam1": "A"}])",
-         "wait 40", {"1 Scene A"}},
+         "wait 40",
+         {"1 Scene A"}},
         {"spawns at one point, as many as counted; a count of 0 spawns nothing",
          R"([{"eventID": 1, "timeType": 1, "timeValue": 1, "eventType": 1, "eventParam1": 9000001,
               "eventParam2": 2, "eventParam3": 4},
              {"eventID": 2, "timeType": 1, "timeValue": 1, "eventType": 1, "eventParam1": 9000002}])",
-         "wait 2", {"1 Spawn 9000001@4", "1 Spawn 9000001@4"}},
+         "wait 2",
+         {"1 Spawn 9000001@4", "1 Spawn 9000001@4"}},
     };
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +235,8 @@ TEST_F(StageScript, RunCountersTimersAndWarningIdsFollowTheScript) {
 
 TEST_F(StageScript, NamingAMissingEventWarnsAndSkipsTheStep) {
     platform::LogCapture log;
-    Load(R"([{"eventID": 1, "timeType": 1, "timeValue": 1, "eventType": 3, "eventParam1": 77, "eventParam2": -3,
+    Load(
+        R"([{"eventID": 1, "timeType": 1, "timeValue": 1, "eventType": 3, "eventParam1": 77, "eventParam2": -3,
               "eventParam3": 2},
              {"eventID": 2, "eventType": 8, "eventStringParam1": "A"}])");
     Play("wait 2");
@@ -248,12 +265,12 @@ TEST_F(StageScript, AnEventThatRunsItselfFromItsOwnEffectStopsOnce) {
 
 TEST(StageScriptCases, AMissingEmptyOrMalformedScriptLeavesNoEventsAndTheBattleGoesOn) {
     const char* texts[] = {
-        "",                                         // missing or empty
-        "{\"eventID\": 1}",                         // not a list
-        "[{\"eventID\": 1, \"timeType\": 300}]",    // a byte out of range
-        "[{\"eventID\": \"one\"}]",                 // a value of the wrong kind
-        "[{\"eventID\": 1}, 5]",                    // a record that is no object
-        "[{\"eventID\": 1, ",                       // cut short
+        "",                                       // missing or empty
+        "{\"eventID\": 1}",                       // not a list
+        "[{\"eventID\": 1, \"timeType\": 300}]",  // a byte out of range
+        "[{\"eventID\": \"one\"}]",               // a value of the wrong kind
+        "[{\"eventID\": 1}, 5]",                  // a record that is no object
+        "[{\"eventID\": 1, ",                     // cut short
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -302,18 +319,21 @@ TEST_F(StageScript, TheInstanceGoesWithItsObject) {
 }
 
 TEST_F(StageScript, TheNPCListNamesSpawnedIdsOnceInOrderOfFirstAppearance) {
-    StageScriptProbe::Serve("list", R"([{"eventType": 1, "eventParam1": 30}, {"eventType": 1000, "eventParam1": 10},
+    StageScriptProbe::Serve("list",
+                            R"([{"eventType": 1, "eventParam1": 30}, {"eventType": 1000, "eventParam1": 10},
         {"eventType": 1, "eventParam1": 20}, {"eventType": 1, "eventParam1": 30}, {"eventType": 2, "eventParam1": 40}])");
     EXPECT_EQ(ArenaEvent::GetNPCList("list"), (std::vector<int>{30, 20}));
     EXPECT_TRUE(ArenaEvent::GetNPCList("absent").empty());
 }
 
 TEST_F(StageScript, ASpawnAmongThreePointsChoosesEachAlike) {
-    Load(R"([{"eventID": 1, "timeType": 1, "timeValue": 1, "eventType": 1, "eventParam1": 5, "eventParam2": 300,
+    Load(
+        R"([{"eventID": 1, "timeType": 1, "timeValue": 1, "eventType": 1, "eventParam1": 5, "eventParam2": 300,
               "eventParam3": 4, "eventParam5": 6}])");
     Play("wait 1");
     std::map<std::string, int> counts;
-    for (const std::string& s : probe->seen) ++counts[s];
+    for (const std::string& s : probe->seen)
+        ++counts[s];
     ASSERT_EQ(counts.size(), 3u);
     for (const char* point : {"1 Spawn 5@4", "1 Spawn 5@0", "1 Spawn 5@6"}) {
         EXPECT_GT(counts[point], 70) << point;
@@ -326,8 +346,8 @@ TEST_F(StageScript, ASpawnAmongThreePointsChoosesEachAlike) {
 }
 
 TEST(StageScriptPreload, EverySpawnableNPCIsPooledInactiveBySummedCounts) {
-    FighterPacks packs({FighterPacks::Pack("npc", {}, {FighterPacks::Template("MOB_Slime", "{}"),
-                                                        FighterPacks::Template("MOB_Dragon", "{}")})});
+    FighterPacks packs({FighterPacks::Pack(
+        "npc", {}, {FighterPacks::Template("MOB_Slime", "{}"), FighterPacks::Template("MOB_Dragon", "{}")})});
     ASSERT_EQ(packs.error, "");
     ASSERT_TRUE(NPCData::GetInstance().SetNPCDataInfo(StageScriptProbe::Fixture("NPC.json")));
     auto* pool = platform::CreateObject("Pool")->AddComponent<PoolManager>();

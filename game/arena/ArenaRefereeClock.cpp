@@ -22,7 +22,8 @@ constexpr int kSingerClass = 4;
 constexpr float kSongChargePerSecond = 10;
 
 int Clamped(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool IsSpectator() {
