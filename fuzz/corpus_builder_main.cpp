@@ -290,7 +290,7 @@ void CipherSeeds(Corpus& corpus, const BuildSettings& settings) {
 
 // Stage scripts: [name byte][text], from the script fixtures.
 void StageScriptSeeds(Corpus& corpus, const fs::path& source) {
-    for (const fs::path folder :
+    for (const fs::path& folder :
          {source / "tests/fixtures/stage_scripts", source / "tests/fixtures/masterdata/QuestData/Script"})
         for (const auto& entry : fs::directory_iterator(folder)) {
             if (entry.path().filename() == "NPC.json") continue;
