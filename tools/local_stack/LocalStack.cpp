@@ -69,8 +69,12 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
     auto realtime = RealtimeServer::Start({.host = options.host, .port = options.realtimePort});
     if (!realtime) return Failure::Failure(realtime.error());
     stack->realtime_ = std::move(realtime).value();
+    auto chat = ChatServerHost::Start({.host = options.host, .port = options.chatPort});
+    if (!chat) return Failure::Failure(chat.error());
+    stack->chat_ = std::move(chat).value();
     stack->game_->WithWorld([&](GameWorld& world) {
         world.Part<AccountWorld>().clientInfo.RelayRealtimeAppID = options.realtimeAppId;
+        world.Part<AccountWorld>().clientInfo.RelayChatAppID = options.chatAppId;
     });
     return stack;
 }

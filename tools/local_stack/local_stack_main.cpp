@@ -1,7 +1,7 @@
 // The client's outside world on one machine in one program: the stand-in game server (port 12326 unless
 // told otherwise, where the client's preset looks), the content server with the fixture master data
-// and asset packs, and the realtime multiplayer service (UDP port 5055, where the client looks by
-// default). Runs until SIGINT or SIGTERM.
+// and asset packs, the realtime multiplayer service (UDP port 5055, where the client looks by
+// default) and the chat service (UDP port 5056, likewise). Runs until SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,10 +16,11 @@
 namespace {
 
 void PrintUsage() {
-    std::cout << "usage: local_stack [--port N] [--host ADDRESS] [--fixtures DIR] [--work DIR]\n"
+    std::cout << "usage: local_stack [--port N] [--chat-port N] [--host ADDRESS] [--fixtures DIR] [--work DIR]\n"
                  "  --port N        the game server's port (default 12326)\n"
                  "  --host ADDRESS  address both servers answer on (default 127.0.0.1)\n"
                  "  --fixtures DIR  holds masterdata/ and packs/ (default tests/fixtures)\n"
+                 "  --chat-port N   the chat service's UDP port (default 5056; 0: any free port)\n"
                  "  --work DIR      where the built archive and packs go and the accounts are kept across\n"
                  "                  restarts (default: local_stack-work in the system's temporary folder)\n"
                  "Stops on SIGINT or SIGTERM.\n";
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     LocalStack::Options options;
     options.gameServerPort = 12326;
     options.realtimePort = 5055;
+    options.chatPort = 5056;
     options.fixtures = "tests/fixtures";
     std::filesystem::path work;
     for (int i = 1; i < argc; ++i) {
@@ -50,6 +52,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--port") {
             if (!ParsePort(next(), options.gameServerPort)) {
                 std::cerr << "local_stack: --port needs a number from 1 to 65535\n";
+                return 2;
+            }
+        } else if (arg == "--chat-port") {
+            std::string text = next();
+            if (text == "0")
+                options.chatPort = 0;
+            else if (!ParsePort(text, options.chatPort)) {
+                std::cerr << "local_stack: --chat-port needs a number from 0 to 65535\n";
                 return 2;
             }
         } else if (arg == "--host") {
@@ -93,11 +103,13 @@ int main(int argc, char** argv) {
                       << work.string() << ")\n"
                       << "content server at " << (*stack)->Content().FileUrl() << " (files in "
                       << (*stack)->Content().Files().Root().string() << ")\n"
-                      << "realtime service on " << (*stack)->RealtimeAddress() << std::endl;
+                      << "realtime service on " << (*stack)->RealtimeAddress() << "\n"
+                      << "chat service on " << (*stack)->ChatAddress() << std::endl;
             int received = 0;
             sigwait(&stopSignals, &received);
             (*stack)->Game().Stop();
             (*stack)->Realtime().Stop();
+            (*stack)->Chat().Stop();
         }
     }
     return status;
