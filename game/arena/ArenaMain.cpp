@@ -1,24 +1,82 @@
 #include "game/arena/ArenaMain.h"
 
+#include "game/arena/ArenaCalls.h"
 #include "game/arena/ArenaReferee.h"
+#include "game/arena/UIGameRoom.h"
+#include "game/data/assets/FileManager.h"
 #include "game/data/player/ClientData.h"
+#include "game/data/tables/ConfigStringData.h"
+#include "game/realtime/RelayManager.h"
+#include "game/screens/chat/ChatManager.h"
+#include "game/services/CoroutineHub.h"
+#include "game/services/MiscUtilities.h"
+#include "game/services/MusicManager.h"
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/ui/PlayerBoard.h"
 #include "game/realtime/ArenaNetwork.h"
 #include "game/services/Caption.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/ui/SceneMessageBoxes.h"
+#include "game/services/ui/UIUtility.h"
 #include "platform/core/Log.h"
+#include "platform/engine/DistortionAndBloom.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetworkView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UISlider.h"
 
 namespace {
 struct ArenaMainSlot {
     platform::Handle<ArenaMain> instance;
 };
+
+using platform::net::MultiplayerClient;
+using StageType = RelayManager::StageType;
+
+MultiplayerClient& Client() {
+    return MultiplayerClient::Get();
+}
+
+void SetGameState(ArenaGameState state) {
+    if (ArenaReferee* referee = ArenaReferee::Instance()) referee->GameState = state;
+}
+
+ArenaGameState GameState() {
+    ArenaReferee* referee = ArenaReferee::Instance();
+    return referee ? referee->GameState : ArenaGameState::Waiting;
+}
+
+int PlayerInt(const platform::net::NetPlayer& player, const char* key) {
+    int32_t value = 0;
+    player.TryGetProperty(key, value);
+    return value;
+}
+
+int MemberCount() {
+    const platform::net::Room* room = Client().CurrentRoom();
+    return room ? room->PlayerCount() : 0;
+}
+
+// The referee's wipe-out verdict, leaving out the given actor (-1 none).
+void WipeOutCheck(int ignoreID) {
+    platform::Log::Info("Wipe-out check without " + std::to_string(ignoreID));
+}
+
+void ToLobbyScene() {
+    if (CoroutineHub* hub = CoroutineHub::GetInstance()) hub->StartCoroutine(MiscUtilities::GoLobbyScene());
+}
+
+void SetLabel(const platform::Handle<platform::UILabel>& label, const std::string& text) {
+    if (platform::UILabel* l = label.Get()) l->SetText(text);
+}
+
+void SetSlider(const platform::Handle<platform::UISlider>& slider, float value) {
+    if (platform::UISlider* s = slider.Get()) s->SetValue(value);
+}
+
 }  // namespace
 
 ArenaMain* ArenaMain::Instance() {
@@ -30,21 +88,244 @@ ArenaMain* ArenaMain::Instance() {
 void ArenaMain::Awake() {
     platform::Engine::Require().Single<ArenaMainSlot>().instance = HandleOf<ArenaMain>();
     SceneMessageBoxes::Register(SceneMessageBoxes::Scene::Battle, *this);
-    // Only the room's master client signs the room up.
-    if (auto* view = Object().GetComponent<platform::net::NetworkView>())
-        view->AddMasterOnly("Arena_SignUpMatchStart");
+    if (auto* view = Object().GetComponent<platform::net::NetworkView>()) ArenaCalls::ConfigureView(*view);
+    MultiplayerClient& client = Client();
+    if (!client.IsConnected() && !client.OfflineMode()) {
+        if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get("ArenaDisconnect"), nullptr);
+        ToLobbyScene();
+        return;
+    }
+    const platform::net::Room* room = client.CurrentRoom();
+    int32_t kind = 0;
+    if (room && room->TryGetProperty("StageType", kind)) {
+        RelayManager::stageType() = static_cast<StageType>(kind);
+        switch (RelayManager::stageType()) {
+            case StageType::Stage:
+            case StageType::WaitingRoom:
+            case StageType::PVP:
+            case StageType::PVPCustom: {
+                std::string area;
+                int32_t stage = 0;
+                room->TryGetProperty("StageArea", area);
+                room->TryGetProperty("StageID", stage);
+                RelayManager::stageArea() = area;
+                RelayManager::stageID() = stage;
+                break;
+            }
+            default:
+                break;
+        }
+    } else {
+        // A test room.
+        RelayManager::stageType() = StageType::Stage;
+        RelayManager::stageArea() = "5566";
+        RelayManager::stageID() = 1;
+    }
+    platform::Handle<ArenaMain> self = HandleOf<ArenaMain>();
+    eventReceiver_ = client.AddEventReceiver([self](const platform::net::EventData& event) {
+        if (ArenaMain* arena = self.Get(); arena && !arena->IsDestroyed()) arena->OnEventCallback(event);
+    });
+}
+
+void ArenaMain::OnDestroy() {
+    if (eventReceiver_ != 0) Client().RemoveEventReceiver(eventReceiver_);
+    eventReceiver_ = 0;
+}
+
+void ArenaMain::Start() {
+    MultiplayerClient& client = Client();
+    const platform::net::NetPlayer& me = client.LocalPlayer();
+    SetLabel(nameText, client.NickName());
+    SetLabel(rankText, Caption::Get("RankTitle_" + std::to_string(PlayerInt(me, "RankLevel"))));
+    SetLabel(hpText, "");
+    SetLabel(spText, "");
+    SetSlider(hpSlider, 0);
+    SetSlider(spSlider, 0);
+    SetGameState(ArenaGameState::Waiting);
+    if (client.OfflineMode()) {
+        RequestGameStart();
+    } else {
+        MusicManager::setLoop(true);
+        MusicManager::setVolume(
+            static_cast<float>(ClientData::instance().SystemSetting().Volumn_Background) / 100.0f, 0);
+        const platform::Scene* active = platform::Scenes().GetActiveScene();
+        const std::string bgm =
+            ConfigStringData::GetInstance().GetConfig("BGM_" + (active ? active->Name() : std::string()));
+        if (platform::AudioClipPtr clip = FileManager::LoadBGM(bgm)) MusicManager::play(clip, 0, 0);
+        if (platform::SceneObject* panel = gameRoomPanel.Get()) panel->SetActive(true);
+        if (UIGameRoom* room = UIGameRoom::GetInstance()) {
+            const platform::net::Room* current = client.CurrentRoom();
+            SetLabel(room->Marquee_, Caption::Get("ArenaReadyTip", {current ? current->Name() : std::string()}));
+        }
+        AddRoomChat("玩家 " + client.NickName() + " 加入了。");
+        RefreshUIGameRoomPlayer();
+    }
+    if (platform::DistortionAndBloom::Current())
+        platform::DistortionAndBloom::SetGraphicLevel(ClientData::instance().SystemSetting().graphicQuality);
+    ChatManager::GetInstance()->SetOnlineStatus(ChatManager::kStatusPlaying);
+}
+
+void ArenaMain::AddRoomChat(const std::string& line) {
+    if (UIGameRoom* room = UIGameRoom::GetInstance()) room->AddChat(line);
+}
+
+// ---- The realtime client's reports
+
+void ArenaMain::OnJoinedRoom() {
+    platform::Log::Info("ArenaMain : OnJoinedRoom");
+    switch (changingRoomState) {
+        case 3:
+            changingRoomState = 0;
+            UpdateRelayParam();
+            platform::Scenes().LoadScene(RelayManager::kArenaScene);
+            break;
+        case 1:
+            changingRoomState = 2;
+            RestartChangingTimeOut();
+            break;
+        case 2:
+            // The creator: its creation was reported first.
+            if (changingRoomPeople == 1) {
+                changingRoomState = 0;
+                ArenaCalls::Send<"Arena_GameWarmUp">(*this);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void ArenaMain::OnCreatedRoom() {
+    platform::Log::Info("ArenaMain : OnCreatedRoom");
+    const platform::Json stage{{"StageType", static_cast<int>(RelayManager::stageType())},
+                               {"StageArea", RelayManager::stageArea()},
+                               {"StageID", RelayManager::stageID()}};
+    if (changingRoomState == 3) {
+        Client().SetRoomProperties(stage);
+    } else if (changingRoomState == 1) {
+        changingRoomState = 2;
+        RestartChangingTimeOut();
+        Client().SetRoomProperties(stage);
+        Client().SetRoomVisible(false);
+    }
+}
+
+void ArenaMain::OnLeftRoom() {
+    platform::Log::Info("ArenaMain : OnLeftRoom");
+    if (changingRoomState == 1 || changingRoomState == 3) return;
+    QuitLater("ArenaMasterClientQuit");
+}
+
+void ArenaMain::OnDisconnected(platform::net::DisconnectCause) {
+    platform::Log::Info("ArenaMain : OnDisconnected");
+    SetGameState(ArenaGameState::ReturnLobby);
+    if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get("ArenaDisconnect"), nullptr);
+    ToLobbyScene();
+}
+
+void ArenaMain::OnFailedToConnect(int code) {
+    platform::Log::Info("ArenaMain : OnFailedToConnect " + std::to_string(code));
+    if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get("ArenaDisconnect"), nullptr);
+    ToLobbyScene();
+}
+
+void ArenaMain::OnConnectedToMaster() {
+    platform::Log::Info("ArenaMain : OnConnectedToMaster");
+    Client().JoinLobby({RelayManager::kDefaultLobby, platform::net::LobbyType::Default});
+}
+
+void ArenaMain::OnPlayerEnteredRoom(const platform::net::NetPlayer& player) {
+    platform::Log::Info("ArenaMain : OnPlayerEnteredRoom " + player.NickName());
+    if (changingRoomState == 1 || changingRoomState == 3) return;
+    AddRoomChat("玩家 " + player.NickName() + " 加入了。");
+    RefreshUIGameRoomPlayer();
+    if (Client().IsMasterClient() && changingRoomState == 2) WarmUpWhenRoomComplete();
+}
+
+void ArenaMain::OnPlayerLeftRoom(const platform::net::NetPlayer& player) {
+    platform::Log::Info("ArenaMain : OnPlayerLeftRoom " + player.NickName());
+    if (changingRoomState == 1 || changingRoomState == 3) return;
+    const ArenaGameState state = GameState();
+    if (state == ArenaGameState::GameStart) {
+        if (PlayerInt(player, "Team") == PlayerInt(Client().LocalPlayer(), "Team"))
+            if (MsgBoxPanel* box = msgBoxPanel.Get())
+                UIUtility::TipNegative(Caption::Get("TipC_21"), Caption::Get("TipS_21"),
+                                       box->Object().GetTransform().Parent());
+        WipeOutCheck(player.ActorNumber());
+        return;
+    }
+    if (state == ArenaGameState::Waiting || state == ArenaGameState::MatchMaking) {
+        AddRoomChat("玩家 " + player.NickName() + " 離開了。");
+        RefreshUIGameRoomPlayer();
+    }
+    if (state == ArenaGameState::MatchMaking) CancelMatch();
+    if (state == ArenaGameState::Ready && BeReadyPlayerNum >= MemberCount() && !isReadyToGo)
+        StartCoroutine(ReadyToGo());
+    if (Client().IsMasterClient() && changingRoomState == 2) {
+        changingRoomPeople -= 1;
+        WarmUpWhenRoomComplete();
+    }
+}
+
+void ArenaMain::OnMasterClientSwitched(const platform::net::NetPlayer& newMaster) {
+    platform::Log::Info("ArenaMain : OnMasterClientSwitched " + newMaster.NickName());
+    const ArenaGameState state = GameState();
+    if (RelayManager::stageType() == StageType::Stage && state != ArenaGameState::Result &&
+        state != ArenaGameState::ReturnLobby)
+        QuitLater("ArenaMasterClientQuit");
+    if (state == ArenaGameState::GameStart)
+        WipeOutCheck(-1);
+    if (Client().IsMasterClient() && changingRoomState == 2) WarmUpWhenRoomComplete();
+}
+
+void ArenaMain::WarmUpWhenRoomComplete() {
+    if (MemberCount() < changingRoomPeople) return;
+    // Set first, so the warm-up goes out once whichever report completes the room.
+    changingRoomState = 0;
+    ArenaCalls::Send<"Arena_GameWarmUp">(*this);
+}
+
+void ArenaMain::OnEventCallback(const platform::net::EventData& event) {
+    const ArenaGameState state = GameState();
+    const bool inRoomScreen = state == ArenaGameState::Waiting || state == ArenaGameState::MatchMaking;
+    if (event.code == kEventReady) {
+        const platform::net::Room* room = Client().CurrentRoom();
+        auto raiser = room ? room->GetPlayer(event.sender) : nullptr;
+        if (!raiser) return;
+        bool ready = false;
+        raiser->TryGetProperty("Ready", ready);
+        AddRoomChat(raiser->NickName() + (ready ? " 準備出擊。" : " 取消出擊。"));
+        if (inRoomScreen) RefreshUIGameRoomPlayerReady();
+    } else if (event.code == kEventPlayerChanged) {
+        if (inRoomScreen) RefreshUIGameRoomPlayer();
+    }
+}
+
+void ArenaMain::UpdateRelayParam() {
+    if (RelayManager* relay = RelayManager::GetInstance()) relay->SetPlayerInfo();
+    Client().RaiseEvent(kEventPlayerChanged, platform::Json(), platform::net::EventTarget::All, true);
+}
+
+void ArenaMain::QuitLater(const char* captionKey) {
+    if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get(captionKey));
+    StartCoroutine(DelayToQuitGame(3));
+}
+
+platform::Task ArenaMain::DelayToQuitGame(double seconds) {
+    co_await platform::WaitForSeconds{seconds};
+    QuitGame();
 }
 
 void ArenaMain::DeclareOperations(platform::OperationTable& ops) {
-    ops.Add("Arena_SignUpMatchStart", &ArenaMain::Arena_SignUpMatchStart);
-    ops.Add("Arena_SingFX", &ArenaMain::Arena_SingFX);
-    ops.Add("Arena_SyncSingPower", &ArenaMain::Arena_SyncSingPower);
-    ops.Add("Arena_StopSong", &ArenaMain::Arena_StopSong);
+    using ArenaCalls::Bind;
+    Bind<"Arena_SignUpMatchStart">(ops, &ArenaMain::Arena_SignUpMatchStart);
+    Bind<"Arena_SingFX">(ops, &ArenaMain::Arena_SingFX);
+    Bind<"Arena_SyncSingPower">(ops, &ArenaMain::Arena_SyncSingPower);
+    Bind<"Arena_StopSong">(ops, &ArenaMain::Arena_StopSong);
+    ops.Add("QuitGame", static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::QuitGame));
 }
 
-void ArenaMain::Arena_SignUpMatchStart(const platform::net::RemoteCall& call) {
-    std::string pvpTeamUID;
-    if (!call.Read(pvpTeamUID)) return;
+void ArenaMain::Arena_SignUpMatchStart(std::string pvpTeamUID, const platform::net::MessageInfo&) {
     platform::Log::Info("Sign Up Match Start !");
     ClientData& data = ClientData::instance();
     if (!data.signUpPVPRes) data.signUpPVPRes.emplace();
@@ -81,12 +362,15 @@ void ArenaMain::BeHitted(const std::string& sourceName, const std::string& targe
         default:
             break;
     }
-    if (auto* view = Object().GetComponent<platform::net::NetworkView>())
-        view->RPC("Arena_BeHitted", platform::net::RpcTarget::All, sourceName, targetName, sourcePosition,
-                  int32_t{skillID}, int32_t{0});
+    ArenaCalls::Send<"Arena_BeHitted">(*this, sourceName, targetName, sourcePosition, int32_t{skillID},
+                                       int32_t{0});
 }
 
 void ArenaMain::QuitGame() {
     StopAllCoroutines();
-    platform::net::MultiplayerClient::Get().Disconnect();
+    Client().Disconnect();
+}
+
+void ArenaMain::QuitGame(platform::SceneObject*) {
+    QuitGame();
 }

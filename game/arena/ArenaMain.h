@@ -1,8 +1,16 @@
 #pragma once
-// The battle scene's controller. For now only what the settings screen and the server operations need of
-// it: the registered instance, the battle's message box, the sign-up call, the ranked-match result code, the
-// overhead-board switches and the way out of the battle.
+// The battle scene's controller, on the scene's one shared object with the referee and the stage script:
+// it reads the room's kind and stage when the scene opens, keeps the match moving from the room screen to
+// the result, reacts to the realtime client (members joining and leaving, the master client changing,
+// disconnection), owns the room events 1 (readiness) and 2 (player information) and handles the battle's
+// remote calls, which are declared once in ArenaCalls.h. Each concern keeps its own source file
+// (ArenaMainSongs.cpp, ArenaMainBuffs.cpp, ArenaMainWarmUp.cpp, ArenaMainMatch.cpp …).
+//
+//   if (ArenaMain* arena = ArenaMain::Instance()) arena->QuitGame();
+//   ArenaMain::Instance()->UpdateRelayParam();          // properties republished, room event 2
+// The misspelt names (`WaitiForChangingTimeOut`, `BeHitted`) are the system's own.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,25 +19,68 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
+#include "platform/engine/Task.h"
+#include "platform/multiplayer/NetworkBehaviour.h"
 
 namespace platform {
+class Scene;
+class UILabel;
+class UISlider;
 class UISprite;
-}
+}  // namespace platform
 namespace platform::net {
-class RemoteCall;
-}
+struct EventData;
+struct MessageInfo;
+}  // namespace platform::net
 
 class ActionActor;
 class Clicker;
 class MsgBoxPanel;
+class StageRewardPanel;
+class StageAnalyticsPanel;
+class PVPResultPanel;
 
-class ArenaMain : public platform::Component {
+class ArenaMain : public platform::net::NetworkBehaviour {
 public:
     // Registered when the controller's object wakes; null whenever no battle scene is loaded.
     static ArenaMain* Instance();
 
+    // The builder of the battle scene "20_Arena".
+    static void BuildScene(platform::Scene& scene);
+    // The id of the scene's shared view, which the controller, the referee and the stage script call through.
+    static constexpr int kSceneViewID = 1;
+
+    // Room events.
+    static constexpr int kEventReady = 1;
+    static constexpr int kEventPlayerChanged = 2;
+
     // Questions asked during a battle, and the failures of the operations that report over the battle.
     platform::Handle<MsgBoxPanel> msgBoxPanel;
+    // The second box: readiness and the countdown.
+    platform::Handle<MsgBoxPanel> msgBox2Panel;
+    // The room screen's panel, shown when the scene starts online.
+    platform::Handle<platform::SceneObject> gameRoomPanel;
+    // The result and statistics windows.
+    platform::Handle<StageRewardPanel> stageRewardPanel;
+    platform::Handle<StageAnalyticsPanel> stageAnalyticsPanel;
+    platform::Handle<PVPResultPanel> pvpResultPanel;
+
+    // The own HUD slot.
+    platform::Handle<platform::UISlider> hpSlider, spSlider;
+    platform::Handle<platform::UILabel> hpText, nameText, rankText, spText;
+
+    // The local player's fighter once spawned.
+    platform::Handle<platform::SceneObject> myGameObject;
+    // "Arena_BeReady" calls received since the last warm-up; whether the countdown task started.
+    int BeReadyPlayerNum = 0;
+    bool isReadyToGo = false;
+    // The last match-result poll was answered.
+    bool isReadyQueryMatchResult = false;
+    // The ranked room change: the waiting room left, the sub-state (0 none, 1 leaving for the match room,
+    // 2 waiting in it for it to fill, 3 going back) and the members the match room must reach.
+    std::string changingRoomName;
+    int changingRoomState = 0;
+    int changingRoomPeople = 0;
     // Sent as "result" with "ExitPvP": 0 victory, -1 defeat or time-out, -2 the room change timed out; 1
     // before any result.
     int pvpResult = 1;
@@ -54,8 +105,39 @@ public:
 
     void UpdateShowOrNot(bool isShowEnemyName, bool isShowEnemyHP, bool isShowAllyName, bool isShowAllyNPCHP);
     // Stops the controller's tasks and disconnects from the realtime service; leaving the battle follows
-    // from the disconnection.
+    // from the disconnection. The second form is bound to buttons and box callbacks (the object is not read).
     void QuitGame();
+    void QuitGame(platform::SceneObject* pressed);
+    // Republishes the local player's properties ("Team" 0, "Ready" false) and raises room event 2 to all.
+    void UpdateRelayParam();
+
+    // ---- The match flow's operations, each completed in its own source file.
+    // The room screen's start: a member toggles its readiness, the master client starts the match.
+    void RequestGameStart();
+    // The master client's ranked sign-up, and any member's cancellation of it.
+    void SignUpMatch();
+    void CancelMatch();
+    // The master client asks the game server to enter the stage; the warm-up follows its reply.
+    void SendEnterBattle();
+    // The countdown after every member reported ready; sends "Arena_GameStart" on the master client.
+    platform::Task ReadyToGo();
+    // The room screen's three player slots, and their ready marks.
+    void RefreshUIGameRoomPlayer();
+    void RefreshUIGameRoomPlayerReady();
+
+    // ---- The realtime client's reports
+    void OnJoinedRoom() override;
+    void OnCreatedRoom() override;
+    void OnLeftRoom() override;
+    void OnDisconnected(platform::net::DisconnectCause cause) override;
+    void OnFailedToConnect(int code) override;
+    void OnConnectedToMaster() override;
+    void OnPlayerEnteredRoom(const platform::net::NetPlayer& player) override;
+    void OnPlayerLeftRoom(const platform::net::NetPlayer& player) override;
+    void OnMasterClientSwitched(const platform::net::NetPlayer& newMaster) override;
+    void OnEventCallback(const platform::net::EventData& event);
+    // The room-change time-out task, stopped and started anew.
+    void RestartChangingTimeOut();
 
     // Tells every client of a skill hit ("Arena_BeHitted", song power 0), unless the target is missing or
     // down, appearing or being knocked about.
@@ -77,16 +159,27 @@ public:
     // "Arena_SyncSingPower" to every client.
     void SyncSingPower(int team, int power);
     // A charge effect on a registered fighter, retired once it stops singing.
-    void Arena_SingFX(const platform::net::RemoteCall& call);
+    void Arena_SingFX(std::string targetName, std::string chargePrefabName, const platform::net::MessageInfo& info);
     // Team-mates that are not singers show the power in their sync panel.
-    void Arena_SyncSingPower(const platform::net::RemoteCall& call);
+    void Arena_SyncSingPower(int32_t team, int32_t power, const platform::net::MessageInfo& info);
     // The local player's team gets its stage music back.
-    void Arena_StopSong(const platform::net::RemoteCall& call);
+    void Arena_StopSong(int32_t team, const platform::net::MessageInfo& info);
 
     // The master client's ranked sign-up was accepted: every member keeps the team's id and waits.
-    void Arena_SignUpMatchStart(const platform::net::RemoteCall& call);
+    void Arena_SignUpMatchStart(std::string pvpTeamUID, const platform::net::MessageInfo& info);
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
     void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    // The room-change completion shared by the joined, member-joined, member-left and master reports.
+    void WarmUpWhenRoomComplete();
+    // The caption in the scene's box, then QuitGame 3 s later.
+    void QuitLater(const char* captionKey);
+    platform::Task DelayToQuitGame(double seconds);
+    void AddRoomChat(const std::string& line);
+    int eventReceiver_ = 0;
 };

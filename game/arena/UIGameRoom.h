@@ -1,10 +1,13 @@
 #pragma once
 // The room and battle screen. So far its registration, which the battle tips test for, the five skill
-// buttons it binds to the own fighter and the battle page that holds the overhead boards; its other
-// widgets and pages come with the arena screens.
+// buttons it binds to the own fighter, the battle page that holds the overhead boards, the room tip line,
+// the chat box and the three player slots with their names and ready marks (the slots' 3D previews and
+// the screen's buttons and pages come with the room screen).
 //
-//   if (!UIGameRoom::GetInstance()) return;
+//   if (UIGameRoom* room = UIGameRoom::GetInstance()) room->AddChat("玩家 P1 加入了。");
+#include <array>
 #include <memory>
+#include <string>
 
 #include "game/fighters/ui/SkillIcon.h"
 #include "platform/engine/Component.h"
@@ -12,6 +15,9 @@
 #include "platform/engine/SceneObject.h"
 
 class ActionActor;
+namespace platform {
+class UILabel;
+}
 
 class UIGameRoom : public platform::Component {
 public:
@@ -30,6 +36,26 @@ public:
 
     // Binds the skill buttons to the own fighter.
     void SetSkill(ActionActor* fighter);
+
+    // The room tip line (filled by the match controller) and the chat box.
+    platform::Handle<platform::UILabel> Marquee_, ChatTextArea;
+    // Slot 0 uses the fields numbered 1, and so on: the name label, the actor number (-1 empty) and the
+    // two ready marks (0 not ready, 1 ready).
+    platform::Handle<platform::UILabel> Player1Name, Player2Name, Player3Name;
+    int Player1ID = -1, Player2ID = -1, Player3ID = -1;
+    std::array<platform::Handle<platform::SceneObject>, 2> Player1Ready, Player2Ready, Player3Ready;
+
+    // Appends a line; the box keeps the last 10.
+    void AddChat(const std::string& msg);
+    // Fills slot `pos` (0 to 2, others ignored) with a member's room properties.
+    void AddPlayer(int pos, int id, int Gender, const std::string& name, int lv, int HatID, int ClothID,
+                   int HandsID, int BootsID, int LeggingsID, int WeaponType, const std::string& WeaponName,
+                   int EyesID, int HairID, int HairColor, bool Ready);
+    void DeletePlayer(int pos);
+    // The ready marks of the slot that holds actor `id`; the master client's slot shows neither.
+    void PlayerReady(int id, int gender, int weaponType, bool Ready);
+    // The actor number in slot `pos`, -1 when empty or out of range.
+    int SlotActor(int pos) const;
 
 protected:
     void Awake() override;

@@ -1,0 +1,99 @@
+// The battle scene "20_Arena": the interface root with the scene's two message boxes and the room screen,
+// and the one object that carries the controller, the referee and the stage script over the scene's
+// shared network view.
+#include <array>
+#include <string>
+
+#include "game/arena/ArenaCalls.h"
+#include "game/arena/ArenaMain.h"
+#include "game/arena/ArenaReferee.h"
+#include "game/arena/UIGameRoom.h"
+#include "game/services/ui/MsgBoxPanel.h"
+#include "game/services/ui/UITemplates.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/multiplayer/NetworkView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIPanel.h"
+#include "platform/ui/UIRoot.h"
+
+namespace {
+
+platform::Handle<MsgBoxPanel> MessageBox(platform::SceneManager& scenes, platform::SceneObject& root,
+                                         const char* name) {
+    auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox);
+    if (!boxTemplate) {
+        platform::Log::Error("The message box template is not registered");
+        return {};
+    }
+    platform::SceneObject* box = scenes.InstantiateAsChild(root, *boxTemplate);
+    box->SetName(name);
+    return box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
+}
+
+platform::Handle<platform::UILabel> Label(platform::SceneManager& scenes, platform::SceneObject* parent,
+                                          const char* name) {
+    platform::SceneObject* object = scenes.CreateObject(name, parent);
+    return object->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
+}
+
+platform::Handle<platform::SceneObject> Mark(platform::SceneManager& scenes, platform::SceneObject* parent,
+                                             const std::string& name) {
+    platform::SceneObject* object = scenes.CreateObject(name, parent);
+    object->SetActive(false);
+    return object->GetHandle();
+}
+
+// The room screen's tip line, chat box and three player slots.
+void BuildRoomScreen(platform::SceneManager& scenes, platform::SceneObject* panel, UIGameRoom& room) {
+    room.Marquee_ = Label(scenes, panel, "Marquee");
+    room.ChatTextArea = Label(scenes, panel, "ChatTextArea");
+    struct Slot {
+        platform::Handle<platform::UILabel>& name;
+        std::array<platform::Handle<platform::SceneObject>, 2>& ready;
+    };
+    Slot slots[] = {{room.Player1Name, room.Player1Ready},
+                    {room.Player2Name, room.Player2Ready},
+                    {room.Player3Name, room.Player3Ready}};
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i + 1);
+        platform::SceneObject* slot = scenes.CreateObject("Player" + n, panel);
+        slots[i].name = Label(scenes, slot, "Name");
+        slots[i].name->Object().SetActive(false);
+        slots[i].ready[0] = Mark(scenes, slot, "NotReady");
+        slots[i].ready[1] = Mark(scenes, slot, "Ready");
+    }
+}
+
+}  // namespace
+
+void ArenaMain::BuildScene(platform::Scene&) {
+    platform::SceneManager& scenes = platform::Scenes();
+    // Everything wakes together, so the controller's references are set before it wakes.
+    platform::SceneManager::WakeBatch batch(scenes);
+    platform::SceneObject* root = platform::UIRoot::Create("UI Root");
+
+    platform::SceneObject* roomObject = scenes.CreateObject("UIGameRoom", root);
+    roomObject->AddComponent<platform::UIPanel>()->SetDepth(1);
+    auto* room = roomObject->AddComponent<UIGameRoom>();
+    platform::SceneObject* roomPanel = scenes.CreateObject("GameRoomPanel", roomObject);
+    roomPanel->SetActive(false);
+    BuildRoomScreen(scenes, roomPanel, *room);
+    platform::SceneObject* hud = scenes.CreateObject("FighterHUD", roomObject);
+
+    platform::SceneObject* controller = scenes.CreateObject("ArenaMain");
+    auto* view = controller->AddComponent<platform::net::NetworkView>();
+    view->SetViewID(kSceneViewID);
+    ArenaCalls::ConfigureView(*view);
+    controller->AddComponent<ArenaReferee>();
+    auto* arena = controller->AddComponent<ArenaMain>();
+    arena->gameRoomPanel = roomPanel->GetHandle();
+    arena->nameText = Label(scenes, hud, "NameText");
+    arena->rankText = Label(scenes, hud, "RankText");
+    arena->hpText = Label(scenes, hud, "HPText");
+    arena->spText = Label(scenes, hud, "SPText");
+    arena->msgBoxPanel = MessageBox(scenes, *root, "MsgBoxPanel");
+    arena->msgBox2Panel = MessageBox(scenes, *root, "MsgBox2Panel");
+}
