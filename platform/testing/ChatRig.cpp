@@ -91,7 +91,7 @@ void ChatRig::AddClients(int clients) {
 void ChatRig::ServiceServer() {
     if (server_)
         server_->Service();
-    else
+    else if (!listener_ && address_ != kAddress)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -111,8 +111,17 @@ bool ChatRig::StepUntil(const std::function<bool()>& condition, int maxRounds) {
 }
 
 void ChatRig::RestartServer() {
+    StopServer();
+    StartServer();
+}
+
+void ChatRig::StopServer() {
     server_.reset();
     listener_.reset();
+}
+
+void ChatRig::StartServer() {
+    if (server_) return;
     listener_ = simulated_ ? simulated_->Listen(kAddress) : network_.Listen(kAddress);
     server_ = std::make_unique<chat::ChatServer>(*listener_);
 }

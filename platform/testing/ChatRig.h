@@ -97,6 +97,9 @@ public:
     bool StepUntil(const std::function<bool()>& condition, int maxRounds = 3000);
     // The in-process service goes away (its clients lose their connections) and a fresh one listens.
     void RestartServer();
+    // The in-process service goes away and nothing listens until StartServer.
+    void StopServer();
+    void StartServer();
     // Points the engine's chat connection (read by the clients its chat objects make) at this service.
     void Point(Engine& engine);
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UISystem.h"
 #include "platform/testing/UITestScreen.h"
+#include "platform/ui/UISystem.h"
 
 using namespace platform;
 using platform::testing::TestEngine;

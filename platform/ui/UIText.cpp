@@ -9,7 +9,6 @@ bool IsEscapedBracket(std::string_view text, size_t i) {
     return text[i] == '[' && i + 1 < text.size() && text[i + 1] == '[';
 }
 
-
 // Bytes of the code point at `i`; 1 for a byte that starts no well-formed sequence.
 size_t CodePointBytes(std::string_view text, size_t i) {
     const Utf8Step step = Utf8At(text, i);
