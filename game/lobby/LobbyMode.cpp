@@ -6,6 +6,8 @@
 #include "game/data/player/ClientData.h"
 #include "game/device/WebViewPage.h"
 #include "game/lobby/story/EventMode.h"
+#include "game/screens/chat/ChatManager.h"
+#include "game/screens/sns/SNSPanel.h"
 #include "game/realtime/RelayManager.h"
 #include "game/server/ServerAPI.h"
 #include "game/server/api/CollectionName.h"
@@ -23,6 +25,8 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/ui/UIProgressBar.h"
+#include "platform/ui/UITextList.h"
 
 namespace {
 
@@ -82,6 +86,28 @@ void LobbyMode::GetUserDataCallback() {
     if (platform::UILabel* label = playerLabel.Get()) label->SetText(name);
     platform::Log::Info("Room ready for " + (name.empty() ? data.UID : name));
     if (RelayManager* relay = RelayManager::EnsureInstance()) relay->Init();
+    ChatManager::GetInstance()->Init();
+}
+
+void LobbyMode::AddChat(const std::string& message) {
+    if (platform::UITextList* box = chatBox.Get()) box->Add(message);
+}
+
+void LobbyMode::AddChat(const std::vector<std::string>& messages) {
+    for (const auto& message : messages)
+        AddChat(message);
+}
+
+void LobbyMode::CloseSNSPanelToolBox() {
+    SNSPanel* panel = snsPanel.Get();
+    SNSFriendList* list = panel ? panel->friendList.Get() : nullptr;
+    if (SNSFriendToolBox* toolBox = list ? list->friendToolBox.Get() : nullptr) toolBox->Close();
+}
+
+void LobbyMode::CloseSNSPanelToBeConfirm() {
+    SNSPanel* panel = snsPanel.Get();
+    SNSFriendList* list = panel ? panel->friendList.Get() : nullptr;
+    if (SNSFriendList* pending = list ? list->toBeConfirmPanel.Get() : nullptr) pending->Close();
 }
 
 bool LobbyMode::IsEventExist() const {
@@ -139,9 +165,20 @@ void LobbyMode::BuildScene(platform::Scene&) {
     auto* label = labelObject->AddComponent<platform::UILabel>();
     label->SetDepth(1);
 
+    // The room's chat box.
+    platform::SceneObject* chatObject = scenes.CreateObject("ChatBox", ui);
+    chatObject->GetTransform().SetLocalPosition({0, -400, 0});
+    auto* chatLabel = chatObject->AddComponent<platform::UILabel>();
+    chatLabel->SetDepth(1);
+    chatLabel->SetDimensions(600, 200);
+    chatLabel->SetOverflow(platform::UILabelOverflow::ClampContent);
+    auto* chatBox = chatObject->AddComponent<platform::UITextList>();
+    chatBox->textLabel = chatLabel->HandleOf<platform::UILabel>();
+
     // The router wakes with the rest of the batch, so its references are set before it enables.
     platform::SceneObject* controller = scenes.CreateObject("LobbyMode");
     auto* lobby = controller->AddComponent<LobbyMode>();
+    lobby->chatBox = chatBox->HandleOf<platform::UITextList>();
     lobby->uiRoot = root->GetHandle();
     lobby->UIRootUI = ui->GetHandle();
     lobby->playerLabel = label->HandleOf<platform::UILabel>();

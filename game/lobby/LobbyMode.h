@@ -15,10 +15,12 @@ namespace platform {
 class Scene;
 class SceneObject;
 class UILabel;
+class UITextList;
 }  // namespace platform
 
 class EventMode;
 class MsgBoxPanel;
+class SNSPanel;
 class WebViewPage;
 
 class LobbyMode : public platform::Component {
@@ -61,6 +63,16 @@ public:
     void CloseUI();
     // The refresh succeeded.
     void GetUserDataCallback();
+
+    // The room's chat box and the friends window, when the room has them.
+    platform::Handle<platform::UITextList> chatBox;
+    platform::Handle<SNSPanel> snsPanel;
+    // Lines of the chat box; colour markup shows as colour.
+    void AddChat(const std::string& message);
+    void AddChat(const std::vector<std::string>& messages);
+    // Close the friends window's tool box and its pending-requests list, when there are.
+    void CloseSNSPanelToolBox();
+    void CloseSNSPanelToBeConfirm();
     // The story window, or null.
     EventMode* CurrentEventMode() const;
 

@@ -4,6 +4,7 @@
 
 #include "game/arena/ArenaMain.h"
 #include "game/lobby/LobbyMode.h"
+#include "game/screens/chat/ChatUI.h"
 #include "game/startup/DownloadMode.h"
 #include "game/startup/GameInit.h"
 #include "game/startup/InitialMode.h"
@@ -24,7 +25,7 @@ const std::vector<std::pair<std::string, platform::SceneBuilder>>& Entries() {
         {"5_MyRoom", LobbyMode::BuildScene},
         {"8_Lobby", EmptyScene},
         {"15_Status", EmptyScene},
-        {"18_Chat", EmptyScene},
+        {"18_Chat", ChatUI::BuildScene},
         {"20_Arena", ArenaMain::BuildScene},
         {"80_Gacha", EmptyScene},
         {"93_ArenaTest", EmptyScene},

@@ -53,6 +53,8 @@ class MultiplayerClient {
 public:
     struct AppSettings {
         std::string appId;
+        // The chat service's application id, kept here for the chat object that connects with it.
+        std::string chatAppId;
         int region = 0;
         // host:port of the service for the ENet transport, or a LocalNetwork address.
         std::string server = "127.0.0.1:5055";

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UISystem.h"
 #include "platform/testing/UITestScreen.h"
+#include "platform/ui/UISystem.h"
 
 using namespace platform;
 using platform::testing::TestEngine;
@@ -26,6 +26,7 @@ TEST(UILabel, MarkupIsInterpretedOnDisplayAndALiteralLabelShowsItAsTyped) {
         {"[12345]five digits", "[12345]five digits"},
         {"open [ only", "open [ only"},
         {"a\nb", "a\nb"},
+        {"[[ff0000]escaped[[-]", "[ff0000]escaped[-]"},
     };
     TestEngine engine;
     UITestScreen screen;
@@ -37,6 +38,21 @@ TEST(UILabel, MarkupIsInterpretedOnDisplayAndALiteralLabelShowsItAsTyped) {
         l->SetSupportEncoding(false);
         EXPECT_EQ(l->ProcessedText(), c.text);
     }
+}
+
+TEST(UILabel, EscapedTextInsideAWrapKeepsTheWrapsColourAndReadsAsTyped) {
+    TestEngine engine;
+    UITestScreen screen;
+    UILabel* l = UITestScreen::Label(screen.root, "L", "");
+    const std::string typed = "[ff0000]red?[-][-] [b]x [[";
+    l->SetText("[00ff00]" + UIText::Escape(typed) + "[-]after");
+    EXPECT_EQ(l->ProcessedText(), typed + "after");
+    const auto runs = UIText::Parse(l->Text(), Color::White());
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].text, typed);
+    EXPECT_EQ(runs[0].color, (Color{0, 1, 0, 1}));
+    EXPECT_FALSE(runs[0].bold);
+    EXPECT_EQ(runs[1].color, Color::White());
 }
 
 TEST(UILabel, RunsCarryTheMarkupColourTimesLabelColourAndSharedTint) {

@@ -5,6 +5,9 @@
 namespace platform {
 
 namespace {
+bool IsEscapedBracket(std::string_view text, size_t i) {
+    return text[i] == '[' && i + 1 < text.size() && text[i + 1] == '[';
+}
 
 // Bytes of the code point at `i`; 1 for a byte that starts no well-formed sequence.
 size_t CodePointBytes(std::string_view text, size_t i) {
@@ -71,6 +74,11 @@ std::vector<UITextRun> UIText::Parse(std::string_view text, Color base, bool enc
     };
     size_t i = 0;
     while (i < text.size()) {
+        if (IsEscapedBracket(text, i)) {
+            style.text += '[';
+            i += 2;
+            continue;
+        }
         Tag tag;
         size_t n = text[i] == '[' ? ParseTag(text.substr(i), tag) : 0;
         if (n == 0) {
@@ -120,6 +128,11 @@ std::string UIText::StripMarkup(std::string_view text) {
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
+        if (IsEscapedBracket(text, i)) {
+            out += '[';
+            i += 2;
+            continue;
+        }
         Tag tag;
         size_t n = text[i] == '[' ? ParseTag(text.substr(i), tag) : 0;
         if (n == 0) {
@@ -127,6 +140,16 @@ std::string UIText::StripMarkup(std::string_view text) {
         } else {
             i += n;
         }
+    }
+    return out;
+}
+
+std::string UIText::Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '[') out += '[';
     }
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Text markup as labels show it: "[rrggbb]" or "[rrggbbaa]" starts a colour and "[-]" returns to the
 // one before; "[b]", "[i]", "[u]", "[s]", "[sub]", "[sup]", "[url=...]" with their closing forms, and
-// "[c]"/"[/c]" (ignore colours) are styles. A bracket that is none of these is shown as typed.
+// "[c]"/"[/c]" (ignore colours) are styles. "[[" shows one "[" and starts nothing (Escape makes any text
+// show as typed). A bracket that is none of these is shown as typed.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     static std::vector<UITextRun> Parse(std::string_view text, Color base, bool encoding = true);
     // The text as shown with markup interpreted: every recognised tag taken out.
     static std::string StripMarkup(std::string_view text);
+    // The text with every "[" doubled: shown with markup interpreted, it reads as typed, so text from
+    // elsewhere can be wrapped in markup without changing colours or closing the wrap.
+    static std::string Escape(std::string_view text);
     // "[rrggbb]" for a colour.
     static std::string EncodeColor(Color c);
     // Code points, counting each byte of a broken sequence as one.

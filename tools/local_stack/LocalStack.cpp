@@ -69,12 +69,16 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
     auto realtime = RealtimeServer::Start({.host = options.host, .port = options.realtimePort});
     if (!realtime) return Failure::Failure(realtime.error());
     stack->realtime_ = std::move(realtime).value();
+    auto chat = ChatServerHost::Start({.host = options.host, .port = options.chatPort});
+    if (!chat) return Failure::Failure(chat.error());
+    stack->chat_ = std::move(chat).value();
     stack->game_->WithWorld([&](GameWorld& world) {
         APIData::ClientInfo& info = world.Part<AccountWorld>().clientInfo;
         info.RelayRealtimeAppID = options.realtimeAppId;
         // The client connects where the information points: the port in use, also when it was chosen.
         info.ca_server_address = options.host;
         info.ca_server_port = std::to_string(stack->realtime_->Port());
+        info.RelayChatAppID = options.chatAppId;
     });
     return stack;
 }

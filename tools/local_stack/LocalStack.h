@@ -1,9 +1,10 @@
 #pragma once
 // The client's outside world on one machine: the stand-in game server with its start-up and account
 // functions, a content server publishing the master-data archive and the asset packs built from the
-// fixtures, and the realtime multiplayer service. The game server's "GetClientInfo" names the content
-// server and hands out the realtime service's application id and address ("ca_server_address" and
-// "ca_server_port": the port in use), and its "GetClientDataMD5" the archive's fingerprint.
+// fixtures, the realtime multiplayer service and the chat service. The game server's "GetClientInfo" names
+// the content server and hands out the realtime and chat services' application ids and the realtime
+// service's address ("ca_server_address" and "ca_server_port": the port in use), and its
+// "GetClientDataMD5" the archive's fingerprint.
 //
 //   LocalStack::Options options;
 //   options.fixtures = "tests/fixtures";     // its masterdata/ and packs/
@@ -19,6 +20,7 @@
 #include "platform/core/Result.h"
 #include "tools/content_server/ContentServer.h"
 #include "tools/game_server/GameServer.h"
+#include "tools/chat_server/ChatServerHost.h"
 #include "tools/realtime_server/RealtimeServer.h"
 
 class LocalStack {
@@ -33,6 +35,9 @@ public:
         // The realtime service's UDP port (0: an ephemeral one) and the application id clients connect with.
         int realtimePort = 0;
         std::string realtimeAppId = "local-realtime";
+        // Likewise for the chat service.
+        int chatPort = 0;
+        std::string chatAppId = "local-chat";
         BuildSettings settings = BuildSettings::FromEnvironment();
     };
 
@@ -46,6 +51,9 @@ public:
     RealtimeServer& Realtime() { return *realtime_; }
     // "host:port" of the realtime service.
     std::string RealtimeAddress() const { return realtime_->Address(); }
+    ChatServerHost& Chat() { return *chat_; }
+    // "host:port" of the chat service.
+    std::string ChatAddress() const { return chat_->Address(); }
     // The client configuration "Global.txt" that points a client at this game server.
     std::string ClientConfig() const;
 
@@ -55,4 +63,5 @@ private:
     std::unique_ptr<ContentServer> content_;
     std::unique_ptr<GameServer> game_;
     std::unique_ptr<RealtimeServer> realtime_;
+    std::unique_ptr<ChatServerHost> chat_;
 };

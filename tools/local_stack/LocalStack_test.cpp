@@ -34,6 +34,8 @@ TEST(LocalStack, TheGameServerNamesTheContentServerAndItsArchive) {
     EXPECT_EQ(info.game_server_version, "0.8.2");
     EXPECT_EQ(info.RelayRealtimeAppID, "local-realtime");
     EXPECT_GT(s.Realtime().Port(), 0);
+    EXPECT_EQ(info.RelayChatAppID, "local-chat");
+    EXPECT_GT(s.Chat().Port(), 0);
     const std::filesystem::path archive =
         s.Game().WithWorld([](GameWorld& w) { return w.clientDataArchive; });
     EXPECT_EQ(archive, s.Content().ClientDataFile());

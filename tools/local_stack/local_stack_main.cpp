@@ -1,7 +1,8 @@
 // The client's outside world on one machine in one program: the stand-in game server (port 12326 unless
 // told otherwise, where the client's preset looks), the content server with the fixture master data
-// and asset packs, and the realtime multiplayer service (UDP port 5055 unless told otherwise; the client
-// information names the port in use). Runs until SIGINT or SIGTERM.
+// and asset packs, the realtime multiplayer service (UDP port 5055 unless told otherwise; the client
+// information names the port in use) and the chat service (UDP port 5056, where the client looks by
+// default). Runs until SIGINT or SIGTERM.
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -15,10 +16,11 @@
 namespace {
 
 const char* const kUsage =
-    "usage: local_stack [--port N] [--realtime-port N] [--host ADDRESS] [--fixtures DIR] [--work DIR]\n"
+    "usage: local_stack [--port N] [--realtime-port N] [--chat-port N] [--host ADDRESS] [--fixtures DIR] [--work DIR]\n"
     "  --port N           the game server's port (default 12326)\n"
     "  --realtime-port N  the realtime service's UDP port (default 5055; 0: any free port, printed);\n"
     "                     the client information names the port in use\n"
+    "  --chat-port N      the chat service's UDP port (default 5056; 0: any free port, printed)\n"
     "  --host ADDRESS     address the servers answer on (default 127.0.0.1)\n"
     "  --fixtures DIR     holds masterdata/ and packs/ (default tests/fixtures)\n"
     "  --work DIR         where the built archive and packs go and the accounts are kept across\n"
@@ -31,11 +33,13 @@ int main(int argc, char** argv) {
     LocalStack::Options options;
     options.gameServerPort = 12326;
     options.realtimePort = 5055;
+    options.chatPort = 5056;
     options.fixtures = "tests/fixtures";
     std::filesystem::path work;
     Flags flags("local_stack", kUsage);
     flags.Number("--port", options.gameServerPort, 1, 65535);
     flags.Number("--realtime-port", options.realtimePort, 0, 65535);
+    flags.Number("--chat-port", options.chatPort, 0, 65535);
     flags.Text("--host", options.host);
     flags.Path("--fixtures", options.fixtures);
     flags.Path("--work", work);
@@ -69,11 +73,13 @@ int main(int argc, char** argv) {
                       << work.string() << ")\n"
                       << "content server at " << (*stack)->Content().FileUrl() << " (files in "
                       << (*stack)->Content().Files().Root().string() << ")\n"
-                      << "realtime service on " << (*stack)->RealtimeAddress() << std::endl;
+                      << "realtime service on " << (*stack)->RealtimeAddress() << "\n"
+                      << "chat service on " << (*stack)->ChatAddress() << std::endl;
             int received = 0;
             sigwait(&stopSignals, &received);
             (*stack)->Game().Stop();
             (*stack)->Realtime().Stop();
+            (*stack)->Chat().Stop();
         }
     }
     return status;
