@@ -159,6 +159,8 @@ void ArenaMain::OnQueryMatchResult(const std::shared_ptr<ServerResponseObject>& 
             platform::Log::Error("GetSignUpResultPvP reply refused: " + read.error());
         } else if (read->errorCode == kSignUpOver) {
             ArenaCalls::Send<"Arena_SignUpMatchCancel">(*this);
+        } else if (read->errorCode == 0 && read->roomID.empty()) {
+            platform::Log::Warning("GetSignUpResultPvP: a pairing without a match room; asked again");
         } else if (read->errorCode == 0) {
             StopCoroutine(queryMatchResult_);
             ClientData::instance().getSignUpResultPvPRes = *read;

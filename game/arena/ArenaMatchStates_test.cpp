@@ -36,7 +36,7 @@ std::pair<bool, bool> Marks(ArenaRoomRig& rig, int i, int s) {
     std::pair<bool, bool> marks;
     rig.With(i, [&] {
         UIGameRoom* room = UIGameRoom::GetInstance();
-        auto& pair = std::array{&room->Player1Ready, &room->Player2Ready, &room->Player3Ready}[s];
+        auto* pair = std::array{&room->Player1Ready, &room->Player2Ready, &room->Player3Ready}[s];
         marks = {(*pair)[0]->ActiveSelf(), (*pair)[1]->ActiveSelf()};
     });
     return marks;

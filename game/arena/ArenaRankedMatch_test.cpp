@@ -164,6 +164,28 @@ TEST_F(RankedTest, TwoWaitingRoomsArePairedChangeRoomsAndWarmUpOnceWhenTheMatchR
     EXPECT_FALSE(R().Client(0).CurrentRoom()->IsVisible());
 }
 
+TEST_F(RankedTest, AMatchRoomWhoseMasterLeavesBeforeItFillsWarmsUpOnceOnItsNewMaster) {
+    Make(3, kLongTimeOut);
+    ASSERT_TRUE(R().OpenRoomOf({0, 1}, StageType::PVP, "2v2Rank", 0));
+    // Two of the three expected members are in the match room.
+    for (int i = 0; i < 2; ++i)
+        R().On(i, [](ArenaMain& a) {
+            a.changingRoomState = 2;
+            a.changingRoomPeople = 3;
+        });
+    R().With(0, [] { platform::net::MultiplayerClient::Get().LeaveRoom(); });
+    ASSERT_TRUE(R().Until([&] { return R().Client(1).IsMasterClient(); }));
+    R().On(1, [](ArenaMain& a) { EXPECT_EQ(a.changingRoomPeople, 2); });
+    EXPECT_EQ(WarmUps(1), 0);
+    const std::string match = R().RoomName(1);
+    R().Relay(2, [&](RelayManager& m) { m.JoinRoom(match); });
+    ASSERT_TRUE(Until([&] { return WarmUps(1) == 1 && WarmUps(2) == 1; }));
+    R().Frames(60);
+    EXPECT_EQ(WarmUps(1), 1);
+    EXPECT_EQ(WarmUps(2), 1);
+    R().On(1, [](ArenaMain& a) { EXPECT_EQ(a.changingRoomState, 0); });
+}
+
 TEST_F(RankedTest, ALoneTeamPlaysInAHalfSizeRoomAgainstComputerOpponents) {
     Make(2, kLongTimeOut);
     server.WithWorld([](GameWorld& world) { world.Part<BattleWorld>().pairLoneTeams = true; });

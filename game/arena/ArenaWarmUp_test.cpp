@@ -30,7 +30,7 @@ constexpr const char* kNPC = R"({"components": [{"type": "ActionActor", "IdleAni
 
 std::vector<platform::AssetPackContents> Packs() {
     auto packs = FighterFixture::AssemblyPacks();
-    packs.push_back(FighterPacks::Pack("npc", {}, {FighterPacks::Template("NPC_Slime", kNPC)}));
+    packs.push_back(FighterPacks::Pack("npc", {"animation"}, {FighterPacks::Template("NPC_Slime", kNPC)}));
     return packs;
 }
 
@@ -53,6 +53,12 @@ protected:
         for (int i = 0; i < rig.Count(); ++i)
             rig.With(i, [] {
                 FighterFixture::Tables();
+                ClientData::instance().avatardata =
+                    ClientDataRecords::AvatarData{.gender = ClientDataRecords::AvatarGender::GIRL,
+                                                  .voiceID = "1",
+                                                  .faceID = "5",
+                                                  .hairID = "2",
+                                                  .hairColorID = "4"};
                 ASSERT_TRUE(NPCData::GetInstance().SetNPCDataInfo(
                     R"([{"id": 77, "team": 1, "prefabName": "NPC_Slime", "maxHP": 300, "maxSP": 4, "aiID": 0}])"));
             });

@@ -8,11 +8,19 @@
 #include "game/services/CoroutineHub.h"
 #include "game/services/MiscUtilities.h"
 #include "game/services/ui/MsgBoxPanel.h"
-#include "platform/engine/SceneManager.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
 namespace {
+
+// The room a room change asked for: made from inside the battle scene, which stays.
+struct RoomChangeTarget {
+    std::string name;
+};
+
+std::string& RoomChangeName() {
+    return platform::Engine::Require().Single<RoomChangeTarget>().name;
+}
 
 using platform::Json;
 using platform::net::LobbyType;
@@ -116,6 +124,7 @@ platform::TaskOf<bool> RelayManager::LeaveRoom() {
 
 void RelayManager::CreateRoom(StageType r_stageType, const std::string& r_stageArea, int r_stageID,
                               int r_roomNameType) {
+    RoomChangeName().clear();
     ShowNotice("WaitingForCreateRoom");
     stageType() = r_stageType;
     stageArea() = r_stageArea;
@@ -142,15 +151,6 @@ platform::Task RelayManager::_CreateRoom(std::string name, RoomOptions options, 
     if (!Client().CreateRoom(name, options, &lobby)) ReturnToRoomScene();
 }
 
-namespace {
-
-bool InArenaScene() {
-    const platform::Scene* scene = platform::Scenes().GetActiveScene();
-    return scene && scene->Name() == RelayManager::kArenaScene;
-}
-
-}  // namespace
-
 void RelayManager::OnCreatedRoom() {
     platform::Log::Info("[RelayManager] OnCreatedRoom");
     switch (stageType()) {
@@ -164,8 +164,9 @@ void RelayManager::OnCreatedRoom() {
             Client().SetRoomProperties(Json{{"StageType", static_cast<int>(stageType())},
                                             {"StageArea", stageArea()},
                                             {"StageID", stageID()}});
-            // A ranked room change creates its room from inside the battle scene, which stays.
-            if (!InArenaScene()) Client().LoadLevel(kArenaScene);
+            if (const auto* room = Client().CurrentRoom(); !room || room->Name() != RoomChangeName())
+                Client().LoadLevel(kArenaScene);
+            RoomChangeName().clear();
             break;
         case StageType::None:
             break;
@@ -282,6 +283,7 @@ platform::Task RelayManager::_ChangeRoom(std::string roomName) {
         co_return;
     }
     RoomRequest request = ChangeRequest(stageType(), stageArea());
+    RoomChangeName() = roomName;
     if (!Client().JoinOrCreateRoom(roomName, request.options, &request.lobby)) ReturnToRoomScene();
 }
 

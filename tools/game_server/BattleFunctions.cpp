@@ -212,6 +212,8 @@ Reply GetSignUpResultPvP(const GameServer::Call& call) {
     }
     Json reply = Ok();
     reply["roomID"] = team->roomID;
+    // Carried out but not paired yet: a code of its own, so that only a pairing answers 0.
+    if (team->roomID.empty()) reply["errorCode"] = kStillWaiting;
     if (!team->roomID.empty()) {
         reply["team0UID"] = team->team0UID;
         reply["team1UID"] = team->team1UID;

@@ -58,7 +58,8 @@ public:
     bool pairLoneTeams = false;
 };
 
-// The poll's answer for a sign-up that is over.
+// The poll's answers for a sign-up that is over, and for one still waiting for its pairing.
 constexpr int kSignUpOver = -638;
+constexpr int kStillWaiting = 1;
 
 void RegisterBattleFunctions(GameServer& server);
