@@ -138,6 +138,12 @@ SceneObject* FindPart(SceneObject& from, std::string_view path) {
             start = start->Parent();
         path.remove_prefix(1);
     }
+    // Leading ".." segments climb to the parent.
+    while (path.substr(0, 2) == ".." && (path.size() == 2 || path[2] == '/')) {
+        if (!start->Parent()) return nullptr;
+        start = start->Parent();
+        path.remove_prefix(path.size() == 2 ? 2 : 3);
+    }
     if (path.empty() || path == ".") return start;
     platform::Transform* found = start->GetTransform().Find(path);
     return found ? &found->Object() : nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 // The component types that the UI templates of the pack "ui" may name: the toolkit's widgets and the
 // screens' own components, whose named parts and bindings the template gives as paths inside the tree.
-// A path is relative to the node that carries the component ("Grid/Cell"), "." for that node, and a
-// leading "/" starts at the template's root. Parts are linked once the whole tree is built, so a
+// A path is relative to the node that carries the component ("Grid/Cell"), "." for that node, leading
+// ".." segments climb to its parent, and a leading "/" starts at the template's root. Parts are linked once the whole tree is built, so a
 // component may name children that come after it.
 //
 //   {"components": [{"type": "UISprite", "width": 120, "height": 120},

@@ -42,6 +42,7 @@
 #include "game/server/BuildSettings.h"
 #include "game/services/BuiltInResources.h"
 #include "game/services/CoroutineHub.h"
+#include "game/services/MiscUtilities.h"
 #include "game/services/SceneList.h"
 #include "game/services/ui/LoadingPanel.h"
 #include "game/startup/AssetBundleManager.h"
@@ -98,7 +99,13 @@ public:
 
     // Loads the room and waits until its first player-data refresh has filled the cache.
     bool EnterRoom(int client) {
-        rig.With(client, [&] { Engine(client).Scenes().LoadScene("5_MyRoom"); });
+        rig.With(client, [&] {
+            // A first start asks for the whole player; the look, which a real run has from the log-in,
+            // comes with it.
+            LobbyMode::isFirstTime() = true;
+            MiscUtilities::UserDataAdditionUpdateList() = {"AvatarData"};
+            Engine(client).Scenes().LoadScene("5_MyRoom");
+        });
         return StepUntil([&] {
             bool ready = false;
             rig.With(client, [&] { ready = LobbyMode::instance() && ClientData::instance().userdata.has_value(); });

@@ -22,7 +22,7 @@ protected:
         card = bench.stand.GiveCard(seq, {3000002, 0, 0}).value();
         EXPECT_TRUE(bench.stand.SetItem(seq, 10000001, 4));
         EXPECT_TRUE(bench.stand.SetLoadouts(seq, {{"main", {card}, {}, blade, {}}}, 0));
-        EXPECT_TRUE(bench.EnterRoom(0));
+        EXPECT_TRUE(bench.EnterRoom(0)) << bench.rig.Test(0).Log().Dump();
     }
 
     UIItem* Cell() {
@@ -34,7 +34,8 @@ protected:
     std::vector<std::string> Shown(UIItem* cell) {
         std::vector<std::string> out;
         const std::string prefix = bench.PathOf(cell->Object()) + "/";
-        for (const auto& e : bench.Screen(0).Entries())
+        const platform::UIScreenDump screen = bench.Screen(0);
+        for (const auto& e : screen.Entries())
             if (e.kind == platform::UIDumpEntry::Kind::Label && e.path.rfind(prefix, 0) == 0 && !e.text.empty())
                 out.push_back(e.text);
         return out;
@@ -78,7 +79,7 @@ TEST_F(StuffCellTest, TheEmptyCellAndAMissingRecordKeepWhatTheCellShowed) {
     EXPECT_EQ(Shown(cell), (std::vector<std::string>{"吟遊詩人", "裝備中", "已選", "不可用"}));
     // Stuff the player does not hold: nothing changes.
     bench.On(0, [&] { cell->Setup(Page::WeaponOverview, 0, "gone", 1000001, nullptr, ""); });
-    EXPECT_EQ(Shown(cell), (std::vector<std::string>{"吟遊詩人", "裝備中", "不可用"}));
+    EXPECT_EQ(Shown(cell), (std::vector<std::string>{"吟遊詩人", "裝備中", "已選", "不可用"}));
 
     bench.On(0, [&] { cell->SetupEmpty(); });
     EXPECT_EQ(cell->ID, -1);

@@ -155,10 +155,11 @@ void UISelectorSortPanel::DeclareOperations(platform::OperationTable& ops) {
 
 void UISelectorSortPanel::RegisterTemplateType(platform::TemplateComponents& types) {
     RegisterPanel<UISelectorSortPanel>(types, "UISelectorSortPanel");
+    // "type" names the component in a template, so the button's kind is "sortType" there.
     types.Register("UISelectorSortButton", [](platform::SceneObject& object, const platform::Json& p,
                                               const platform::AssetResolver&) -> platform::Status {
         object.AddComponent<UISelectorSortButton>()->type =
-            static_cast<UISelector::SortType>(ScreenTemplates::IntOf(p, "type", 0));
+            static_cast<UISelector::SortType>(ScreenTemplates::IntOf(p, "sortType", 0));
         return platform::Success();
     });
 }

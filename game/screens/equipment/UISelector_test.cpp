@@ -15,6 +15,7 @@
 #include "game/screens/equipment/WeaponQualityUp.h"
 #include "game/testing/ScreenBench.h"
 #include "platform/testing/TestEngine.h"
+#include "platform/ui/UIToggle.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ protected:
         bench.Seconds(0.5);
     }
     std::string Label(const std::string& below) {
-        const platform::UIDumpEntry* entry = bench.Screen(0).Find(Path(below));
+        const platform::UIScreenDump screen = bench.Screen(0);
+        const platform::UIDumpEntry* entry = screen.Find(Path(below));
         return entry ? entry->text : "(hidden)";
     }
 
