@@ -9,6 +9,8 @@
 #include "game/screens/equipment/BackpackPanel.h"
 #include "game/screens/equipment/CardInformation.h"
 #include "game/screens/equipment/WeaponInformation.h"
+#include "game/screens/quest/QuestInformation.h"
+#include "game/screens/quest/QuestOverview.h"
 #include "game/services/SystemSFX.h"
 #include "game/services/ui/LoadingPanel.h"
 #include "game/realtime/RelayManager.h"
@@ -137,6 +139,21 @@ void LobbyMode::OpenDefaultUI() {
     if (platform::SceneObject* group = defaultUI.Get()) group->SetActive(true);
 }
 
+void LobbyMode::OpenQuestOverviewPanel() {
+    SystemSFX::GetInstance()->Play("SFX/se_click");
+    QuestOverview* overview = questOverview_.Get();
+    if (!overview) {
+        FileManager::TemplatePtr made = FileManager::LoadUI("QuestOverview");
+        if (!made) return;
+        platform::SceneObject* parent = uiRoot.Get() ? uiRoot.Get() : &Object();
+        platform::SceneObject* object = platform::Scenes().InstantiateAsChild(*parent, *made);
+        overview = object->GetComponent<QuestOverview>();
+        if (!overview) return;
+        questOverview_ = overview->HandleOf<QuestOverview>();
+    }
+    overview->Open(nullptr);
+}
+
 void LobbyMode::CreateBackpackPanel() {
     if (backpackPanel) return;
     FileManager::TemplatePtr made = FileManager::LoadUI("BackpackPanel");
@@ -234,6 +251,13 @@ void LobbyMode::BuildScene(platform::Scene&) {
     } else {
         platform::Log::Error("The message box template is not registered");
     }
+    // The room's own stage panels, when the UI pack is loaded.
+    if (FileManager::TemplatePtr made = FileManager::LoadUI("QuestInformation"))
+        if (auto* info = scenes.InstantiateAsChild(*windows, *made)->GetComponent<QuestInformation>())
+            lobby->questInformation = info->HandleOf<QuestInformation>();
+    if (FileManager::TemplatePtr made = FileManager::LoadUI("QuestJoinRoomInputBox"))
+        if (auto* box = scenes.InstantiateAsChild(*windows, *made)->GetComponent<QuestJoinRoomInputBox>())
+            lobby->questJoinRoomInputBox = box->HandleOf<QuestJoinRoomInputBox>();
     if (auto overlay = platform::Resources::Current().LoadTemplate(UITemplates::kLoading)) {
         platform::SceneObject* made = scenes.InstantiateAsChild(*root, *overlay);
         lobby->loadingPanel = made->GetComponent<LoadingPanel>()->HandleOf<LoadingPanel>();

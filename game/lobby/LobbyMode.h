@@ -29,6 +29,9 @@ class CardInformation;
 class EventMode;
 class LoadingPanel;
 class MsgBoxPanel;
+class QuestInformation;
+class QuestJoinRoomInputBox;
+class QuestOverview;
 class WeaponInformation;
 class WebViewPage;
 
@@ -54,6 +57,10 @@ public:
     platform::Handle<platform::SceneObject> windowLayer;
     // The room's default UI group.
     platform::Handle<platform::SceneObject> defaultUI;
+    // The stage information panel and the join-by-name dialog, made hidden from their UI templates with
+    // the room when the templates are there.
+    platform::Handle<QuestInformation> questInformation;
+    platform::Handle<QuestJoinRoomInputBox> questJoinRoomInputBox;
     // The room's interface, hidden while a story plays.
     platform::Handle<platform::SceneObject> UIRootUI;
     // Where the story window goes.
@@ -80,6 +87,8 @@ public:
     void OpenUI();
     void CloseUI();
     void OpenDefaultUI();
+    // Plays the click, makes the quest window once from "QuestOverview" under the UI root and opens it.
+    void OpenQuestOverviewPanel();
     // Makes the backpack from the UI template "BackpackPanel", closed, when there is none yet.
     void CreateBackpackPanel();
     // Play the click, make the window once from its UI template and open it; the close callback (may be
@@ -115,4 +124,5 @@ private:
     platform::Handle<WeaponInformation> weaponInformation_;
     platform::Handle<ArmorInformation> armorInformation_;
     platform::Handle<CardInformation> cardInformation_;
+    platform::Handle<QuestOverview> questOverview_;
 };

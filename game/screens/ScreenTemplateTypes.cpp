@@ -9,6 +9,8 @@
 #include "game/screens/equipment/UISelectorCategoryPanel.h"
 #include "game/screens/equipment/UISelectorSortPanel.h"
 #include "game/screens/equipment/WeaponInformation.h"
+#include "game/screens/quest/QuestInformation.h"
+#include "game/screens/quest/QuestOverview.h"
 #include "game/services/ui/BaseScrollView.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -91,8 +93,9 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         ApplyWidget(*object.AddComponent<platform::UITexture>(), p);
         return platform::Success();
     });
-    add("UICollider", [](SceneObject& object, const Json&) {
+    add("UICollider", [](SceneObject& object, const Json& p) {
         EnsureCollider(object);
+        if (ScreenTemplates::IntOf(p, "enabled", 1) == 0) object.GetComponent<platform::UICollider>()->SetEnabled(false);
         return platform::Success();
     });
     add("UIButton", [](SceneObject& object, const Json& p) {
@@ -210,6 +213,8 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     UISelectorCategoryPanel::RegisterTemplateType(types);
     UISelectorSortPanel::RegisterTemplateType(types);
     WeaponInformation::RegisterTemplateTypes(types);
+    QuestOverview::RegisterTemplateTypes(types);
+    QuestInformation::RegisterTemplateTypes(types);
     types.Register("BackpackPanel", [](SceneObject& object, const Json&, const platform::AssetResolver&) {
         object.AddComponent<BackpackPanel>();
         return platform::Success();

@@ -5,6 +5,7 @@
 #include "tools/game_server/Catalogue.h"
 #include "tools/game_server/Inventory.h"
 #include "tools/game_server/PlayerDataFunctions.h"
+#include "tools/game_server/RewardFunctions.h"
 
 using platform::Result;
 using platform::Status;
@@ -160,4 +161,24 @@ Result<APIData::UserDataResponse> StandInTestInterface::Player(const std::string
     });
     if (!found) return Result<APIData::UserDataResponse>::Failure(found.error());
     return copy;
+}
+
+Status StandInTestInterface::PassStage(const std::string& seqID, int areaID, int stageID,
+                                       const std::vector<int>& stars) {
+    return server_.WithWorld([&](GameWorld& world) -> Status {
+        if (!world.Part<PlayerWorld>().PlayerOf(world, seqID)) return Status::Failure("no account " + seqID);
+        if (!world.Part<Catalogue>().Stage(areaID, stageID))
+            return Status::Failure("no stage " + std::to_string(areaID) + "/" + std::to_string(stageID));
+        world.Part<RewardWorld>().RecordStars(seqID, areaID, stageID, stars);
+        return platform::Success();
+    });
+}
+
+Status StandInTestInterface::SetAccount(const std::string& seqID, double actionPoint, int experience) {
+    return WithPlayer(server_, seqID, [&](Inventory& inventory, const Catalogue&) {
+        if (!inventory.Player().userdata) return Status::Failure("no account record");
+        inventory.Player().userdata->actionPoint = actionPoint;
+        inventory.Player().userdata->experience = experience;
+        return platform::Success();
+    });
 }

@@ -49,6 +49,10 @@ public:
     // Sets the stack of that item to the amount, 0 included (the stack stays listed).
     platform::Status SetItem(const std::string& seqID, int id, int amount);
     platform::Status LearnSkill(const std::string& seqID, int skillID, int level);
+    // The account record's action points and total experience.
+    platform::Status SetAccount(const std::string& seqID, double actionPoint, int experience);
+    // Records the stars won on a stage as a passed battle would (the stage must be in the tables).
+    platform::Status PassStage(const std::string& seqID, int areaID, int stageID, const std::vector<int>& stars);
     // Replaces the loadouts and the index of the worn one.
     platform::Status SetLoadouts(const std::string& seqID, const std::vector<Loadout>& loadouts, int wearing);
     // The player's record as the world holds it (a copy).
