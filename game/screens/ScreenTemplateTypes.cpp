@@ -11,6 +11,7 @@
 #include "game/screens/equipment/WeaponInformation.h"
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/quest/QuestOverview.h"
+#include "game/screens/quest/StageRewardPanel.h"
 #include "game/services/ui/BaseScrollView.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -168,6 +169,22 @@ void LinkObject(SceneObject& from, const Json& properties, const char* key,
     });
 }
 
+void LinkObjectList(SceneObject& from, const Json& properties, const char* key,
+                    std::vector<platform::Handle<SceneObject>>& field) {
+    auto it = properties.find(key);
+    if (it == properties.end() || !it->is_array()) return;
+    SceneObject* self = &from;
+    std::vector<std::string> paths;
+    for (const auto& p : *it)
+        if (p.is_string()) paths.push_back(p.get<std::string>());
+    Later([self, paths, &field] {
+        for (const auto& path : paths) {
+            if (SceneObject* part = FindPart(*self, path)) field.push_back(part->GetHandle());
+            else ReportMissingPart(*self, path);
+        }
+    });
+}
+
 void Bind(SceneObject& from, const Json& properties, const char* key, std::vector<platform::UIEventDelegate>& list) {
     auto it = properties.find(key);
     if (it == properties.end() || !it->is_array()) return;
@@ -215,6 +232,7 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     WeaponInformation::RegisterTemplateTypes(types);
     QuestOverview::RegisterTemplateTypes(types);
     QuestInformation::RegisterTemplateTypes(types);
+    StageRewardPanel::RegisterTemplateTypes(types);
     types.Register("BackpackPanel", [](SceneObject& object, const Json&, const platform::AssetResolver&) {
         object.AddComponent<BackpackPanel>();
         return platform::Success();

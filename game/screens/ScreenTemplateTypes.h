@@ -79,6 +79,10 @@ void LinkList(platform::SceneObject& from, const platform::Json& properties, con
     });
 }
 
+// The same for a list of objects.
+void LinkObjectList(platform::SceneObject& from, const platform::Json& properties, const char* key,
+                    std::vector<platform::Handle<platform::SceneObject>>& field);
+
 // Appends the bindings of `properties[key]` to the delegate list once the tree is whole.
 void Bind(platform::SceneObject& from, const platform::Json& properties, const char* key,
           std::vector<platform::UIEventDelegate>& list);

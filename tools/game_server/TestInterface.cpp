@@ -46,11 +46,15 @@ Status StandInTestInterface::ClearStuff(const std::string& seqID) {
     });
 }
 
-Result<std::string> StandInTestInterface::GiveWeapon(const std::string& seqID, Piece piece) {
+namespace {
+
+Result<std::string> GivePiece(GameServer& server, const std::string& seqID, Catalogue::Kind kind,
+                              const StandInTestInterface::Piece& piece) {
     std::string uuid;
-    Status made = WithPlayer(server_, seqID, [&](Inventory& inventory, const Catalogue& catalogue) {
-        if (!catalogue.Weapon(piece.id)) return Status::Failure("no weapon row " + std::to_string(piece.id));
-        uuid = inventory.Grant(Catalogue::Kind::Weapon, piece.id, 1).front().uuid;
+    Status made = WithPlayer(server, seqID, [&](Inventory& inventory, const Catalogue& catalogue) {
+        const bool known = kind == Catalogue::Kind::Weapon ? catalogue.Weapon(piece.id) : catalogue.Armor(piece.id);
+        if (!known) return Status::Failure("no row " + std::to_string(piece.id));
+        uuid = inventory.Grant(kind, piece.id, 1).front().uuid;
         auto* record = inventory.FindEquipment(uuid);
         record->quality = piece.quality;
         record->enhancement = piece.enhancement;
@@ -61,19 +65,14 @@ Result<std::string> StandInTestInterface::GiveWeapon(const std::string& seqID, P
     return uuid;
 }
 
+}  // namespace
+
+Result<std::string> StandInTestInterface::GiveWeapon(const std::string& seqID, Piece piece) {
+    return GivePiece(server_, seqID, Catalogue::Kind::Weapon, piece);
+}
+
 Result<std::string> StandInTestInterface::GiveArmor(const std::string& seqID, Piece piece) {
-    std::string uuid;
-    Status made = WithPlayer(server_, seqID, [&](Inventory& inventory, const Catalogue& catalogue) {
-        if (!catalogue.Armor(piece.id)) return Status::Failure("no armour row " + std::to_string(piece.id));
-        uuid = inventory.Grant(Catalogue::Kind::Armor, piece.id, 1).front().uuid;
-        auto* record = inventory.FindEquipment(uuid);
-        record->quality = piece.quality;
-        record->enhancement = piece.enhancement;
-        record->isLocked = piece.isLocked;
-        return platform::Success();
-    });
-    if (!made) return Result<std::string>::Failure(made.error());
-    return uuid;
+    return GivePiece(server_, seqID, Catalogue::Kind::Armor, piece);
 }
 
 Result<std::string> StandInTestInterface::GiveCard(const std::string& seqID, CardPiece card) {

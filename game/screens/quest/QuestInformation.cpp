@@ -214,64 +214,67 @@ void QuestInformation::OpenEventMode() {
     });
 }
 
-void QuestInformation::EnterBattleCallback(const ServerResponseObject& response) {
+namespace {
+
+// The story road's reading of a reply: failures and refusals show their box and answer nothing; the
+// record read is kept in the player cache.
+template <typename Record>
+std::optional<Record> StoryReply(const ServerResponseObject& response, std::optional<Record>& kept,
+                                 const std::function<void(const std::string&)>& notice) {
     if (response.IsFailed || response.IsDisconnect) {
-        ShowNotice("", Caption::Get("responseFailedAndRetry"));
-    } else if (response.Result.empty()) {
-        ShowNotice("", Caption::Get("responseResultEmpty"));
-    } else {
-        ReplyLog::Warning(response.Result);
-        auto read = platform::FromJsonTextOrNull<APIData::EnterBattleResult>(response.Result);
-        if (!read || !*read) {
-            ShowNotice("", Caption::Get("responseResultEmpty"));
-        } else {
-            ClientData::instance().enterBattleResult = **read;
-            const APIData::EnterBattleResult& reply = **read;
-            if (reply.errorCode != 0) {
-                ShowNotice("", Caption::Get(reply.result));
-            } else {
-                BusyOpen();
-                platform::Handle<QuestInformation> self = HandleOf<QuestInformation>();
-                ServerAPI::ExitBattle(EventModeRoomID(), {static_cast<int>(StageInfoData::StarConditionType::Pass)},
-                                      "", [self](std::shared_ptr<ServerResponseObject> r) {
-                                          if (QuestInformation* info = self.Get()) info->ExistBattleCallback(*r);
-                                          else BusyClose();
-                                      });
-            }
-        }
+        notice(Caption::Get("responseFailedAndRetry"));
+        return std::nullopt;
+    }
+    if (response.Result.empty()) {
+        notice(Caption::Get("responseResultEmpty"));
+        return std::nullopt;
+    }
+    ReplyLog::Warning(response.Result);
+    auto read = platform::FromJsonTextOrNull<Record>(response.Result);
+    if (!read || !*read) {
+        notice(Caption::Get("responseResultEmpty"));
+        return std::nullopt;
+    }
+    kept = **read;
+    if (kept->errorCode != 0) {
+        notice(Caption::Get(kept->result));
+        return std::nullopt;
+    }
+    return kept;
+}
+
+}  // namespace
+
+void QuestInformation::EnterBattleCallback(const ServerResponseObject& response) {
+    auto notice = [this](const std::string& text) { ShowNotice("", text); };
+    if (StoryReply(response, ClientData::instance().enterBattleResult, notice)) {
+        BusyOpen();
+        platform::Handle<QuestInformation> self = HandleOf<QuestInformation>();
+        ServerAPI::ExitBattle(EventModeRoomID(), {static_cast<int>(StageInfoData::StarConditionType::Pass)}, "",
+                              [self](std::shared_ptr<ServerResponseObject> r) {
+                                  if (QuestInformation* info = self.Get()) info->ExistBattleCallback(*r);
+                                  else BusyClose();
+                              });
     }
     BusyClose();
 }
 
 void QuestInformation::ExistBattleCallback(const ServerResponseObject& response) {
-    if (response.IsFailed || response.IsDisconnect) {
-        ShowNotice("", Caption::Get("responseFailedAndRetry"));
-    } else if (response.Result.empty()) {
-        ShowNotice("", Caption::Get("responseResultEmpty"));
-    } else {
-        ReplyLog::Warning(response.Result);
-        auto read = platform::FromJsonTextOrNull<APIData::ExitBattleResult>(response.Result);
-        if (!read || !*read) {
-            ShowNotice("", Caption::Get("responseResultEmpty"));
+    auto notice = [this](const std::string& text) { ShowNotice("", text); };
+    if (auto reply = StoryReply(response, ClientData::instance().exitBattleResult, notice)) {
+        if (reply->updateList && !reply->updateList->empty()) {
+            BusyOpen();
+            platform::Handle<QuestInformation> self = HandleOf<QuestInformation>();
+            // The refresh closes the level it opened on either road.
+            ServerAPI::GetUserData(
+                *reply->updateList, false,
+                [self] {
+                    if (QuestInformation* info = self.Get()) info->StartEventMode();
+                    BusyClose();
+                },
+                [] { BusyClose(); });
         } else {
-            ClientData::instance().exitBattleResult = **read;
-            const APIData::ExitBattleResult& reply = **read;
-            if (reply.errorCode != 0) {
-                ShowNotice("", Caption::Get(reply.result));
-            } else if (reply.updateList && !reply.updateList->empty()) {
-                BusyOpen();
-                platform::Handle<QuestInformation> self = HandleOf<QuestInformation>();
-                // The refresh closes the level it opened on either road.
-                ServerAPI::GetUserData(
-                    *reply.updateList, false,
-                    [self] {
-                        if (QuestInformation* info = self.Get()) info->StartEventMode();
-                        BusyClose();
-                    },
-                    [] { BusyClose(); });
-            } else {
-                StartEventMode();
-            }
+            StartEventMode();
         }
     }
     BusyClose();
