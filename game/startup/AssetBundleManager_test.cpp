@@ -64,9 +64,9 @@ TEST_F(AssetBundleManagerTest, EveryRequestGoesToThePlatformFolderWithAFreshRand
         ASSERT_TRUE(std::regex_match(queries[0], m, query)) << queries[0];
         EXPECT_LE(std::stoi(m[1]), 99998);
     }
-    // Seven packs and seven downloads: the counter stays one short until the task has ended.
-    EXPECT_EQ(Manager::DownloadingMax(), 7);
-    EXPECT_EQ(Manager::DownloadingCurrent(), 6);
+    // Eight packs and eight downloads: the counter stays one short until the task has ended.
+    EXPECT_EQ(Manager::DownloadingMax(), 8);
+    EXPECT_EQ(Manager::DownloadingCurrent(), 7);
     EXPECT_EQ(Manager::DownloadingCurrentProg(), 1.0f);
     EXPECT_TRUE(Manager::FailedAssetBundles().empty());
     EXPECT_TRUE(run.Log().Contains(LogLevel::Info, "Downloading avatar is done"));

@@ -42,7 +42,7 @@ TEST(PackBuilderTest, BuildsTheFixturePacksAndTheirManifest) {
         EXPECT_EQ(built->manifest.GetAssetPackHash(p.name), p.hash);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"animation", "avatar", "icon", "language", "sfx",
-                                               "texture3d_face", "texture3d_hair"}));
+                                               "texture3d_face", "texture3d_hair", "ui"}));
     EXPECT_EQ(built->manifest.GetAllAssetPacks(), names);
     EXPECT_EQ(built->manifest.GetDirectDependencies("avatar"),
               (std::vector<std::string>{"animation", "texture3d_face"}));
