@@ -241,7 +241,7 @@ TEST(ClientApp, ANewPlayerGoesOnThroughTheDownloadsAndCharacterCreationToTheRoom
         << Joined(lines);
 
     // The progress as a bar line of its own, never past a hundred percent, counting the task's packs once
-    // it has begun (the first packs are seven, and so are all the fixture packs).
+    // it has begun (the first packs are seven; all the fixture packs are eight with the UI pack).
     std::vector<std::string> progress = Only(lines, {"download ["});
     ASSERT_FALSE(progress.empty()) << Joined(lines);
     for (const std::string& line : progress) {
@@ -250,7 +250,7 @@ TEST(ClientApp, ANewPlayerGoesOnThroughTheDownloadsAndCharacterCreationToTheRoom
         EXPECT_EQ(close, std::string("download [").size() + ScreenReport::kDownloadBarCells) << line;
         EXPECT_LE(std::stoi(line.substr(close + 2)), 100) << line;
         if (line.find(" 0/0") != std::string::npos) continue;
-        EXPECT_NE(line.find("/7"), std::string::npos) << line;
+        EXPECT_TRUE(line.find("/7") != std::string::npos || line.find("/8") != std::string::npos) << line;
     }
     // The room shows the player named at creation, whose inventory the server drew from the master data.
     bool named = false;
