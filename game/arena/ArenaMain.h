@@ -115,6 +115,9 @@ public:
     std::optional<StageInfoData::StageInfoDataInfo> stageInfo;
     // Progress on the stage's three star conditions.
     int StarConditionCount1 = 0, StarConditionCount2 = 0, StarConditionCount3 = 0;
+    // Whether a star condition is met with its parameters and the battle's counter for it
+    // (ArenaMainStars.cpp); a condition whose first parameter is missing is not met.
+    bool IsGotStar(StageInfoData::StarConditionType starType, const std::vector<int>& param, int value) const;
 
     // ---- Revive offers
     platform::Handle<platform::SceneObject> RevivePanel, RevivePanel2, RevivePanel3;
