@@ -40,7 +40,7 @@ struct MessageInfo;
 class ActionActor;
 class Clicker;
 class FollowTargetFixed;
-struct ServerResponseObject;
+class ServerResponseObject;
 class MsgBoxPanel;
 class StageRewardPanel;
 class StageAnalyticsPanel;
