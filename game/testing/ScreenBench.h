@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game/data/assets/FileManager.h"
@@ -75,16 +76,21 @@ public:
 
     platform::Engine& Engine(int client) { return rig.EngineAt(client); }
 
-    // A new account of the stand-in on this client's device; answers its seqID.
+    // A new account of the stand-in on this client's device; answers its UID, which the test interface
+    // takes (the device record keeps the separate log-in secret).
     std::string SignIn(int client, const std::string& name, int gender = 1, int weaponID = 1000001) {
-        const std::string seqID = server.WithWorld([&](GameWorld& world) {
-            AccountWorld::Account& account = world.Part<AccountWorld>().NewAccount("device-" + name);
+        const std::pair<std::string, std::string> ids = server.WithWorld([&](GameWorld& world) {
+            AccountWorld& accounts = world.Part<AccountWorld>();
+            accounts.acceptNamedAccount = true;  // the bench starts past the log-in
+            AccountWorld::Account& account = accounts.NewAccount("device-" + name);
             account.name = name;
             account.avatar = platform::Json{{"gender", gender}, {"voiceID", "1"}, {"faceID", "2"},
                                             {"hairID", "3"}, {"hairColorID", "4"}};
             account.weaponID = weaponID;
-            return account.seqID;
+            return std::pair{account.uid, account.seqID};
         });
+        const std::string& uid = ids.first;
+        const std::string& seqID = ids.second;
         rig.With(client, [&] {
             ClientData& data = ClientData::instance();
             data.LocalDataCache = LocalDataCacheObject{seqID, "device-" + name, ""};
@@ -93,8 +99,8 @@ public:
             data.clientInfo = info;
         });
         // The player's record exists from here on, so the test interface can change it.
-        EXPECT_TRUE(stand.Player(seqID));
-        return seqID;
+        EXPECT_TRUE(stand.Player(uid));
+        return uid;
     }
 
     // Loads the room and waits until its first player-data refresh has filled the cache.
