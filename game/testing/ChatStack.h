@@ -54,6 +54,7 @@ public:
             player->device = "chat-device" + std::to_string(i + 1);
             const std::string name = "P" + std::to_string(i + 1);
             player->seqID = server_.WithWorld([&](GameWorld& world) {
+                world.Part<AccountWorld>().acceptNamedAccount = true;  // the players start past the log-in
                 auto& account = world.Part<AccountWorld>().NewAccount(player->device);
                 account.name = name;
                 return account.seqID;

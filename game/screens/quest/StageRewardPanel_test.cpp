@@ -8,6 +8,7 @@
 
 #include "game/arena/ArenaEvent.h"
 #include "game/arena/ArenaMain.h"
+#include "game/arena/ArenaReferee.h"
 #include "game/screens/quest/QuestInformation.h"
 #include "game/realtime/RelayManager.h"
 #include "game/services/Caption.h"
@@ -42,7 +43,13 @@ TEST(StageRewardPanelTest, TheShowCountsUpShowsTheWonStarsAndTheLootInOrder) {
         info->OpenSingle();
     });
     ASSERT_TRUE(bench.StepUntil([&] { return bench.On(0, [] { return ArenaMain::Instance() != nullptr; }); }));
-    bench.Seconds(0.5);
+    // Single play warms up by itself, and the warm-up sets the game clock back to 0: let it finish first.
+    ASSERT_TRUE(bench.StepUntil([&] {
+        return bench.On(0, [] {
+            ArenaReferee* referee = ArenaReferee::Instance();
+            return referee && referee->GameState == ArenaGameState::GameStart;
+        });
+    }));
 
     StageRewardPanel* panel = nullptr;
     int finished = 0;
