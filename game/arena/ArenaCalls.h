@@ -131,12 +131,12 @@ constexpr const Call& Declared() {
 }
 
 template <typename T>
-constexpr bool kKindKnown = false;
+inline constexpr bool kKindKnown = false;
 template <typename T>
 constexpr Kind KindOf();
-#define ARENA_CALL_KIND(T, K)            \
-    template <>                          \
-    constexpr bool kKindKnown<T> = true; \
+#define ARENA_CALL_KIND(T, K)                   \
+    template <>                                 \
+    inline constexpr bool kKindKnown<T> = true; \
     template <>                          \
     constexpr Kind KindOf<T>() {         \
         return K;                        \
