@@ -13,6 +13,15 @@
 
 namespace {
 
+// The room a room change asked for: made from inside the battle scene, which stays.
+struct RoomChangeTarget {
+    std::string name;
+};
+
+std::string& RoomChangeName() {
+    return platform::Engine::Require().Single<RoomChangeTarget>().name;
+}
+
 using platform::Json;
 using platform::net::LobbyType;
 using platform::net::MultiplayerClient;
@@ -115,6 +124,7 @@ platform::TaskOf<bool> RelayManager::LeaveRoom() {
 
 void RelayManager::CreateRoom(StageType r_stageType, const std::string& r_stageArea, int r_stageID,
                               int r_roomNameType) {
+    RoomChangeName().clear();
     ShowNotice("WaitingForCreateRoom");
     stageType() = r_stageType;
     stageArea() = r_stageArea;
@@ -154,7 +164,9 @@ void RelayManager::OnCreatedRoom() {
             Client().SetRoomProperties(Json{{"StageType", static_cast<int>(stageType())},
                                             {"StageArea", stageArea()},
                                             {"StageID", stageID()}});
-            Client().LoadLevel(kArenaScene);
+            if (const auto* room = Client().CurrentRoom(); !room || room->Name() != RoomChangeName())
+                Client().LoadLevel(kArenaScene);
+            RoomChangeName().clear();
             break;
         case StageType::None:
             break;
@@ -271,6 +283,7 @@ platform::Task RelayManager::_ChangeRoom(std::string roomName) {
         co_return;
     }
     RoomRequest request = ChangeRequest(stageType(), stageArea());
+    RoomChangeName() = roomName;
     if (!Client().JoinOrCreateRoom(roomName, request.options, &request.lobby)) ReturnToRoomScene();
 }
 

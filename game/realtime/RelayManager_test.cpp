@@ -346,15 +346,14 @@ TEST_F(RelayTest, TheSignUpCallReachesEveryMemberOnlyFromTheMaster) {
     ASSERT_TRUE(Until([&] { return C(0).InRoom(); }));
     On(1, [](RelayManager& m) { m.RandomJoinRoom(StageType::Stage, "1", 1); });
     ASSERT_TRUE(Until([&] { return C(1).InRoom(); }));
-    // The battle controller with its view, as the arena scene builds it on every member.
-    for (int i = 0; i < 2; ++i)
-        rig->With(i, [&] {
-            auto* object = platform::Scenes().CreateObject("ArenaMain");
-            auto* view = object->AddComponent<platform::net::NetworkView>();
-            view->SetViewID(1);
-            object->AddComponent<ArenaMain>();
-            platform::Engine::Current()->Step();
-        });
+    // The battle controller with its view, which the arena scene builds on every member.
+    ASSERT_TRUE(Until([&] {
+        bool both = true;
+        for (int i = 0; i < 2; ++i)
+            rig->With(i, [&] { both = both && ActiveScene() == "20_Arena" && ArenaMain::Instance(); });
+        return both;
+    }));
+    rig->StepFrames(3);
     rig->With(1, [&] {
         platform::Scenes()
             .Find("ArenaMain")

@@ -52,6 +52,14 @@ public:
     std::map<std::string, MatchRoom> matchRooms;
     int teamsMade = 0;
     int matchesMade = 0;
+    // Cancelled sign-ups, whose polls answer kSignUpOver.
+    std::set<std::string> over;
+    // A setting: a polled team that finds no other is matched alone, with an empty team1UID.
+    bool pairLoneTeams = false;
 };
+
+// The poll's answers for a sign-up that is over, and for one still waiting for its pairing.
+constexpr int kSignUpOver = -638;
+constexpr int kStillWaiting = 1;
 
 void RegisterBattleFunctions(GameServer& server);
