@@ -8,20 +8,26 @@
 // runs on threads of its own and is idle by then).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "game/arena/ArenaCalls.h"
+#include "game/arena/ArenaEvent.h"
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/data/tables/BuffData.h"
 #include "game/data/tables/DamageVolumeData.h"
+#include "game/data/tables/LocalDatabase.h"
 #include "game/data/tables/SkillComponentData.h"
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/ai/AIData.h"
 #include "game/fighters/ai/ActionAI.h"
 #include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
+#include "game/server/BuildSettings.h"
+#include "game/server/DeEncode.h"
 #include "game/services/PoolManager.h"
 #include "game/testing/FighterFixture.h"
 #include "platform/engine/Collider.h"
@@ -95,6 +101,39 @@ ActionActor* Fighter(FighterPacks& packs, int view, const std::string& name, boo
     return fighter;
 }
 
+// The battle rules that run on time: the referee's clock (regeneration, the healing ticks, passives) and
+// a running stage script (a buff for every player each second, a far-off timed clear the clock offers
+// every frame), each timed and its allocations counted around its own frame step.
+struct RuleCost {
+    double seconds = 0;
+    long allocations = 0;
+    template <typename Step>
+    void Measure(Step&& step) {
+        const long before = AllocationCounter::ThisThreadCount();
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        allocations += AllocationCounter::ThisThreadCount() - before;
+    }
+};
+RuleCost clockCost, scriptCost;
+class TimedReferee : public ArenaReferee {
+protected:
+    void Update() override {
+        clockCost.Measure([this] { ArenaReferee::Update(); });
+    }
+};
+class TimedEvent : public ArenaEvent {
+protected:
+    void Update() override {
+        scriptCost.Measure([this] { ArenaEvent::Update(); });
+    }
+};
+constexpr const char* kScript = R"([
+    {"eventID": 1, "timeType": 1, "timeValue": 0.5, "eventType": 3, "eventParam1": 2},
+    {"eventID": 2, "eventType": 12, "eventParam1": 0, "eventParam2": 102, "eventLoopNum": 255, "eventLoopDelay": 1},
+    {"eventID": 3, "timeType": 1, "timeValue": 100000, "eventType": 6}])";
+
 void BattleFrame(benchmark::State& state) {
     FighterPacks packs(Packs());
     if (!packs.error.empty()) {
@@ -118,7 +157,16 @@ void BattleFrame(benchmark::State& state) {
     }
     auto* battle = platform::CreateObject("Arena");
     battle->AddComponent<ArenaMain>();
-    auto* referee = battle->AddComponent<ArenaReferee>();
+    auto* view = battle->AddComponent<platform::net::NetworkView>();
+    view->SetViewID(1);
+    ArenaCalls::ConfigureView(*view);
+    ArenaReferee* referee = battle->AddComponent<TimedReferee>();
+    ArenaEvent* script = battle->AddComponent<TimedEvent>();
+    const BuildSettings& settings = BuildSettings::Current();
+    LocalDatabase::AddTable(
+        ArenaEventScript::FileName("Bench"),
+        DeEncode::EncryptString(kScript, settings.localDataKey, settings.localDataIV).value());
+    script->Init("Bench");
     auto* pool = platform::CreateObject("Pool")->AddComponent<PoolManager>();
     // Hit volumes are given a life of 0.8 s: without the battle's hit reactions nothing would give back a
     // volume that missed.
@@ -160,6 +208,8 @@ void BattleFrame(benchmark::State& state) {
 
     long allocations = AllocationCounter::ThisThreadCount();
     long clean = 0, moving = 0, attacking = 0, volumes = 0;
+    clockCost = scriptCost = {};
+    const auto measuredFrom = std::chrono::steady_clock::now();
     for (auto _ : state) {
         long before = AllocationCounter::ThisThreadCount();
         engine.Step();
@@ -179,6 +229,13 @@ void BattleFrame(benchmark::State& state) {
     state.counters["moving"] = static_cast<double>(moving) / frames;
     state.counters["attacking"] = static_cast<double>(attacking) / frames;
     state.counters["hitVolumes"] = static_cast<double>(volumes) / frames;
+    // The clock and the script: their share of the frames' time and their allocations per frame.
+    const double measured =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - measuredFrom).count();
+    state.counters["clock%"] = 100.0 * clockCost.seconds / measured;
+    state.counters["script%"] = 100.0 * scriptCost.seconds / measured;
+    state.counters["clockAllocs/frame"] = static_cast<double>(clockCost.allocations) / frames;
+    state.counters["scriptAllocs/frame"] = static_cast<double>(scriptCost.allocations) / frames;
 }
 BENCHMARK(BattleFrame)->Unit(benchmark::kMicrosecond);
 

@@ -317,6 +317,21 @@ void CipherSeeds(Corpus& corpus, const BuildSettings& settings) {
 
 }  // namespace
 
+// Stage scripts: [name byte][text], from the script fixtures.
+void StageScriptSeeds(Corpus& corpus, const fs::path& source) {
+    for (const fs::path& folder :
+         {source / "tests/fixtures/stage_scripts", source / "tests/fixtures/masterdata/QuestData/Script"})
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename() == "NPC.json") continue;
+            auto text = Must(platform::files::ReadText(entry.path()), "stage script");
+            corpus.Add("stage_script", std::string(1, '\0') + text);
+        }
+    corpus.Add("stage_script", std::string(1, '\1') +
+                                   "[{\"eventID\": 1, \"timeType\": 1, \"timeValue\": 900, "
+                                   "\"eventType\": 6}, {\"eventID\": 2147483647}]");
+    corpus.Add("stage_script", std::string(1, '\2') + "[{\"eventID\": 1, \"timeType\": 300}]");
+}
+
 int main(int argc, char** argv) {
     const fs::path source = argc > 1 ? fs::path(argv[1]) : fs::path(CLIENT_SOURCE_DIR);
     const fs::path root = source / "fuzz/corpus";
@@ -329,6 +344,7 @@ int main(int argc, char** argv) {
     DeviceFileSeeds(corpus);
     StorySeeds(corpus, source);
     CipherSeeds(corpus, settings);
+    StageScriptSeeds(corpus, source);
     corpus.Report();
     return 0;
 }

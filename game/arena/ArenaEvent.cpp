@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/arena/ArenaCalls.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/data/assets/FileManager.h"
 #include "game/data/tables/NPCData.h"
@@ -17,8 +18,6 @@
 #include "platform/multiplayer/NetworkView.h"
 
 namespace {
-
-using platform::net::RpcTarget;
 
 struct ArenaEventSlot {
     platform::Handle<ArenaEvent> instance;
@@ -49,19 +48,15 @@ void ArenaEvent::OnDestroy() {
 }
 
 void ArenaEvent::DeclareOperations(platform::OperationTable& ops) {
-    ops.Add("Arena_AddEventQueueTimer", &ArenaEvent::Arena_AddEventQueueTimer);
-    ops.Add("Arena_ActiveEvent", &ArenaEvent::Arena_ActiveEvent);
-    ops.Add("Arena_OpenEvent", &ArenaEvent::Arena_OpenEvent);
-    ops.Add("Arena_CloseEvent", &ArenaEvent::Arena_CloseEvent);
+    ArenaCalls::Bind<"Arena_AddEventQueueTimer">(ops, &ArenaEvent::Arena_AddEventQueueTimer);
+    ArenaCalls::Bind<"Arena_ActiveEvent">(ops, &ArenaEvent::Arena_ActiveEvent);
+    ArenaCalls::Bind<"Arena_OpenEvent">(ops, &ArenaEvent::Arena_OpenEvent);
+    ArenaCalls::Bind<"Arena_CloseEvent">(ops, &ArenaEvent::Arena_CloseEvent);
 }
 
 bool ArenaEvent::IsMaster() const {
     const auto& client = platform::net::MultiplayerClient::Get();
     return client.InRoom() && (client.OfflineMode() || client.IsMasterClient());
-}
-
-platform::net::NetworkView* ArenaEvent::View() const {
-    return Object().GetComponent<platform::net::NetworkView>();
 }
 
 ArenaEventData* ArenaEvent::FindEvent(int32_t eventID) {
@@ -88,8 +83,10 @@ void ArenaEvent::Preload() {
     // Summed per NPC id, in order of first appearance, so every client pools alike.
     std::vector<std::pair<int32_t, int64_t>> counts;
     for (const ArenaEventData& e : eventList) {
-        if (e.eventType != ArenaEventCode::RESPAWN_NPC && e.eventType != ArenaEventCode::PRELOAD_NPC) continue;
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == e.eventParam1; });
+        if (e.eventType != ArenaEventCode::RESPAWN_NPC && e.eventType != ArenaEventCode::PRELOAD_NPC)
+            continue;
+        auto it = std::find_if(counts.begin(), counts.end(),
+                               [&](const auto& c) { return c.first == e.eventParam1; });
         if (it == counts.end())
             counts.emplace_back(e.eventParam1, e.eventParam2);
         else
@@ -126,7 +123,8 @@ void ArenaEvent::RegisterAbsoluteEvents() {
         const int32_t lastID = eventList.back().eventID;
         if (lastID >= kFirstWarningID) {
             if (lastID == std::numeric_limits<int32_t>::max()) {
-                platform::Log::Error("Stage script " + eventName + ": no id left for the warning before event " +
+                platform::Log::Error("Stage script " + eventName +
+                                     ": no id left for the warning before event " +
                                      std::to_string(eventList[i].eventID));
                 continue;
             }
@@ -150,10 +148,14 @@ void ArenaEvent::Update() {
     ArenaReferee* referee = ArenaReferee::Instance();
     if (!referee || referee->GameState != ArenaGameState::GameStart) return;
     gameTime += platform::Engine::Require().GetTime().DeltaTime();
-    if (!IsMaster()) return;
+    if (!IsMaster()) {
+        DropPassedTimers();
+        return;
+    }
     for (size_t k = 0; k < absoluteEventIndex.size(); ++k) {
         const size_t pos = absoluteEventIndex[k];
-        if (pos < eventList.size() && gameTime >= eventList[pos].timeValue) GoEvent(eventList[pos].eventID, true);
+        if (pos < eventList.size() && gameTime >= eventList[pos].timeValue)
+            GoEvent(eventList[pos].eventID, true);
     }
     // Entries queued while walking are reached in this same frame.
     for (size_t k = 0; k < eventQueueTime.size();) {
@@ -168,13 +170,24 @@ void ArenaEvent::Update() {
     }
 }
 
+// The master runs each entry when it falls due; a mirror lets it go at the same time, so that a new master
+// does not run again what the old one already ran (an endless loop's old entries would repeat at once).
+void ArenaEvent::DropPassedTimers() {
+    size_t kept = 0;
+    for (size_t k = 0; k < eventQueueTime.size(); ++k) {
+        if (gameTime >= eventQueueTime[k]) continue;
+        eventQueueTime[kept] = eventQueueTime[k];
+        eventQueueEventID[kept] = eventQueueEventID[k];
+        ++kept;
+    }
+    eventQueueTime.resize(kept);
+    eventQueueEventID.resize(kept);
+}
+
 // ---- Running events (master client)
 
 void ArenaEvent::QueueTimer(float eventTime, int32_t eventID, int savedTime) {
-    if (platform::net::NetworkView* view = View())
-        view->RPC("Arena_AddEventQueueTimer", RpcTarget::All, eventTime, int32_t{eventID}, int32_t{savedTime});
-    else
-        AddQueueEntry(eventTime, eventID, savedTime);
+    ArenaCalls::Send<"Arena_AddEventQueueTimer">(*this, eventTime, int32_t{eventID}, int32_t{savedTime});
 }
 
 void ArenaEvent::GoEvent(int32_t eventID, bool checkTime) {
@@ -209,8 +222,7 @@ void ArenaEvent::GoEvent(int32_t eventID, bool checkTime) {
     }
     // Finished.
     event->isEnable = false;
-    if (platform::net::NetworkView* view = View())
-        view->RPC("Arena_CloseEvent", RpcTarget::Others, int32_t{eventID}, true);
+    ArenaCalls::Send<"Arena_CloseEvent">(*this, int32_t{eventID}, true);
     const int32_t next = event->nextEventID;
     const float nextDelay = event->nextEventDelay;
     if (nextDelay <= 0) {
@@ -222,14 +234,14 @@ void ArenaEvent::GoEvent(int32_t eventID, bool checkTime) {
 }
 
 void ArenaEvent::Effect(const ArenaEventData& event) {
-    platform::net::NetworkView* view = View();
     switch (event.eventType) {
         case ArenaEventCode::RESPAWN_NPC:
             RespawnNPC(event);
             break;
         case ArenaEventCode::KILL_NPC: {
             auto counter = eventNumberSaved.find(event.eventID);
-            if (counter != eventNumberSaved.end() && counter->second > 0) ActiveEvent(event.eventParam2, true);
+            if (counter != eventNumberSaved.end() && counter->second > 0)
+                ActiveEvent(event.eventParam2, true);
             break;
         }
         case ArenaEventCode::ACTIVE_EVENT:
@@ -254,18 +266,17 @@ void ArenaEvent::Effect(const ArenaEventData& event) {
             EndMatch(false);
             break;
         case ArenaEventCode::CREATE_SCENE_OBJECT:
-            if (view) view->RPC("Arena_SpawnSceneObject", RpcTarget::All, event.eventStringParam1);
+            ArenaCalls::Send<"Arena_SpawnSceneObject">(*this, event.eventStringParam1);
             break;
         case ArenaEventCode::POSITIVE_TIP:
         case ArenaEventCode::NEGATIVE_TIP:
-            if (view)
-                view->RPC("Arena_ShowTip", RpcTarget::All, event.eventType == ArenaEventCode::POSITIVE_TIP,
-                          "TipC_" + std::to_string(event.eventParam1), "TipS_" + std::to_string(event.eventParam2));
+            ArenaCalls::Send<"Arena_ShowTip">(*this, event.eventType == ArenaEventCode::POSITIVE_TIP,
+                                              "TipC_" + std::to_string(event.eventParam1),
+                                              "TipS_" + std::to_string(event.eventParam2));
             break;
         case ArenaEventCode::ADD_BUFF:
-            if (view)
-                view->RPC("Arena_EventBuff", RpcTarget::All, static_cast<uint8_t>(event.eventParam1),
-                          int32_t{event.eventParam2}, int32_t{event.eventParam3});
+            ArenaCalls::Send<"Arena_EventBuff">(*this, static_cast<uint8_t>(event.eventParam1),
+                                                int32_t{event.eventParam2}, int32_t{event.eventParam3});
             break;
         default:
             break;
@@ -273,7 +284,6 @@ void ArenaEvent::Effect(const ArenaEventData& event) {
 }
 
 void ArenaEvent::RespawnNPC(const ArenaEventData& event) {
-    platform::net::NetworkView* view = View();
     auto& client = platform::net::MultiplayerClient::Get();
     int count = event.eventParam2;
     if (count > kMaxSpawnsPerRun) {
@@ -292,15 +302,17 @@ void ArenaEvent::RespawnNPC(const ArenaEventData& event) {
             const int32_t candidates[] = {event.eventParam3, event.eventParam4};
             point = candidates[platform::Engine::Require().Random().Range(0, 2)];
         }
-        if (view)
-            view->RPC("Arena_SpawnNPC", RpcTarget::All, int32_t{event.eventParam1}, int32_t{point},
-                      int32_t{viewID});
+        ArenaCalls::Send<"Arena_SpawnNPC">(*this, int32_t{event.eventParam1}, int32_t{point},
+                                           int32_t{viewID});
     }
 }
 
 void ArenaEvent::EndMatch(bool won) {
-    // The match controller takes the verdict; the names are its named operations.
-    if (platform::SceneObject* arena = &Object()) arena->SendMessage(won ? "Victory" : "DefeatForce");
+    // The master's verdict to every client (this runs only on the master).
+    if (won)
+        ArenaCalls::Send<"Arena_Victory">(*this);
+    else
+        ArenaCalls::Send<"Arena_Defeat">(*this);
 }
 
 void ArenaEvent::ActiveEvent(int32_t eventID, bool GoOrNot) {
@@ -308,8 +320,7 @@ void ArenaEvent::ActiveEvent(int32_t eventID, bool GoOrNot) {
     ArenaEventData* event = FindEvent(eventID);
     if (!event) return NoEvent(eventID);
     event->isAvailability = true;
-    if (platform::net::NetworkView* view = View())
-        view->RPC("Arena_ActiveEvent", RpcTarget::Others, int32_t{eventID});
+    ArenaCalls::Send<"Arena_ActiveEvent">(*this, int32_t{eventID});
     if (GoOrNot) GoEvent(eventID, true);
 }
 
@@ -318,7 +329,7 @@ void ArenaEvent::OpenEvent(int32_t eventID) {
     ArenaEventData* event = FindEvent(eventID);
     if (!event) return NoEvent(eventID);
     event->isEnable = true;
-    if (platform::net::NetworkView* view = View()) view->RPC("Arena_OpenEvent", RpcTarget::Others, int32_t{eventID});
+    ArenaCalls::Send<"Arena_OpenEvent">(*this, int32_t{eventID});
 }
 
 void ArenaEvent::CloseEvent(int32_t eventID) {
@@ -327,15 +338,15 @@ void ArenaEvent::CloseEvent(int32_t eventID) {
     if (!event) return NoEvent(eventID);
     event->isAvailability = false;
     event->isEnable = false;
-    if (platform::net::NetworkView* view = View())
-        view->RPC("Arena_CloseEvent", RpcTarget::Others, int32_t{eventID}, false);
+    ArenaCalls::Send<"Arena_CloseEvent">(*this, int32_t{eventID}, false);
 }
 
 void ArenaEvent::NPCDead(int NPCID) {
     if (!IsMaster()) return;
     for (size_t i = 0; i < eventList.size(); ++i) {
         const ArenaEventData& e = eventList[i];
-        if (e.isEnable && e.isAvailability && e.eventType == ArenaEventCode::KILL_NPC && e.eventParam1 == NPCID)
+        if (e.isEnable && e.isAvailability && e.eventType == ArenaEventCode::KILL_NPC &&
+            e.eventParam1 == NPCID)
             GoEvent(e.eventID, true);
     }
     if (ArenaReferee* referee = ArenaReferee::Instance())
@@ -347,7 +358,8 @@ void ArenaEvent::NPCDead(int NPCID) {
         }
     for (size_t i = 0; i < eventList.size(); ++i) {
         const ArenaEventData& e = eventList[i];
-        if (e.isEnable && e.isAvailability && e.eventType == ArenaEventCode::NO_ENEMY) GoEvent(e.eventID, true);
+        if (e.isEnable && e.isAvailability && e.eventType == ArenaEventCode::NO_ENEMY)
+            GoEvent(e.eventID, true);
     }
 }
 
@@ -367,36 +379,25 @@ void ArenaEvent::AddQueueEntry(float eventTime, int32_t eventID, int savedTime) 
     }
 }
 
-void ArenaEvent::Arena_AddEventQueueTimer(const platform::net::RemoteCall& call) {
-    float eventTime = 0;
-    int32_t eventID = 0, savedTime = 0;
-    if (!call.Read(eventTime, eventID, savedTime)) return;
+void ArenaEvent::Arena_AddEventQueueTimer(float eventTime, int32_t eventID, int32_t savedTime,
+                                          const platform::net::MessageInfo&) {
     AddQueueEntry(eventTime, eventID, savedTime);
 }
 
-void ArenaEvent::Arena_ActiveEvent(const platform::net::RemoteCall& call) {
-    int32_t eventID = 0;
-    if (!call.Read(eventID)) return;
+void ArenaEvent::Arena_ActiveEvent(int32_t eventID, const platform::net::MessageInfo&) {
     if (ArenaEventData* event = FindEvent(eventID)) event->isAvailability = true;
 }
 
-void ArenaEvent::Arena_OpenEvent(const platform::net::RemoteCall& call) {
-    int32_t eventID = 0;
-    if (!call.Read(eventID)) return;
+void ArenaEvent::Arena_OpenEvent(int32_t eventID, const platform::net::MessageInfo&) {
     if (ArenaEventData* event = FindEvent(eventID)) event->isEnable = true;
 }
 
-void ArenaEvent::Arena_CloseEvent(const platform::net::RemoteCall& call) {
-    int32_t eventID = 0;
-    bool activeNext = false;
-    if (!call.Read(eventID, activeNext)) return;
-    CloseLocally(eventID, activeNext);
-}
-
-void ArenaEvent::CloseLocally(int32_t eventID, bool activeNext) {
+void ArenaEvent::Arena_CloseEvent(int32_t eventID, bool activeNext, const platform::net::MessageInfo&) {
     ArenaEventData* event = FindEvent(eventID);
     if (!event) return;
-    event->isAvailability = false;
+    // Only a finish sends activeNext, and the master's finish leaves the event listening: so does the copy,
+    // or a new master would find a reopened event deaf.
+    if (!activeNext) event->isAvailability = false;
     event->isEnable = false;
     if (!activeNext || event->nextEventID <= 0) return;
     if (ArenaEventData* next = FindEvent(event->nextEventID))

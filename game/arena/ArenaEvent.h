@@ -21,8 +21,7 @@
 #include "platform/engine/NamedOperations.h"
 
 namespace platform::net {
-class NetworkView;
-class RemoteCall;
+struct MessageInfo;
 }  // namespace platform::net
 
 class ArenaEvent : public platform::Component {
@@ -64,11 +63,14 @@ public:
     // The distinct NPC ids the named script spawns, in order of first appearance.
     static std::vector<int> GetNPCList(const std::string& rEventName);
 
-    // The mirror handlers.
-    void Arena_AddEventQueueTimer(const platform::net::RemoteCall& call);
-    void Arena_ActiveEvent(const platform::net::RemoteCall& call);
-    void Arena_OpenEvent(const platform::net::RemoteCall& call);
-    void Arena_CloseEvent(const platform::net::RemoteCall& call);
+    // The mirror handlers (the master gets its own calls to all too). The queue takes an entry only with a
+    // due time above 0 for an event of the script; a savedTime of 1 or more sets the run counter.
+    void Arena_AddEventQueueTimer(float eventTime, int32_t eventID, int32_t savedTime,
+                                  const platform::net::MessageInfo&);
+    void Arena_ActiveEvent(int32_t eventID, const platform::net::MessageInfo&);
+    void Arena_OpenEvent(int32_t eventID, const platform::net::MessageInfo&);
+    // A close (activeNext false) also stops the event listening; a finish (true) makes the next one listen.
+    void Arena_CloseEvent(int32_t eventID, bool activeNext, const platform::net::MessageInfo&);
     static void DeclareOperations(platform::OperationTable& ops);
 
     // The first record of the id, or null.
@@ -81,15 +83,14 @@ protected:
 
 private:
     bool IsMaster() const;
-    platform::net::NetworkView* View() const;
     void QueueTimer(float eventTime, int32_t eventID, int savedTime);
+    void DropPassedTimers();
     void Effect(const ArenaEventData& event);
     void RespawnNPC(const ArenaEventData& event);
     void Preload();
     void RegisterAbsoluteEvents();
     // Applies the mirrored queue entry and counter on this client.
     void AddQueueEntry(float eventTime, int32_t eventID, int savedTime);
-    void CloseLocally(int32_t eventID, bool activeNext);
     void EndMatch(bool won);
 
     // Ids whose effect is running now, innermost last.

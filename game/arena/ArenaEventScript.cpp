@@ -17,7 +17,8 @@ std::vector<ArenaEventData> ArenaEventScript::Load(const std::string& scriptName
     const std::string file = FileName(scriptName);
     std::optional<std::string> text = LocalDatabase::GetTable(file);
     if (!text) {
-        platform::Log::Error("Stage script " + file + " cannot be deciphered; the battle runs without events");
+        platform::Log::Error("Stage script " + file +
+                             " cannot be deciphered; the battle runs without events");
         return {};
     }
     if (text->empty()) {

@@ -7,7 +7,7 @@
 //   std::vector<ArenaEventData> events = ArenaEventScript::Load("Stage_1_1");
 //   for (const ArenaEventData& e : events)
 //       if (e.eventType == ArenaEventCode::RESPAWN_NPC) ...
-//   std::vector<int> enemies = ArenaEventScript::Parse(text).value()...;
+//   std::vector<int> enemies = ArenaEventScript::SpawnedNPCs(events);
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -131,10 +131,18 @@ public:
     // gauge's value (doubled on the song's own gauge, more with the singer's buffs), shows each stage it
     // crosses, and spends part of the gauge. Nothing for a fighter that is not registered.
     void SingHit(const std::string& targetName, const std::string& typeName, int buttonIndex);
+    // Steady power while singing: shows each stage it crosses; at most 99999.
+    void SingAdd(const std::string& targetName, float addValue);
+
+    // ---- Clock ----
+    // Every passive of every registered fighter, once; the clock's last step in each GameStart frame.
+    void HandlePassiveSkill();
 
 protected:
     void Awake() override;
     void Start() override;
+    // The clock, only in GameStart: song charge, whole-second regeneration, buff ticks, passives.
+    void Update() override;
 
 private:
     // "Arena_SingFX" for every stage of the song whose threshold lies in (power, power + add].
@@ -146,6 +154,14 @@ private:
     platform::Task SendPVPLoseLater(int loseTeamID);
     // The reduction factor 1 − x / (k + |x|), or 1 (warned once per battle) when k + |x| is 0.
     float Reduction(int x, int k, const char* setting);
+
+    // The clock's parts.
+    void RegenerateSP(int seconds);
+    void TickBuffs(float dt);
+    // Buffs of kind 4: the sum of parameter1 × Stack.
+    static int SPRecoverSum(const ActionActor& fighter);
+    // The roster's names at the frame's start: a tick may end a fighter, which can leave the roster.
+    std::vector<std::string> clockNames_;
 
     // Fighters whose death steps ran in this life.
     std::set<std::string> fallen_;

@@ -28,6 +28,11 @@ void ArenaReferee::SendCrossedStages(const std::string& targetName, float power,
     }
 }
 
+void ArenaReferee::SingAdd(const std::string& targetName, float addValue) {
+    SendCrossedStages(targetName, SingPower, addValue);
+    SingPower = std::min(SingPower + addValue, kMaxSingPower);
+}
+
 void ArenaReferee::SingReset(const std::string& targetName, int skillID) {
     SingPower = 0;
     const SkillComponentData::SkillComponentDataInfo* step =
