@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <thread>
 
@@ -466,13 +467,22 @@ TEST_F(HitRoad, ACapturePointContestedAndThenTakenGivesItsBuffOnceOnEveryClient)
         });
     rig.With(0, [&] { ArenaCalls::Send<"Arena_RespawnBuffPoint">(*ArenaMain::Instance(), int32_t{1}, int32_t{50}); });
     rig.StepFrames(4);
-    // What each client's physics would report as the fighters walk: the same moves on every client.
+    // Where the fighters stand, the same on every client (the fixture has no floor: they are held there).
+    std::map<std::string, platform::Vector3> standing;
+    auto hold = [&] {
+        for (const auto& [name, at] : standing)
+            for (int i = 0; i < 3; ++i) rig.With(i, [&] { Fighter(i, name)->GetTransform().SetPosition(at); });
+    };
     auto moveTo = [&](const std::string& name, platform::Vector3 at) {
-        for (int i = 0; i < 3; ++i) rig.With(i, [&] { Fighter(i, name)->GetTransform().SetPosition(at); });
+        standing[name] = at;
+        hold();
     };
     auto seconds = [&](double s) {
         const double until = rig.EngineAt(0).GetTime().GameTime() + s;
-        while (rig.EngineAt(0).GetTime().GameTime() < until) rig.Step();
+        while (rig.EngineAt(0).GetTime().GameTime() < until) {
+            hold();
+            rig.Step();
+        }
     };
     auto point = [&](int i) {
         BuffPoint* found = nullptr;
@@ -498,8 +508,7 @@ TEST_F(HitRoad, ACapturePointContestedAndThenTakenGivesItsBuffOnceOnEveryClient)
     moveTo(rival, {30, 0, 30});
     seconds(3.5);
     EXPECT_FALSE(Fighter(0, taker)->HasBuff(50)) << "the count restarted when the rival left";
-    seconds(1);
-    rig.StepFrames(6);
+    seconds(1.2);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(Fighter(i, taker)->HasBuff(50)) << "client " << i;
         EXPECT_FALSE(Fighter(i, rival)->HasBuff(50)) << "client " << i;

@@ -93,9 +93,9 @@ TEST_F(Announcer, LinesShowOneAtATimeSpacedByTheCooldownAndTheVoice) {
     EXPECT_EQ(radio->MsgLabel->Text(), "stunned");
 
     // The stun line's voice is not found: the box goes 3 s after it appeared.
-    packs.Seconds(2.8);
+    packs.Seconds(2.4);
     EXPECT_TRUE(radio->RadioObject->Object().ActiveSelf());
-    packs.Seconds(0.4);
+    packs.Seconds(0.6);
     EXPECT_FALSE(radio->RadioObject->Object().ActiveSelf());
 }
 
