@@ -27,6 +27,7 @@
 
 namespace platform {
 class CameraRig;
+class CameraRigFollow;
 class Scene;
 class UILabel;
 class UISlider;
@@ -79,6 +80,7 @@ public:
     platform::Handle<platform::SceneObject> myGameObject;
     // The camera rig that follows the own fighter, and the anchor that follows it.
     platform::Handle<platform::CameraRig> TPCameraController;
+    platform::Handle<platform::CameraRigFollow> TPFollow;
     platform::Handle<FollowTargetFixed> followTargetFixed;
     // The ally slots' name and rank labels; a slot's parent object is shown when the slot is filled.
     platform::Handle<platform::UILabel> rankText_ally1, rankText_ally2;

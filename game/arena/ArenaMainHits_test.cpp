@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <thread>
 
@@ -7,8 +8,10 @@
 #include "game/arena/ArenaCalls.h"
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
+#include "game/arena/BuffPoint.h"
 #include "game/arena/ComboManager.h"
 #include "game/arena/Radio.h"
+#include "game/testing/RadioLines.h"
 #include "game/arena/UIDamageText.h"
 #include "game/arena/UIGameRoom.h"
 #include "game/data/tables/BasicAdditionData.h"
@@ -67,9 +70,20 @@ std::vector<platform::AssetPackContents> Packs() {
     std::vector<platform::AssetPackContents> packs = FighterFixture::Packs();
     for (auto& pack : packs)
         if (pack.name == "fx") pack.assets.push_back(P::Template("fx_npc_shield", "{}"));
-    packs.push_back(P::Pack("sceneobject", {}, {P::Template("BuffPoint", R"({"components": [{"type": "BuffPoint"}]})")}));
+    packs.push_back(P::Pack("sceneobject", {}, {P::Template("BuffPoint", R"({"components": [
+        {"type": "SphereCollider", "isTrigger": true, "radius": 1.5}, {"type": "BuffPoint"}]})")}));
     return packs;
 }
+
+// Counts the capture calls that reach a client.
+class ConquestProbe : public platform::Component {
+public:
+    int calls = 0;
+    static void DeclareOperations(platform::OperationTable& ops) {
+        ArenaCalls::Bind<"Arena_ConquestBuffPoint">(ops, &ConquestProbe::Seen);
+    }
+    void Seen(std::string, std::string, const platform::net::MessageInfo&) { ++calls; }
+};
 
 // Three clients in one room (client 0 the master), each with the battle object and the same fighters:
 // every member's own and one enemy owned by the master.
@@ -146,6 +160,8 @@ protected:
             room->ChatTextArea =
                 platform::CreateObject("Chat")->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
             platform::CreateObject("Combo")->AddComponent<ComboManager>();
+            RadioLines::Serve();
+            RadioLines::HoldQueue();
             platform::CreateObject("Radio")->AddComponent<Radio>();
             auto* battle = platform::CreateObject("Arena");
             auto* view = battle->AddComponent<NetworkView>();
@@ -249,7 +265,7 @@ TEST_F(HitRoad, OneReportedHitIsAppliedOnceAlikeOnEveryClient) {
         EXPECT_TRUE(enemy->HasBuff(50)) << "the shield-break buff, client " << i;
         EXPECT_FALSE(enemy->NPC_ShieldFX) << "the shield effect is retired, client " << i;
         rig.With(i, [&] {
-            const auto& queue = Radio::Instance()->queue;
+            const auto queue = Radio::Instance()->QueuedKinds();
             EXPECT_NE(std::find(queue.begin(), queue.end(), Radio::EventType::ENEMY_BREAK), queue.end())
                 << "an enemy's break is announced, client " << i;
         });
@@ -441,6 +457,64 @@ TEST_F(HitRoad, APlayerOutOfTheGameIsGreyedAndTakenOutOnEveryClient) {
         ArenaReferee::Instance()->Arena_Revive(out, ArenaReferee::Instance()->Find(out));
         EXPECT_EQ(Status(0, out, "HP"), 0);
     });
+}
+
+TEST_F(HitRoad, ACapturePointContestedAndThenTakenGivesItsBuffOnceOnEveryClient) {
+    for (int i = 0; i < 3; ++i)
+        rig.With(i, [&] {
+            platform::CreateObject("BuffPoint1")->GetTransform().SetLocalPosition({10, 0, 10});
+            ArenaMain::Instance()->Object().AddComponent<ConquestProbe>();
+        });
+    rig.With(0, [&] { ArenaCalls::Send<"Arena_RespawnBuffPoint">(*ArenaMain::Instance(), int32_t{1}, int32_t{50}); });
+    rig.StepFrames(4);
+    // Where the fighters stand, the same on every client (the fixture has no floor: they are held there).
+    std::map<std::string, platform::Vector3> standing;
+    auto hold = [&] {
+        for (const auto& [name, at] : standing)
+            for (int i = 0; i < 3; ++i) rig.With(i, [&] { Fighter(i, name)->GetTransform().SetPosition(at); });
+    };
+    auto moveTo = [&](const std::string& name, platform::Vector3 at) {
+        standing[name] = at;
+        hold();
+    };
+    auto seconds = [&](double s) {
+        const double until = rig.EngineAt(0).GetTime().GameTime() + s;
+        while (rig.EngineAt(0).GetTime().GameTime() < until) {
+            hold();
+            rig.Step();
+        }
+    };
+    auto point = [&](int i) {
+        BuffPoint* found = nullptr;
+        rig.With(i, [&] {
+            for (auto& copy : PoolManager::GetInstance()->PoolingObjects["BuffPoint"])
+                if (copy) found = copy->Object().GetComponent<BuffPoint>();
+        });
+        return found;
+    };
+    const std::string taker = UserOf(1), rival = UserOf(2);
+    for (int i = 0; i < 3; ++i) Fighter(i, rival)->myTeam = 1;
+
+    moveTo(taker, {10, 0, 10});
+    seconds(2);
+    moveTo(rival, {10.5f, 0, 10});
+    seconds(3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(point(i), nullptr) << "client " << i;
+        EXPECT_TRUE(point(i)->Object().ActiveSelf()) << "contested, client " << i;
+        EXPECT_NEAR(point(i)->conquestTime, 2, 0.2f) << "frozen, client " << i;
+        EXPECT_FALSE(Fighter(i, taker)->HasBuff(50)) << "client " << i;
+    }
+    moveTo(rival, {30, 0, 30});
+    seconds(3.5);
+    EXPECT_FALSE(Fighter(0, taker)->HasBuff(50)) << "the count restarted when the rival left";
+    seconds(1.2);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Fighter(i, taker)->HasBuff(50)) << "client " << i;
+        EXPECT_FALSE(Fighter(i, rival)->HasBuff(50)) << "client " << i;
+        EXPECT_FALSE(point(i)->Object().ActiveSelf()) << "retired, client " << i;
+        rig.With(i, [&] { EXPECT_EQ(ArenaMain::Instance()->Object().GetComponent<ConquestProbe>()->calls, 1) << "client " << i; });
+    }
 }
 
 }  // namespace

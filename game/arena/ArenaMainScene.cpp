@@ -7,6 +7,7 @@
 #include "game/arena/ArenaCalls.h"
 #include "game/arena/ArenaEvent.h"
 #include "game/arena/ArenaMain.h"
+#include "game/arena/BattleWidgets.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/arena/UIGameRoom.h"
 #include "game/screens/quest/StageRewardPanel.h"
@@ -117,6 +118,7 @@ void ArenaMain::BuildScene(platform::Scene&) {
     }
     arena->FighterHUD = hud->GetHandle();
     room->BattlePage = scenes.CreateObject("BattlePage", roomObject)->GetHandle();
+    BuildBattleWidgets(*room->BattlePage);
     room->GameRoomPage = roomPanel->GetHandle();
     room->DirectorPage = Mark(scenes, roomObject, "DirectorPage");
     room->DoorPage = Mark(scenes, roomObject, "DoorPage");
@@ -131,6 +133,7 @@ void ArenaMain::BuildScene(platform::Scene&) {
     auto* rig = camera->AddComponent<platform::CameraRig>();
     rig->SetEnabled(false);
     arena->TPCameraController = rig->HandleOf<platform::CameraRig>();
+    arena->TPFollow = camera->AddComponent<platform::CameraRigFollow>()->HandleOf<platform::CameraRigFollow>();
     arena->followTargetFixed = scenes.CreateObject("FollowTargetFixed")
                                    ->AddComponent<FollowTargetFixed>()
                                    ->HandleOf<FollowTargetFixed>();

@@ -5,6 +5,7 @@
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/arena/Radio.h"
+#include "game/testing/RadioLines.h"
 #include "game/realtime/ArenaNetwork.h"
 #include "game/realtime/RelayManager.h"
 #include "game/services/VoiceProfile.h"
@@ -26,6 +27,8 @@ protected:
             auto* battle = platform::CreateObject("Arena");
             battle->AddComponent<ArenaMain>();
             referee = battle->AddComponent<ArenaReferee>();
+            RadioLines::Serve();
+            RadioLines::HoldQueue();
             radio = battle->AddComponent<Radio>();
         }
         platform::SceneObject* made = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
@@ -122,7 +125,7 @@ TEST_F(Fighter, DownsAreAnnouncedByTheLocalPlayersHealth) {
         radio->queue.clear();
         enemy->CurrentActionState(ActionActor::Down);
         enemy->CurrentActionState(ActionActor::Down);  // no change, no event
-        EXPECT_EQ(radio->queue, std::vector<E>{expected}) << hp;
+        EXPECT_EQ(radio->QueuedKinds(), std::vector<E>{expected}) << hp;
         enemy->CurrentActionState(ActionActor::Idle);
     }
     radio->queue.clear();
@@ -131,7 +134,7 @@ TEST_F(Fighter, DownsAreAnnouncedByTheLocalPlayersHealth) {
     enemy->myTeam = 0;
     enemy->CurrentActionState(ActionActor::Singing);
     enemy->CurrentActionState(ActionActor::Down);
-    EXPECT_EQ(radio->queue, (std::vector<E>{E::ENEMY_STUN, E::ENEMY_APPEAR, E::SING_START, E::MEMBER_DOWN}));
+    EXPECT_EQ(radio->QueuedKinds(), (std::vector<E>{E::ENEMY_STUN, E::ENEMY_APPEAR, E::SING_START, E::MEMBER_DOWN}));
 
     radio->queue.clear();
     enemy->isControllable = true;
@@ -139,7 +142,7 @@ TEST_F(Fighter, DownsAreAnnouncedByTheLocalPlayersHealth) {
     packs.Seconds(10.5);  // LOW_HP is let through once in 10 s
     enemy->CurrentActionState(ActionActor::Wound);
     enemy->CurrentActionState(ActionActor::Down);
-    EXPECT_EQ(radio->queue, (std::vector<E>{E::LOW_HP, E::PLAYER_DOWN}));
+    EXPECT_EQ(radio->QueuedKinds(), (std::vector<E>{E::LOW_HP, E::PLAYER_DOWN}));
 
     // Without a battle controller nothing is announced.
     packs.run->Scenes().Destroy(&ArenaMain::Instance()->Object());

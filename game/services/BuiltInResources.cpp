@@ -23,6 +23,8 @@ constexpr BuiltInClip kClips[] = {
     {"SFX/ok", "ok", 0.45f},
     {"SFX/se_switch", "se_switch", 0.3f},
     {"SFX/connect", "connect", 0.6f},
+    {"SFX/radio_1", "radio_1", 0.4f},  // the announcer's crackles
+    {"SFX/radio_2", "radio_2", 0.4f},
 };
 
 }  // namespace
