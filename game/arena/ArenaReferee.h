@@ -16,6 +16,7 @@
 #include <string>
 
 #include "game/arena/DamageLog.h"
+#include "game/data/tables/PassiveData.h"
 #include "game/data/tables/SongData.h"
 #include "platform/core/OrderedMap.h"
 #include "platform/engine/Component.h"
@@ -137,6 +138,13 @@ public:
     // ---- Clock ----
     // Every passive of every registered fighter, once; the clock's last step in each GameStart frame.
     void HandlePassiveSkill();
+    // Each trigger buff of the row at level 1, in list order: skipped when isCheckHas and already held;
+    // with SendPacket as "Arena_AddBuff" to every client (the sender's own fighter), else on targetAA here.
+    void AddAllPassiveTriggerBuff(ActionActor& targetAA, const PassiveData::PassiveDataInfo& passiveDataInfo,
+                                  bool isCheckHas, bool SendPacket);
+    // Each trigger buff of the row, held or not: "Arena_RemoveBuff" with SendPacket, else from targetAA.
+    void RemoveAllPassiveTriggerBuff(ActionActor& targetAA, const PassiveData::PassiveDataInfo& passiveDataInfo,
+                                     bool SendPacket);
 
 protected:
     void Awake() override;
@@ -161,6 +169,7 @@ private:
     // Buffs of kind 4: the sum of parameter1 × Stack.
     static int SPRecoverSum(const ActionActor& fighter);
     // The roster's names at the frame's start: a tick may end a fighter, which can leave the roster.
+    // The roster's names at the frame's start (the buff ticks, then the passives).
     std::vector<std::string> clockNames_;
 
     // Fighters whose death steps ran in this life.
