@@ -169,7 +169,6 @@ private:
     // Buffs of kind 4: the sum of parameter1 × Stack.
     static int SPRecoverSum(const ActionActor& fighter);
     // The roster's names at the frame's start: a tick may end a fighter, which can leave the roster.
-    // The roster's names at the frame's start (the buff ticks, then the passives).
     std::vector<std::string> clockNames_;
 
     // Fighters whose death steps ran in this life.
