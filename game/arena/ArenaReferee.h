@@ -2,7 +2,8 @@
 // The battle's rules object, on the battle scene's object beside the controller: the match state, the
 // roster of fighters by battle name ("User" + actor number, "NPC" + view id) with the players' names and
 // ranks, the three status changes every rule goes through (HP with a fighter's death, SP, shields), hit
-// resolution with the damage formula, the damage log with its totals, and the local singer's power.
+// resolution with the damage formula, the damage log with its totals, passive skills, and the local
+// singer's power.
 // Every client runs the same change for the same remote call; the fighter's owner streams its table.
 // `logRefesh`, `RegistLogRefresh` and "Duplicate Register Actor ! : " keep their historic spelling.
 //
