@@ -224,6 +224,9 @@ void ArenaReferee::Arena_Revive(const std::string& targetName, ArenaNetwork* tar
     if (fighter->CurrentActionState() != ActionActor::Down) return;
     if (platform::CharacterMover* mover = fighter->controller.Get()) mover->SetEnabled(true);
     fighter->CurrentActionState(ActionActor::Idle);
+    // A new life: timers, one-shots and gains start over.
+    fighter->passivePool.clear();
+    fighter->AddPassiveRecords();
 }
 
 void ArenaReferee::Arena_OutOfGame(const std::string&, ArenaNetwork* targetArenaNetwork) {

@@ -2,7 +2,8 @@
 // The battle's rules object, on the battle scene's object beside the controller: the match state, the
 // roster of fighters by battle name ("User" + actor number, "NPC" + view id) with the players' names and
 // ranks, the three status changes every rule goes through (HP with a fighter's death, SP, shields), hit
-// resolution with the damage formula, the damage log with its totals, and the local singer's power.
+// resolution with the damage formula, the damage log with its totals, passive skills, and the local
+// singer's power.
 // Every client runs the same change for the same remote call; the fighter's owner streams its table.
 // `logRefesh`, `RegistLogRefresh` and "Duplicate Register Actor ! : " keep their historic spelling.
 //
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "game/arena/DamageLog.h"
+#include "game/data/tables/PassiveData.h"
 #include "game/data/tables/SongData.h"
 #include "platform/core/OrderedMap.h"
 #include "platform/engine/Component.h"
@@ -137,6 +139,13 @@ public:
     // ---- Clock ----
     // Every passive of every registered fighter, once; the clock's last step in each GameStart frame.
     void HandlePassiveSkill();
+    // Each trigger buff of the row at level 1, in list order: skipped when isCheckHas and already held;
+    // with SendPacket as "Arena_AddBuff" to every client (the sender's own fighter), else on targetAA here.
+    void AddAllPassiveTriggerBuff(ActionActor& targetAA, const PassiveData::PassiveDataInfo& passiveDataInfo,
+                                  bool isCheckHas, bool SendPacket);
+    // Each trigger buff of the row, held or not: "Arena_RemoveBuff" with SendPacket, else from targetAA.
+    void RemoveAllPassiveTriggerBuff(ActionActor& targetAA, const PassiveData::PassiveDataInfo& passiveDataInfo,
+                                     bool SendPacket);
 
 protected:
     void Awake() override;

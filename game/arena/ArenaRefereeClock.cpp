@@ -138,8 +138,3 @@ void ArenaReferee::TickBuffs(float dt) {
         }
     }
 }
-
-void ArenaReferee::HandlePassiveSkill() {
-    // The passive kinds and their rules come with the passive skills; until then there is nothing to
-    // evaluate.
-}
