@@ -169,7 +169,9 @@ private:
     void TickBuffs(float dt);
     // Buffs of kind 4: the sum of parameter1 × Stack.
     static int SPRecoverSum(const ActionActor& fighter);
-    // The roster's names at the frame's start: a tick may end a fighter, which can leave the roster.
+    // The roster's names at the frame's start, in a kept buffer: a tick or a passive may end a fighter,
+    // which can take it out of the roster while the rules walk it.
+    const std::vector<std::string>& RosterNames();
     std::vector<std::string> clockNames_;
 
     // Fighters whose death steps ran in this life.

@@ -95,12 +95,16 @@ void ArenaReferee::RegenerateSP(int seconds) {
             mine->SetStatus("Gamma", Clamped(int64_t{mine->Status("Gamma")} + seconds));
 }
 
-void ArenaReferee::TickBuffs(float dt) {
+const std::vector<std::string>& ArenaReferee::RosterNames() {
     clockNames_.resize(actorNetwork.size());
     size_t n = 0;
     for (const auto& entry : actorNetwork)
         clockNames_[n++] = entry.first;
-    for (const std::string& name : clockNames_) {
+    return clockNames_;
+}
+
+void ArenaReferee::TickBuffs(float dt) {
+    for (const std::string& name : RosterNames()) {
         ArenaNetwork* network = Find(name);
         ActionActor* fighter = network ? network->actionActorScript.Get() : nullptr;
         if (!fighter) continue;

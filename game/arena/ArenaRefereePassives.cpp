@@ -58,11 +58,7 @@ void ArenaReferee::HandlePassiveSkill() {
     const float dt = platform::Engine::Require().GetTime().DeltaTime();
     const float now = MatchTime();
     // Names first: a buff added here can end a fighter, which may take it out of the roster.
-    clockNames_.resize(actorNetwork.size());
-    size_t n = 0;
-    for (const auto& entry : actorNetwork)
-        clockNames_[n++] = entry.first;
-    for (const std::string& name : clockNames_) {
+    for (const std::string& name : RosterNames()) {
         ArenaNetwork* network = Find(name);
         ActionActor* fighter = network ? network->actionActorScript.Get() : nullptr;
         if (!fighter) continue;
