@@ -2,6 +2,11 @@
 
 #include "game/data/player/ClientData.h"
 #include "game/fighters/avatar/AvatarController.h"
+#include "game/lobby/LobbyMode.h"
+#include "game/services/Caption.h"
+#include "game/services/CoroutineHub.h"
+#include "game/services/MiscUtilities.h"
+#include "game/services/ui/MsgBoxPanel.h"
 #include "game/realtime/LobbyPlayerNetwork.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -30,6 +35,17 @@ LobbyMain* LobbyMain::Instance() {
     return registration ? registration->current.Get() : nullptr;
 }
 
+void LobbyMain::BuildScene(platform::Scene&) {
+    platform::SceneManager& scenes = platform::Scenes();
+    platform::SceneManager::WakeBatch batch(scenes);
+    platform::SceneObject* object = scenes.CreateObject("LobbyMain");
+    // The scene's one channel: every member sends "Lobby_UpdatePlayer" on it.
+    auto* view = object->AddComponent<platform::net::NetworkView>();
+    view->SetCallSenders(platform::net::RpcSenders::AnyMember);
+    view->SetViewID(kSceneViewID);
+    object->AddComponent<LobbyMain>();
+}
+
 void LobbyMain::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("Lobby_UpdatePlayer", &LobbyMain::Lobby_UpdatePlayer);
 }
@@ -45,6 +61,28 @@ void LobbyMain::OnDestroy() {
 
 void LobbyMain::OnVisiblePlayerCountChanged(int visiblePlayerCount) {
     visiblePlayerCount_ = visiblePlayerCount;
+}
+
+void LobbyMain::BackToMyRoom() {
+    platform::net::MultiplayerClient::Get().Disconnect();
+}
+
+namespace {
+
+void ReloadRoom() {
+    if (LobbyMode* lobby = LobbyMode::instance())
+        if (MsgBoxPanel* box = lobby->msgBoxPanel.Get()) box->Show("", Caption::Get("ArenaDisconnect"));
+    CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::GoLobbyScene());
+}
+
+}  // namespace
+
+void LobbyMain::OnDisconnected(platform::net::DisconnectCause) {
+    ReloadRoom();
+}
+
+void LobbyMain::OnFailedToConnect(int) {
+    ReloadRoom();
 }
 
 void LobbyMain::InitMyPlayer() {

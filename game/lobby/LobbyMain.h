@@ -12,15 +12,23 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/Task.h"
+#include "platform/multiplayer/NetworkBehaviour.h"
+
+namespace platform {
+class Scene;
+}
 
 namespace platform::net {
 class RemoteCall;
 }
 
-class LobbyMain : public platform::Component {
+class LobbyMain : public platform::net::NetworkBehaviour {
 public:
     // Null outside the 3D lobby.
     static LobbyMain* Instance();
+    static constexpr int kSceneViewID = 1;
+    // The lobby scene: the object "LobbyMain" with its network view and this controller.
+    static void BuildScene(platform::Scene& scene);
 
     bool CanMove = true;
     bool CanLook = true;
@@ -45,6 +53,13 @@ public:
     // The limit of other players drawn.
     int VisiblePlayerCount() const { return visiblePlayerCount_; }
     void OnVisiblePlayerCountChanged(int visiblePlayerCount);
+
+    // Leaves the headquarters: disconnects from the realtime service, whose disconnection brings the
+    // room back.
+    void BackToMyRoom();
+    // Losing the connection, or failing to connect, reloads the room with "ArenaDisconnect" in its box.
+    void OnDisconnected(platform::net::DisconnectCause cause) override;
+    void OnFailedToConnect(int code) override;
 
     // What the last InitMyPlayer allocated (0 before).
     int myViewID = 0;

@@ -21,6 +21,9 @@
 #include "game/services/Caption.h"
 #include "game/services/CoroutineHub.h"
 #include "game/services/MiscUtilities.h"
+#include "game/services/MusicManager.h"
+#include "game/data/tables/ConfigStringData.h"
+#include "game/lobby/LobbyModeWindows.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/ui/SceneMessageBoxes.h"
 #include "game/services/ui/UITemplates.h"
@@ -62,6 +65,7 @@ LobbyMode* LobbyMode::instance() {
 void LobbyMode::Awake() {
     State().instance = HandleOf<LobbyMode>();
     SceneMessageBoxes::Register(SceneMessageBoxes::Scene::Room, *this);
+    if (platform::UITextList* lines = chatTextList.Get()) lines->Clear();
 }
 
 void LobbyMode::OnEnable() {
@@ -83,21 +87,26 @@ void LobbyMode::OnEnable() {
     ServerAPI::GetUserData(collectionList, true, [self] {
         if (LobbyMode* lobby = self.Get()) lobby->GetUserDataCallback();
     });
+    OpenBannerPanel();
 }
 
 void LobbyMode::GetUserDataCallback() {
-    // Nothing else of the room exists yet to wait for, so the notice goes now.
-    if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Close();
-    const ClientData& data = ClientData::instance();
-    const std::string name = data.userdata ? data.userdata->name : "";
-    if (platform::UILabel* label = playerLabel.Get()) label->SetText(name);
-    platform::Log::Info("Room ready for " + (name.empty() ? data.UID : name));
-    if (RelayManager* relay = RelayManager::EnsureInstance()) relay->Init();
+    ClientData& data = ClientData::instance();
+    OpenUserDefaultPanel();
+    MusicManager::setLoop(true);
+    MusicManager::setVolume(static_cast<float>(data.SystemSetting().Volumn_Background) / 100.0f, 0);
+    const std::string music = ConfigStringData::GetInstance().GetConfig("BGM_" + platform::Scenes().ActiveSceneName());
+    MusicManager::play(platform::AudioClipPtr(FileManager::LoadBGM(music)), 0, 0);
     ChatManager::GetInstance()->Init();
+    // The relay manager closes the "Loading" notice once it is in the default lobby.
+    if (RelayManager* relay = RelayManager::EnsureInstance()) relay->Init();
+    CreateAvatar();
+    const std::string name = data.userdata ? data.userdata->name : "";
+    platform::Log::Info("Room ready for " + (name.empty() ? data.UID : name));
 }
 
 void LobbyMode::AddChat(const std::string& message) {
-    if (platform::UITextList* box = chatBox.Get()) box->Add(message);
+    if (platform::UITextList* lines = chatTextList.Get()) lines->Add(message);
 }
 
 void LobbyMode::AddChat(const std::vector<std::string>& messages) {
@@ -137,7 +146,12 @@ void LobbyMode::OpenEventMode(const std::string& name, std::function<void()> Clo
         platform::SceneObject* parent = uiRoot.Get() ? uiRoot.Get() : &Object();
         platform::SceneObject* object = platform::Scenes().InstantiateAsChild(*parent, *made);
         window = object->GetComponent<EventMode>();
-        if (!window) window = object->AddComponent<EventMode>();
+        if (!window) {
+            platform::Log::Warning("The story window cannot be made: the UI template \"" +
+                                   std::string(kEventModeTemplate) + "\" holds no story window");
+            platform::Scenes().Destroy(object);
+            return;
+        }
         eventMode_ = window->HandleOf<EventMode>();
     }
     CloseUI();
@@ -155,29 +169,20 @@ void LobbyMode::ResetLobbyStatus() {
 
 void LobbyMode::OpenUI() {
     if (platform::SceneObject* ui = UIRootUI.Get()) ui->SetActive(true);
+    if (platform::UIPanel* top = UIRootTopPanel.Get()) top->SetAlpha(1);
 }
 
 void LobbyMode::CloseUI() {
     if (platform::SceneObject* ui = UIRootUI.Get()) ui->SetActive(false);
-}
-
-void LobbyMode::OpenDefaultUI() {
-    if (platform::SceneObject* group = defaultUI.Get()) group->SetActive(true);
+    if (platform::UIPanel* top = UIRootTopPanel.Get()) top->SetAlpha(0);
 }
 
 void LobbyMode::OpenQuestOverviewPanel() {
     SystemSFX::GetInstance()->Play("SFX/se_click");
-    QuestOverview* overview = questOverview_.Get();
-    if (!overview) {
-        FileManager::TemplatePtr made = FileManager::LoadUI("QuestOverview");
-        if (!made) return;
-        platform::SceneObject* parent = uiRoot.Get() ? uiRoot.Get() : &Object();
-        platform::SceneObject* object = platform::Scenes().InstantiateAsChild(*parent, *made);
-        overview = object->GetComponent<QuestOverview>();
-        if (!overview) return;
-        questOverview_ = overview->HandleOf<QuestOverview>();
+    if (QuestOverview* overview = UIWindow(questOverview_, "QuestOverview", OpenUITopTransform)) {
+        overview->Open([](platform::SceneObject&) {});
+        ClosePreviewBox();
     }
-    overview->Open(nullptr);
 }
 
 void LobbyMode::CreateBackpackPanel() {
@@ -240,63 +245,4 @@ void LobbyMode::OpenCardInformation(const ClientDataRecords::Card& cardData, boo
                                     std::function<void(CardInformation*)> closeCallback) {
     if (auto* window = InformationWindow(cardInformation_, "CardInformation"))
         window->Open(cardData, controllable, std::move(closeCallback));
-}
-
-void LobbyMode::BuildScene(platform::Scene&) {
-    platform::SceneManager& scenes = platform::Scenes();
-    platform::SceneManager::WakeBatch batch(scenes);
-    platform::SceneObject* root = platform::UIRoot::Create("UI Root");
-    platform::SceneObject* ui = scenes.CreateObject("UIRootUI", root);
-    ui->AddComponent<platform::UIPanel>()->SetDepth(1);
-    platform::SceneObject* labelObject = scenes.CreateObject("PlayerName", ui);
-    labelObject->GetTransform().SetLocalPosition({0, 300, 0});
-    auto* label = labelObject->AddComponent<platform::UILabel>();
-    label->SetDepth(1);
-    platform::SceneObject* group = scenes.CreateObject("DefaultUI", ui);
-    // The windows the router opens: over the room's interface, under the boxes.
-    platform::SceneObject* windows = scenes.CreateObject("Windows", root);
-    windows->AddComponent<platform::UIPanel>()->SetDepth(10);
-
-    // The room's chat box.
-    platform::SceneObject* chatObject = scenes.CreateObject("ChatBox", ui);
-    chatObject->GetTransform().SetLocalPosition({0, -400, 0});
-    auto* chatLabel = chatObject->AddComponent<platform::UILabel>();
-    chatLabel->SetDepth(1);
-    chatLabel->SetDimensions(600, 200);
-    chatLabel->SetOverflow(platform::UILabelOverflow::ClampContent);
-    auto* chatBox = chatObject->AddComponent<platform::UITextList>();
-    chatBox->textLabel = chatLabel->HandleOf<platform::UILabel>();
-
-    // The router wakes with the rest of the batch, so its references are set before it enables.
-    platform::SceneObject* controller = scenes.CreateObject("LobbyMode");
-    auto* lobby = controller->AddComponent<LobbyMode>();
-    lobby->chatBox = chatBox->HandleOf<platform::UITextList>();
-    lobby->uiRoot = root->GetHandle();
-    lobby->UIRootUI = ui->GetHandle();
-    lobby->playerLabel = label->HandleOf<platform::UILabel>();
-    lobby->defaultUI = group->GetHandle();
-    lobby->windowLayer = windows->GetHandle();
-    // Over the room's interface, under the message box.
-    lobby->webViewRoot =
-        WebViewPage::Build(scenes, root, UITemplates::kMsgBoxDepth - 5)->HandleOf<WebViewPage>();
-    if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {
-        platform::SceneObject* box = scenes.InstantiateAsChild(*root, *boxTemplate);
-        lobby->msgBoxPanel = box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
-        platform::SceneObject* fixed = scenes.InstantiateAsChild(*root, *boxTemplate);
-        fixed->SetName("FixedMsgBox");
-        lobby->fixedMsgBoxPanel = fixed->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
-    } else {
-        platform::Log::Error("The message box template is not registered");
-    }
-    // The room's own stage panels, when the UI pack is loaded.
-    if (FileManager::TemplatePtr made = FileManager::LoadUI("QuestInformation"))
-        if (auto* info = scenes.InstantiateAsChild(*windows, *made)->GetComponent<QuestInformation>())
-            lobby->questInformation = info->HandleOf<QuestInformation>();
-    if (FileManager::TemplatePtr made = FileManager::LoadUI("QuestJoinRoomInputBox"))
-        if (auto* box = scenes.InstantiateAsChild(*windows, *made)->GetComponent<QuestJoinRoomInputBox>())
-            lobby->questJoinRoomInputBox = box->HandleOf<QuestJoinRoomInputBox>();
-    if (auto overlay = platform::Resources::Current().LoadTemplate(UITemplates::kLoading)) {
-        platform::SceneObject* made = scenes.InstantiateAsChild(*root, *overlay);
-        lobby->loadingPanel = made->GetComponent<LoadingPanel>()->HandleOf<LoadingPanel>();
-    }
 }

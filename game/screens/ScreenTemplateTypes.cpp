@@ -3,7 +3,12 @@
 #include <string>
 #include <utility>
 
+#include "game/lobby/SocialView.h"
 #include "game/screens/equipment/BackpackPanel.h"
+#include "game/screens/equipment/TransformStuffs.h"
+#include "game/screens/gacha/GachaPanel.h"
+#include "game/screens/shop/ShopPanel.h"
+#include "game/screens/sns/SNSPanel.h"
 #include "game/screens/equipment/UIItem.h"
 #include "game/screens/equipment/UISelector.h"
 #include "game/screens/equipment/UISelectorCategoryPanel.h"
@@ -222,6 +227,37 @@ void ReportMissingPart(const SceneObject& from, std::string_view path) {
 
 }  // namespace ScreenTemplates
 
+namespace {
+
+template <typename T>
+void RegisterPlain(platform::TemplateComponents& types, const char* name) {
+    types.Register(name, [](SceneObject& object, const Json&, const platform::AssetResolver&) {
+        object.AddComponent<T>();
+        return platform::Success();
+    });
+}
+
+// The least windows the room's router opens from the pack "ui", and the friends window's parts.
+void RegisterRoomWindowTypes(platform::TemplateComponents& types) {
+    RegisterPlain<ShopPanel>(types, "ShopPanel");
+    RegisterPlain<GachaPanel>(types, "GachaPanel");
+    RegisterPlain<TransformStuffs>(types, "TransformStuffs");
+    RegisterPlain<SocialView>(types, "SocialView");
+    RegisterPlain<SNSFriendToolBox>(types, "SNSFriendToolBox");
+    types.Register("SNSPanel", [](SceneObject& object, const Json& p, const platform::AssetResolver&) {
+        ScreenTemplates::Link(object, p, "friendList", object.AddComponent<SNSPanel>()->friendList);
+        return platform::Success();
+    });
+    types.Register("SNSFriendList", [](SceneObject& object, const Json& p, const platform::AssetResolver&) {
+        auto* list = object.AddComponent<SNSFriendList>();
+        ScreenTemplates::Link(object, p, "friendToolBox", list->friendToolBox);
+        ScreenTemplates::Link(object, p, "toBeConfirmPanel", list->toBeConfirmPanel);
+        return platform::Success();
+    });
+}
+
+}  // namespace
+
 void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     RegisterWidgets(types);
     types.AddBuildFinisher(FinishTemplate);
@@ -237,4 +273,5 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
         object.AddComponent<BackpackPanel>();
         return platform::Success();
     });
+    RegisterRoomWindowTypes(types);
 }

@@ -9,6 +9,7 @@
 #include "game/data/player/ClientData.h"
 #include "game/data/tables/LocalDatabase.h"
 #include "game/lobby/LobbyMode.h"
+#include "game/lobby/UserDefaultPanel.h"
 #include "game/lobby/story/EventMode.h"
 #include "game/server/BuildSettings.h"
 #include "game/server/ServerAPI.h"
@@ -22,6 +23,7 @@
 #include "platform/core/Files.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/TemplateComponents.h"
 #include "platform/ui/UILabel.h"
 #include "tools/masterdata_builder/MasterDataBuilder.h"
 
@@ -65,11 +67,14 @@ protected:
         });
     }
 
-    // Loads the room and waits for its first refresh to end.
+    // Loads the room and waits for its first refresh to end. Its "Loading" notice stays up until the
+    // realtime lobby is joined; this bed has no realtime service, so the notice is closed here instead.
     void OpenRoom(bool firstStart = true) {
         LobbyMode::isFirstTime() = firstStart;
         ASSERT_TRUE(bed.engine->Scenes().LoadScene("5_MyRoom"));
         ASSERT_TRUE(bed.StepUntil([&] { return RoomReady(); })) << bed.engine.Log().Dump();
+        EXPECT_EQ(BoxText(), "提示|載入中……");
+        Box().Close();
     }
     bool RoomReady() { return bed.engine.Log().AnyContains("Room ready for "); }
     LobbyMode& Lobby() { return *LobbyMode::instance(); }
@@ -111,7 +116,7 @@ TEST_F(PlayerDataTest, TheRoomsFirstStartBringsTheWholePlayerFromTheServer) {
     EXPECT_EQ(data().UID, uid);
     ASSERT_TRUE(data().userdata);
     EXPECT_EQ(data().userdata->name, "Tester");
-    EXPECT_EQ(Lobby().playerLabel->Text(), "Tester");
+    EXPECT_EQ(Lobby().userDefaultPanel->userName->Text(), "Tester");
     ASSERT_TRUE(data().currency && data().item && data().weapon && data().armor && data().card &&
                 data().skill);
     EXPECT_EQ(data().currency->gold, 5000);
@@ -141,8 +146,7 @@ TEST_F(PlayerDataTest, TheRoomsFirstStartBringsTheWholePlayerFromTheServer) {
         EXPECT_TRUE(owned(*data().card, uuid)) << uuid;
     EXPECT_EQ(*suit.skill, (std::vector<int>{4000001, 4000002, 0, 0}));
 
-    // The waiting notice is gone, and the reply was logged.
-    EXPECT_FALSE(BoxOpen());
+    // The reply was logged.
     EXPECT_TRUE(bed.engine.Log().AnyContains(R"({"errorCode":0,"result":"","UID":")" + uid));
 
     // Once the cache knows the account, the transport names it instead.
@@ -354,12 +358,14 @@ protected:
         : content({{"ui",
                     {},
                     {{"EventMode", platform::AssetKind::Template,
-                      platform::testing::Bytes(R"({"children":[{"name":"Story"}]})")}}},
+                      platform::testing::Bytes(R"({"components":[{"type":"EventMode"}]})")}}},
                    {"text_event",
                     {},
                     {{"story_01", platform::AssetKind::Text, platform::testing::Bytes(R"([{"message":"One"}])")},
                      {"story_02", platform::AssetKind::Text, platform::testing::Bytes(R"([{"message":"Two"}])")}}}},
                   false) {
+        // The story window's template names its component, as the client registers it.
+        EventMode::RegisterTemplateType(bed.engine->Single<platform::TemplateComponents>());
         AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
         AssetBundles::AssetBundleManager::Initialize();
         EXPECT_TRUE(bed.StepUntil([] { return AssetBundles::AssetBundleManager::isInitDone(); }));

@@ -37,13 +37,16 @@ protected:
         return uids;
     }
 
-    // The player's room with its message box.
+    // The player's room with its message box. Without a realtime service here, nothing would close the
+    // room's "Loading" notice; it is closed as the realtime lobby's join would.
     MsgBoxPanel& OpenRoom() {
         bed.engine->Scenes().RegisterScene("5_MyRoom", LobbyMode::BuildScene);
         LobbyMode::isFirstTime() = false;
         EXPECT_TRUE(bed.engine->Scenes().LoadScene("5_MyRoom"));
         EXPECT_TRUE(bed.StepUntil([&] { return bed.engine.Log().AnyContains("Room ready for "); }));
-        return *LobbyMode::instance()->msgBoxPanel;
+        MsgBoxPanel& box = *LobbyMode::instance()->msgBoxPanel;
+        box.Close();
+        return box;
     }
 };
 

@@ -296,10 +296,14 @@ TEST(ClientApp, ANewPlayerGoesOnThroughTheDownloadsAndCharacterCreationToTheRoom
         if (line.find(" 0/0") != std::string::npos) continue;
         EXPECT_TRUE(line.ends_with("/7") || line.ends_with(allPacks)) << line;
     }
-    // The room shows the player named at creation, whose inventory the server drew from the master data.
+    // The room's top bar shows the player named at creation, whose inventory the server drew from the
+    // master data.
     bool named = false;
-    for (const auto& s : Only(lines, {"screen: "}))
-        named = named || s == "screen: 旅人";
+    bool inRoom = false;
+    for (const auto& s : lines) {
+        if (s.rfind("scene ", 0) == 0) inRoom = s == "scene 5_MyRoom";
+        if (inRoom && s.rfind("screen: ", 0) == 0) named = named || s.find("| 旅人 |") != std::string::npos;
+    }
     EXPECT_TRUE(named) << Joined(lines);
     EXPECT_EQ(run.stack->Game().CallCount("CreateAvatar"), 1);
     EXPECT_EQ(run.stack->Game().CallCount("GetUserData"), 1);

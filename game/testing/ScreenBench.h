@@ -39,6 +39,7 @@
 #include "game/data/tables/LocalDatabase.h"
 #include "game/fighters/FighterTemplateTypes.h"
 #include "game/lobby/LobbyMode.h"
+#include "game/lobby/story/EventMode.h"
 #include "game/screens/ScreenTemplateTypes.h"
 #include "game/server/BuildSettings.h"
 #include "game/services/BuiltInResources.h"
@@ -46,6 +47,7 @@
 #include "game/services/MiscUtilities.h"
 #include "game/services/SceneList.h"
 #include "game/services/ui/LoadingPanel.h"
+#include "game/services/ui/MsgBoxPanel.h"
 #include "game/startup/AssetBundleManager.h"
 #include "game/testing/PackContent.h"
 #include "platform/engine/Engine.h"
@@ -103,7 +105,8 @@ public:
         return uid;
     }
 
-    // Loads the room and waits until its first player-data refresh has filled the cache.
+    // Loads the room and waits until its first player-data refresh has filled the cache and its "Loading"
+    // notice has gone (the realtime lobby is joined).
     bool EnterRoom(int client) {
         rig.With(client, [&] {
             // A first start asks for the whole player; the look, which a real run has from the log-in,
@@ -114,7 +117,11 @@ public:
         });
         return StepUntil([&] {
             bool ready = false;
-            rig.With(client, [&] { ready = LobbyMode::instance() && ClientData::instance().userdata.has_value(); });
+            rig.With(client, [&] {
+                LobbyMode* lobby = LobbyMode::instance();
+                ready = lobby && ClientData::instance().userdata.has_value() && lobby->msgBoxPanel &&
+                        !lobby->msgBoxPanel->Object().ActiveInHierarchy();
+            });
             return ready;
         });
     }
@@ -223,6 +230,7 @@ private:
         RegisterBuiltInResources(engine);
         RegisterFighterTemplateTypes(engine.Single<platform::TemplateComponents>());
         RegisterScreenTemplateTypes(engine.Single<platform::TemplateComponents>());
+        EventMode::RegisterTemplateType(engine.Single<platform::TemplateComponents>());
         SceneList::RegisterScenes(engine.Scenes());
         // No title flow behind a test's back.
         engine.Scenes().RegisterScene("0_Title", [](platform::Scene&) {});

@@ -11,6 +11,7 @@
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/CallParams.h"
 #include "tools/game_server/Catalogue.h"
+#include "tools/game_server/RequestedFailures.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ APIData::UserDataResponse NewPlayer(const PlayerWorld::StartingInventory& start,
 }
 
 Reply GetUserData(const GameServer::Call& call) {
+    if (call.world.Part<RequestedFailures>().Take(call.function)) return RequestedFailures::Refusal();
     auto names = TextList(call.param, "collectionList");
     if (!names) return Refusal(kBadRequest, "collectionList is no list of names");
     APIData::UserDataResponse* player =
@@ -141,6 +143,7 @@ Reply SetNotifyFinish(const GameServer::Call& call) {
 }
 
 Reply GetPlayersUserData(const GameServer::Call& call) {
+    if (call.world.Part<RequestedFailures>().Take(call.function)) return RequestedFailures::Refusal();
     auto uids = TextList(call.param, "playersUIDList");
     if (!uids) return Refusal(kBadRequest, "playersUIDList is no list of UIDs");
     PlayerWorld& players = call.world.Part<PlayerWorld>();

@@ -7,6 +7,7 @@
 #include "tools/game_server/CallParams.h"
 #include "tools/game_server/Catalogue.h"
 #include "tools/game_server/PlayerDataFunctions.h"
+#include "tools/game_server/RequestedFailures.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ int Waiting(const SocialWorld& social, const std::string& caller) {
 }
 
 Reply GetFriendList(const GameServer::Call& call) {
+    if (call.world.Part<RequestedFailures>().Take(call.function)) return RequestedFailures::Refusal();
     const std::string type = TextOf(call.param, "type");
     if (type != "MyFriend" && type != "ToBeConfirmed") return Refusal(kBadRequest, "unknown type");
     const std::string caller = CallersUID(call);

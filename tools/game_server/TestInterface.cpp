@@ -5,7 +5,9 @@
 #include "tools/game_server/Catalogue.h"
 #include "tools/game_server/Inventory.h"
 #include "tools/game_server/PlayerDataFunctions.h"
+#include "tools/game_server/RequestedFailures.h"
 #include "tools/game_server/RewardFunctions.h"
+#include "tools/game_server/SocialFunctions.h"
 
 using platform::Result;
 using platform::Status;
@@ -178,6 +180,27 @@ Status StandInTestInterface::SetAccount(const std::string& seqID, double actionP
         if (!inventory.Player().userdata) return Status::Failure("no account record");
         inventory.Player().userdata->actionPoint = actionPoint;
         inventory.Player().userdata->experience = experience;
+        return platform::Success();
+    });
+}
+
+Status StandInTestInterface::FailCalls(const std::string& function, int times) {
+    if (function != "GetUserData" && function != "GetFriendList" && function != "GetPlayersUserData")
+        return Status::Failure(function + " cannot be failed on request");
+    if (times < kAlways) return Status::Failure("no count of calls: " + std::to_string(times));
+    server_.WithWorld([&](GameWorld& world) { world.Part<RequestedFailures>().Fail(function, times); });
+    return platform::Success();
+}
+
+Status StandInTestInterface::MakeFriends(const std::string& uid, const std::string& otherUID) {
+    return server_.WithWorld([&](GameWorld& world) -> Status {
+        PlayerWorld& players = world.Part<PlayerWorld>();
+        if (uid == otherUID) return Status::Failure("a player is no friend of itself");
+        if (!players.PlayerOf(world, uid) || !players.PlayerOf(world, otherUID))
+            return Status::Failure("no account " + uid + " or " + otherUID);
+        SocialWorld& social = world.Part<SocialWorld>();
+        social.friends[uid].insert(otherUID);
+        social.friends[otherUID].insert(uid);
         return platform::Success();
     });
 }

@@ -58,6 +58,13 @@ public:
     // The player's record as the world holds it (a copy).
     platform::Result<APIData::UserDataResponse> Player(const std::string& seqID);
 
+    // The next `times` calls of the function fail as requests without a usable reply (kAlways: every
+    // call until 0 is given). Only "GetUserData", "GetFriendList" and "GetPlayersUserData" can fail so.
+    static constexpr int kAlways = -1;
+    platform::Status FailCalls(const std::string& function, int times = kAlways);
+    // Both players are each other's friends.
+    platform::Status MakeFriends(const std::string& uid, const std::string& otherUID);
+
 private:
     GameServer& server_;
 };

@@ -534,7 +534,7 @@ SystemPanel* SystemPanel::Build(platform::SceneManager& scenes, platform::SceneO
     platform::UIButton* quality =
         W::Button(scenes, lobbyOnly, "GraphicQuality", "", 2, {100, 150}, {200, 56}, panel, "ChangeQuality");
     panel->graphicQualityLabel =
-        quality->Object().GetComponentInChildren<platform::UILabel>()->HandleOf<platform::UILabel>();
+        quality->Object().GetComponentInChildren<platform::UILabel>(true)->HandleOf<platform::UILabel>();
     Switch(scenes, lobbyOnly, panel, "Push", "推播通知", {100, 80}, "SwitchPushSetting", panel->PushOpenGO,
            panel->PushCloseGO);
     W::Label(scenes, lobbyOnly, "PublicIDCaption", 3, 28, {-300, -270}, "玩家編號");

@@ -52,13 +52,11 @@ protected:
         bed.engine->Scenes().RegisterScene("5_MyRoom", LobbyMode::BuildScene);
         LobbyMode::isFirstTime() = true;  // the whole player data, the name included
         EXPECT_TRUE(bed.engine->Scenes().LoadScene("5_MyRoom"));
-        EXPECT_TRUE(bed.StepUntil(
-            [] {
-                return LobbyMode::instance() && ClientData::instance().userdata &&
-                       !LobbyMode::instance()->msgBoxPanel->Object().ActiveSelf();
-            },
-            std::chrono::seconds(5)))
+        EXPECT_TRUE(bed.StepUntil([&] { return bed.engine.Log().AnyContains("Room ready for "); },
+                                  std::chrono::seconds(5)))
             << bed.engine.Log().Dump();
+        // Nothing here joins a realtime lobby, which would close the room's "Loading" notice.
+        LobbyMode::instance()->msgBoxPanel->Close();
         panel = SystemPanel::Build(bed.engine->Scenes(), LobbyMode::instance()->uiRoot.Get());
         bed.engine->Step();
     }

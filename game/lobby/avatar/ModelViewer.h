@@ -67,6 +67,9 @@ public:
     void SetupArmor(Gender gender, AvatarController::AvatarPart type, int ArmorID, int AvatarPartID);
     void SetupDefaultAnimation(int gender, int weaponType, bool isReady);
 
+    // Builds the new avatar from the map in display mode under the current avatar's parent and puts it
+    // in the current one's place; null when none was made.
+    AvatarController* ReplaceAvatar(const std::string& avatarJson);
     // The render texture of the texture form; null otherwise.
     const platform::RenderTexturePtr& RenderImage() const { return renderImage_; }
 
@@ -74,8 +77,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    // Builds the new avatar from the map and puts it in the current one's place; null when none was made.
-    AvatarController* ReplaceAvatar(const std::string& avatarJson);
     void ReleaseRenderImage();
 
     platform::RenderTexturePtr renderImage_;

@@ -1,5 +1,7 @@
 #include "game/screens/equipment/TransformStuffs.h"
 
+#include <utility>
+
 #include "platform/engine/Engine.h"
 
 namespace {
@@ -27,4 +29,9 @@ int TransformStuffs::GetMaterialCount(const std::string& userContent) {
 
 std::string& TransformStuffs::selectMaterialUserContent() {
     return State().selectMaterialUserContent;
+}
+
+void TransformStuffs::Open(CloseCallback closeCallback) {
+    materialCount().clear();
+    OpenWindow(std::move(closeCallback), kKeepDepth, false);
 }

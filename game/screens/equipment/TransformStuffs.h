@@ -2,7 +2,7 @@
 // The crafting window. Its class-wide picker state lives in the current engine: the amount of each stuff
 // lying in the slots (an item by its id in decimal, a weapon or armour piece by its uuid) and the user
 // content of the slot being edited, which the crafting material page of the stuff list reads. Empty
-// until a window opens.
+// until a window opens. The window itself is so far its opening, which empties the counts, and closing.
 //
 //   TransformStuffs::selectMaterialUserContent() = "10000001";   // that item's cell shows selected
 //   TransformStuffs::GetMaterialCount("10000001");
@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "game/screens/ScreenWindow.h"
 
-class TransformStuffs : public platform::Component {
+class TransformStuffs : public ScreenWindow {
 public:
+    void Open(CloseCallback closeCallback);
     static std::map<std::string, int>& materialCount();
     // 0 for a stuff no slot holds.
     static int GetMaterialCount(const std::string& userContent);

@@ -8,6 +8,7 @@
 
 #include "game/screens/ScreenWindow.h"
 #include "game/server/api/PlayerRecords.h"
+#include "platform/engine/CopyMembers.h"
 #include "platform/engine/Handle.h"
 
 class SNSFriendList;
@@ -26,6 +27,9 @@ class SNSFriendList : public ScreenWindow {
 public:
     platform::Handle<SNSFriendToolBox> friendToolBox;
     platform::Handle<SNSFriendList> toBeConfirmPanel;
+    static constexpr auto CopyMembers() {
+        return platform::CopyRemapped(&SNSFriendList::friendToolBox, &SNSFriendList::toBeConfirmPanel);
+    }
     // Closes the pending-requests part first.
     void Close();
     void Open(CloseCallback closeCallback);
@@ -34,5 +38,6 @@ public:
 class SNSPanel : public ScreenWindow {
 public:
     platform::Handle<SNSFriendList> friendList;
+    static constexpr auto CopyMembers() { return platform::CopyRemapped(&SNSPanel::friendList); }
     void Open(int depth, CloseCallback closeCallback);
 };
