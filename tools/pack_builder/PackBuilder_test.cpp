@@ -41,9 +41,9 @@ TEST(PackBuilderTest, BuildsTheFixturePacksAndTheirManifest) {
         EXPECT_EQ(p.hash, Md5Hex(p.bytes)) << p.name;
         EXPECT_EQ(built->manifest.GetAssetPackHash(p.name), p.hash);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"animation", "avatar", "cutscene", "icon", "language", "sfx",
-                                               "text_event", "texture3d_face", "texture3d_hair", "texture_bg",
-                                               "texture_face", "ui"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"animation", "avatar", "background", "bgm", "cutscene", "icon",
+                                               "language", "sfx", "text_event", "texture3d_face", "texture3d_hair",
+                                               "texture_bg", "texture_face", "ui"}));
     EXPECT_EQ(built->manifest.GetAllAssetPacks(), names);
     EXPECT_EQ(built->manifest.GetDirectDependencies("avatar"),
               (std::vector<std::string>{"animation", "texture3d_face"}));
