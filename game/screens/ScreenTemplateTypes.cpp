@@ -11,6 +11,9 @@
 #include "game/screens/equipment/WeaponInformation.h"
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/quest/QuestOverview.h"
+#include "game/screens/gift/GiftPanel.h"
+#include "game/screens/task/TaskPanel.h"
+#include "platform/ui/UIProgressBar.h"
 #include "game/services/ui/BaseScrollView.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -121,6 +124,11 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         if (TextOf(p, "arrangement") == "Vertical") grid->arrangement = platform::UIGrid::Arrangement::Vertical;
         return platform::Success();
     });
+    add("UIProgressBar", [](SceneObject& object, const Json& p) {
+        auto* bar = object.AddComponent<platform::UIProgressBar>();
+        ScreenTemplates::Link(object, p, "foregroundWidget", bar->foregroundWidget);
+        return platform::Success();
+    });
     add("UIScrollView", [](SceneObject& object, const Json& p) {
         if (!object.GetComponent<platform::UIPanel>()) object.AddComponent<platform::UIPanel>();
         auto* view = object.AddComponent<platform::UIScrollView>();
@@ -214,6 +222,8 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     UISelectorSortPanel::RegisterTemplateType(types);
     WeaponInformation::RegisterTemplateTypes(types);
     QuestOverview::RegisterTemplateTypes(types);
+    GiftPanel::RegisterTemplateTypes(types);
+    TaskPanel::RegisterTemplateTypes(types);
     QuestInformation::RegisterTemplateTypes(types);
     types.Register("BackpackPanel", [](SceneObject& object, const Json&, const platform::AssetResolver&) {
         object.AddComponent<BackpackPanel>();
