@@ -12,6 +12,9 @@
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/quest/QuestOverview.h"
 #include "game/screens/quest/StageRewardPanel.h"
+#include "game/screens/gift/GiftPanel.h"
+#include "game/screens/task/TaskPanel.h"
+#include "platform/ui/UIProgressBar.h"
 #include "game/services/ui/BaseScrollView.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -120,6 +123,11 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         grid->cellHeight = static_cast<float>(ScreenTemplates::IntOf(p, "cellHeight", 200));
         grid->maxPerLine = ScreenTemplates::IntOf(p, "maxPerLine", 0);
         if (TextOf(p, "arrangement") == "Vertical") grid->arrangement = platform::UIGrid::Arrangement::Vertical;
+        return platform::Success();
+    });
+    add("UIProgressBar", [](SceneObject& object, const Json& p) {
+        auto* bar = object.AddComponent<platform::UIProgressBar>();
+        ScreenTemplates::Link(object, p, "foregroundWidget", bar->foregroundWidget);
         return platform::Success();
     });
     add("UIScrollView", [](SceneObject& object, const Json& p) {
@@ -231,6 +239,8 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     UISelectorSortPanel::RegisterTemplateType(types);
     WeaponInformation::RegisterTemplateTypes(types);
     QuestOverview::RegisterTemplateTypes(types);
+    GiftPanel::RegisterTemplateTypes(types);
+    TaskPanel::RegisterTemplateTypes(types);
     QuestInformation::RegisterTemplateTypes(types);
     StageRewardPanel::RegisterTemplateTypes(types);
     types.Register("BackpackPanel", [](SceneObject& object, const Json&, const platform::AssetResolver&) {
