@@ -1,6 +1,7 @@
 // The battle controller's part in songs: the fight controls around a song, song hits, the power shown to
 // team-mates, charge effects and the stage music after a song.
 #include "game/arena/ArenaMain.h"
+#include "game/arena/ArenaCalls.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/arena/SyncPanel.h"
 #include "game/arena/UIGameRoom.h"
@@ -45,19 +46,16 @@ void ArenaMain::BeSingHitted(const std::string& sourceName, const std::string& t
         int32_t state = fighter->CurrentActionState();
         if (state == ActionActor::Down || state == ActionActor::Appear) return;
     }
-    if (auto* view = Object().GetComponent<platform::net::NetworkView>())
-        view->RPC("Arena_BeHitted", platform::net::RpcTarget::All, sourceName, targetName, sourcePosition,
-                  int32_t{skillID}, int32_t{power});
+    ArenaCalls::Send<"Arena_BeHitted">(*this, sourceName, targetName, sourcePosition, int32_t{skillID},
+                                       int32_t{power});
 }
 
 void ArenaMain::SyncSingPower(int team, int power) {
-    if (auto* view = Object().GetComponent<platform::net::NetworkView>())
-        view->RPC("Arena_SyncSingPower", platform::net::RpcTarget::All, int32_t{team}, int32_t{power});
+    ArenaCalls::Send<"Arena_SyncSingPower">(*this, int32_t{team}, int32_t{power});
 }
 
-void ArenaMain::Arena_SingFX(const platform::net::RemoteCall& call) {
-    std::string targetName, chargePrefabName;
-    if (!call.Read(targetName, chargePrefabName)) return;
+void ArenaMain::Arena_SingFX(std::string targetName, std::string chargePrefabName,
+                             const platform::net::MessageInfo&) {
     // Names from another client: an effect that is not in the pack or a fighter that is not registered
     // shows nothing.
     FileManager::TemplatePtr charge = FileManager::LoadFX(chargePrefabName);
@@ -81,15 +79,12 @@ void ArenaMain::Arena_SingFX(const platform::net::RemoteCall& call) {
     watch->AA = fighter->HandleOf<ActionActor>();
 }
 
-void ArenaMain::Arena_SyncSingPower(const platform::net::RemoteCall& call) {
-    int32_t team = 0, power = 0;
-    if (!call.Read(team, power)) return;
+void ArenaMain::Arena_SyncSingPower(int32_t team, int32_t power, const platform::net::MessageInfo&) {
     if (LocalProperty("Team") == team && LocalProperty("Class") != 4) SyncPanel::Show(power);
 }
 
-void ArenaMain::Arena_StopSong(const platform::net::RemoteCall& call) {
-    int32_t team = 0;
-    if (!call.Read(team) || team != LocalProperty("Team")) return;
+void ArenaMain::Arena_StopSong(int32_t team, const platform::net::MessageInfo&) {
+    if (team != LocalProperty("Team")) return;
     ArenaReferee* referee = ArenaReferee::Instance();
     const std::string me =
         "User" + std::to_string(platform::net::MultiplayerClient::Get().LocalPlayer().ActorNumber());

@@ -435,13 +435,14 @@ TEST_F(FighterFrame, InPostAttackTheStickNeitherTurnsNorWalksButHeldSkillsFire) 
     ExpectNear(At(*own), {0, 0, 0});
 
     // F10 released dumps the battle's damage totals.
-    referee->totalDamage["User1"] = -30;
+    referee->totalDamage.Set("User1", -30);
     platform::Input::Script().PressKey(platform::KeyCode::F10);
     Step();
-    EXPECT_FALSE(packs.run.Log().AnyContains("Damage User1 : -30"));
+    EXPECT_FALSE(packs.run.Log().AnyContains("--Damage--"));
     platform::Input::Script().ReleaseKey(platform::KeyCode::F10);
     Step();
-    EXPECT_TRUE(packs.run.Log().AnyContains("Damage User1 : -30"));
+    EXPECT_TRUE(packs.run.Log().AnyContains("--Damage--"));
+    EXPECT_TRUE(packs.run.Log().AnyContains("User1 : -30"));
 }
 
 TEST_F(FighterFrame, ASongSlotFiresOnThePressAndOtherSlotsWhileHeld) {

@@ -14,6 +14,7 @@
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/fighters/avatar/Weapon.h"
 #include "game/fighters/ui/PlayerBoard.h"
+#include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/services/VoiceProfile.h"
 #include "game/services/fx/CameraPath.h"
@@ -138,6 +139,13 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
                        auto* network = object.AddComponent<ArenaPlayerNetwork>();
                        if (auto* view = object.GetComponent<platform::net::NetworkView>())
                            view->AddObserved(network);
+                       return platform::Success();
+                   });
+    // Computer-controlled fighters' network component; its Init makes it the view's stream.
+    types.Register("ArenaNPCNetwork",
+                   [](platform::SceneObject& object, const platform::Json&,
+                      const platform::AssetResolver&) -> platform::Status {
+                       object.AddComponent<ArenaNPCNetwork>();
                        return platform::Success();
                    });
 }

@@ -6,6 +6,13 @@
 #include "game/data/player/ClientData.h"
 #include "game/device/WebViewPage.h"
 #include "game/lobby/story/EventMode.h"
+#include "game/screens/equipment/BackpackPanel.h"
+#include "game/screens/equipment/CardInformation.h"
+#include "game/screens/equipment/WeaponInformation.h"
+#include "game/screens/quest/QuestInformation.h"
+#include "game/screens/quest/QuestOverview.h"
+#include "game/services/SystemSFX.h"
+#include "game/services/ui/LoadingPanel.h"
 #include "game/realtime/RelayManager.h"
 #include "game/server/ServerAPI.h"
 #include "game/server/api/CollectionName.h"
@@ -128,6 +135,87 @@ void LobbyMode::CloseUI() {
     if (platform::SceneObject* ui = UIRootUI.Get()) ui->SetActive(false);
 }
 
+void LobbyMode::OpenDefaultUI() {
+    if (platform::SceneObject* group = defaultUI.Get()) group->SetActive(true);
+}
+
+void LobbyMode::OpenQuestOverviewPanel() {
+    SystemSFX::GetInstance()->Play("SFX/se_click");
+    QuestOverview* overview = questOverview_.Get();
+    if (!overview) {
+        FileManager::TemplatePtr made = FileManager::LoadUI("QuestOverview");
+        if (!made) return;
+        platform::SceneObject* parent = uiRoot.Get() ? uiRoot.Get() : &Object();
+        platform::SceneObject* object = platform::Scenes().InstantiateAsChild(*parent, *made);
+        overview = object->GetComponent<QuestOverview>();
+        if (!overview) return;
+        questOverview_ = overview->HandleOf<QuestOverview>();
+    }
+    overview->Open(nullptr);
+}
+
+void LobbyMode::CreateBackpackPanel() {
+    if (backpackPanel) return;
+    FileManager::TemplatePtr made = FileManager::LoadUI("BackpackPanel");
+    if (!made) return;
+    platform::SceneObject* parent = windowLayer.Get() ? windowLayer.Get() : &Object();
+    platform::SceneObject* object = platform::Scenes().InstantiateAsChild(*parent, *made);
+    BackpackPanel* panel = object->GetComponent<BackpackPanel>();
+    if (!panel) panel = object->AddComponent<BackpackPanel>();
+    panel->Close();
+    backpackPanel = panel->HandleOf<BackpackPanel>();
+}
+
+template <typename T>
+T* LobbyMode::InformationWindow(platform::Handle<T>& kept, const char* templateName) {
+    SystemSFX::GetInstance()->Play("SFX/se_click");
+    if (T* window = kept.Get()) return window;
+    FileManager::TemplatePtr made = FileManager::LoadUI(templateName);
+    if (!made) return nullptr;
+    platform::SceneObject* parent = windowLayer.Get() ? windowLayer.Get() : &Object();
+    platform::SceneObject* object = platform::Scenes().InstantiateAsChild(*parent, *made);
+    T* window = object->GetComponent<T>();
+    if (!window) return nullptr;
+    kept = window->template HandleOf<T>();
+    return window;
+}
+
+void LobbyMode::OpenWeaponInformation(const std::string& weaponUID, bool controllable,
+                                      std::function<void(WeaponInformation*)> closeCallback) {
+    if (auto* window = InformationWindow(weaponInformation_, "WeaponInformation"))
+        window->Open(weaponUID, controllable, std::move(closeCallback));
+}
+
+void LobbyMode::OpenWeaponInformation(const ClientDataRecords::Weapon& weaponData, bool controllable,
+                                      std::function<void(WeaponInformation*)> closeCallback) {
+    if (auto* window = InformationWindow(weaponInformation_, "WeaponInformation"))
+        window->Open(weaponData, controllable, std::move(closeCallback));
+}
+
+void LobbyMode::OpenArmorInformation(const std::string& armorUID, bool controllable,
+                                     std::function<void(ArmorInformation*)> closeCallback) {
+    if (auto* window = InformationWindow(armorInformation_, "ArmorInformation"))
+        window->Open(armorUID, controllable, std::move(closeCallback));
+}
+
+void LobbyMode::OpenArmorInformation(const ClientDataRecords::Armor& armorData, bool controllable,
+                                     std::function<void(ArmorInformation*)> closeCallback) {
+    if (auto* window = InformationWindow(armorInformation_, "ArmorInformation"))
+        window->Open(armorData, controllable, std::move(closeCallback));
+}
+
+void LobbyMode::OpenCardInformation(const std::string& cardUID, bool controllable,
+                                    std::function<void(CardInformation*)> closeCallback) {
+    if (auto* window = InformationWindow(cardInformation_, "CardInformation"))
+        window->Open(cardUID, controllable, std::move(closeCallback));
+}
+
+void LobbyMode::OpenCardInformation(const ClientDataRecords::Card& cardData, bool controllable,
+                                    std::function<void(CardInformation*)> closeCallback) {
+    if (auto* window = InformationWindow(cardInformation_, "CardInformation"))
+        window->Open(cardData, controllable, std::move(closeCallback));
+}
+
 void LobbyMode::BuildScene(platform::Scene&) {
     platform::SceneManager& scenes = platform::Scenes();
     platform::SceneManager::WakeBatch batch(scenes);
@@ -138,6 +226,10 @@ void LobbyMode::BuildScene(platform::Scene&) {
     labelObject->GetTransform().SetLocalPosition({0, 300, 0});
     auto* label = labelObject->AddComponent<platform::UILabel>();
     label->SetDepth(1);
+    platform::SceneObject* group = scenes.CreateObject("DefaultUI", ui);
+    // The windows the router opens: over the room's interface, under the boxes.
+    platform::SceneObject* windows = scenes.CreateObject("Windows", root);
+    windows->AddComponent<platform::UIPanel>()->SetDepth(10);
 
     // The router wakes with the rest of the batch, so its references are set before it enables.
     platform::SceneObject* controller = scenes.CreateObject("LobbyMode");
@@ -145,13 +237,29 @@ void LobbyMode::BuildScene(platform::Scene&) {
     lobby->uiRoot = root->GetHandle();
     lobby->UIRootUI = ui->GetHandle();
     lobby->playerLabel = label->HandleOf<platform::UILabel>();
+    lobby->defaultUI = group->GetHandle();
+    lobby->windowLayer = windows->GetHandle();
     // Over the room's interface, under the message box.
     lobby->webViewRoot =
         WebViewPage::Build(scenes, root, UITemplates::kMsgBoxDepth - 5)->HandleOf<WebViewPage>();
     if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {
         platform::SceneObject* box = scenes.InstantiateAsChild(*root, *boxTemplate);
         lobby->msgBoxPanel = box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
+        platform::SceneObject* fixed = scenes.InstantiateAsChild(*root, *boxTemplate);
+        fixed->SetName("FixedMsgBox");
+        lobby->fixedMsgBoxPanel = fixed->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
     } else {
         platform::Log::Error("The message box template is not registered");
+    }
+    // The room's own stage panels, when the UI pack is loaded.
+    if (FileManager::TemplatePtr made = FileManager::LoadUI("QuestInformation"))
+        if (auto* info = scenes.InstantiateAsChild(*windows, *made)->GetComponent<QuestInformation>())
+            lobby->questInformation = info->HandleOf<QuestInformation>();
+    if (FileManager::TemplatePtr made = FileManager::LoadUI("QuestJoinRoomInputBox"))
+        if (auto* box = scenes.InstantiateAsChild(*windows, *made)->GetComponent<QuestJoinRoomInputBox>())
+            lobby->questJoinRoomInputBox = box->HandleOf<QuestJoinRoomInputBox>();
+    if (auto overlay = platform::Resources::Current().LoadTemplate(UITemplates::kLoading)) {
+        platform::SceneObject* made = scenes.InstantiateAsChild(*root, *overlay);
+        lobby->loadingPanel = made->GetComponent<LoadingPanel>()->HandleOf<LoadingPanel>();
     }
 }

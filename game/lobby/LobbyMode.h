@@ -3,11 +3,17 @@
 // its message box, asks for the player data when it opens, names the player once the data is in and then connects to the
 // realtime service. What
 // the start-up scenes and the player-data operations need of it is here: the class-wide first-start flag,
-// the instance, the message box, the story window and the reset.
+// the instance, the message box, the story window and the reset. What the screens take from it: the two
+// message boxes and the busy overlay, the backpack, the detail windows of weapons, armour and cards
+// (made once from their UI templates under the top window layer) and the default UI group.
+//
+//   LobbyMode::instance()->loadingPanel->Open();
+//   LobbyMode::instance()->OpenWeaponInformation(uuid, true, [](WeaponInformation*) { ... });
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "game/data/player/ClientDataRecords.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 
@@ -17,8 +23,16 @@ class SceneObject;
 class UILabel;
 }  // namespace platform
 
+class ArmorInformation;
+class BackpackPanel;
+class CardInformation;
 class EventMode;
+class LoadingPanel;
 class MsgBoxPanel;
+class QuestInformation;
+class QuestJoinRoomInputBox;
+class QuestOverview;
+class WeaponInformation;
 class WebViewPage;
 
 class LobbyMode : public platform::Component {
@@ -34,6 +48,19 @@ public:
 
     // Open exactly while its object is active.
     platform::Handle<MsgBoxPanel> msgBoxPanel;
+    // The second box, for result summaries and questions over another box.
+    platform::Handle<MsgBoxPanel> fixedMsgBoxPanel;
+    platform::Handle<LoadingPanel> loadingPanel;
+    // Made by CreateBackpackPanel.
+    platform::Handle<BackpackPanel> backpackPanel;
+    // Where the windows that the router opens go, over the room's interface.
+    platform::Handle<platform::SceneObject> windowLayer;
+    // The room's default UI group.
+    platform::Handle<platform::SceneObject> defaultUI;
+    // The stage information panel and the join-by-name dialog, made hidden from their UI templates with
+    // the room when the templates are there.
+    platform::Handle<QuestInformation> questInformation;
+    platform::Handle<QuestJoinRoomInputBox> questJoinRoomInputBox;
     // The room's interface, hidden while a story plays.
     platform::Handle<platform::SceneObject> UIRootUI;
     // Where the story window goes.
@@ -59,6 +86,25 @@ public:
     void ResetLobbyStatus();
     void OpenUI();
     void CloseUI();
+    void OpenDefaultUI();
+    // Plays the click, makes the quest window once from "QuestOverview" under the UI root and opens it.
+    void OpenQuestOverviewPanel();
+    // Makes the backpack from the UI template "BackpackPanel", closed, when there is none yet.
+    void CreateBackpackPanel();
+    // Play the click, make the window once from its UI template and open it; the close callback (may be
+    // none) is called with the window when it closes. Nothing opens without the template.
+    void OpenWeaponInformation(const std::string& weaponUID, bool controllable,
+                               std::function<void(WeaponInformation*)> closeCallback);
+    void OpenWeaponInformation(const ClientDataRecords::Weapon& weaponData, bool controllable,
+                               std::function<void(WeaponInformation*)> closeCallback);
+    void OpenArmorInformation(const std::string& armorUID, bool controllable,
+                              std::function<void(ArmorInformation*)> closeCallback);
+    void OpenArmorInformation(const ClientDataRecords::Armor& armorData, bool controllable,
+                              std::function<void(ArmorInformation*)> closeCallback);
+    void OpenCardInformation(const std::string& cardUID, bool controllable,
+                             std::function<void(CardInformation*)> closeCallback);
+    void OpenCardInformation(const ClientDataRecords::Card& cardData, bool controllable,
+                             std::function<void(CardInformation*)> closeCallback);
     // The refresh succeeded.
     void GetUserDataCallback();
     // The story window, or null.
@@ -69,5 +115,14 @@ protected:
     void OnEnable() override;
 
 private:
+    // The window's component from a copy of the template made once under the window layer; null without
+    // the template.
+    template <typename T>
+    T* InformationWindow(platform::Handle<T>& kept, const char* templateName);
+
     platform::Handle<EventMode> eventMode_;
+    platform::Handle<WeaponInformation> weaponInformation_;
+    platform::Handle<ArmorInformation> armorInformation_;
+    platform::Handle<CardInformation> cardInformation_;
+    platform::Handle<QuestOverview> questOverview_;
 };

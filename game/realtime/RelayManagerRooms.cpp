@@ -8,6 +8,7 @@
 #include "game/services/CoroutineHub.h"
 #include "game/services/MiscUtilities.h"
 #include "game/services/ui/MsgBoxPanel.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
@@ -141,6 +142,15 @@ platform::Task RelayManager::_CreateRoom(std::string name, RoomOptions options, 
     if (!Client().CreateRoom(name, options, &lobby)) ReturnToRoomScene();
 }
 
+namespace {
+
+bool InArenaScene() {
+    const platform::Scene* scene = platform::Scenes().GetActiveScene();
+    return scene && scene->Name() == RelayManager::kArenaScene;
+}
+
+}  // namespace
+
 void RelayManager::OnCreatedRoom() {
     platform::Log::Info("[RelayManager] OnCreatedRoom");
     switch (stageType()) {
@@ -154,7 +164,8 @@ void RelayManager::OnCreatedRoom() {
             Client().SetRoomProperties(Json{{"StageType", static_cast<int>(stageType())},
                                             {"StageArea", stageArea()},
                                             {"StageID", stageID()}});
-            Client().LoadLevel(kArenaScene);
+            // A ranked room change creates its room from inside the battle scene, which stays.
+            if (!InArenaScene()) Client().LoadLevel(kArenaScene);
             break;
         case StageType::None:
             break;

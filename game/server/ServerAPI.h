@@ -91,9 +91,11 @@ public:
     // (may be missing). A "reLogin" reply shows the server's text and leads to the title; "reEnterLobby"
     // reloads the room. With needRetryWhenFailed a failed, empty or refused request is sent again after
     // kUserDataRetryPauseSeconds of real time, at most kUserDataMaxResends times; then, as without it, the
-    // failure goes to the room's message box. `cb` never runs on failure.
+    // failure goes to the room's message box. `cb` never runs on failure; `failed` (may be missing) runs
+    // instead, after the box is shown, on every road that does not reach `cb`, so that a screen can close
+    // what it opened for the refresh.
     static void GetUserData(std::optional<std::vector<std::string>> collectionList, bool needRetryWhenFailed,
-                            callback cb = nullptr);
+                            callback cb = nullptr, callback failed = nullptr);
     // Plays the cached account record's pending "event" notification in the room's story window, when
     // the room is loaded and has none; when the window closes the server hears that it was seen.
     static void TriggerNotify();
@@ -240,7 +242,7 @@ private:
     static platform::Task _ChangeName(std::string newName, callback_sro cb);
     static platform::Task _IsKeyUsable(std::string key, callback_sro cb);
     static platform::Task _GetUserData(std::optional<std::vector<std::string>> collectionList,
-                                       bool needRetryWhenFailed, callback cb);
+                                       bool needRetryWhenFailed, callback cb, callback failed);
     static platform::Task _SetNotifyFinish(ClientData::Notify finishNotify, callback_sro cb);
     static platform::Task _GetPlayersUserData(std::optional<std::vector<std::string>> uidList, callback cb);
 

@@ -90,12 +90,15 @@ void AskSendNotifyFinishAgain(const std::string& title, const std::string& text)
 }  // namespace
 
 void ServerAPI::GetUserData(std::optional<std::vector<std::string>> collectionList, bool needRetryWhenFailed,
-                            callback cb) {
-    Start(_GetUserData(std::move(collectionList), needRetryWhenFailed, std::move(cb)));
+                            callback cb, callback failed) {
+    Start(_GetUserData(std::move(collectionList), needRetryWhenFailed, std::move(cb), std::move(failed)));
 }
 
 platform::Task ServerAPI::_GetUserData(std::optional<std::vector<std::string>> collectionList,
-                                       bool needRetryWhenFailed, callback cb) {
+                                       bool needRetryWhenFailed, callback cb, callback failed) {
+    auto fail = [&failed] {
+        if (failed) failed();
+    };
     // The same list, made once, for every attempt.
     const std::vector<std::string> list =
         collectionList ? std::move(*collectionList) : std::vector<std::string>{};
@@ -119,12 +122,14 @@ platform::Task ServerAPI::_GetUserData(std::optional<std::vector<std::string>> c
             if (retry) continue;
             giveUp();
             AskBackToTitle(Caption::Get("error_response_failed_or_disconnect"));
+            fail();
             co_return;
         }
         if (output->Result.empty()) {
             if (retry) continue;
             giveUp();
             AskBackToTitle(Caption::Get("error_response_empty"));
+            fail();
             co_return;
         }
 
@@ -138,6 +143,7 @@ platform::Task ServerAPI::_GetUserData(std::optional<std::vector<std::string>> c
             }
             giveUp();
             ReplaceOpenBoxWithRefusal(judged.record);
+            fail();
             co_return;
         }
 
@@ -146,11 +152,13 @@ platform::Task ServerAPI::_GetUserData(std::optional<std::vector<std::string>> c
             // The server ended the session: its text, then the title, which logs in again.
             if (MsgBoxPanel* box = LobbyBox())
                 box->Show("系統", reply.result, nullptr, nullptr, [](platform::SceneObject&) { GoTitle(); });
+            fail();
             co_return;
         }
         if (reply.reEnterLobby) {
             if (LobbyMode* lobby = LobbyMode::instance()) {
                 lobby->ResetLobbyStatus();
+                fail();
                 co_return;
             }
         }

@@ -290,13 +290,19 @@ TEST_F(PlayerDataTest, FailuresWithoutRetryAskToGoBackToTheTitle) {
         c.serve();
         const int before = bed.server.CallCount("GetUserData");
         bool called = false;
-        ServerAPI::GetUserData(std::vector<std::string>{"Item"}, false, [&] { called = true; });
+        // The failure continuation runs once, after the box is up.
+        int failed = 0;
+        ServerAPI::GetUserData(std::vector<std::string>{"Item"}, false, [&] { called = true; }, [&] {
+            ++failed;
+            EXPECT_TRUE(BoxOpen());
+        });
         ASSERT_TRUE(bed.StepUntil([&] { return BoxOpen(); })) << c.name;
         EXPECT_EQ(BoxText(), "錯誤|" + c.text) << c.name;
         EXPECT_TRUE(Box().YesButton->ActiveSelf() && Box().NoButton->ActiveSelf()) << c.name;
         bed.engine->StepSeconds(1.5);
         EXPECT_EQ(bed.server.CallCount("GetUserData"), before + 1) << c.name;
         EXPECT_FALSE(called) << c.name;
+        EXPECT_EQ(failed, 1) << c.name;
         Box().NoCallback();
         ASSERT_TRUE(bed.StepUntil([&] { return !BoxOpen(); })) << c.name;
     }
@@ -313,8 +319,11 @@ TEST_F(PlayerDataTest, FailuresWithoutRetryAskToGoBackToTheTitle) {
 TEST_F(PlayerDataTest, ARefusalWithoutRetryShowsOnlyOverAnOpenBox) {
     OpenRoom();
     Answer("GetUserData", R"({"errorCode":-7,"result":"no"})");
-    ServerAPI::GetUserData(std::vector<std::string>{"Item"}, false);
-    ASSERT_TRUE(bed.StepUntil([&] { return bed.engine.Log().AnyContains(R"({"errorCode":-7)"); }));
+    bool failed = false;
+    ServerAPI::GetUserData(std::vector<std::string>{"Item"}, false, [] { FAIL() << "no success"; },
+                           [&] { failed = true; });
+    ASSERT_TRUE(bed.StepUntil([&] { return failed; }));
+    EXPECT_TRUE(bed.engine.Log().AnyContains(R"({"errorCode":-7)"));
     bed.engine->StepFrames(5);
     EXPECT_FALSE(BoxOpen());
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/arena/ArenaMain.h"
 #include "game/lobby/LobbyMode.h"
 #include "game/startup/DownloadMode.h"
 #include "game/startup/GameInit.h"
@@ -24,7 +25,7 @@ const std::vector<std::pair<std::string, platform::SceneBuilder>>& Entries() {
         {"8_Lobby", EmptyScene},
         {"15_Status", EmptyScene},
         {"18_Chat", EmptyScene},
-        {"20_Arena", EmptyScene},
+        {"20_Arena", ArenaMain::BuildScene},
         {"80_Gacha", EmptyScene},
         {"93_ArenaTest", EmptyScene},
         {"97_LobbyTest", EmptyScene},

@@ -13,6 +13,7 @@
 #include "game/lobby/avatar/AvatarMode.h"
 #include "game/lobby/story/EventMode.h"
 #include "game/server/DeEncode.h"
+#include "game/screens/ScreenTemplateTypes.h"
 #include "game/services/BuiltInResources.h"
 #include "game/services/SceneList.h"
 #include "game/services/ui/MsgBoxPanel.h"
@@ -222,6 +223,7 @@ ClientApp::ClientApp(ClientAppOptions options) : options_(std::move(options)) {
     RegisterBuiltInResources(engine);
     RegisterFighterTemplateTypes(engine.Single<platform::TemplateComponents>());
     EventMode::RegisterTemplateType(engine.Single<platform::TemplateComponents>());
+    RegisterScreenTemplateTypes(engine.Single<platform::TemplateComponents>());
     SceneList::RegisterScenes(engine.Scenes());
     report_ = std::make_unique<ScreenReport>(engine, options_.output);
     if (options_.autoLogin) pilot_ = std::make_unique<AutoPilot>(engine, options_.output);

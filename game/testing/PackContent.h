@@ -18,6 +18,7 @@
 
 #include "game/fighters/FighterTemplateTypes.h"
 #include "game/lobby/story/EventMode.h"
+#include "game/screens/ScreenTemplateTypes.h"
 #include "game/services/SceneList.h"
 #include "platform/core/Files.h"
 #include "platform/engine/AssetPackFormat.h"
@@ -85,12 +86,13 @@ public:
     }
 
     // A client on the device folder: its own engine with virtual time, the scene list and the model
-    // component type registered.
+    // and screen component types registered.
     class Run : public platform::testing::DeviceRun {
     public:
         explicit Run(const std::filesystem::path& device) : DeviceRun(device) {
             RegisterFighterTemplateTypes((**this).Single<platform::TemplateComponents>());
             EventMode::RegisterTemplateType((**this).Single<platform::TemplateComponents>());
+            RegisterScreenTemplateTypes((**this).Single<platform::TemplateComponents>());
             SceneList::RegisterScenes((**this).Scenes());
         }
         bool StepUntil(const std::function<bool()>& condition,

@@ -387,6 +387,7 @@ std::shared_ptr<SceneObject> AssetTemplate::Build(SceneManager& scenes, const st
     // Bones are bound once the whole tree exists; copies remap them to their own tree.
     for (auto* r : object->GetComponentsInChildren<SkinnedMeshRenderer>(true))
         r->BindBones(object->GetTransform());
+    if (ctx.components) ctx.components->RunBuildFinishers(*object);
     return object;
 }
 

@@ -11,4 +11,13 @@ const TemplateComponentFactory* TemplateComponents::Find(std::string_view type) 
     return it == factories_.end() ? nullptr : &it->second;
 }
 
+void TemplateComponents::AddBuildFinisher(std::function<void(SceneObject& root)> finisher) {
+    finishers_.push_back(std::move(finisher));
+}
+
+void TemplateComponents::RunBuildFinishers(SceneObject& root) const {
+    for (const auto& finish : finishers_)
+        finish(root);
+}
+
 }  // namespace platform

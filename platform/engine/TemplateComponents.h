@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Json.h"
 #include "platform/core/Result.h"
@@ -27,8 +28,14 @@ public:
     const TemplateComponentFactory* Find(std::string_view type) const;
     bool Has(std::string_view type) const { return Find(type) != nullptr; }
 
+    // Runs after every template tree is built, in the order added: factories that refer to parts of the
+    // tree made after them (children come after their parent's components) finish their work here.
+    void AddBuildFinisher(std::function<void(SceneObject& root)> finisher);
+    void RunBuildFinishers(SceneObject& root) const;
+
 private:
     std::map<std::string, TemplateComponentFactory, std::less<>> factories_;
+    std::vector<std::function<void(SceneObject&)>> finishers_;
 };
 
 }  // namespace platform

@@ -161,6 +161,7 @@ Reply CancelSignUpPvP(const GameServer::Call& call) {
     const std::string teamUID = TextOf(call.param, "pvpTeamUID");
     std::erase(battles.waiting, teamUID);
     battles.teams.erase(teamUID);
+    battles.over.insert(teamUID);
     return Reply::Record(Ok());
 }
 
@@ -168,9 +169,25 @@ Reply GetSignUpResultPvP(const GameServer::Call& call) {
     auto counter = Integer(call.param, "counter");
     if (!counter || *counter < 1) return Refusal(kBadRequest, "counter counts from 1");
     BattleWorld& battles = call.world.Part<BattleWorld>();
+    if (battles.over.contains(TextOf(call.param, "pvpTeamUID"))) return Refusal(kSignUpOver, "the sign-up is over");
     BattleWorld::Team* team = CallersTeam(call, battles);
     if (!team) return Refusal(kNoSuchTeam, "no such team of yours");
     const std::string teamUID = TextOf(call.param, "pvpTeamUID");
+    if (team->roomID.empty() && battles.pairLoneTeams) {
+        bool another = false;
+        for (const std::string& otherUID : battles.waiting) {
+            const BattleWorld::Team& other = battles.teams.at(otherUID);
+            another = another || (otherUID != teamUID && other.pvpType == team->pvpType &&
+                                  other.members.size() == team->members.size());
+        }
+        if (!another) {
+            team->roomID = "pvproom-" + std::to_string(++battles.matchesMade);
+            team->team0UID = team->members;
+            team->team1UID.clear();
+            battles.matchRooms[team->roomID].players.insert(team->members.begin(), team->members.end());
+            std::erase(battles.waiting, teamUID);
+        }
+    }
     if (team->roomID.empty()) {
         for (const std::string& otherUID : battles.waiting) {
             BattleWorld::Team& other = battles.teams.at(otherUID);

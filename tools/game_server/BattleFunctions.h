@@ -52,6 +52,13 @@ public:
     std::map<std::string, MatchRoom> matchRooms;
     int teamsMade = 0;
     int matchesMade = 0;
+    // Cancelled sign-ups, whose polls answer kSignUpOver.
+    std::set<std::string> over;
+    // A setting: a polled team that finds no other is matched alone, with an empty team1UID.
+    bool pairLoneTeams = false;
 };
+
+// The poll's answer for a sign-up that is over.
+constexpr int kSignUpOver = -638;
 
 void RegisterBattleFunctions(GameServer& server);

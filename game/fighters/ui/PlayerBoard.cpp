@@ -158,7 +158,14 @@ void PlayerBoard::Retire() {
 }
 
 void PlayerBoard::Recycle() {
-    Retire();
+    if (Object().GetComponent<PoolingObject>()) {
+        Retire();
+        return;
+    }
+    // Not the pool's: nothing would ever take it again. Its follow object is the host's aim point, which
+    // stays with the host.
+    followObject = {};
+    Object().Manager().Destroy(&Object());
 }
 
 void PlayerBoard::RefreshBars(ActionActor& host) {

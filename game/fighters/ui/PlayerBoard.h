@@ -59,7 +59,7 @@ public:
 
     // Shows or hides the name and the bar group by the host's side and kind; battle only.
     void UpdateShowOrNot(bool isShowEnemyName, bool isShowEnemyHP, bool isShowAllyName, bool isShowAllyNPCHP);
-    // Back to the pool.
+    // Back to the pool, losing its follow object; a board that is not the pool's is destroyed.
     void Recycle();
 
 protected:

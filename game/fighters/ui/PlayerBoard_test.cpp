@@ -212,6 +212,15 @@ TEST_F(Boards, LobbyBoardsHideBeyondTheirReach) {
     board->Recycle();
     EXPECT_FALSE(board->Object().ActiveSelf());
     EXPECT_FALSE(board->followObject);
+
+    // A board that is not the pool's goes for good; its host keeps its aim point.
+    auto* loose = platform::CreateObject("LooseBoard")->AddComponent<PlayerBoard>();
+    loose->followObject = other->GetTargetTransform()->Object().GetHandle();
+    loose->Recycle();
+    packs.Frames(1);
+    EXPECT_EQ(platform::Scenes().Find("LooseBoard"), nullptr);
+    EXPECT_NE(other->GetTargetTransform(), nullptr);
+    EXPECT_FALSE(other->Object().IsDestroyed());
 }
 
 TEST_F(Boards, TheTextViewReadsTheButtonsAndTheBoardsNearby) {

@@ -1,13 +1,60 @@
 #pragma once
-// The stuff list's sort keys. Their names are part of caption keys ("Sort" + name) and of the client
-// flags that remember a page's order, so they stay exactly as written.
+// The stuff list: the player's weapons, armour pieces, cards or item stacks as stuff cells on a grid, one
+// page kind at a time. The page kind chooses the collection, what is left out, the empty take-off cell,
+// the controls shown, the owner the cells carry and what a click does; a sub-kind filters by the rows'
+// type through the category panel. The cells are ordered by one of seventeen sort kinds in either
+// direction, both remembered per page in client flags ("…SortType", "…AscendingSort").
 //
-//   Caption::GetSortTypeName(static_cast<int>(UISelector::SortType::Rare));  // caption "SortRare"
+//   UISelector* list = ...;   // from a copy of a list template
+//   list->Open(UISelector::PageType::EquipArmor, 0, slot, [](UIItem* cell) { ... });
+//   list->SelectSort(UISelector::SortType::Rare);   // stored, refilled, sorted
+//
+// Sort kind names are part of caption keys ("Sort" + name) and flag values; "CatergoryAll" and the other
+// keys keep their spelling as the caption table has it.
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
-class UISelector {
+#include "game/data/player/DataType.h"
+#include "game/services/ui/BaseScrollView.h"
+#include "platform/engine/Handle.h"
+
+namespace platform {
+class SceneObject;
+class TemplateComponents;
+class UIButton;
+class UILabel;
+class UIPanel;
+class UIToggle;
+}  // namespace platform
+
+class UIItem;
+class UISelectorCategoryPanel;
+class UISelectorSortPanel;
+
+class UISelector : public BaseScrollView {
 public:
+    enum class PageType : int {
+        Unknown = -1,
+        EquipCard = 0,
+        CardOverview = 1,
+        SelectCardMaterial = 2,
+        WeaponOverview = 3,
+        EquipWeapon = 4,
+        SelectWeaponQualityUpTarget = 5,
+        SelectWeaponQualityUpMaterial = 6,
+        ArmorOverview = 7,
+        EquipArmor = 8,
+        SelectArmorQualityUpTarget = 9,
+        SelectArmorQualityUpMaterial = 10,
+        ItemOverview = 11,
+        SelectTransformStuffsMaterial = 12,
+        TearWeapon = 13,
+        TearArmor = 14,
+    };
+
     enum class SortType : int {
         GetTime = 0,
         Amount = 1,
@@ -28,6 +75,106 @@ public:
         ID = 16,
     };
 
+    using ButtonClickCallback = std::function<void(UIItem*)>;
+
     // The value's name; nothing for a number that names no value.
     static std::optional<std::string_view> SortTypeName(int value);
+
+    platform::Handle<platform::UIPanel> scrollViewPanel;
+    platform::Handle<UISelectorCategoryPanel> categoryPanel;
+    platform::Handle<platform::SceneObject> categoryObject;
+    platform::Handle<platform::UILabel> categoryLabel;
+    platform::Handle<UISelectorSortPanel> sortPanel;
+    platform::Handle<platform::SceneObject> sortObject;
+    platform::Handle<platform::UILabel> sortLabel;
+    platform::Handle<platform::UILabel> sortOrderLabel;
+    platform::Handle<platform::UIToggle> equippingToggle;
+    platform::Handle<platform::SceneObject> TearStuffObject;
+    platform::Handle<platform::SceneObject> TearStuffButtonsObject;
+    platform::Handle<platform::UIButton> TearStuffConfirmButton;
+    PageType selectType = PageType::Unknown;
+    int selectSubType = 0;
+    int SelectIndex = 0;
+    // -1 while not loaded.
+    int ascendingSort = -1;
+    bool ShowEquipping = true;
+    ButtonClickCallback buttonClickCallback;
+    std::vector<std::string> tearUIDs;
+    std::vector<int> tearIDs;
+    static constexpr auto CopyMembers() {
+        using S = UISelector;
+        return std::tuple_cat(BaseScrollView::CopyMembers(),
+                              platform::CopyRemapped(&S::scrollViewPanel, &S::categoryPanel, &S::categoryObject,
+                                                     &S::categoryLabel, &S::sortPanel, &S::sortObject,
+                                                     &S::sortLabel, &S::sortOrderLabel, &S::equippingToggle,
+                                                     &S::TearStuffObject, &S::TearStuffButtonsObject,
+                                                     &S::TearStuffConfirmButton));
+    }
+
+    // The data kind of the list sorted last, for every list of the engine; -1 at first.
+    static ClientDataType& currentDataType();
+
+    void Open(PageType type, int subType, int index, ButtonClickCallback callback);
+    void UpdateList();
+    void Close();
+    void SetButtonClickCallback(ButtonClickCallback callback);
+
+    PageType SelectType() const { return selectType; }
+    void SetSelectType(PageType type);
+    int SelectSubType() const { return selectSubType; }
+    void SetSelectSubType(int subType);
+
+    void OpenCategoryPanel();
+    void CloseCategoryPanel();
+    void SelectCategory(int subType);
+
+    // The dismantle selection of the dismantle pages' cells; it chooses nothing until dismantling exists.
+    void SelectTearStuffCallback(UIItem* item);
+
+    // Sorting: the page's stored kind (read from its flag every time) and direction (cached until the
+    // next Sort).
+    SortType SelectSortType() const;
+    void SetSelectSortType(SortType type);
+    bool AscendingSort();
+    void SetAscendingSort(bool ascending);
+    void Sort() override;
+    void OpenSortPanel();
+    void CloseSortPanel();
+    void SelectSort(SortType type);
+    void ChangeSortOrder();
+    void ChangeShowEquipping(bool show);
+
+    // The comparisons of two grid children, one per sort kind.
+    static int SortByGetTime(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByAmount(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByAtkAlpha(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByAtkBeta(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByAtkGamma(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByDefAlpha(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByDefBeta(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByDefGamma(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortBySP(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByHP(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByDef(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByLV(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByLimit(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByEnhance(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByQuality(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByRare(platform::SceneObject& a, platform::SceneObject& b);
+    static int SortByID(platform::SceneObject& a, platform::SceneObject& b);
+
+    // The page's flag keys: stem + "SortType" / "AscendingSort"; "" for a page that keeps none.
+    std::string SortFlagStem() const;
+    // The data kind the page's comparisons use.
+    ClientDataType SortDataType() const;
+
+    static void DeclareOperations(platform::OperationTable& ops);
+    static void RegisterTemplateType(platform::TemplateComponents& types);
+
+private:
+    void LoadUIItem();
+    void Init();
+    void AddEmptyObject();
+    // The cell at the position, made from the template when there is none; null without a template.
+    UIItem* CellAt(int position);
 };

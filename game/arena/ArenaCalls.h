@@ -1,0 +1,242 @@
+#pragma once
+// The battle's remote calls over the battle scene's one shared network view, each declared once below:
+// its name, the kinds of its arguments, whether it goes to all members or to the others, and who may
+// send it. Senders and handlers are both made from that line, so a call cannot be sent with other
+// arguments than its handler reads, and every handler gets the sender rule without writing it:
+//
+//   // the handler: the call's arguments, then who sent it
+//   void ArenaMain::Arena_ShieldBreak(std::string targetName, const platform::net::MessageInfo& info);
+//   ArenaCalls::Bind<"Arena_ShieldBreak">(ops, &ArenaMain::Arena_ShieldBreak);   // in DeclareOperations
+//   ArenaCalls::Send<"Arena_ShieldBreak">(*this, name);                          // from any battle component
+//
+// A received call whose arguments lack the declared kinds, or whose sender the rule refuses, is logged
+// and dropped before its handler runs. The misspelt call names ("Arena_WaitiForChangingTimeOut") are
+// the wire names and stay as they are.
+#include <algorithm>
+#include <any>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/NamedOperations.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/multiplayer/NetworkView.h"
+
+namespace arena_calls {
+
+enum class Kind : uint8_t { Int, Float, Bool, Byte, Text, TextArray, Vector3 };
+
+// Who may send a call.
+enum class Sender : uint8_t {
+    AnyMember,
+    // Master-only on the shared view: refused when sent elsewhere and dropped by every receiver.
+    MasterClient,
+    // The first argument must name the sender's own fighter, "User" + its actor number.
+    OwnFighter,
+    // The master client names any team; another member only its own "Team" (first argument).
+    OwnTeamUnlessMaster,
+};
+
+struct Kinds {
+    std::array<Kind, 5> kind{};
+    size_t count = 0;
+    constexpr Kinds(std::initializer_list<Kind> list) {
+        for (Kind k : list)
+            kind[count++] = k;
+    }
+};
+
+struct Call {
+    std::string_view name;
+    Kinds args;
+    platform::net::RpcTarget target;
+    Sender sender;
+};
+
+using enum Kind;
+using enum Sender;
+inline constexpr auto All = platform::net::RpcTarget::All;
+inline constexpr auto Others = platform::net::RpcTarget::Others;
+
+// clang-format off
+inline constexpr Call kCalls[] = {
+    // Start, matchmaking and the room change.
+    {"Arena_SignUpMatchStart",        {Text},                        All,    MasterClient},
+    {"Arena_SignUpMatchResult",       {Text, TextArray, TextArray},  All,    MasterClient},
+    {"Arena_SignUpMatchCancel",       {},                            All,    AnyMember},
+    {"Arena_WaitiForChangingTimeOut", {},                            All,    MasterClient},
+    // Warm-up, spawning and the start.
+    {"Arena_GameWarmUp",              {},                            All,    MasterClient},
+    {"Arena_BeReady",                 {},                            All,    AnyMember},
+    {"Arena_GameStart",               {},                            All,    MasterClient},
+    {"Arena_SpawnPlayer",             {Int, Text},                   Others, AnyMember},
+    {"Arena_SpawnNPC",                {Int, Int, Int},               All,    MasterClient},
+    {"Arena_SpawnSceneObject",        {Text},                        All,    MasterClient},
+    // The end.
+    {"Arena_Victory",                 {},                            All,    MasterClient},
+    {"Arena_Defeat",                  {},                            All,    MasterClient},
+    {"Arena_PVPLose",                 {Int},                         All,    OwnTeamUnlessMaster},
+    // Hits, buffs, songs, shields, tips.
+    {"Arena_BeHitted",                {Text, Text, Vector3, Int, Int}, All,  AnyMember},
+    {"Arena_Chat",                    {Text},                        All,    AnyMember},
+    {"Arena_RespawnBuffPoint",        {Int, Int},                    All,    AnyMember},
+    {"Arena_ConquestBuffPoint",       {Text, Text},                  All,    AnyMember},
+    {"Arena_AddBuff",                 {Int},                         All,    AnyMember},
+    {"Arena_RemoveBuff",              {Int},                         All,    AnyMember},
+    {"Arena_SyncSingPower",           {Int, Int},                    All,    AnyMember},
+    {"Arena_SingFX",                  {Text, Text},                  All,    AnyMember},
+    {"Arena_StopSong",                {Int},                         All,    AnyMember},
+    {"Arena_ReviveInBattle",          {},                            All,    AnyMember},
+    {"Arena_OutOfGame",               {Text},                        All,    OwnFighter},
+    {"Arena_ShieldBreak",             {Text},                        All,    MasterClient},
+    {"Arena_ShowTip",                 {Bool, Text, Text},            All,    MasterClient},
+    {"Arena_EventBuff",               {Byte, Int, Int},              All,    MasterClient},
+    // The stage script's own calls.
+    {"Arena_AddEventQueueTimer",      {Float, Int, Int},             All,    MasterClient},
+    {"Arena_ActiveEvent",             {Int},                         Others, MasterClient},
+    {"Arena_OpenEvent",               {Int},                         Others, MasterClient},
+    {"Arena_CloseEvent",              {Int, Bool},                   Others, MasterClient},
+};
+// clang-format on
+
+// A call name as a template argument.
+template <size_t N>
+struct Name {
+    char text[N]{};
+    constexpr Name(const char (&s)[N]) { std::copy_n(s, N, text); }
+    constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+constexpr int IndexOf(std::string_view name) {
+    for (size_t i = 0; i < std::size(kCalls); ++i)
+        if (kCalls[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+template <Name N>
+constexpr const Call& Declared() {
+    constexpr int index = IndexOf(N.view());
+    static_assert(index >= 0, "not a battle call");
+    return kCalls[index];
+}
+
+template <typename T>
+constexpr bool kKindKnown = false;
+template <typename T>
+constexpr Kind KindOf();
+#define ARENA_CALL_KIND(T, K)            \
+    template <>                          \
+    constexpr bool kKindKnown<T> = true; \
+    template <>                          \
+    constexpr Kind KindOf<T>() {         \
+        return K;                        \
+    }
+ARENA_CALL_KIND(int32_t, Int)
+ARENA_CALL_KIND(float, Float)
+ARENA_CALL_KIND(bool, Bool)
+ARENA_CALL_KIND(uint8_t, Byte)
+ARENA_CALL_KIND(std::string, Text)
+ARENA_CALL_KIND(const char*, Text)
+ARENA_CALL_KIND(std::vector<std::string>, TextArray)
+ARENA_CALL_KIND(platform::Vector3, Vector3)
+#undef ARENA_CALL_KIND
+
+template <typename... A>
+constexpr bool Matches(const Call& call) {
+    if (sizeof...(A) != call.args.count) return false;
+    size_t i = 0;
+    bool ok = true;
+    ((ok = ok && kKindKnown<std::decay_t<A>> && KindOf<std::decay_t<A>>() == call.args.kind[i++]), ...);
+    return ok;
+}
+
+// The sender rule of the declaration, on the raw arguments (already of the declared kinds).
+bool SenderAllowed(const Call& call, const platform::net::RemoteCall& received);
+// "Remote call … dropped: …" as a warning.
+void Dropped(const platform::net::RemoteCall& received, const char* why);
+// The shared view takes calls from every member; the master-only calls only from the master client.
+void ConfigureView(platform::net::NetworkView& view);
+
+template <Name N, typename C, typename Method, typename... Args, size_t... I>
+void Receive(C& component, Method handler, const platform::net::RemoteCall& received, std::tuple<Args...>*,
+             std::index_sequence<I...>) {
+    std::tuple<std::decay_t<Args>...> values;
+    if (!received.Read(std::get<I>(values)...))
+        return Dropped(received, "its arguments lack the declared kinds");
+    if (!SenderAllowed(Declared<N>(), received)) return Dropped(received, "that sender may not send it");
+    (component.*handler)(std::move(std::get<I>(values))..., received.Info());
+}
+
+template <typename F>
+struct HandlerOf;
+template <typename C, typename... P>
+struct HandlerOf<void (C::*)(P...)> {
+    using Class = C;
+    using Params = std::tuple<P...>;
+};
+
+template <Name N, typename C, typename Params, size_t... I>
+void BindImpl(platform::OperationTable& ops, auto handler, std::index_sequence<I...>) {
+    using Last = std::tuple_element_t<sizeof...(I), Params>;
+    static_assert(std::is_same_v<Last, const platform::net::MessageInfo&>,
+                  "a battle call handler ends with const MessageInfo&");
+    static_assert(Matches<std::tuple_element_t<I, Params>...>(Declared<N>()),
+                  "the handler's parameters differ from the call's declared arguments");
+    using Method = void (C::*)(std::tuple_element_t<I, Params>..., const platform::net::MessageInfo&);
+    Method method = handler;
+    ops.AddFunction(std::string(N.view()), [method](platform::Component& c, const std::any& arg) {
+        if (const auto* received = std::any_cast<platform::net::RemoteCall>(&arg))
+            Receive<N, C>(static_cast<C&>(c), method, *received,
+                          static_cast<std::tuple<std::tuple_element_t<I, Params>...>*>(nullptr),
+                          std::index_sequence<I...>{});
+        else
+            platform::Log::Warning(std::string("Battle call \"") + std::string(N.view()) +
+                                   "\" reached without a remote call; ignored");
+    });
+}
+
+}  // namespace arena_calls
+
+namespace ArenaCalls {
+
+using arena_calls::Name;
+
+// Makes the declared call N's handler: `handler` takes the call's arguments in order, then the
+// message information.
+template <Name N, typename H>
+void Bind(platform::OperationTable& ops, H handler) {
+    using Traits = arena_calls::HandlerOf<H>;
+    constexpr size_t count = std::tuple_size_v<typename Traits::Params>;
+    static_assert(count >= 1, "a battle call handler ends with const MessageInfo&");
+    arena_calls::BindImpl<N, typename Traits::Class, typename Traits::Params>(
+        ops, handler, std::make_index_sequence<count - 1>{});
+}
+
+// Sends the declared call N through the view on `from`'s object, to its declared target.
+template <Name N, typename... A>
+bool Send(const platform::Component& from, const A&... args) {
+    static_assert(arena_calls::Matches<A...>(arena_calls::Declared<N>()),
+                  "the arguments differ from the call's declared arguments");
+    auto* view = from.Object().GetComponent<platform::net::NetworkView>();
+    if (!view) {
+        platform::Log::Error(std::string("Battle call \"") + std::string(N.view()) + "\": no network view");
+        return false;
+    }
+    return view->RPC(std::string(N.view()), arena_calls::Declared<N>().target, args...);
+}
+
+inline void ConfigureView(platform::net::NetworkView& view) {
+    arena_calls::ConfigureView(view);
+}
+
+}  // namespace ArenaCalls

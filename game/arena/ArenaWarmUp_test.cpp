@@ -1,0 +1,210 @@
+// The warm-up with three client engines that load fighters from asset packs: every client spawns its own
+// fighter and copies of the others, counts readiness and opens the fight on the master's call.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "game/arena/ArenaCalls.h"
+#include "game/arena/ArenaMain.h"
+#include "game/arena/ArenaReferee.h"
+#include "game/arena/DirectorSystem.h"
+#include "game/data/tables/NPCData.h"
+#include "game/fighters/ActionActor.h"
+#include "game/realtime/ArenaNetwork.h"
+#include "game/testing/ArenaRoomRig.h"
+#include "game/testing/FighterFixture.h"
+#include "game/testing/PackContent.h"
+#include "platform/engine/Collider.h"
+#include "platform/multiplayer/MultiplayerClient.h"
+
+namespace {
+
+using game::testing::ArenaRoomRig;
+using platform::Json;
+using platform::Vector3;
+using StageType = RelayManager::StageType;
+
+constexpr const char* kNPC = R"({"components": [{"type": "ActionActor", "IdleAnimationName": "Idle"},
+    {"type": "NetworkView"}, {"type": "ArenaNPCNetwork"}, {"type": "ActionAI"}],
+    "animations": {"clips": ["Idle"], "defaultClip": "Idle"}})";
+
+std::vector<platform::AssetPackContents> Packs() {
+    auto packs = FighterFixture::AssemblyPacks();
+    packs.push_back(FighterPacks::Pack("npc", {}, {FighterPacks::Template("NPC_Slime", kNPC)}));
+    return packs;
+}
+
+Json Fighter(int team) {
+    Json props = {{"Team", team},   {"Class", 1},     {"Gender", 0}, {"CB_MaxHP", 500},
+                  {"CB_MaxSP", 10}, {"MoveSpeed", 5}, {"Voice", 1},  {"RankLevel", 3}};
+    for (const char* slot : {"Q", "W", "E", "R", "T"}) {
+        props[std::string("SkillID_") + slot] = -1;
+        props[std::string("SkillLV_") + slot] = 1;
+    }
+    return props;
+}
+
+class WarmUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(content.error, "");
+        ASSERT_TRUE(rig.Connected());
+        ASSERT_TRUE(rig.LoadPacks(content.CdnUrl()));
+        for (int i = 0; i < rig.Count(); ++i)
+            rig.With(i, [] {
+                FighterFixture::Tables();
+                ASSERT_TRUE(NPCData::GetInstance().SetNPCDataInfo(
+                    R"([{"id": 77, "team": 1, "prefabName": "NPC_Slime", "maxHP": 300, "maxSP": 4, "aiID": 0}])"));
+            });
+    }
+
+    // A room of that kind with the members' teams, their fighter properties published and the spawn
+    // anchors in every battle scene ("Respawn1" with a box).
+    void Open(StageType kind, const std::string& area, const std::vector<int>& teams) {
+        ASSERT_TRUE(rig.OpenRoom(kind, area, 1));
+        for (int i = 0; i < rig.Count(); ++i)
+            rig.With(i, [&] {
+                platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(Fighter(teams[i]));
+                auto* box =
+                    platform::Scenes().CreateObject("Respawn1")->AddComponent<platform::BoxCollider>();
+                box->GetTransform().SetLocalPosition({10, 0, 20});
+                box->size = {4, 1, 2};
+                platform::Scenes().CreateObject("Respawn2")->GetTransform().SetLocalPosition({-10, 0, 0});
+                platform::Scenes().CreateObject("Respawn3")->GetTransform().SetLocalPosition({30, 0, 0});
+            });
+        rig.Frames(20);
+    }
+
+    // The other members get ready; the master, without player data, starts at once.
+    void Start() {
+        for (int i = 1; i < rig.Count(); ++i)
+            rig.On(i, [](ArenaMain& arena) { arena.RequestGameStart(); });
+        rig.Frames(20);
+        rig.With(0, [] { ClientData::instance().userdata.reset(); });
+        rig.On(0, [](ArenaMain& arena) { arena.RequestGameStart(); });
+    }
+
+    std::set<std::string> Roster(int i) {
+        std::set<std::string> names;
+        rig.With(i, [&] {
+            for (const auto& [name, network] : ArenaReferee::Instance()->actorNetwork)
+                if (network.Get()) names.insert(name);
+        });
+        return names;
+    }
+    bool AllIn(ArenaGameState state, std::initializer_list<int> engines) {
+        for (int i : engines)
+            if (rig.State(i) != static_cast<int>(state)) return false;
+        return true;
+    }
+    Vector3 OwnPosition(int i) {
+        Vector3 at;
+        rig.On(i, [&](ArenaMain& arena) { at = arena.myGameObject->GetTransform().LocalPosition(); });
+        return at;
+    }
+
+    PackContent content{Packs(), false};
+    ArenaRoomRig rig{3};
+};
+
+TEST_F(WarmUp, AStageRoomWarmsUpEveryClientAndStartsOnTheMastersCall) {
+    Open(StageType::Stage, "1", {0, 0, 0});
+    Start();
+    ASSERT_TRUE(rig.Until([&] { return AllIn(ArenaGameState::GameStart, {0, 1, 2}); }));
+    const std::set<std::string> everyone = {"User1", "User2", "User3"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Roster(i), everyone) << "client " << i;
+        const Vector3 at = OwnPosition(i);
+        EXPECT_LE(std::abs(at.x - 10), 2.0f);
+        EXPECT_LE(std::abs(at.z - 20), 1.0f);
+        EXPECT_TRUE(rig.Test(i).Log().Contains("Game Start!!!"));
+        rig.On(i, [](ArenaMain& arena) { EXPECT_EQ(arena.BeReadyPlayerNum, 3); });
+    }
+    rig.On(0, [](ArenaMain& arena) {
+        EXPECT_EQ(arena.gameObjectName_ally1, "User2");
+        EXPECT_EQ(arena.gameObjectName_ally2, "User3");
+    });
+    rig.On(2, [](ArenaMain& arena) {
+        EXPECT_EQ(arena.gameObjectName_ally1, "User1");
+        EXPECT_EQ(arena.gameObjectName_ally2, "User2");
+    });
+    // Only the owner controls a fighter.
+    rig.With(1, [] {
+        EXPECT_TRUE(platform::Scenes().Find("User2")->GetComponent<ActionActor>()->isControllable);
+        EXPECT_FALSE(platform::Scenes().Find("User1")->GetComponent<ActionActor>()->isControllable);
+    });
+}
+
+TEST_F(WarmUp, ASpectatorCountsWithoutSpawningAndALeaverHoldsNobodyBack) {
+    Open(StageType::PVPCustom, "Deathmatch", {0, 1, 5566});
+    Start();
+    ASSERT_TRUE(rig.Until([&] { return AllIn(ArenaGameState::Ready, {0, 1, 2}); }));
+    // The team-1 player leaves before its room screen has reported it ready.
+    rig.With(1, [] { platform::net::MultiplayerClient::Get().LeaveRoom(); });
+    ASSERT_TRUE(rig.Until([&] { return AllIn(ArenaGameState::GameStart, {0, 2}); }));
+    for (int i : {0, 2})
+        EXPECT_EQ(Roster(i), (std::set<std::string>{"User1", "User2"})) << "client " << i;
+    rig.On(2, [](ArenaMain& arena) {
+        EXPECT_NE(arena.Object().GetComponent<DirectorSystem>(), nullptr);
+        EXPECT_EQ(arena.myGameObject.Get(), nullptr);
+        EXPECT_EQ(arena.myTeam, 5566);
+    });
+    const Vector3 at = OwnPosition(0);
+    EXPECT_EQ(at.x, -10);
+    rig.On(0, [](ArenaMain& arena) { EXPECT_EQ(arena.gameObjectName_ally1, ""); });
+}
+
+TEST_F(WarmUp, SpawnCallsOfOtherMembersAreCheckedAndNPCsFollowTheMaster) {
+    Open(StageType::Stage, "1", {0, 0, 0});
+    std::string map;
+    rig.With(1, [&] { map = ClientData::instance().GetAvatarJson(); });
+    struct Case {
+        const char* what;
+        int viewID;
+        std::string map;
+        bool spawns;
+    };
+    const Case cases[] = {
+        {"another member's view id", 1001, map, false},
+        {"a map that does not parse", 2001, "{\"CB_Gender\":", false},
+        {"its own id and map", 2002, map, true},
+    };
+    for (const Case& c : cases) {
+        rig.On(1, [&](ArenaMain& arena) {
+            ArenaCalls::Send<"Arena_SpawnPlayer">(arena, int32_t{c.viewID}, c.map);
+        });
+        rig.Frames(20);
+        rig.With(0, [&] {
+            EXPECT_EQ(platform::net::MultiplayerClient::Get().FindView(c.viewID) != nullptr, c.spawns)
+                << c.what;
+        });
+    }
+    EXPECT_EQ(Roster(0), std::set<std::string>{"User2"});
+    rig.With(0,
+             [&] { EXPECT_TRUE(rig.Test(0).Log().AnyContains("refused: view 1001 is not the sender's")); });
+
+    // The master places a computer-controlled fighter; the others take its pose from the stream.
+    rig.On(0, [](ArenaMain& arena) {
+        ArenaCalls::Send<"Arena_SpawnNPC">(
+            arena, int32_t{77}, int32_t{1},
+            int32_t{platform::net::MultiplayerClient::Get().AllocateSceneViewID()});
+    });
+    ASSERT_TRUE(rig.Until([&] { return Roster(2).size() == 2; }));
+    Vector3 placed;
+    rig.With(0, [&] {
+        for (const auto& [name, network] : ArenaReferee::Instance()->actorNetwork)
+            if (name.rfind("NPC", 0) == 0) placed = network->GetTransform().LocalPosition();
+    });
+    EXPECT_LE(std::abs(placed.x - 10), 2.0f);
+    ASSERT_TRUE(rig.Until([&] {
+        bool same = false;
+        rig.With(2, [&] {
+            for (const auto& [name, network] : ArenaReferee::Instance()->actorNetwork)
+                if (name.rfind("NPC", 0) == 0)
+                    same = (network->GetTransform().LocalPosition() - placed).Magnitude() < 0.01f;
+        });
+        return same;
+    }));
+}
+
+}  // namespace

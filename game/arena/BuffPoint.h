@@ -1,0 +1,11 @@
+#pragma once
+// A capture point: a trigger area on the battlefield granting the buff `buffID` to the player who holds
+// it. So far the buff it carries; the counting and its ring come with capture points.
+//
+//   if (auto* point = object->GetComponent<BuffPoint>()) fighter->AddBuff(point->buffID, 1);
+#include "platform/engine/Component.h"
+
+class BuffPoint : public platform::Component {
+public:
+    int buffID = 0;
+};

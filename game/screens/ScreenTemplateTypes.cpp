@@ -1,0 +1,222 @@
+#include "game/screens/ScreenTemplateTypes.h"
+
+#include <string>
+#include <utility>
+
+#include "game/screens/equipment/BackpackPanel.h"
+#include "game/screens/equipment/UIItem.h"
+#include "game/screens/equipment/UISelector.h"
+#include "game/screens/equipment/UISelectorCategoryPanel.h"
+#include "game/screens/equipment/UISelectorSortPanel.h"
+#include "game/screens/equipment/WeaponInformation.h"
+#include "game/screens/quest/QuestInformation.h"
+#include "game/screens/quest/QuestOverview.h"
+#include "game/services/ui/BaseScrollView.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/TemplateComponents.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UICollider.h"
+#include "platform/ui/UIGrid.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIPanel.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UISprite.h"
+#include "platform/ui/UITexture.h"
+#include "platform/ui/UIToggle.h"
+
+using platform::Json;
+using platform::SceneObject;
+
+namespace {
+
+// Steps waiting for the tree that is being built; templates are built one at a time.
+struct PendingTemplateSteps {
+    std::vector<std::function<void()>> steps;
+};
+
+PendingTemplateSteps& Pending() {
+    return platform::Engine::Require().Single<PendingTemplateSteps>();
+}
+
+void FinishTemplate(SceneObject&) {
+    // A step may add further steps.
+    while (!Pending().steps.empty()) {
+        auto steps = std::move(Pending().steps);
+        Pending().steps.clear();
+        for (auto& step : steps)
+            step();
+    }
+}
+
+std::string TextOf(const Json& properties, const char* key, std::string fallback = "") {
+    auto it = properties.find(key);
+    return it != properties.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+// Depth, size and colour of any widget.
+void ApplyWidget(platform::UIWidget& widget, const Json& properties) {
+    widget.SetDepth(ScreenTemplates::IntOf(properties, "depth", 0));
+    widget.SetDimensions(ScreenTemplates::IntOf(properties, "width", 100),
+                         ScreenTemplates::IntOf(properties, "height", 100));
+}
+
+// Buttons and toggles take touches through a collider sized by the object's widget.
+void EnsureCollider(SceneObject& object) {
+    if (!object.GetComponent<platform::UICollider>()) object.AddComponent<platform::UICollider>();
+}
+
+void RegisterWidgets(platform::TemplateComponents& types) {
+    using Factory = platform::TemplateComponentFactory;
+    auto add = [&](const char* name, std::function<platform::Status(SceneObject&, const Json&)> make) {
+        types.Register(name, Factory([make](SceneObject& object, const Json& properties,
+                                            const platform::AssetResolver&) { return make(object, properties); }));
+    };
+    add("UIPanel", [](SceneObject& object, const Json& p) {
+        auto* panel = object.AddComponent<platform::UIPanel>();
+        panel->SetDepth(ScreenTemplates::IntOf(p, "depth", 0));
+        return platform::Success();
+    });
+    add("UILabel", [](SceneObject& object, const Json& p) {
+        auto* label = object.AddComponent<platform::UILabel>();
+        ApplyWidget(*label, p);
+        label->SetText(TextOf(p, "text"));
+        return platform::Success();
+    });
+    add("UISprite", [](SceneObject& object, const Json& p) {
+        auto* sprite = object.AddComponent<platform::UISprite>();
+        ApplyWidget(*sprite, p);
+        sprite->SetSpriteName(TextOf(p, "sprite"));
+        return platform::Success();
+    });
+    add("UITexture", [](SceneObject& object, const Json& p) {
+        ApplyWidget(*object.AddComponent<platform::UITexture>(), p);
+        return platform::Success();
+    });
+    add("UICollider", [](SceneObject& object, const Json& p) {
+        EnsureCollider(object);
+        if (ScreenTemplates::IntOf(p, "enabled", 1) == 0) object.GetComponent<platform::UICollider>()->SetEnabled(false);
+        return platform::Success();
+    });
+    add("UIButton", [](SceneObject& object, const Json& p) {
+        EnsureCollider(object);
+        auto* button = object.AddComponent<platform::UIButton>();
+        ScreenTemplates::Bind(object, p, "onClick", button->onClick);
+        return platform::Success();
+    });
+    add("UIToggle", [](SceneObject& object, const Json& p) {
+        EnsureCollider(object);
+        auto* toggle = object.AddComponent<platform::UIToggle>();
+        toggle->group = ScreenTemplates::IntOf(p, "group", 0);
+        toggle->Set(ScreenTemplates::IntOf(p, "value", 0) != 0, false);
+        ScreenTemplates::Link(object, p, "activeSprite", toggle->activeSprite);
+        ScreenTemplates::Bind(object, p, "onChange", toggle->onChange);
+        return platform::Success();
+    });
+    add("UIGrid", [](SceneObject& object, const Json& p) {
+        auto* grid = object.AddComponent<platform::UIGrid>();
+        grid->cellWidth = static_cast<float>(ScreenTemplates::IntOf(p, "cellWidth", 200));
+        grid->cellHeight = static_cast<float>(ScreenTemplates::IntOf(p, "cellHeight", 200));
+        grid->maxPerLine = ScreenTemplates::IntOf(p, "maxPerLine", 0);
+        if (TextOf(p, "arrangement") == "Vertical") grid->arrangement = platform::UIGrid::Arrangement::Vertical;
+        return platform::Success();
+    });
+    add("UIScrollView", [](SceneObject& object, const Json& p) {
+        if (!object.GetComponent<platform::UIPanel>()) object.AddComponent<platform::UIPanel>();
+        auto* view = object.AddComponent<platform::UIScrollView>();
+        if (TextOf(p, "movement", "Vertical") == "Vertical")
+            view->movement = platform::UIScrollView::Movement::Vertical;
+        return platform::Success();
+    });
+}
+
+}  // namespace
+
+namespace ScreenTemplates {
+
+SceneObject* FindPart(SceneObject& from, std::string_view path) {
+    SceneObject* start = &from;
+    if (!path.empty() && path.front() == '/') {
+        while (start->Parent())
+            start = start->Parent();
+        path.remove_prefix(1);
+    }
+    // Leading ".." segments climb to the parent.
+    while (path.substr(0, 2) == ".." && (path.size() == 2 || path[2] == '/')) {
+        if (!start->Parent()) return nullptr;
+        start = start->Parent();
+        path.remove_prefix(path.size() == 2 ? 2 : 3);
+    }
+    if (path.empty() || path == ".") return start;
+    platform::Transform* found = start->GetTransform().Find(path);
+    return found ? &found->Object() : nullptr;
+}
+
+void Later(std::function<void()> step) {
+    Pending().steps.push_back(std::move(step));
+}
+
+void LinkObject(SceneObject& from, const Json& properties, const char* key,
+                platform::Handle<SceneObject>& field) {
+    auto it = properties.find(key);
+    if (it == properties.end() || !it->is_string()) return;
+    SceneObject* self = &from;
+    std::string path = it->get<std::string>();
+    Later([self, path, &field] {
+        if (SceneObject* part = FindPart(*self, path)) field = part->GetHandle();
+        else ReportMissingPart(*self, path);
+    });
+}
+
+void Bind(SceneObject& from, const Json& properties, const char* key, std::vector<platform::UIEventDelegate>& list) {
+    auto it = properties.find(key);
+    if (it == properties.end() || !it->is_array()) return;
+    for (const Json& binding : *it) {
+        if (!binding.is_object()) continue;
+        std::string target = TextOf(binding, "target", "/");
+        std::string call = TextOf(binding, "call");
+        std::any argument;
+        if (auto arg = binding.find("arg"); arg != binding.end()) {
+            if (arg->is_boolean()) argument = arg->get<bool>();
+            else if (arg->is_number_integer()) argument = arg->get<int>();
+            else if (arg->is_number()) argument = arg->get<float>();
+            else if (arg->is_string()) argument = arg->get<std::string>();
+        }
+        SceneObject* self = &from;
+        Later([self, target, call, argument, &list] {
+            SceneObject* part = FindPart(*self, target);
+            if (!part) {
+                ReportMissingPart(*self, target);
+                return;
+            }
+            list.emplace_back(part, call, argument);
+        });
+    }
+}
+
+int IntOf(const Json& properties, const char* key, int fallback) {
+    auto it = properties.find(key);
+    return it != properties.end() && it->is_number() ? it->get<int>() : fallback;
+}
+
+void ReportMissingPart(const SceneObject& from, std::string_view path) {
+    platform::Log::Warning("UI template part \"" + std::string(path) + "\" not found from " + from.Name());
+}
+
+}  // namespace ScreenTemplates
+
+void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
+    RegisterWidgets(types);
+    types.AddBuildFinisher(FinishTemplate);
+    UIItem::RegisterTemplateType(types);
+    UISelector::RegisterTemplateType(types);
+    UISelectorCategoryPanel::RegisterTemplateType(types);
+    UISelectorSortPanel::RegisterTemplateType(types);
+    WeaponInformation::RegisterTemplateTypes(types);
+    QuestOverview::RegisterTemplateTypes(types);
+    QuestInformation::RegisterTemplateTypes(types);
+    types.Register("BackpackPanel", [](SceneObject& object, const Json&, const platform::AssetResolver&) {
+        object.AddComponent<BackpackPanel>();
+        return platform::Success();
+    });
+}

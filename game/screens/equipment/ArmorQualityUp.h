@@ -1,0 +1,19 @@
+#pragma once
+// The armour quality-up window. Its class-wide picker state lives in the current engine: how many
+// slots hold each material item (by the item id in decimal), which the material page of the stuff list
+// subtracts from the owned amount. Empty, so every count 0, until a window opens.
+//
+//   ArmorQualityUp::materialCount()["10000001"] = 2;
+//   ArmorQualityUp::GetMaterialCount("10000001");   // 2; 0 for any other item
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+class ArmorQualityUp : public platform::Component {
+public:
+    static std::map<std::string, int>& materialCount();
+    // 0 for a material no slot holds.
+    static int GetMaterialCount(const std::string& uid);
+};

@@ -1,0 +1,184 @@
+#include "tools/game_server/TestInterface.h"
+
+#include <algorithm>
+
+#include "tools/game_server/Catalogue.h"
+#include "tools/game_server/Inventory.h"
+#include "tools/game_server/PlayerDataFunctions.h"
+#include "tools/game_server/RewardFunctions.h"
+
+using platform::Result;
+using platform::Status;
+
+namespace {
+
+template <typename F>
+Status WithPlayer(GameServer& server, const std::string& seqID, F&& change) {
+    return server.WithWorld([&](GameWorld& world) -> Status {
+        APIData::UserDataResponse* player = world.Part<PlayerWorld>().PlayerOf(world, seqID);
+        if (!player) return Status::Failure("no account " + seqID);
+        Inventory inventory(world.Part<PlayerWorld>(), *player, world.Part<Catalogue>());
+        return change(inventory, world.Part<Catalogue>());
+    });
+}
+
+template <typename List>
+bool Owns(const List& list, const std::string& uuid) {
+    return list && std::any_of(list->begin(), list->end(), [&](const auto& p) { return p.uuid == uuid; });
+}
+
+}  // namespace
+
+Status StandInTestInterface::ClearStuff(const std::string& seqID) {
+    return WithPlayer(server_, seqID, [](Inventory& inventory, const Catalogue&) {
+        APIData::UserDataResponse& player = inventory.Player();
+        player.item.emplace();
+        player.weapon.emplace();
+        player.armor.emplace();
+        player.card.emplace();
+        player.skill.emplace();
+        player.suitSet = std::vector<ClientDataRecords::SuitSet>(1);
+        player.suitSet->front().card.emplace();
+        player.suitSet->front().armor.emplace();
+        player.suitSet->front().skill.emplace();
+        player.wearingSuitSet = 0;
+        return platform::Success();
+    });
+}
+
+Result<std::string> StandInTestInterface::GiveWeapon(const std::string& seqID, Piece piece) {
+    std::string uuid;
+    Status made = WithPlayer(server_, seqID, [&](Inventory& inventory, const Catalogue& catalogue) {
+        if (!catalogue.Weapon(piece.id)) return Status::Failure("no weapon row " + std::to_string(piece.id));
+        uuid = inventory.Grant(Catalogue::Kind::Weapon, piece.id, 1).front().uuid;
+        auto* record = inventory.FindEquipment(uuid);
+        record->quality = piece.quality;
+        record->enhancement = piece.enhancement;
+        record->isLocked = piece.isLocked;
+        return platform::Success();
+    });
+    if (!made) return Result<std::string>::Failure(made.error());
+    return uuid;
+}
+
+Result<std::string> StandInTestInterface::GiveArmor(const std::string& seqID, Piece piece) {
+    std::string uuid;
+    Status made = WithPlayer(server_, seqID, [&](Inventory& inventory, const Catalogue& catalogue) {
+        if (!catalogue.Armor(piece.id)) return Status::Failure("no armour row " + std::to_string(piece.id));
+        uuid = inventory.Grant(Catalogue::Kind::Armor, piece.id, 1).front().uuid;
+        auto* record = inventory.FindEquipment(uuid);
+        record->quality = piece.quality;
+        record->enhancement = piece.enhancement;
+        record->isLocked = piece.isLocked;
+        return platform::Success();
+    });
+    if (!made) return Result<std::string>::Failure(made.error());
+    return uuid;
+}
+
+Result<std::string> StandInTestInterface::GiveCard(const std::string& seqID, CardPiece card) {
+    std::string uuid;
+    Status made = WithPlayer(server_, seqID, [&](Inventory& inventory, const Catalogue& catalogue) {
+        if (!catalogue.Card(card.id)) return Status::Failure("no card row " + std::to_string(card.id));
+        uuid = inventory.Grant(Catalogue::Kind::Card, card.id, 1).front().uuid;
+        auto* record = inventory.FindCard(uuid);
+        // The stored values, as the world keeps them (the server has no tables of its own to derive from).
+        record->_experience = card.experience;
+        record->_limit = card.limit;
+        record->isLocked = card.isLocked;
+        return platform::Success();
+    });
+    if (!made) return Result<std::string>::Failure(made.error());
+    return uuid;
+}
+
+Status StandInTestInterface::SetItem(const std::string& seqID, int id, int amount) {
+    return WithPlayer(server_, seqID, [&](Inventory& inventory, const Catalogue& catalogue) {
+        if (!catalogue.Item(id)) return Status::Failure("no item row " + std::to_string(id));
+        if (amount < 0) return Status::Failure("a negative amount");
+        auto& items = *inventory.Player().item;
+        auto stack = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.id == id; });
+        if (stack == items.end()) {
+            items.emplace_back();
+            stack = items.end() - 1;
+            stack->id = id;
+        }
+        stack->amount = amount;
+        return platform::Success();
+    });
+}
+
+Status StandInTestInterface::LearnSkill(const std::string& seqID, int skillID, int level) {
+    return WithPlayer(server_, seqID, [&](Inventory& inventory, const Catalogue& catalogue) {
+        if (!catalogue.Skill(skillID)) return Status::Failure("no skill row " + std::to_string(skillID));
+        if (auto* known = inventory.FindSkill(skillID)) {
+            known->level = level;
+            return platform::Success();
+        }
+        ClientDataRecords::Skill skill;
+        skill.skillID = skillID;
+        skill.level = level;
+        inventory.Player().skill->push_back(skill);
+        return platform::Success();
+    });
+}
+
+Status StandInTestInterface::SetLoadouts(const std::string& seqID, const std::vector<Loadout>& loadouts,
+                                         int wearing) {
+    return WithPlayer(server_, seqID, [&](Inventory& inventory, const Catalogue&) {
+        APIData::UserDataResponse& player = inventory.Player();
+        if (wearing < 0 || wearing >= static_cast<int>(loadouts.size()))
+            return Status::Failure("the worn loadout is not among them");
+        std::vector<ClientDataRecords::SuitSet> sets;
+        for (const Loadout& l : loadouts) {
+            if (!l.weapon.empty() && !Owns(player.weapon, l.weapon))
+                return Status::Failure("the player owns no weapon " + l.weapon);
+            for (const auto& uuid : l.armor)
+                if (!Owns(player.armor, uuid)) return Status::Failure("the player owns no armour " + uuid);
+            for (const auto& uuid : l.card)
+                if (!Owns(player.card, uuid)) return Status::Failure("the player owns no card " + uuid);
+            for (int skill : l.skill)
+                if (!inventory.FindSkill(skill)) return Status::Failure("the player has not learnt " + std::to_string(skill));
+            ClientDataRecords::SuitSet set;
+            set.name = l.name;
+            set.card = l.card;
+            set.armor = l.armor;
+            set.weapon = l.weapon;
+            set.skill = l.skill;
+            sets.push_back(std::move(set));
+        }
+        player.suitSet = std::move(sets);
+        player.wearingSuitSet = wearing;
+        return platform::Success();
+    });
+}
+
+Result<APIData::UserDataResponse> StandInTestInterface::Player(const std::string& seqID) {
+    APIData::UserDataResponse copy;
+    Status found = WithPlayer(server_, seqID, [&](Inventory& inventory, const Catalogue&) {
+        copy = inventory.Player();
+        return platform::Success();
+    });
+    if (!found) return Result<APIData::UserDataResponse>::Failure(found.error());
+    return copy;
+}
+
+Status StandInTestInterface::PassStage(const std::string& seqID, int areaID, int stageID,
+                                       const std::vector<int>& stars) {
+    return server_.WithWorld([&](GameWorld& world) -> Status {
+        if (!world.Part<PlayerWorld>().PlayerOf(world, seqID)) return Status::Failure("no account " + seqID);
+        if (!world.Part<Catalogue>().Stage(areaID, stageID))
+            return Status::Failure("no stage " + std::to_string(areaID) + "/" + std::to_string(stageID));
+        world.Part<RewardWorld>().RecordStars(seqID, areaID, stageID, stars);
+        return platform::Success();
+    });
+}
+
+Status StandInTestInterface::SetAccount(const std::string& seqID, double actionPoint, int experience) {
+    return WithPlayer(server_, seqID, [&](Inventory& inventory, const Catalogue&) {
+        if (!inventory.Player().userdata) return Status::Failure("no account record");
+        inventory.Player().userdata->actionPoint = actionPoint;
+        inventory.Player().userdata->experience = experience;
+        return platform::Success();
+    });
+}

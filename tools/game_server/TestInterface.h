@@ -1,0 +1,63 @@
+#pragma once
+// The stand-in game server's own interface for tests: in process only, through the server's world lock,
+// never registered as a function of the client protocol, so no client can reach it. It gives an account
+// exactly the stuff, loadouts and learned skills a case needs, by the same rules as the world: ids must
+// name rows of the tables, loadouts may name only pieces the player owns, and a player's record is made
+// from the starting inventory first when the account has none yet.
+//
+//   StandInTestInterface stand(bed.server);
+//   ASSERT_TRUE(stand.ClearStuff(seqID));
+//   std::string blade = stand.GiveWeapon(seqID, {1000001, /*quality*/ 2, /*enhancement*/ 1}).value();
+//   ASSERT_TRUE(stand.SetLoadouts(seqID, {{.weapon = blade}}, 0));
+#include <string>
+#include <vector>
+
+#include "game/server/api/PlayerRecords.h"
+#include "platform/core/Result.h"
+#include "tools/game_server/GameServer.h"
+
+class StandInTestInterface {
+public:
+    struct Piece {
+        int id = 0;
+        int quality = 0;
+        int enhancement = 0;
+        bool isLocked = false;
+    };
+    struct CardPiece {
+        int id = 0;
+        int experience = 0;
+        int limit = 0;
+        bool isLocked = false;
+    };
+    struct Loadout {
+        std::string name;
+        std::vector<std::string> card;
+        std::vector<std::string> armor;
+        std::string weapon;
+        std::vector<int> skill;
+    };
+
+    explicit StandInTestInterface(GameServer& server) : server_(server) {}
+
+    // Takes every item, weapon, armour piece, card and learnt skill away and leaves one empty loadout.
+    platform::Status ClearStuff(const std::string& seqID);
+    // A new piece; answers its uuid.
+    platform::Result<std::string> GiveWeapon(const std::string& seqID, Piece piece);
+    platform::Result<std::string> GiveArmor(const std::string& seqID, Piece piece);
+    platform::Result<std::string> GiveCard(const std::string& seqID, CardPiece card);
+    // Sets the stack of that item to the amount, 0 included (the stack stays listed).
+    platform::Status SetItem(const std::string& seqID, int id, int amount);
+    platform::Status LearnSkill(const std::string& seqID, int skillID, int level);
+    // The account record's action points and total experience.
+    platform::Status SetAccount(const std::string& seqID, double actionPoint, int experience);
+    // Records the stars won on a stage as a passed battle would (the stage must be in the tables).
+    platform::Status PassStage(const std::string& seqID, int areaID, int stageID, const std::vector<int>& stars);
+    // Replaces the loadouts and the index of the worn one.
+    platform::Status SetLoadouts(const std::string& seqID, const std::vector<Loadout>& loadouts, int wearing);
+    // The player's record as the world holds it (a copy).
+    platform::Result<APIData::UserDataResponse> Player(const std::string& seqID);
+
+private:
+    GameServer& server_;
+};
