@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/arena/ArenaCalls.h"
+#include "game/arena/ArenaEvent.h"
 #include "game/arena/ArenaMain.h"
 #include "game/data/assets/FileManager.h"
 #include "game/data/tables/BuffData.h"
@@ -15,7 +17,6 @@
 #include "platform/core/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/multiplayer/NetworkView.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ void ArenaReferee::RunDeathSteps(const std::string& targetName, ArenaNetwork& ne
     ActionActor* fighter = keep ? keep->actionActorScript.Get() : nullptr;
     if (IsNPCName(targetName) && IsMaster() && keep) {
         keep->CB_Dead();
+        if (ArenaEvent* script = ArenaEvent::Instance(); script && fighter) script->NPCDead(fighter->NPCID);
     }
 
     fighter = keep ? keep->actionActorScript.Get() : nullptr;
@@ -192,8 +194,7 @@ void ArenaReferee::ChangeNPCShield(const std::string& targetName, ArenaNetwork& 
     next = std::max<int64_t>(next, 0);
     network.SetStatus("Shield", static_cast<int32_t>(next));
     if (next > 0 || !IsMaster()) return;
-    if (auto* view = Object().GetComponent<platform::net::NetworkView>())
-        view->RPC("Arena_ShieldBreak", platform::net::RpcTarget::All, targetName);
+    ArenaCalls::Send<"Arena_ShieldBreak">(*this, targetName);
     if (fighter.NPC_ShieldDataInfo && fighter.NPC_ShieldDataInfo->parameter4 >= 1)
         fighter.SetStun(static_cast<float>(fighter.NPC_ShieldDataInfo->parameter4));
 }
@@ -243,6 +244,5 @@ void ArenaReferee::DelayToSendPVPLose(int loseTeamID) {
 
 platform::Task ArenaReferee::SendPVPLoseLater(int loseTeamID) {
     co_await platform::WaitForSeconds{3};
-    if (auto* view = Object().GetComponent<platform::net::NetworkView>())
-        view->RPC("Arena_PVPLose", platform::net::RpcTarget::All, int32_t{loseTeamID});
+    ArenaCalls::Send<"Arena_PVPLose">(*this, int32_t{loseTeamID});
 }

@@ -5,7 +5,14 @@
 //   if (auto* point = object->GetComponent<BuffPoint>()) fighter->AddBuff(point->buffID, 1);
 #include "platform/engine/Component.h"
 
+namespace platform {
+class TemplateComponents;
+}
+
 class BuffPoint : public platform::Component {
 public:
     int buffID = 0;
+
+    // Lets scene-object templates name "BuffPoint" with its "buffID".
+    static void RegisterTemplateType(platform::TemplateComponents& types);
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/arena/BuffPoint.h"
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/AuraVolume.h"
 #include "game/fighters/DamageVolume.h"
@@ -117,6 +118,7 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
     AuraVolume::RegisterTemplateType(types);
     RegisterPhysicsTypes(types);
     PlayerBoard::RegisterTemplateType(types);
+    BuffPoint::RegisterTemplateType(types);
     types.Register("VoiceProfile", AddVoiceProfile);
     types.Register("CharacterMover", AddCharacterMover);
     types.Register("NetworkView",
