@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "game/screens/banner/BannerPanel.h"
 #include "game/screens/equipment/BackpackPanel.h"
 #include "game/screens/equipment/UIItem.h"
 #include "game/screens/equipment/UISelector.h"
@@ -11,6 +12,7 @@
 #include "game/screens/equipment/WeaponInformation.h"
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/quest/QuestOverview.h"
+#include "game/screens/result/StageAnalyticsPanel.h"
 #include "game/services/ui/BaseScrollView.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -215,6 +217,8 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     WeaponInformation::RegisterTemplateTypes(types);
     QuestOverview::RegisterTemplateTypes(types);
     QuestInformation::RegisterTemplateTypes(types);
+    BannerPanel::RegisterTemplateTypes(types);
+    StageAnalyticsPanel::RegisterTemplateTypes(types);
     types.Register("BackpackPanel", [](SceneObject& object, const Json&, const platform::AssetResolver&) {
         object.AddComponent<BackpackPanel>();
         return platform::Success();
