@@ -12,6 +12,7 @@
 #include "game/screens/equipment/WeaponInformation.h"
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/quest/QuestOverview.h"
+#include "game/screens/result/PVPResultPanel.h"
 #include "game/screens/result/StageAnalyticsPanel.h"
 #include "game/services/ui/BaseScrollView.h"
 #include "platform/core/Log.h"
@@ -219,6 +220,7 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     QuestInformation::RegisterTemplateTypes(types);
     BannerPanel::RegisterTemplateTypes(types);
     StageAnalyticsPanel::RegisterTemplateTypes(types);
+    PVPResultPanel::RegisterTemplateTypes(types);
     types.Register("BackpackPanel", [](SceneObject& object, const Json&, const platform::AssetResolver&) {
         object.AddComponent<BackpackPanel>();
         return platform::Success();
