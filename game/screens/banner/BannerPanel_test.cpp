@@ -136,7 +136,8 @@ TEST_F(BannerStripTest, OneBannerHasOneMarkedDotAndStaysPut) {
 }
 
 TEST_F(BannerStripTest, ADragToTheThirdBannerMarksItAndTheNextSlideGoesBack) {
-    SetRows({{7, "loading1.png", ""}, {3, "loading2.png", ""}, {5, "loading1.png", ""}});
+    // In id order, so that the screen order is the table order.
+    SetRows({{3, "loading1.png", ""}, {5, "loading2.png", ""}, {7, "loading1.png", ""}});
     Open();
     bench.Seconds(3);
     ASSERT_TRUE(bench.On(0, [&] { return bench.Driver(0).Drag(Path("Strip/Grid/999996"), {-800, 0}, 16); }));
@@ -169,6 +170,10 @@ TEST_F(BannerStripTest, ATapOpensOnlyWebPages) {
         ASSERT_TRUE(bench.Tap(0, Path("Strip/Grid/999998"))) << c.page;
         bench.Seconds(0.1);
         EXPECT_EQ(WebPage(), c.opens ? c.page : "") << c.page;
+        // Refused by the banner itself, before the web view is asked.
+        if (!c.opens && !c.page.empty()) {
+            EXPECT_FALSE(bench.rig.Test(0).Log().AnyContains("Not opening \"" + c.page)) << c.page;
+        }
         bench.On(0, [&] { panel->Close(); });
     }
 }

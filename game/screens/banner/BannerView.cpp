@@ -1,8 +1,7 @@
 #include "game/screens/banner/BannerView.h"
 
-#include <cctype>
-
 #include "game/device/DownloadImgManager.h"
+#include "game/device/WebViewFrame.h"
 #include "game/device/WebViewPage.h"
 #include "game/lobby/LobbyMode.h"
 #include "game/screens/ScreenTemplateTypes.h"
@@ -36,21 +35,11 @@ void BannerObject::Initialize(const BannerData::BannerDataInfo& _bannerInfo, int
     DownloadImgManager::GetInstance()->DownloadImg(bannerInfo.bannerURL, texture.Get(), nullptr, true);
 }
 
-bool BannerObject::IsPageAddress(std::string_view url) {
-    auto startsWith = [&](std::string_view scheme) {
-        if (url.size() < scheme.size()) return false;
-        for (size_t i = 0; i < scheme.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
 void BannerObject::ClickBanner() {
     SystemSFX::GetInstance()->Play("SFX/se_click");
     // Anything else (another scheme, "httpx:", a bare word) would hand the web view an address it
     // should not load.
-    if (!IsPageAddress(bannerInfo.URL)) return;
+    if (!WebViewFrame::IsWebAddress(bannerInfo.URL)) return;
     LobbyMode* lobby = LobbyMode::instance();
     if (lobby && lobby->webViewRoot) lobby->webViewRoot->OpenWebview(bannerInfo.URL, nullptr);
 }

@@ -52,9 +52,6 @@ public:
     // The cell's tap: only web addresses open.
     void ClickBanner();
 
-    // "http://" or "https://", the scheme in any case.
-    static bool IsPageAddress(std::string_view url);
-
     static void DeclareOperations(platform::OperationTable& ops);
 };
 
