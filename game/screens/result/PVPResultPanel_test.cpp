@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,9 +57,6 @@ protected:
         }
         return seen;
     }
-    static bool Has(const Lines& lines, const std::string& text) {
-        return std::find(lines.begin(), lines.end(), text) != lines.end();
-    }
 
     ScreenBench bench;
     PVPResultPanel* panel = nullptr;
@@ -72,20 +68,25 @@ TEST_F(RankResultTest, TheBarRunsLevelByLevelToTheReplysPoints) {
         const char* name;
         int before, after;
         std::string begin, end;
-        Lines passing;
+        // The spans the points pass through, in order.
+        Lines spans;
     } cases[] = {
-        {"same level", 12, 18, "白銀 2/20 0.10 +6", "白銀 8/20 0.40 +6", {}},
-        {"two levels up", 12, 65, "白銀 2/20 0.10 +53", "白金 5/40 0.12 +53", {"20/20", "0/30", "30/30", "0/40"}},
-        {"one level down", 35, 12, "黃金 5/30 0.17 -23", "白銀 2/20 0.10 -23", {}},
+        {"same level", 12, 18, "白銀 2/20 0.10 +6", "白銀 8/20 0.40 +6", {"/20"}},
+        {"two levels up", 12, 65, "白銀 2/20 0.10 +53", "白金 5/40 0.12 +53", {"/20", "/30", "/40"}},
+        {"one level down", 35, 12, "黃金 5/30 0.17 -23", "白銀 2/20 0.10 -23", {"/30", "/20"}},
     };
     for (const Case& c : cases) {
         Match(c.before, c.after);
         Open();
         bench.Seconds(0.1);
         EXPECT_EQ(Line(), c.begin) << c.name;
-        const Lines seen = PointsOver(3);
-        for (const std::string& step : c.passing)
-            EXPECT_TRUE(Has(seen, step)) << c.name << ": " << step;
+        Lines spans;
+        for (const std::string& shown : PointsOver(3)) {
+            const size_t slash = shown.find('/');
+            const std::string span = slash == std::string::npos ? "" : shown.substr(slash);
+            if (spans.empty() || spans.back() != span) spans.push_back(span);
+        }
+        EXPECT_EQ(spans, c.spans) << c.name;
         EXPECT_EQ(Line(), c.end) << c.name;
         EXPECT_TRUE(bench.On(0, [&] { return panel->isFinish; })) << c.name;
         bench.On(0, [&] { panel->Close(); });
