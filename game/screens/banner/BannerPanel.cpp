@@ -15,10 +15,11 @@ void BannerPanel::Close() {
 }
 
 void BannerPanel::RegisterTemplateTypes(platform::TemplateComponents& types) {
-    types.Register("BannerPanel", [](platform::SceneObject& o, const platform::Json& p,
-                                     const platform::AssetResolver&) -> platform::Status {
-        ScreenTemplates::Link(o, p, "bannerView", o.AddComponent<BannerPanel>()->bannerView);
-        return platform::Success();
-    });
+    types.Register("BannerPanel",
+                   [](platform::SceneObject& o, const platform::Json& p,
+                      const platform::AssetResolver&) -> platform::Status {
+                       ScreenTemplates::Link(o, p, "bannerView", o.AddComponent<BannerPanel>()->bannerView);
+                       return platform::Success();
+                   });
     BannerView::RegisterTemplateTypes(types);
 }

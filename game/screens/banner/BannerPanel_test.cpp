@@ -39,8 +39,8 @@ protected:
         std::string json = "[";
         for (const Row& r : rows) {
             if (json.size() > 1) json += ",";
-            json += R"({"id": )" + std::to_string(r.id) + R"(, "bannerURL": ")" + content.BannerUrl(r.picture) +
-                    R"(", "URL": ")" + r.page +
+            json += R"({"id": )" + std::to_string(r.id) + R"(, "bannerURL": ")" +
+                    content.BannerUrl(r.picture) + R"(", "URL": ")" + r.page +
                     R"(", "time": {"dateBegin": "", "dateEnd": "", "hourBegin": 0, "hourEnd": 24}})";
         }
         bench.On(0, [&] { ASSERT_TRUE(BannerData::GetInstance().SetBannerDataInfo(json + "]")); });
@@ -59,8 +59,10 @@ protected:
             for (const auto& dot : View()->bannerTipsGrid->Object().Children()) {
                 if (dot->IsDestroyed()) continue;
                 const std::string at = bench.PathOf(*dot);
-                if (screen.Find(at + "/On")) out += "●";
-                else if (screen.Find(at + "/Off")) out += "○";
+                if (screen.Find(at + "/On"))
+                    out += "●";
+                else if (screen.Find(at + "/Off"))
+                    out += "○";
             }
         });
         return out;
@@ -87,7 +89,9 @@ protected:
 };
 
 TEST_F(BannerStripTest, CellsByIdDotsByTableOrderAndPicturesOnceFromTheServer) {
-    SetRows({{7, "loading1.png", "https://a/7"}, {3, "loading2.png", "https://a/3"}, {5, "loading1.png", "https://a/5"}});
+    SetRows({{7, "loading1.png", "https://a/7"},
+             {3, "loading2.png", "https://a/3"},
+             {5, "loading1.png", "https://a/5"}});
     Open();
     EXPECT_EQ(bench.Cells(0, View()), (Lines{"999996:", "999994:", "999992:"}));
     EXPECT_EQ(Dots(), "●○○");

@@ -90,9 +90,11 @@ void BannerView::InitializeBanner() {
             };
         }
     if (!bannerPanel)
-        if (auto* panel = Object().GetComponent<platform::UIPanel>()) bannerPanel = panel->HandleOf<platform::UIPanel>();
+        if (auto* panel = Object().GetComponent<platform::UIPanel>())
+            bannerPanel = panel->HandleOf<platform::UIPanel>();
     if (!bannerGrid)
-        if (auto* grid = gridObject.GetComponent<platform::UIGrid>()) bannerGrid = grid->HandleOf<platform::UIGrid>();
+        if (auto* grid = gridObject.GetComponent<platform::UIGrid>())
+            bannerGrid = grid->HandleOf<platform::UIGrid>();
 }
 
 int BannerView::UpdateBannerList(const TableList<BannerData::BannerDataInfo>& bannerList) {
@@ -129,7 +131,8 @@ SceneObject* BannerView::CreateTipsObject() {
     if (!bannerTipsPrefab || !bannerTipsGrid) return nullptr;
     SceneObject* dot = platform::Scenes().InstantiateAsChild(bannerTipsGrid->Object(), *bannerTipsPrefab);
     dot->SetActive(true);
-    if (auto* tips = dot->GetComponent<BannerTipsObject>()) tipsObjectList.push_back(tips->HandleOf<BannerTipsObject>());
+    if (auto* tips = dot->GetComponent<BannerTipsObject>())
+        tipsObjectList.push_back(tips->HandleOf<BannerTipsObject>());
     return dot;
 }
 
@@ -176,8 +179,10 @@ void BannerView::AutoMoveBanner() {
 
 void BannerView::CheckMoveDirection() {
     const int cells = static_cast<int>(Objects.size());
-    if (nowTurnsIndex + bannerDirection >= cells) bannerDirection = -1;
-    else if (nowTurnsIndex + bannerDirection < 0) bannerDirection = 1;
+    if (nowTurnsIndex + bannerDirection >= cells)
+        bannerDirection = -1;
+    else if (nowTurnsIndex + bannerDirection < 0)
+        bannerDirection = 1;
 }
 
 void BannerView::AnimateBanner() {
@@ -190,12 +195,12 @@ void BannerView::AnimateBanner() {
     const platform::Vector3 at = object.GetTransform().LocalPosition();
     tweens.LocalMoveTo(object, {-w * target, at.y, 0}, bannerMovingSpeed)->SetEase(bannerMovingEase);
     platform::Handle<platform::UIPanel> handle = bannerPanel;
-    tweens.To<platform::Vector2>(
-             [handle] { return handle ? handle->ClipOffset() : platform::Vector2{}; },
-             [handle](platform::Vector2 offset) {
-                 if (handle) handle->SetClipOffset(offset);
-             },
-             platform::Vector2{w * target, panel->ClipOffset().y}, bannerMovingSpeed)
+    tweens
+        .To<platform::Vector2>([handle] { return handle ? handle->ClipOffset() : platform::Vector2{}; },
+                               [handle](platform::Vector2 offset) {
+                                   if (handle) handle->SetClipOffset(offset);
+                               },
+                               platform::Vector2{w * target, panel->ClipOffset().y}, bannerMovingSpeed)
         ->SetEase(bannerMovingEase)
         .SetTarget(object);
 }
@@ -208,34 +213,39 @@ void BannerView::BannerCenterControllCallback(SceneObject* centerObj) {
 void BannerView::RegisterTemplateTypes(platform::TemplateComponents& types) {
     using ScreenTemplates::Link;
     using ScreenTemplates::LinkObject;
-    types.Register("BannerView", [](SceneObject& o, const platform::Json& p,
-                                    const platform::AssetResolver&) -> platform::Status {
-        auto* v = o.AddComponent<BannerView>();
-        Link(o, p, "Grid", v->Grid);
-        Link(o, p, "ObjectPrefab", v->ObjectPrefab);
-        Link(o, p, "bannerTipsGrid", v->bannerTipsGrid);
-        LinkObject(o, p, "bannerTipsPrefab", v->bannerTipsPrefab);
-        return platform::Success();
-    });
-    types.Register("BannerObject", [](SceneObject& o, const platform::Json& p,
-                                      const platform::AssetResolver&) -> platform::Status {
-        Link(o, p, "texture", o.AddComponent<BannerObject>()->texture);
-        return platform::Success();
-    });
-    types.Register("BannerTipsObject", [](SceneObject& o, const platform::Json& p,
-                                          const platform::AssetResolver&) -> platform::Status {
-        auto* t = o.AddComponent<BannerTipsObject>();
-        LinkObject(o, p, "activeSprite", t->activeSprite);
-        LinkObject(o, p, "inactiveSprite", t->inactiveSprite);
-        return platform::Success();
-    });
+    types.Register(
+        "BannerView",
+        [](SceneObject& o, const platform::Json& p, const platform::AssetResolver&) -> platform::Status {
+            auto* v = o.AddComponent<BannerView>();
+            Link(o, p, "Grid", v->Grid);
+            Link(o, p, "ObjectPrefab", v->ObjectPrefab);
+            Link(o, p, "bannerTipsGrid", v->bannerTipsGrid);
+            LinkObject(o, p, "bannerTipsPrefab", v->bannerTipsPrefab);
+            return platform::Success();
+        });
+    types.Register(
+        "BannerObject",
+        [](SceneObject& o, const platform::Json& p, const platform::AssetResolver&) -> platform::Status {
+            Link(o, p, "texture", o.AddComponent<BannerObject>()->texture);
+            return platform::Success();
+        });
+    types.Register(
+        "BannerTipsObject",
+        [](SceneObject& o, const platform::Json& p, const platform::AssetResolver&) -> platform::Status {
+            auto* t = o.AddComponent<BannerTipsObject>();
+            LinkObject(o, p, "activeSprite", t->activeSprite);
+            LinkObject(o, p, "inactiveSprite", t->inactiveSprite);
+            return platform::Success();
+        });
     // The strip's toolkit parts: cells hand their drags to the strip, the grid snaps to a cell.
-    types.Register("UIDragScrollView", [](SceneObject& o, const platform::Json&, const platform::AssetResolver&) {
-        o.AddComponent<platform::UIDragScrollView>();
-        return platform::Success();
-    });
-    types.Register("UICenterOnChildLite", [](SceneObject& o, const platform::Json&, const platform::AssetResolver&) {
-        o.AddComponent<UICenterOnChildLite>();
-        return platform::Success();
-    });
+    types.Register("UIDragScrollView",
+                   [](SceneObject& o, const platform::Json&, const platform::AssetResolver&) {
+                       o.AddComponent<platform::UIDragScrollView>();
+                       return platform::Success();
+                   });
+    types.Register("UICenterOnChildLite",
+                   [](SceneObject& o, const platform::Json&, const platform::AssetResolver&) {
+                       o.AddComponent<UICenterOnChildLite>();
+                       return platform::Success();
+                   });
 }

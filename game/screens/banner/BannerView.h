@@ -45,7 +45,8 @@ public:
     int index = 0;
     BannerData::BannerDataInfo bannerInfo;
     static constexpr auto CopyMembers() {
-        return std::tuple_cat(BaseScrollViewObject::CopyMembers(), platform::CopyRemapped(&BannerObject::texture));
+        return std::tuple_cat(BaseScrollViewObject::CopyMembers(),
+                              platform::CopyRemapped(&BannerObject::texture));
     }
 
     void Initialize(const BannerData::BannerDataInfo& _bannerInfo, int _index);
@@ -77,8 +78,8 @@ public:
         using V = BannerView;
         return std::tuple_cat(BaseScrollView::CopyMembers(),
                               platform::CopyRemapped(&V::bannerTipsGrid, &V::bannerTipsPrefab),
-                              platform::CopyFresh(&V::bannerCenterControll, &V::bannerScrollView, &V::bannerPanel,
-                                                  &V::bannerGrid, &V::tipsObjectList));
+                              platform::CopyFresh(&V::bannerCenterControll, &V::bannerScrollView,
+                                                  &V::bannerPanel, &V::bannerGrid, &V::tipsObjectList));
     }
 
     void Open();

@@ -69,7 +69,8 @@ void PVPResultPanel::Setup() {
 void PVPResultPanel::Show(int exp, int maxExp, int rank) {
     if (platform::UILabel* label = pointLabel.Get()) label->SetText(Points(exp, maxExp));
     if (platform::UIProgressBar* bar = pointProgress.Get()) bar->SetValue(Ratio(exp, maxExp));
-    if (platform::UILabel* label = rankLabel.Get()) label->SetText(Caption::Get("RankTitle_" + std::to_string(rank)));
+    if (platform::UILabel* label = rankLabel.Get())
+        label->SetText(Caption::Get("RankTitle_" + std::to_string(rank)));
     if (platform::UILabel* label = addLabel.Get())
         label->SetText(addExp > 0 ? "+" + std::to_string(addExp) : std::to_string(addExp));
 }
@@ -197,8 +198,10 @@ void PVPResultPanel::UpdateProgress() {
 }
 
 void PVPResultPanel::Next() {
-    if (isFinish) Close();
-    else ShowResult();
+    if (isFinish)
+        Close();
+    else
+        ShowResult();
 }
 
 void PVPResultPanel::Close() {
@@ -224,31 +227,34 @@ void PVPResultPanel::DeclareOperations(platform::OperationTable& ops) {
 
 void PVPResultPanel::RegisterTemplateTypes(platform::TemplateComponents& types) {
     using ScreenTemplates::Link;
-    types.Register("PVPResultPanel", [](platform::SceneObject& o, const platform::Json& p,
-                                        const platform::AssetResolver&) -> platform::Status {
-        auto* w = o.AddComponent<PVPResultPanel>();
-        ScreenTemplates::LinkObject(o, p, "main", w->main);
-        Link(o, p, "pointProgress", w->pointProgress);
-        Link(o, p, "pointTweenProgress", w->pointTweenProgress);
-        Link(o, p, "rankLabel", w->rankLabel);
-        Link(o, p, "pointLabel", w->pointLabel);
-        Link(o, p, "pointTweenNumberLabel", w->pointTweenNumberLabel);
-        Link(o, p, "addLabel", w->addLabel);
-        return platform::Success();
-    });
-    types.Register("TweenProgress", [](platform::SceneObject& o, const platform::Json& p,
-                                       const platform::AssetResolver&) -> platform::Status {
-        auto* t = o.AddComponent<TweenProgress>();
-        t->SetEnabled(false);
-        ScreenTemplates::Bind(o, p, "onFinished", t->onFinished);
-        return platform::Success();
-    });
-    types.Register("TweenNumberLabel", [](platform::SceneObject& o, const platform::Json& p,
-                                          const platform::AssetResolver&) -> platform::Status {
-        auto* t = o.AddComponent<TweenNumberLabel>();
-        t->SetEnabled(false);
-        Link(o, p, "label", t->CurrentLable);
-        ScreenTemplates::Bind(o, p, "onFinished", t->onFinished);
-        return platform::Success();
-    });
+    types.Register("PVPResultPanel",
+                   [](platform::SceneObject& o, const platform::Json& p,
+                      const platform::AssetResolver&) -> platform::Status {
+                       auto* w = o.AddComponent<PVPResultPanel>();
+                       ScreenTemplates::LinkObject(o, p, "main", w->main);
+                       Link(o, p, "pointProgress", w->pointProgress);
+                       Link(o, p, "pointTweenProgress", w->pointTweenProgress);
+                       Link(o, p, "rankLabel", w->rankLabel);
+                       Link(o, p, "pointLabel", w->pointLabel);
+                       Link(o, p, "pointTweenNumberLabel", w->pointTweenNumberLabel);
+                       Link(o, p, "addLabel", w->addLabel);
+                       return platform::Success();
+                   });
+    types.Register("TweenProgress",
+                   [](platform::SceneObject& o, const platform::Json& p,
+                      const platform::AssetResolver&) -> platform::Status {
+                       auto* t = o.AddComponent<TweenProgress>();
+                       t->SetEnabled(false);
+                       ScreenTemplates::Bind(o, p, "onFinished", t->onFinished);
+                       return platform::Success();
+                   });
+    types.Register("TweenNumberLabel",
+                   [](platform::SceneObject& o, const platform::Json& p,
+                      const platform::AssetResolver&) -> platform::Status {
+                       auto* t = o.AddComponent<TweenNumberLabel>();
+                       t->SetEnabled(false);
+                       Link(o, p, "label", t->CurrentLable);
+                       ScreenTemplates::Bind(o, p, "onFinished", t->onFinished);
+                       return platform::Success();
+                   });
 }

@@ -46,7 +46,9 @@ protected:
         return e->kind == platform::UIDumpEntry::Kind::ProgressBar ? e->state : e->text;
     }
     // The window as one line: rank title, points, bar and gain.
-    std::string Line() { return Shown("Rank") + " " + Shown("Points") + " " + Shown("Bar") + " " + Shown("Add"); }
+    std::string Line() {
+        return Shown("Rank") + " " + Shown("Points") + " " + Shown("Bar") + " " + Shown("Add");
+    }
     // Every distinct points text shown frame by frame for `seconds`.
     Lines PointsOver(double seconds) {
         Lines seen;
@@ -127,7 +129,10 @@ TEST_F(RankResultTest, WithoutAReplyTheBeginIsTheEndAndTheCacheStays) {
     Open();
     bench.Seconds(0.5);
     EXPECT_EQ(Line(), "白銀 2/20 0.10 0");
-    bench.On(0, [&] { panel->Next(); panel->Next(); });
+    bench.On(0, [&] {
+        panel->Next();
+        panel->Next();
+    });
     EXPECT_EQ(bench.On(0, [] { return ClientData::instance().userdata->rankPoint; }), 12);
 }
 

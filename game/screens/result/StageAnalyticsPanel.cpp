@@ -53,7 +53,8 @@ bool OnLocalTeam(const ArenaReferee& referee, const std::string& fighterName) {
     ArenaNetwork* network = it == referee.actorNetwork.end() ? nullptr : it->second.Get();
     ActionActor* fighter = network ? network->actionActorScript.Get() : nullptr;
     if (!fighter) return false;
-    return fighter->myTeam == arena_room::MemberInt(platform::net::MultiplayerClient::Get().LocalPlayer(), "Team");
+    return fighter->myTeam ==
+           arena_room::MemberInt(platform::net::MultiplayerClient::Get().LocalPlayer(), "Team");
 }
 
 }  // namespace
@@ -90,7 +91,8 @@ platform::Task StageAnalyticsDataObject::RefreshTask() {
     if (!referee || !referee->playerList.Has(targetName)) co_return;
 
     if (platform::UILabel* rank = rankLabel.Get())
-        rank->SetText(Caption::Get("RankTitle_" + std::to_string(referee->playerRankLevelList.Get(targetName))));
+        rank->SetText(
+            Caption::Get("RankTitle_" + std::to_string(referee->playerRankLevelList.Get(targetName))));
     if (platform::UILabel* name = nameLabel.Get()) {
         name->SetText(referee->playerList.Get(targetName));
         if (OnLocalTeam(*referee, targetName))
@@ -135,8 +137,9 @@ void StageAnalyticsPanel::Init() {
         platform::UIGrid* grid;
         Type type;
     };
-    const Column columns[] = {
-        {damageGrid.Get(), Type::Damage}, {healGrid.Get(), Type::Heal}, {beDamagedGrid.Get(), Type::BeDamaged}};
+    const Column columns[] = {{damageGrid.Get(), Type::Damage},
+                              {healGrid.Get(), Type::Heal},
+                              {beDamagedGrid.Get(), Type::BeDamaged}};
     for (const Column& c : columns)
         if (c.grid) c.grid->hideInactive = false;
     if (ArenaReferee* referee = ArenaReferee::Instance()) {
@@ -152,7 +155,8 @@ void StageAnalyticsPanel::Init() {
                 platform::SceneObject* rowObject = index < children.size() ? children[index].get() : nullptr;
                 if (!rowObject)
                     rowObject = platform::Scenes().InstantiateAsChild(c.grid->Object(), dataPrefab->Object());
-                if (auto* row = rowObject->GetComponent<StageAnalyticsDataObject>()) row->Setup(c.type, fighterName);
+                if (auto* row = rowObject->GetComponent<StageAnalyticsDataObject>())
+                    row->Setup(c.type, fighterName);
                 rowObject->SetActive(true);
             }
             ++index;
@@ -194,45 +198,49 @@ void StageAnalyticsPanel::DeclareOperations(platform::OperationTable& ops) {
 void StageAnalyticsPanel::RegisterTemplateTypes(platform::TemplateComponents& types) {
     using ScreenTemplates::Link;
     using ScreenTemplates::LinkObject;
-    types.Register("StageAnalyticsPanel", [](platform::SceneObject& o, const platform::Json& p,
-                                             const platform::AssetResolver&) -> platform::Status {
-        auto* w = o.AddComponent<StageAnalyticsPanel>();
-        LinkObject(o, p, "main", w->main);
-        LinkObject(o, p, "backMask", w->backMask);
-        Link(o, p, "dataScrollview", w->dataScrollview);
-        Link(o, p, "dataTable", w->dataTable);
-        Link(o, p, "dataPrefab", w->dataPrefab);
-        Link(o, p, "damageGrid", w->damageGrid);
-        Link(o, p, "healGrid", w->healGrid);
-        Link(o, p, "beDamagedGrid", w->beDamagedGrid);
-        return platform::Success();
-    });
-    types.Register("StageAnalyticsDataObject", [](platform::SceneObject& o, const platform::Json& p,
-                                                  const platform::AssetResolver&) -> platform::Status {
-        auto* r = o.AddComponent<StageAnalyticsDataObject>();
-        Link(o, p, "rankLabel", r->rankLabel);
-        Link(o, p, "nameLabel", r->nameLabel);
-        Link(o, p, "valueBar", r->valueBar);
-        Link(o, p, "valueLabel", r->valueLabel);
-        auto colour = [&](const char* key, platform::Color& out) {
-            auto it = p.find(key);
-            if (it != p.end() && it->is_string()) platform::Color::FromHex(it->get<std::string>(), out);
-        };
-        colour("playerNameColor", r->playerNameColor);
-        colour("otherNameColor", r->otherNameColor);
-        colour("enemyNameColor", r->enemyNameColor);
-        return platform::Success();
-    });
-    types.Register("UITable", [](platform::SceneObject& o, const platform::Json& p, const platform::AssetResolver&) {
-        auto* table = o.AddComponent<platform::UITable>();
-        table->columns = ScreenTemplates::IntOf(p, "columns", 0);
-        return platform::Success();
-    });
-    types.Register("UIProgressBar", [](platform::SceneObject& o, const platform::Json& p,
-                                       const platform::AssetResolver&) {
-        auto* bar = o.AddComponent<platform::UIProgressBar>();
-        ScreenTemplates::Link(o, p, "foregroundWidget", bar->foregroundWidget);
-        ScreenTemplates::Bind(o, p, "onChange", bar->onChange);
-        return platform::Success();
-    });
+    types.Register("StageAnalyticsPanel",
+                   [](platform::SceneObject& o, const platform::Json& p,
+                      const platform::AssetResolver&) -> platform::Status {
+                       auto* w = o.AddComponent<StageAnalyticsPanel>();
+                       LinkObject(o, p, "main", w->main);
+                       LinkObject(o, p, "backMask", w->backMask);
+                       Link(o, p, "dataScrollview", w->dataScrollview);
+                       Link(o, p, "dataTable", w->dataTable);
+                       Link(o, p, "dataPrefab", w->dataPrefab);
+                       Link(o, p, "damageGrid", w->damageGrid);
+                       Link(o, p, "healGrid", w->healGrid);
+                       Link(o, p, "beDamagedGrid", w->beDamagedGrid);
+                       return platform::Success();
+                   });
+    types.Register("StageAnalyticsDataObject",
+                   [](platform::SceneObject& o, const platform::Json& p,
+                      const platform::AssetResolver&) -> platform::Status {
+                       auto* r = o.AddComponent<StageAnalyticsDataObject>();
+                       Link(o, p, "rankLabel", r->rankLabel);
+                       Link(o, p, "nameLabel", r->nameLabel);
+                       Link(o, p, "valueBar", r->valueBar);
+                       Link(o, p, "valueLabel", r->valueLabel);
+                       auto colour = [&](const char* key, platform::Color& out) {
+                           auto it = p.find(key);
+                           if (it != p.end() && it->is_string())
+                               platform::Color::FromHex(it->get<std::string>(), out);
+                       };
+                       colour("playerNameColor", r->playerNameColor);
+                       colour("otherNameColor", r->otherNameColor);
+                       colour("enemyNameColor", r->enemyNameColor);
+                       return platform::Success();
+                   });
+    types.Register("UITable",
+                   [](platform::SceneObject& o, const platform::Json& p, const platform::AssetResolver&) {
+                       auto* table = o.AddComponent<platform::UITable>();
+                       table->columns = ScreenTemplates::IntOf(p, "columns", 0);
+                       return platform::Success();
+                   });
+    types.Register("UIProgressBar",
+                   [](platform::SceneObject& o, const platform::Json& p, const platform::AssetResolver&) {
+                       auto* bar = o.AddComponent<platform::UIProgressBar>();
+                       ScreenTemplates::Link(o, p, "foregroundWidget", bar->foregroundWidget);
+                       ScreenTemplates::Bind(o, p, "onChange", bar->onChange);
+                       return platform::Success();
+                   });
 }

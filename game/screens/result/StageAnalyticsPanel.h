@@ -76,8 +76,8 @@ public:
 
     static constexpr auto CopyMembers() {
         using P = StageAnalyticsPanel;
-        return platform::CopyRemapped(&P::main, &P::backMask, &P::dataScrollview, &P::dataTable, &P::dataPrefab,
-                                      &P::damageGrid, &P::healGrid, &P::beDamagedGrid);
+        return platform::CopyRemapped(&P::main, &P::backMask, &P::dataScrollview, &P::dataTable,
+                                      &P::dataPrefab, &P::damageGrid, &P::healGrid, &P::beDamagedGrid);
     }
 
     void Open(bool showBackMask, Callback _closeCallback);

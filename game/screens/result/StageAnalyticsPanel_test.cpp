@@ -33,7 +33,8 @@ protected:
     }
 
     // A player of the battle; a fighter on this client unless `fighter` is false.
-    void Player(const std::string& name, const std::string& nickname, int rankLevel, int team, bool fighter = true) {
+    void Player(const std::string& name, const std::string& nickname, int rankLevel, int team,
+                bool fighter = true) {
         bench.On(0, [&] {
             referee->playerList.Set(name, nickname);
             referee->playerRankLevelList.Set(name, rankLevel);
@@ -59,22 +60,26 @@ protected:
         const platform::UIScreenDump screen = bench.Screen(0);
         Lines out;
         bench.On(0, [&] {
-            platform::SceneObject* column = ScreenTemplates::FindPart(panel->Object(), std::string("Main/Scroll/Table/") + grid);
+            platform::SceneObject* column =
+                ScreenTemplates::FindPart(panel->Object(), std::string("Main/Scroll/Table/") + grid);
             for (const auto& row : column->Children()) {
                 if (!row->ActiveInHierarchy()) continue;
                 const std::string at = bench.PathOf(*row) + "/";
                 auto shown = [&](const char* part) {
                     const platform::UIDumpEntry* e = screen.Find(at + part);
-                    return e ? (e->kind == platform::UIDumpEntry::Kind::ProgressBar ? e->state : e->text) : "-";
+                    return e ? (e->kind == platform::UIDumpEntry::Kind::ProgressBar ? e->state : e->text)
+                             : "-";
                 };
-                out.push_back(shown("Rank") + " " + shown("Name") + " " + shown("Value") + " " + shown("Bar"));
+                out.push_back(shown("Rank") + " " + shown("Name") + " " + shown("Value") + " " +
+                              shown("Bar"));
             }
         });
         return out;
     }
     platform::Color NameColour(const char* grid, size_t index) {
         return bench.On(0, [&] {
-            platform::SceneObject* column = ScreenTemplates::FindPart(panel->Object(), std::string("Main/Scroll/Table/") + grid);
+            platform::SceneObject* column =
+                ScreenTemplates::FindPart(panel->Object(), std::string("Main/Scroll/Table/") + grid);
             return column->Children()[index]->GetComponent<StageAnalyticsDataObject>()->nameLabel->GetColor();
         });
     }
@@ -122,9 +127,7 @@ TEST_F(BattleStatisticsTest, ASecondOpeningRefreshesTheSameRowsAndNeverLowersThe
     EXPECT_EQ(Column("Damage"), (Lines{"青銅 Ann 100 0.25", "青銅 Bo 400 1.00"}));
     bench.On(0, [&] { panel->Close(); });
     // Bo leaves and a newcomer joins: no row for her, and Bo's row keeps what it showed.
-    bench.On(0, [&] {
-        referee->playerList = {{me, "Ann"}, {"User93", "Eve"}};
-    });
+    bench.On(0, [&] { referee->playerList = {{me, "Ann"}, {"User93", "Eve"}}; });
     Player("User93", "Eve", 2, 0);
     Log(me, "NPC4", -100);
     Open();
