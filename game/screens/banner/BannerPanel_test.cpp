@@ -168,7 +168,10 @@ TEST_F(BannerStripTest, ATapOpensOnlyWebPages) {
     for (const Case& c : cases) {
         SetRows({{1, "loading1.png", c.page}});
         bench.On(0, [&] {
-            if (WebViewFrame* frame = LobbyMode::instance()->webViewRoot->webView.Get()) frame->url.clear();
+            // The page of the case before would cover the strip.
+            WebViewPage* page = LobbyMode::instance()->webViewRoot.Get();
+            page->CloseWebview();
+            if (WebViewFrame* frame = page->webView.Get()) frame->url.clear();
         });
         Open();
         ASSERT_TRUE(bench.Tap(0, Path("Strip/Grid/999998"))) << c.page;
