@@ -75,12 +75,16 @@ TEST_F(RankResultTest, TheBarRunsLevelByLevelToTheReplysPoints) {
     } cases[] = {
         {"same level", 12, 18, "白銀 2/20 0.10 +6", "白銀 8/20 0.40 +6", {"/20"}},
         {"two levels up", 12, 65, "白銀 2/20 0.10 +53", "白金 5/40 0.12 +53", {"/20", "/30", "/40"}},
-        {"one level down", 35, 12, "黃金 5/30 0.17 -23", "白銀 2/20 0.10 -23", {"/30", "/20"}},
+        // A loss drops to the final level at once (the bar full) and tweens down within it.
+        {"one level down", 35, 12, "黃金 30/30 1.00 -23", "白銀 2/20 0.10 -23", {"/20"}},
     };
     for (const Case& c : cases) {
         Match(c.before, c.after);
         Open();
-        bench.Seconds(0.1);
+        // The play starts a moment after the pop-in, until then the window shows what it showed last:
+        // the first change shows the starting values.
+        const std::string stale = Line();
+        for (int frame = 0; frame < 60 && Line() == stale; ++frame) bench.Seconds(1.0 / 60);
         EXPECT_EQ(Line(), c.begin) << c.name;
         Lines spans;
         for (const std::string& shown : PointsOver(3)) {

@@ -62,16 +62,22 @@ protected:
         bench.On(0, [&] {
             platform::SceneObject* column =
                 ScreenTemplates::FindPart(panel->Object(), std::string("Main/Scroll/Table/") + grid);
+            // The rows are copies of one name: the k-th row's part is the k-th entry of its path (rows
+            // of one depth are drawn in tree order).
+            size_t k = 0;
             for (const auto& row : column->Children()) {
                 if (!row->ActiveInHierarchy()) continue;
                 const std::string at = bench.PathOf(*row) + "/";
-                auto shown = [&](const char* part) {
-                    const platform::UIDumpEntry* e = screen.Find(at + part);
-                    return e ? (e->kind == platform::UIDumpEntry::Kind::ProgressBar ? e->state : e->text)
-                             : "-";
+                auto shown = [&](const char* part) -> std::string {
+                    size_t seen = 0;
+                    for (const platform::UIDumpEntry& e : screen.Entries())
+                        if (e.path == at + part && seen++ == k)
+                            return e.kind == platform::UIDumpEntry::Kind::ProgressBar ? e.state : e.text;
+                    return "-";
                 };
                 out.push_back(shown("Rank") + " " + shown("Name") + " " + shown("Value") + " " +
                               shown("Bar"));
+                ++k;
             }
         });
         return out;
