@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/lobby/SocialView.h"
+#include "game/screens/banner/BannerPanel.h"
 #include "game/screens/equipment/BackpackPanel.h"
 #include "game/screens/equipment/TransformStuffs.h"
 #include "game/screens/gacha/GachaPanel.h"
@@ -17,6 +18,11 @@
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/quest/QuestOverview.h"
 #include "game/screens/quest/StageRewardPanel.h"
+#include "game/screens/gift/GiftPanel.h"
+#include "game/screens/task/TaskPanel.h"
+#include "platform/ui/UIProgressBar.h"
+#include "game/screens/result/PVPResultPanel.h"
+#include "game/screens/result/StageAnalyticsPanel.h"
 #include "game/services/ui/BaseScrollView.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -125,6 +131,11 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         grid->cellHeight = static_cast<float>(ScreenTemplates::IntOf(p, "cellHeight", 200));
         grid->maxPerLine = ScreenTemplates::IntOf(p, "maxPerLine", 0);
         if (TextOf(p, "arrangement") == "Vertical") grid->arrangement = platform::UIGrid::Arrangement::Vertical;
+        return platform::Success();
+    });
+    add("UIProgressBar", [](SceneObject& object, const Json& p) {
+        auto* bar = object.AddComponent<platform::UIProgressBar>();
+        ScreenTemplates::Link(object, p, "foregroundWidget", bar->foregroundWidget);
         return platform::Success();
     });
     add("UIScrollView", [](SceneObject& object, const Json& p) {
@@ -267,8 +278,13 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     UISelectorSortPanel::RegisterTemplateType(types);
     WeaponInformation::RegisterTemplateTypes(types);
     QuestOverview::RegisterTemplateTypes(types);
+    GiftPanel::RegisterTemplateTypes(types);
+    TaskPanel::RegisterTemplateTypes(types);
     QuestInformation::RegisterTemplateTypes(types);
     StageRewardPanel::RegisterTemplateTypes(types);
+    BannerPanel::RegisterTemplateTypes(types);
+    StageAnalyticsPanel::RegisterTemplateTypes(types);
+    PVPResultPanel::RegisterTemplateTypes(types);
     types.Register("BackpackPanel", [](SceneObject& object, const Json&, const platform::AssetResolver&) {
         object.AddComponent<BackpackPanel>();
         return platform::Success();
