@@ -112,6 +112,8 @@ Reply ReviveInBattle(const GameServer::Call& call) {
     APIData::UserDataResponse* player = players.PlayerOf(call.world, caller);
     if (!player) return Refusal(kUnknownAccount, "unknown account");
     BattleWorld& battles = call.world.Part<BattleWorld>();
+    constexpr int kRefusedOnRequest = -25;
+    if (!battles.refuseReviveWith.empty()) return Refusal(kRefusedOnRequest, battles.refuseReviveWith);
     auto room = battles.stageRooms.find(roomID);
     if (room == battles.stageRooms.end() || !room->second.rewards.contains(caller) ||
         room->second.exited.contains(caller))
