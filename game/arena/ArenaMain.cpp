@@ -343,6 +343,7 @@ void ArenaMain::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("CancelMatch", static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::CancelMatch));
     DeclareHitOperations(ops);
     DeclareHudOperations(ops);
+    DeclareEndOperations(ops);
     ops.Add("QuitGame", static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::QuitGame));
 }
 

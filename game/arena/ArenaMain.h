@@ -336,6 +336,35 @@ public:
                                  std::vector<std::string> team1UID, const platform::net::MessageInfo& info);
     void Arena_SignUpMatchCancel(const platform::net::MessageInfo& info);
     void Arena_WaitiForChangingTimeOut(const platform::net::MessageInfo& info);
+
+    // ---- The end: verdicts, exit reports and result sequences (ArenaMainEnd.cpp, ArenaMainResult.cpp)
+    // The stage script's clear and failure: the master client tells every client; others do nothing.
+    void Victory();
+    void DefeatForce();
+    // Every client: the match state Result and the sequence of the room's kind. A verdict after the
+    // match has ended is ignored.
+    void Arena_Victory(const platform::net::MessageInfo& info);
+    void Arena_Defeat(const platform::net::MessageInfo& info);
+    // Player-versus-player rooms only, and only the first verdict in GameStart.
+    void Arena_PVPLose(int32_t loseTeamID, const platform::net::MessageInfo& info);
+    // The stage's exit report: the earned conditions in slot order and, from the master client only, the
+    // battle log. The second forms are the retry buttons' (the object is not read).
+    void SendExitBattle();
+    void SendExitBattle(platform::SceneObject* pressed);
+    void OnExitBattle(const std::shared_ptr<ServerResponseObject>& reply);
+    void SendExitPVP(platform::SceneObject* pressed);
+    void OnExitPVP(const std::shared_ptr<ServerResponseObject>& reply);
+    // The result sequences, run as tasks on the controller.
+    platform::Task ShowReward();
+    platform::Task ShowPVPVictory();
+    platform::Task ShowPVPDefeat();
+    platform::Task ShowPVPTimeOut();
+    platform::Task ShowTimeOut();
+    platform::Task ShowDefeat();
+    // A boss's entrance: the camera flies to the anchor "Camera" + cameraIndex and back, the match held in
+    // EventBossCamera meanwhile.
+    platform::Task BossCamera(platform::Handle<ActionActor> target, int cameraIndex);
+
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
@@ -360,7 +389,11 @@ private:
     void FillAllySlotsFromMembers(bool withRank);
     // Single play's computer-controlled allies of the stage.
     void SpawnAllies();
-    void BossCamera(platform::SceneObject& boss, int respawnID);
+    static void DeclareEndOperations(platform::OperationTable& ops);
+    // The PVP sequences' common steps: the pose, the tip, 4 s, then the custom room's way back or the
+    // ranked report with the code.
+    platform::Task PVPResult(bool won, const char* tipKey, int rankedCode);
+    platform::Task StageFailed(const char* tipKey);
     bool InBattleScene() const;
     int eventReceiver_ = 0;
     bool leadsTheMatch_ = false;

@@ -170,7 +170,7 @@ void ArenaMain::OnReviveInBattle(const std::shared_ptr<ServerResponseObject>& re
     platform::Handle<ArenaMain> self = HandleOf<ArenaMain>();
     // The battle ends for this player when the failure is acknowledged.
     auto leave = [self](platform::SceneObject&) {
-        if (ArenaMain* arena = self.Get()) arena->QuitGame();  // XXX SendExitBattle after merging end46
+        if (ArenaMain* arena = self.Get()) arena->SendExitBattle();
     };
     if (!reply || reply->IsFailed || reply->IsDisconnect) {
         if (box) box->Show("", Caption::Get("responseFailedAndRetry"), nullptr, nullptr, leave);

@@ -45,6 +45,20 @@ public:
         std::set<std::string> reported;
     };
 
+    // Every "ExitBattle" and "ExitPvP" received with its parameters read, refused ones included, in
+    // arrival order, for tests to read.
+    struct ExitBattleReport {
+        std::string uid, roomID;
+        std::vector<int> starCondition;
+        std::string battleLog;
+    };
+    struct ExitPvPReport {
+        std::string uid, roomID;
+        int result = 0;
+    };
+    std::vector<ExitBattleReport> exitBattleReports;
+    std::vector<ExitPvPReport> exitPvPReports;
+
     std::map<std::string, StageRoom> stageRooms;
     // By pvpTeamUID, in sign-up order of their numbers.
     std::map<std::string, Team> teams;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/server/api/PlayerRecords.h"
+#include "tools/game_server/BattleFunctions.h"
 #include "platform/core/Result.h"
 #include "tools/game_server/GameServer.h"
 
@@ -55,6 +56,11 @@ public:
     platform::Status PassStage(const std::string& seqID, int areaID, int stageID, const std::vector<int>& stars);
     // Replaces the loadouts and the index of the worn one.
     platform::Status SetLoadouts(const std::string& seqID, const std::vector<Loadout>& loadouts, int wearing);
+    // A ranked match room of those players, as a pairing would name it.
+    void OpenMatchRoom(const std::string& roomID, const std::vector<std::string>& uids);
+    // Copies of the battle exit reports received so far, in arrival order.
+    std::vector<BattleWorld::ExitBattleReport> ExitBattleReports();
+    std::vector<BattleWorld::ExitPvPReport> ExitPvPReports();
     // The player's record as the world holds it (a copy).
     platform::Result<APIData::UserDataResponse> Player(const std::string& seqID);
 
