@@ -68,7 +68,8 @@ protected:
                 account.avatar = platform::Json{
                     {"gender", 0}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"}, {"hairColorID", "4"}};
                 account.weaponID = 1000003;
-                world.Part<PlayerWorld>().PlayerOf(world, account.uid);
+                // Enough action points to enter the stage.
+                world.Part<PlayerWorld>().PlayerOf(world, account.uid)->userdata->actionPoint = 30;
                 return std::pair{account.uid, account.seqID};
             });
             uids.push_back(uid);

@@ -92,6 +92,12 @@ protected:
                     ->HandleOf<platform::UILabel>();
         }
         arena->FighterHUD = hud->GetHandle();
+        arena->hpText = platform::CreateObject("HPText", hud)
+                            ->AddComponent<platform::UILabel>()
+                            ->HandleOf<platform::UILabel>();
+        arena->spText = platform::CreateObject("SPText", hud)
+                            ->AddComponent<platform::UILabel>()
+                            ->HandleOf<platform::UILabel>();
         room->BattlePage = platform::CreateObject("BattlePage", roomObject)->GetHandle();
         BuildBattleWidgets(*room->BattlePage);
         room->DirectorPage = platform::CreateObject("DirectorPage", roomObject)->GetHandle();
@@ -418,6 +424,7 @@ TEST(BattlePanels, TheEquipmentDialogsOpenReadOnlyUnderTheTopRootOnceEach) {
         arena->OpenSystemPanel();
         EXPECT_TRUE(arena->systemPanel->Object().ActiveSelf());
     });
+    bench.Seconds(0.5);  // its pop-in
     EXPECT_NE(bench.Screen(0).Find("GoBackToLobby"), nullptr);
 }
 
