@@ -321,8 +321,10 @@ void ArenaMain::BuildHud(platform::SceneObject& uiRoot, platform::SceneObject& h
     if (!room.GameTimeLabel) room.GameTimeLabel = Text(battlePage, "GameTimeLabel", {0, 320});
     if (!room.GameTime2Label) room.GameTime2Label = Text(directorPage, "GameTime2Label", {0, 320});
 
-    // The revive offers: the own with its pay button, the allies' with their two messages.
-    platform::SceneObject* own = Offer(hud, "RevivePanel", {0, 0});
+    // The revive offers (the own with its pay button, the allies' with their two messages) sit on the
+    // screen itself rather than the fighting controls, which a song hides.
+    platform::SceneObject& screen = room.Object();
+    platform::SceneObject* own = Offer(screen, "RevivePanel", {0, 0});
     arena.RevivePanel = own->GetHandle();
     arena.ReviveMsgLabel = Text(own, "ReviveMsgLabel", {0, 40});
     arena.ReviveTimeLabel = Text(own, "ReviveTimeLabel", {0, 0});
@@ -340,7 +342,7 @@ void ArenaMain::BuildHud(platform::SceneObject& uiRoot, platform::SceneObject& h
                     arena.ReviveTimeLabel2, "RequestReviveAlly1", 140},
           AllyOffer{"RevivePanel3", arena.RevivePanel3, arena.ReviveMsgLabel3_1, arena.ReviveMsgLabel3_2,
                     arena.ReviveTimeLabel3, "RequestReviveAlly2", 50}}) {
-        platform::SceneObject* panel = Offer(hud, o.name, {-160, o.y});
+        platform::SceneObject* panel = Offer(screen, o.name, {-160, o.y});
         o.panel = panel->GetHandle();
         platform::SceneObject* first = scenes.CreateObject("Msg1", panel);
         o.first = Text(first, "ReviveMsgLabel_1", {0, 20}, "幫隊友復活？");
