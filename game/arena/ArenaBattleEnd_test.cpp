@@ -251,6 +251,9 @@ TEST_F(BattleEnd, AStageClearedByThreePlayersAgreesOnEveryClientAndEachReportsIt
         return !enemy.empty() && Net(0, enemy) && Net(1, enemy);
     }));
 
+    // Its entrance over (the fixture's model has no entrance clip to end it).
+    for (int i = 0; i < 3; ++i)
+        R().With(i, [&] { platform::Scenes().Find(enemy)->GetComponent<ActionActor>()->CB_Idle(); });
     // The enemy fells the second player, whose own client reports the hit; the third player's client
     // reports its strike on the enemy.
     Hit(1, enemy, "User2");
