@@ -23,6 +23,7 @@
 #include "game/screens/result/StageAnalyticsPanel.h"
 #include "game/server/BuildSettings.h"
 #include "game/services/MiscUtilities.h"
+#include "game/services/ui/TipObject.h"
 #include "game/testing/ArenaRoomRig.h"
 #include "game/testing/FighterFixture.h"
 #include "game/testing/PackContent.h"
@@ -70,6 +71,8 @@ Json Fighter(int team) {
         props[std::string("SkillID_") + slot] = -1;
         props[std::string("SkillLV_") + slot] = 1;
     }
+    props["SkillID_Q"] = kStrike;
+    props["SkillID_T"] = 999999;
     return props;
 }
 
@@ -80,14 +83,14 @@ std::string Fixture(const std::string& path) {
     return text.str();
 }
 
-// Counts the loss calls that reach a client's battle object.
+// Notes the loss calls that reach a client's battle object, into a list that outlives the scene.
 class LossProbe : public platform::Component {
 public:
-    std::vector<int> losses;
+    std::vector<int>* losses = nullptr;
     static void DeclareOperations(platform::OperationTable& ops) { ops.Add("Arena_PVPLose", &LossProbe::Seen); }
     void Seen(const platform::net::RemoteCall& call) {
         int32_t team = 0;
-        if (call.Read(team)) losses.push_back(team);
+        if (losses && call.Read(team)) losses->push_back(team);
     }
 };
 
@@ -136,10 +139,10 @@ protected:
                 ASSERT_TRUE(BasicAdditionData::GetInstance().SetBasicAdditionDataInfo(
                     R"([{"level": 1, "skillAddition0": 0.5}])"));
                 ASSERT_TRUE(NPCData::GetInstance().SetNPCDataInfo(
-                    R"([{"id": 77, "team": 1, "prefabName": "NPC_Slime", "maxHP": 300, "maxSP": 4, "atk": 50,
+                    R"([{"id": 77, "team": 1, "prefabName": "NPC_Slime", "maxHP": 300, "maxSP": 4, "atk": 50, "skillID_Q": 22,
                          "def": 0, "defAlpha": 0, "defBeta": 0, "defGamma": 0}])"));
             });
-            ASSERT_TRUE(stand.SetAccount(seq, 100, 0));
+            ASSERT_TRUE(stand.SetAccount(uid, 100, 0));
             uids.push_back(uid);
         }
     }
@@ -154,7 +157,7 @@ protected:
                 for (int n = 1; n <= 3; ++n)
                     platform::Scenes().CreateObject("Respawn" + std::to_string(n))->GetTransform().SetLocalPosition(
                         {static_cast<float>(10 * n), 0, 0});
-                probes.push_back(platform::Scenes().Find("ArenaMain")->AddComponent<LossProbe>());
+                platform::Scenes().Find("ArenaMain")->AddComponent<LossProbe>()->losses = &losses[i];
             });
         R().Frames(20);
     }
@@ -220,7 +223,8 @@ protected:
     PackContent content{Packs(), false};
     std::unique_ptr<ArenaRoomRig> rig;
     std::vector<std::string> uids;
-    std::vector<LossProbe*> probes;
+    // Per client, the loss calls received.
+    std::map<int, std::vector<int>> losses;
 };
 
 TEST_F(BattleEnd, AStageClearedByThreePlayersAgreesOnEveryClientAndEachReportsItsStars) {
@@ -247,6 +251,9 @@ TEST_F(BattleEnd, AStageClearedByThreePlayersAgreesOnEveryClientAndEachReportsIt
         return !enemy.empty() && Net(0, enemy) && Net(1, enemy);
     }));
 
+    // Its entrance over (the fixture's model has no entrance clip to end it).
+    for (int i = 0; i < 3; ++i)
+        R().With(i, [&] { platform::Scenes().Find(enemy)->GetComponent<ActionActor>()->CB_Idle(); });
     // The enemy fells the second player, whose own client reports the hit; the third player's client
     // reports its strike on the enemy.
     Hit(1, enemy, "User2");
@@ -339,7 +346,7 @@ TEST_F(BattleEnd, ATwoAgainstTwoMatchEndsWithOneVerdictAlsoWhenTheMasterLeavesMi
     R().Frames(240);
     EXPECT_TRUE(AllIn(ArenaGameState::GameStart, {1, 2, 3}));
     for (int i = 1; i < 4; ++i)
-        EXPECT_TRUE(probes[i]->losses.empty()) << "client " << i;
+        EXPECT_TRUE(losses[i].empty()) << "client " << i;
 
     // The last of team 1 falls; a second count within the delay sends a second call that changes nothing.
     Hit(2, "User2", "User3");
@@ -349,7 +356,7 @@ TEST_F(BattleEnd, ATwoAgainstTwoMatchEndsWithOneVerdictAlsoWhenTheMasterLeavesMi
     ASSERT_TRUE(Until([&] { return stand.ExitPvPReports().size() == 3; }));
     R().Frames(60);
     for (int i = 1; i < 4; ++i)
-        EXPECT_EQ(probes[i]->losses, (std::vector<int>{1, 1})) << "client " << i;
+        EXPECT_EQ(losses[i], (std::vector<int>{1, 1})) << "client " << i;
     EXPECT_EQ(PvPResults(), (std::map<std::string, int>{{uids[1], 0}, {uids[2], -1}, {uids[3], -1}}));
     EXPECT_EQ(stand.ExitPvPReports().size(), 3u) << "one report per client";
 
@@ -378,7 +385,20 @@ TEST_F(BattleEnd, ACustomRoomSendsNoReportAndReturnsEachPlayerToItsWaitingRoom) 
     Hit(1, "User1", "User2");
     ASSERT_TRUE(Until([&] { return AllIn(ArenaGameState::Result, {0, 1, 2}); }));
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(probes[i]->losses, std::vector<int>{1}) << "client " << i;
+        EXPECT_EQ(losses[i], std::vector<int>{1}) << "client " << i;
+    // Each side's tip: the spectator sees the winners'.
+    auto tips = [&](int i) {
+        std::string seen;
+        R().With(i, [&] {
+            for (TipObject* tip : platform::Scenes().FindObjectsOfType<TipObject>())
+                if (platform::UILabel* label = tip->Caption.Get()) seen += label->Text();
+        });
+        return seen;
+    };
+    EXPECT_NE(tips(0).find("TipC_23"), std::string::npos) << tips(0);
+    EXPECT_NE(tips(1).find("TipC_24"), std::string::npos) << tips(1);
+    EXPECT_EQ(tips(1).find("TipC_23"), std::string::npos) << tips(1);
+    EXPECT_NE(tips(2).find("TipC_23"), std::string::npos) << tips(2);
     ASSERT_TRUE(Until([&] {
         return Shown(0, &ArenaMain::stageAnalyticsPanel) && Shown(1, &ArenaMain::stageAnalyticsPanel) &&
                Shown(2, &ArenaMain::stageAnalyticsPanel);
