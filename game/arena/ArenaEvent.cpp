@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/arena/ArenaCalls.h"
+#include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/data/assets/FileManager.h"
 #include "game/data/tables/NPCData.h"
@@ -308,8 +309,11 @@ void ArenaEvent::RespawnNPC(const ArenaEventData& event) {
 }
 
 void ArenaEvent::EndMatch(bool won) {
-    // The master's verdict to every client (this runs only on the master).
-    if (won)
+    // The controller tells every client (this runs only on the master); a script running without one
+    // sends the verdict itself.
+    if (ArenaMain* arena = ArenaMain::Instance())
+        won ? arena->Victory() : arena->DefeatForce();
+    else if (won)
         ArenaCalls::Send<"Arena_Victory">(*this);
     else
         ArenaCalls::Send<"Arena_Defeat">(*this);

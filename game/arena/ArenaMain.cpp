@@ -342,6 +342,8 @@ void ArenaMain::DeclareOperations(platform::OperationTable& ops) {
             static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::SendEnterBattle));
     ops.Add("CancelMatch", static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::CancelMatch));
     DeclareHitOperations(ops);
+    DeclareHudOperations(ops);
+    DeclareEndOperations(ops);
     ops.Add("QuitGame", static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::QuitGame));
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/player/ClientDataRecords.h"
 #include "game/data/tables/StageInfoData.h"
 #include "platform/core/Math.h"
 #include "platform/engine/AudioClip.h"
@@ -46,6 +47,12 @@ class MsgBoxPanel;
 class StageRewardPanel;
 class StageAnalyticsPanel;
 class PVPResultPanel;
+class BackpackPanel;
+class WeaponInformation;
+class ArmorInformation;
+class CardInformation;
+class SystemPanel;
+class UIGameRoom;
 
 class ArenaMain : public platform::net::NetworkBehaviour {
 public:
@@ -130,6 +137,67 @@ public:
     // The offers of ally slots 1 and 2; nothing for a computer-controlled companion.
     void OpenRevivePanel2();
     void OpenRevivePanel3();
+
+    // ---- The battle HUD's step and panels (ArenaMainHud.cpp), the revive offers' messages, countdowns
+    // and payment (ArenaMainReviveOffer.cpp)
+    // The ally slots' bars.
+    platform::Handle<platform::UISlider> hpSlider_ally1, spSlider_ally1, hpSlider_ally2, spSlider_ally2;
+    // The auto-play button: white while the own fighter plays itself, grey otherwise.
+    platform::Handle<platform::UISprite> AutoPlaySprite;
+    platform::Handle<platform::UILabel> AutoPlayLabel;
+    // The game time seen by the previous HUD step.
+    float lastTime = 0;
+    // The top UI root, which the equipment dialogs are made under, and the dialogs, made on first use.
+    platform::Handle<platform::SceneObject> OpenUITopTransform;
+    platform::Handle<BackpackPanel> backpackPanel;
+    platform::Handle<WeaponInformation> weaponInformation;
+    platform::Handle<ArmorInformation> armorInformation;
+    platform::Handle<CardInformation> cardInformation;
+    platform::Handle<SystemPanel> systemPanel;
+    // The HUD step, only in Ready, GameStart and Result: the own and ally bars, the announcer's
+    // 5- and 10-minute lines, the clock, then the revive countdowns.
+    void Update() override;
+    // Flips the own fighter's computer control.
+    void AutoPlay();
+    void AutoPlay(platform::SceneObject* pressed);
+    // Clears the own fighter's camera lock-on.
+    void UnLock();
+    void UnLock(platform::SceneObject* pressed);
+    // The equipment scene over a battle: the backpack (made once, closed) and the read-only dialogs.
+    void CreateBackpackPanel();
+    void OpenWeaponInformation(const std::string& weaponUID);
+    void OpenWeaponInformation(const ClientDataRecords::Weapon& weaponData);
+    void OpenArmorInformation(const std::string& armorUID);
+    void OpenArmorInformation(const ClientDataRecords::Armor& armorData);
+    void OpenCardInformation(const std::string& cardUID);
+    void OpenCardInformation(const ClientDataRecords::Card& cardData);
+    // The settings screen in its battle form, and the statistics window.
+    void OpenSystemPanel();
+    void OpenSystemPanel(platform::SceneObject* pressed);
+    void OpenStageAnalyticsPanel(platform::SceneObject* pressed);
+    // The master client's capture-point watcher: a new point after ten idle seconds of GameStart. Nothing
+    // in the match flow starts it.
+    platform::Task ArenaEventListen();
+    // Lays out the HUD's bars, icons, buttons, clock labels, revive offers and panels in the battle scene.
+    static void BuildHud(platform::SceneObject& uiRoot, platform::SceneObject& hud, ArenaMain& arena,
+                         UIGameRoom& room);
+    // The revive offers' labels; an ally message's parent is shown and hidden with it.
+    platform::Handle<platform::UILabel> ReviveMsgLabel, ReviveTimeLabel;
+    platform::Handle<platform::UILabel> ReviveMsgLabel2_1, ReviveMsgLabel2_2, ReviveTimeLabel2;
+    platform::Handle<platform::UILabel> ReviveMsgLabel3_1, ReviveMsgLabel3_2, ReviveTimeLabel3;
+    // The pay buttons: the own offer's, and the ally offers' (the first tap asks again).
+    void RequestReviveInBattle(platform::SceneObject* pressed);
+    void RequestReviveAlly1(platform::SceneObject* pressed);
+    void RequestReviveAlly2(platform::SceneObject* pressed);
+    // A question-box form of the own offer; DoNothing is its No.
+    void AskReviveInBattle();
+    void DoNothing(platform::SceneObject* pressed);
+    void OnReviveInBattle(const std::shared_ptr<ServerResponseObject>& reply);
+    // Every client: the offers closed, the tip, every player's fighter revived (offline the companions).
+    void Arena_ReviveInBattle(const platform::net::MessageInfo& info);
+    // The three countdowns and the own deadline, advanced by the HUD step.
+    void AdvanceReviveCountdowns(float dt);
+    static void DeclareHudOperations(platform::OperationTable& ops);
 
     // The named fighter, unless it is Down, gets the buff at level 1 or loses it; the source is not read
     // and nothing is sent.
@@ -268,6 +336,35 @@ public:
                                  std::vector<std::string> team1UID, const platform::net::MessageInfo& info);
     void Arena_SignUpMatchCancel(const platform::net::MessageInfo& info);
     void Arena_WaitiForChangingTimeOut(const platform::net::MessageInfo& info);
+
+    // ---- The end: verdicts, exit reports and result sequences (ArenaMainEnd.cpp, ArenaMainResult.cpp)
+    // The stage script's clear and failure: the master client tells every client; others do nothing.
+    void Victory();
+    void DefeatForce();
+    // Every client: the match state Result and the sequence of the room's kind. A verdict after the
+    // match has ended is ignored.
+    void Arena_Victory(const platform::net::MessageInfo& info);
+    void Arena_Defeat(const platform::net::MessageInfo& info);
+    // Player-versus-player rooms only, and only the first verdict in GameStart.
+    void Arena_PVPLose(int32_t loseTeamID, const platform::net::MessageInfo& info);
+    // The stage's exit report: the earned conditions in slot order and, from the master client only, the
+    // battle log. The second forms are the retry buttons' (the object is not read).
+    void SendExitBattle();
+    void SendExitBattle(platform::SceneObject* pressed);
+    void OnExitBattle(const std::shared_ptr<ServerResponseObject>& reply);
+    void SendExitPVP(platform::SceneObject* pressed);
+    void OnExitPVP(const std::shared_ptr<ServerResponseObject>& reply);
+    // The result sequences, run as tasks on the controller.
+    platform::Task ShowReward();
+    platform::Task ShowPVPVictory();
+    platform::Task ShowPVPDefeat();
+    platform::Task ShowPVPTimeOut();
+    platform::Task ShowTimeOut();
+    platform::Task ShowDefeat();
+    // A boss's entrance: the camera flies to the anchor "Camera" + cameraIndex and back, the match held in
+    // EventBossCamera meanwhile.
+    platform::Task BossCamera(platform::Handle<ActionActor> target, int cameraIndex);
+
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
@@ -292,7 +389,11 @@ private:
     void FillAllySlotsFromMembers(bool withRank);
     // Single play's computer-controlled allies of the stage.
     void SpawnAllies();
-    void BossCamera(platform::SceneObject& boss, int respawnID);
+    static void DeclareEndOperations(platform::OperationTable& ops);
+    // The PVP sequences' common steps: the pose, the tip, 4 s, then the custom room's way back or the
+    // ranked report with the code.
+    platform::Task PVPResult(bool won, const char* tipKey, int rankedCode);
+    platform::Task StageFailed(const char* tipKey);
     bool InBattleScene() const;
     int eventReceiver_ = 0;
     bool leadsTheMatch_ = false;

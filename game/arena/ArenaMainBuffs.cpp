@@ -1,5 +1,6 @@
 // The battle controller's part in buffs: aura hand-outs by fighter name and the HUD's buff icons.
 #include "game/arena/ArenaMain.h"
+#include "game/data/assets/FileManager.h"
 #include "game/data/tables/BuffData.h"
 #include "game/fighters/ActionActor.h"
 #include "platform/engine/SceneManager.h"
@@ -33,7 +34,7 @@ void ArenaMain::RefreshBuffUI(int slot, ActionActor& fighter) {
         if (!row || !row->isShowIcon) continue;
         platform::UISprite* icon = icons[shown].Get();
         if (!icon) continue;
-        icon->SetAtlas(row->atlasName);
+        icon->SetAtlas(FileManager::LoadIcon(row->atlasName));
         icon->SetSpriteName(row->iconName);
         icon->Object().SetActive(true);
         ++shown;

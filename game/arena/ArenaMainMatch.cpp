@@ -270,14 +270,6 @@ void ArenaMain::Arena_WaitiForChangingTimeOut(const platform::net::MessageInfo&)
     SendExitPVP();
 }
 
-void ArenaMain::SendExitPVP() {
-    const platform::net::Room* room = MultiplayerClient::Get().CurrentRoom();
-    platform::Handle<ArenaMain> self = HandleOf<ArenaMain>();
-    ServerAPI::ExitPvP(room ? room->Name() : "", pvpResult, [self](std::shared_ptr<ServerResponseObject>) {
-        if (ArenaMain* arena = self.Get()) arena->BackToWaitingRoom();
-    });
-}
-
 void ArenaMain::BackToWaitingRoom() {
     if (changingRoomName.empty()) {
         QuitGame();

@@ -152,4 +152,5 @@ void ArenaMain::BuildScene(platform::Scene&) {
     arena->spText = Label(scenes, hud, "SPText");
     arena->msgBoxPanel = MessageBox(scenes, *root, "MsgBoxPanel");
     arena->msgBox2Panel = MessageBox(scenes, *root, "MsgBox2Panel");
+    BuildHud(*root, *hud, *arena, *room);
 }

@@ -426,13 +426,10 @@ void ArenaMain::Arena_SpawnNPC(int32_t newNPCID, int32_t newRespawnID, int32_t n
     const bool bossShot = platform::Scenes().Find("Camera" + std::to_string(newRespawnID)) && row->isBoss &&
                           state == ArenaGameState::GameStart;
     if (bossShot)
-        BossCamera(npc, newRespawnID);
+        StartCoroutine(BossCamera(fighter ? fighter->HandleOf<ActionActor>() : platform::Handle<ActionActor>(),
+                                  newRespawnID));
     else if (fighter && static_cast<int>(state) > static_cast<int>(ArenaGameState::Ready))
         fighter->CurrentActionState(ActionActor::Appear);
-}
-
-void ArenaMain::BossCamera(platform::SceneObject& boss, int respawnID) {
-    platform::Log::Info("Boss camera " + std::to_string(respawnID) + " for " + boss.Name());
 }
 
 void ArenaMain::Arena_SpawnSceneObject(std::string objectPrefabName, const platform::net::MessageInfo&) {

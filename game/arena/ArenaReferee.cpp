@@ -213,39 +213,3 @@ void ArenaReferee::ChangePlayerShield(ActionActor& fighter, int value) {
     for (const std::string& part : platform::SplitText(row->sparameter2, ','))
         if (int32_t follow = 0; platform::ParseInt32(part, follow)) fighter.AddBuff(follow, 1);
 }
-
-// ---- Revive, leaving and the verdict
-
-void ArenaReferee::Arena_Revive(const std::string& targetName, ArenaNetwork* targetArenaNetwork) {
-    ActionActor* fighter = targetArenaNetwork ? targetArenaNetwork->actionActorScript.Get() : nullptr;
-    if (!fighter || !fighter->CanRevive) return;
-    targetArenaNetwork->SetStatus("HP", targetArenaNetwork->Status("MaxHP"));
-    fallen_.erase(targetName);
-    if (fighter->CurrentActionState() != ActionActor::Down) return;
-    if (platform::CharacterMover* mover = fighter->controller.Get()) mover->SetEnabled(true);
-    fighter->CurrentActionState(ActionActor::Idle);
-    // A new life: timers, one-shots and gains start over.
-    fighter->passivePool.clear();
-    fighter->AddPassiveRecords();
-}
-
-void ArenaReferee::Arena_OutOfGame(const std::string&, ArenaNetwork* targetArenaNetwork) {
-    ActionActor* fighter = targetArenaNetwork ? targetArenaNetwork->actionActorScript.Get() : nullptr;
-    if (!fighter) return;
-    fighter->CanRevive = false;
-    fighter->CB_Dead();
-    targetArenaNetwork->SetStatus("HP", 0);
-}
-
-void ArenaReferee::Arena_DeathmatchWinOrLose(int) {
-    // The verdict comes with the battle's end.
-}
-
-void ArenaReferee::DelayToSendPVPLose(int loseTeamID) {
-    StartCoroutine(SendPVPLoseLater(loseTeamID));
-}
-
-platform::Task ArenaReferee::SendPVPLoseLater(int loseTeamID) {
-    co_await platform::WaitForSeconds{3};
-    ArenaCalls::Send<"Arena_PVPLose">(*this, int32_t{loseTeamID});
-}

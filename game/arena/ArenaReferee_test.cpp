@@ -244,7 +244,8 @@ TEST_F(Referee, DeathStepsRunOncePerLifeInTheirOrder) {
 }
 
 TEST_F(Referee, ASingersDeathInASingerMatchLosesItsTeamThreeSecondsLater) {
-    for (const char* area : {"VIPSinger", "Deathmatch"}) {
+    // "5566" is neither a singer match nor a wipe-out area.
+    for (const char* area : {"VIPSinger", "5566"}) {
         RelayManager::stageType() = RelayManager::StageType::PVP;
         RelayManager::stageArea() = area;
         referee->isPVP = true;
@@ -257,6 +258,91 @@ TEST_F(Referee, ASingersDeathInASingerMatchLosesItsTeamThreeSecondsLater) {
             engine->Step();
     }
     EXPECT_EQ(probe->pvpLosses, std::vector<int>{1}) << "only in a singer match";
+}
+
+TEST_F(Referee, AReviveHealsTheLivingRaisesTheFallenWithFreshPassivesAndSkipsTheTakenOut) {
+    ASSERT_TRUE(PassiveData::GetInstance().SetPassiveInfo(R"([{"id": 70, "type": 1}, {"id": 71, "type": 1}])"));
+    MultiplayerClient::Get().SetLocalPlayerProperties(platform::Json{{"PSkill", {70}}});
+    ActionActor* own = Spawn("User1", "own", 0);
+    ActionActor* mate = Spawn("User2", "copy", 0);
+    ActionActor* ally = Spawn("NPC6", "npc", 0);
+    ally->Object().GetComponent<ArenaNPCNetwork>()->PSkill = {71};
+    for (ActionActor* f : {own, ally}) {
+        f->AddPassiveRecords();
+        ASSERT_EQ(f->passivePool.size(), 1u);
+        f->passivePool[0].Count = 9;
+    }
+    mate->AddBuff(1, 1);
+    referee->Arena_ChangeHP("User2", -600);
+    referee->Arena_ChangeHP("User1", -5000);
+    referee->Arena_ChangeHP("NPC6", -5000);
+    ASSERT_EQ(own->CurrentActionState(), ActionActor::Down);
+    ASSERT_EQ(ally->CurrentActionState(), ActionActor::Down);
+
+    for (const char* name : {"User1", "User2", "NPC6"})
+        referee->Arena_Revive(name, Net(name));
+    EXPECT_EQ(Status("User2", "HP"), 1000) << "a living member is healed to full";
+    EXPECT_TRUE(mate->HasBuff(1)) << "and keeps its buffs";
+    EXPECT_NE(mate->CurrentActionState(), ActionActor::Down);
+    for (ActionActor* f : {own, ally}) {
+        EXPECT_EQ(f->CurrentActionState(), ActionActor::Idle) << f->Object().Name();
+        EXPECT_EQ(Status(f->Object().Name(), "HP"), 1000);
+        ASSERT_EQ(f->passivePool.size(), 1u) << f->Object().Name();
+        EXPECT_EQ(f->passivePool[0].Count, 0) << "fresh timers, " << f->Object().Name();
+    }
+    EXPECT_EQ(own->passivePool[0].passiveDataInfo.id, 70) << "the owner's PSkill";
+    EXPECT_EQ(ally->passivePool[0].passiveDataInfo.id, 71) << "its own NPC list";
+
+    // Taken out for good: Down at 0, and a later revive changes nothing, not even the HP.
+    referee->Arena_OutOfGame("User1", Net("User1"));
+    EXPECT_FALSE(own->CanRevive);
+    EXPECT_EQ(own->CurrentActionState(), ActionActor::Down);
+    EXPECT_EQ(Status("User1", "HP"), 0);
+    referee->Arena_Revive("User1", Net("User1"));
+    EXPECT_EQ(Status("User1", "HP"), 0);
+    EXPECT_EQ(own->CurrentActionState(), ActionActor::Down);
+}
+
+TEST_F(Referee, TheWipeOutVerdictCountsSurvivorsOfTeamsZeroAndOne) {
+    referee->isPVP = true;
+    RelayManager::stageType() = RelayManager::StageType::Stage;  // the loss call's handler stays out of it
+    Spawn("User1", "own", 0);
+    Spawn("NPC5", "npc", 1);
+    Spawn("NPC6", "npc", 5566);
+    struct Case {
+        const char* what;
+        const char* area;
+        int hpUser1, hpNPC5;
+        int ignoreID;
+        bool hideUser1;
+        std::vector<int> losses;
+    };
+    const Case cases[] = {
+        {"both teams stand", "2v2Rank", 1, 1, -1, false, {}},
+        {"team 1 wiped out", "Deathmatch", 1, 0, -1, false, {1}},
+        {"team 0 wiped out", "1v1Rank", 0, 1, -1, false, {0}},
+        {"nobody stands, the spectator's team aside", "3v3Rank", 0, 0, -1, false, {0}},
+        {"the ignored player", "2v2Rank", 1, 1, 1, false, {0}},
+        {"a player whose object is gone", "2v2Rank", 1, 1, -1, true, {0}},
+        {"no wipe-out rule in a singer match", "VIPSinger", 0, 1, -1, false, {}},
+    };
+    for (const Case& c : cases) {
+        RelayManager::stageArea() = c.area;
+        Net("User1")->SetStatus("HP", c.hpUser1);
+        Net("NPC5")->SetStatus("HP", c.hpNPC5);
+        if (c.hideUser1) platform::Scenes().Find("User1")->SetName("Elsewhere");
+        referee->Arena_DeathmatchWinOrLose(c.ignoreID);
+        for (int i = 0; i < 200; ++i)
+            engine->Step();
+        EXPECT_EQ(probe->pvpLosses, c.losses) << c.what;
+        probe->pvpLosses.clear();
+        if (c.hideUser1) platform::Scenes().Find("Elsewhere")->SetName("User1");
+    }
+    referee->isPVP = false;
+    referee->Arena_DeathmatchWinOrLose(-1);
+    for (int i = 0; i < 200; ++i)
+        engine->Step();
+    EXPECT_TRUE(probe->pvpLosses.empty()) << "only in player-versus-player rooms";
 }
 
 TEST_F(Referee, AComputerFightersShieldBreaksOnTheMasterAndComesBackWithItsEffect) {

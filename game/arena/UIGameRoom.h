@@ -47,6 +47,9 @@ public:
     int Player1ID = -1, Player2ID = -1, Player3ID = -1;
     std::array<platform::Handle<platform::SceneObject>, 2> Player1Ready, Player2Ready, Player3Ready;
 
+    // The game-clock labels the HUD writes.
+    platform::Handle<platform::UILabel> GameTimeLabel, GameTime2Label;
+
     // Appends a line; the box keeps the last 10.
     void AddChat(const std::string& msg);
     // Fills slot `pos` (0 to 2, others ignored) with a member's room properties.

@@ -69,9 +69,10 @@ Reply ExitBattle(const GameServer::Call& call) {
         return Refusal(kBadRequest, "roomID, starCondition and battleLog");
     PlayerWorld& players = call.world.Part<PlayerWorld>();
     const std::string caller = CallersUID(call);
+    BattleWorld& battles = call.world.Part<BattleWorld>();
+    battles.exitBattleReports.push_back({caller, roomID, *stars, *battleLog});
     APIData::UserDataResponse* player = players.PlayerOf(call.world, caller);
     if (!player) return Refusal(kUnknownAccount, "unknown account");
-    BattleWorld& battles = call.world.Part<BattleWorld>();
     auto room = battles.stageRooms.find(roomID);
     if (room == battles.stageRooms.end() || !room->second.rewards.contains(caller))
         return Refusal(kNotInRoom, "not in that room");
@@ -112,6 +113,8 @@ Reply ReviveInBattle(const GameServer::Call& call) {
     APIData::UserDataResponse* player = players.PlayerOf(call.world, caller);
     if (!player) return Refusal(kUnknownAccount, "unknown account");
     BattleWorld& battles = call.world.Part<BattleWorld>();
+    constexpr int kRefusedOnRequest = -25;
+    if (!battles.refuseReviveWith.empty()) return Refusal(kRefusedOnRequest, battles.refuseReviveWith);
     auto room = battles.stageRooms.find(roomID);
     if (room == battles.stageRooms.end() || !room->second.rewards.contains(caller) ||
         room->second.exited.contains(caller))
@@ -226,9 +229,10 @@ Reply ExitPvP(const GameServer::Call& call) {
     if (!result || (*result != 0 && *result != -1 && *result != -2))
         return Refusal(kBadRequest, "result is 0, -1 or -2");
     const std::string caller = CallersUID(call);
+    BattleWorld& battles = call.world.Part<BattleWorld>();
+    battles.exitPvPReports.push_back({caller, TextOf(call.param, "roomID"), *result});
     APIData::UserDataResponse* player = call.world.Part<PlayerWorld>().PlayerOf(call.world, caller);
     if (!player) return Refusal(kUnknownAccount, "unknown account");
-    BattleWorld& battles = call.world.Part<BattleWorld>();
     auto match = battles.matchRooms.find(TextOf(call.param, "roomID"));
     if (match == battles.matchRooms.end() || !match->second.players.contains(caller))
         return Refusal(kNotInRoom, "not in that match");

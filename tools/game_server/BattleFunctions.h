@@ -5,7 +5,7 @@
 //   action points, and answers each member's rewards (the stage's experience and gold);
 // - "ExitBattle" grants the caller's rewards once, records the stars won as the stage's progress and
 //   counts the caller's "battle" tasks of that area;
-// - "ReviveInBattle" costs kReviveGemCost gems in a room the caller entered;
+// - "ReviveInBattle" costs kReviveGemCost gems in a room the caller entered (or is refused on request);
 // - "SignUpPvP" makes a team of the waiting room's players, "CancelSignUpPvP" drops it while unmatched,
 //   "GetSignUpResultPvP" matches it with the earliest other waiting team of the same kind and size and
 //   names the match room, "ExitPvP" counts the result once per player and room (a win gives
@@ -45,6 +45,20 @@ public:
         std::set<std::string> reported;
     };
 
+    // Every "ExitBattle" and "ExitPvP" received with its parameters read, refused ones included, in
+    // arrival order, for tests to read.
+    struct ExitBattleReport {
+        std::string uid, roomID;
+        std::vector<int> starCondition;
+        std::string battleLog;
+    };
+    struct ExitPvPReport {
+        std::string uid, roomID;
+        int result = 0;
+    };
+    std::vector<ExitBattleReport> exitBattleReports;
+    std::vector<ExitPvPReport> exitPvPReports;
+
     std::map<std::string, StageRoom> stageRooms;
     // By pvpTeamUID, in sign-up order of their numbers.
     std::map<std::string, Team> teams;
@@ -56,6 +70,9 @@ public:
     std::set<std::string> over;
     // A setting: a polled team that finds no other is matched alone, with an empty team1UID.
     bool pairLoneTeams = false;
+    // A setting: while not empty, every "ReviveInBattle" is refused with this text as the reply's
+    // `result` (a caption key the client shows), before anything is spent.
+    std::string refuseReviveWith;
 };
 
 // The poll's answers for a sign-up that is over, and for one still waiting for its pairing.

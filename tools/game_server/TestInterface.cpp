@@ -235,5 +235,17 @@ void StandInTestInterface::SetClock(int64_t unixMilliseconds) {
     server_.WithWorld([&](GameWorld& world) {
         world.clock = [unixMilliseconds] { return unixMilliseconds; };
         return 0;
+std::vector<BattleWorld::ExitBattleReport> StandInTestInterface::ExitBattleReports() {
+    return server_.WithWorld([](GameWorld& world) { return world.Part<BattleWorld>().exitBattleReports; });
+}
+
+std::vector<BattleWorld::ExitPvPReport> StandInTestInterface::ExitPvPReports() {
+    return server_.WithWorld([](GameWorld& world) { return world.Part<BattleWorld>().exitPvPReports; });
+}
+
+void StandInTestInterface::OpenMatchRoom(const std::string& roomID, const std::vector<std::string>& uids) {
+    server_.WithWorld([&](GameWorld& world) {
+        BattleWorld::MatchRoom& room = world.Part<BattleWorld>().matchRooms[roomID];
+        room.players.insert(uids.begin(), uids.end());
     });
 }

@@ -14,6 +14,7 @@
 
 #include "game/screens/GiftDataObject.h"
 #include "game/server/api/PlayerRecords.h"
+#include "tools/game_server/BattleFunctions.h"
 #include "platform/core/Result.h"
 #include "tools/game_server/GameServer.h"
 
@@ -63,6 +64,11 @@ public:
     platform::Status SetTaskCount(const std::string& seqID, int taskID, int count);
     // Stops the world's clock at that moment, milliseconds since 1970-01-01 00:00 UTC.
     void SetClock(int64_t unixMilliseconds);
+    // A ranked match room of those players, as a pairing would name it.
+    void OpenMatchRoom(const std::string& roomID, const std::vector<std::string>& uids);
+    // Copies of the battle exit reports received so far, in arrival order.
+    std::vector<BattleWorld::ExitBattleReport> ExitBattleReports();
+    std::vector<BattleWorld::ExitPvPReport> ExitPvPReports();
     // The player's record as the world holds it (a copy).
     platform::Result<APIData::UserDataResponse> Player(const std::string& seqID);
 
