@@ -71,8 +71,8 @@ platform::SceneLoadOperationPtr& GachaPanel::gachaResultSceneAsyncUnload() {
 }
 
 void GachaPanel::Open(CloseCallback closeCallback) {
-    UIUtility::PopUp(main.Get(), 0.15f, "SFX/connect");
     OpenWindow(std::move(closeCallback), kKeepDepth, false);
+    UIUtility::PopUp(main.Get(), 0.15f, "SFX/connect");
     if (LoadingPanel* busy = Busy()) busy->Open();
     lotteryData.reset();
     platform::Handle<GachaPanel> self = HandleOf<GachaPanel>();

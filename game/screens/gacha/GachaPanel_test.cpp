@@ -109,6 +109,8 @@ protected:
         });
     }
     void Answer(bool yes) {
+        // The box pops in first.
+        bench.Seconds(0.3);
         const std::string path = bench.On(0, [&] {
             MsgBoxPanel* box = LobbyMode::instance()->msgBoxPanel.Get();
             return bench.PathOf(yes ? *box->YesButton : *box->NoButton);
@@ -377,7 +379,7 @@ TEST_F(GachaWindowTest, AnEmptyShowPlaysTheOpeningAndTheEndingAndTheRaritiesPick
         effects["UR"] = show->OpenFX_UR->AddComponent<EnableCounter>();
     });
     std::vector<std::string> played;
-    bench.Seconds(3.0);
+    bench.Seconds(2.9);
     for (int i = 0; i < 5; ++i) {
         std::map<std::string, int> before;
         for (auto& [name, counter] : effects) before[name] = counter->enabled;
@@ -385,6 +387,7 @@ TEST_F(GachaWindowTest, AnEmptyShowPlaysTheOpeningAndTheEndingAndTheRaritiesPick
         bench.On(0, [&] { show->Next(); });
         bench.Seconds(0.9);
         ASSERT_TRUE(show->ItemWinGO->ActiveSelf()) << i;
+        bench.Seconds(0.1);
         for (auto& [name, counter] : effects)
             if (counter->enabled != before[name]) played.push_back(name);
         bench.On(0, [&] { show->Next(); });

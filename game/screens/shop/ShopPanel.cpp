@@ -39,8 +39,8 @@ void DoNothing(platform::SceneObject&) {}
 }  // namespace
 
 void ShopPanel::Open(CloseCallback closeCallback) {
-    UIUtility::PopUp(main.Get(), 0.15f, "SFX/connect");
     OpenWindow(std::move(closeCallback), kKeepDepth, false);
+    UIUtility::PopUp(main.Get(), 0.15f, "SFX/connect");
     if (LoadingPanel* busy = Busy()) busy->Open();
     shopData.reset();
     shopID = -1;

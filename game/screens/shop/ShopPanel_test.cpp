@@ -146,7 +146,7 @@ TEST_F(ShopWindowTest, BuyingWithinTheLimitRedrawsTheGoodsAndTellsTheResult) {
     EXPECT_EQ(bought.at("quantity"), 2);
     bench.Seconds(0.6);
     // The same shop, with the limit left; the refresh brings the cards and the gems.
-    EXPECT_EQ(shop->shopID, 2 - 1);
+    EXPECT_EQ(shop->shopID, 1);
     EXPECT_EQ(bench.Cells(0, shop->goodsSelector.Get())[3], "2: 見習劍士 x1 限購1 30");
     bench.On(0, [] {
         EXPECT_EQ(ClientData::instance().currency->gem, 140);
@@ -169,7 +169,8 @@ TEST_F(ShopWindowTest, BuyingWithinTheLimitRedrawsTheGoodsAndTellsTheResult) {
     ASSERT_TRUE(bench.StepUntil([&] { return BoxText() == "購買完成|已放入背包" && bench.BusyCount(0) == 0; }));
     CloseBox();
     ASSERT_TRUE(bench.StepUntil([&] { return bench.On(0, [] { return ClientData::instance().currency->gold == 0; }); }));
-    bench.On(0, [] { EXPECT_EQ(ClientData::instance().ItemAmount(10000001), 50); });
+    // Ten to start with.
+    bench.On(0, [] { EXPECT_EQ(ClientData::instance().ItemAmount(10000001), 60); });
     EXPECT_EQ(bench.BusyCount(0), 0);
 }
 
@@ -263,6 +264,35 @@ TEST_F(ShopWindowTest, RefusedOrFailedRepliesShowTheirBoxAndCloseTheWindow) {
     }));
     bench.Seconds(1);
     EXPECT_EQ(bench.BusyCount(0), 0);
+}
+
+TEST_F(ShopWindowTest, APurchaseKeepsTheGoodsWhereTheyWereScrolledAndANewSelectionStartsAtTheTop) {
+    bench.server.WithWorld([&](GameWorld& world) {
+        auto& goods = *world.Part<RewardWorld>().shops[0].goodsList;
+        goods.clear();
+        for (int id = 1; id <= 12; ++id)
+            goods.push_back(GoodsRow(id, Records::ConsumeData{"gold", 0, 10}, {"item", 10000001, 1}, -1));
+    });
+    Open();
+    SelectShop(1);
+    auto bar = [&] {
+        return bench.On(0, [&] { return shop->goodsSelector->ScrollView->verticalScrollBar->Value(); });
+    };
+    EXPECT_FLOAT_EQ(bar(), 0);
+    bench.On(0, [&] { shop->goodsSelector->ScrollView->SetDragAmount(0, 1, true); });
+    bench.Seconds(0.2);
+    const float scrolled = bar();
+    ASSERT_GT(scrolled, 0.5f);
+    // The first card, now off the top of the view.
+    bench.On(0, [&] { shop->SelectGoods(GoodsCard(1)); });
+    Buy(1);
+    ASSERT_TRUE(bench.StepUntil([&] { return BoxText() == "購買完成|已放入背包" && bench.BusyCount(0) == 0; }));
+    bench.Seconds(0.6);
+    EXPECT_NEAR(bar(), scrolled, 0.01);
+    CloseBox();
+    SelectShop(2);
+    SelectShop(1);
+    EXPECT_FLOAT_EQ(bar(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIPanel.h"
 #include "platform/ui/UIScrollBar.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITable.h"
@@ -40,6 +41,20 @@ void RegisterTemplateTypes(platform::TemplateComponents& types) {
         Link(o, p, "ScrollView", v->ScrollView);
         Link(o, p, "Grid", v->Grid);
         Link(o, p, "ObjectPrefab", v->ObjectPrefab);
+        return platform::Success();
+    });
+    // A clipped vertical scroll view with its bar, so that a refresh can keep what it shows.
+    types.Register("ShopScrollView", [](platform::SceneObject& o, const platform::Json& p,
+                                        const platform::AssetResolver&) -> platform::Status {
+        auto* panel = o.GetComponent<platform::UIPanel>();
+        if (!panel) panel = o.AddComponent<platform::UIPanel>();
+        panel->SetDepth(ScreenTemplates::IntOf(p, "depth", 0));
+        panel->clipping = platform::UIClipping::SoftClip;
+        panel->SetBaseClipRegion({0, 0, static_cast<float>(ScreenTemplates::IntOf(p, "width", 100)),
+                                  static_cast<float>(ScreenTemplates::IntOf(p, "height", 100))});
+        auto* view = o.AddComponent<platform::UIScrollView>();
+        view->movement = platform::UIScrollView::Movement::Vertical;
+        Link(o, p, "verticalScrollBar", view->verticalScrollBar);
         return platform::Success();
     });
     types.Register("UITable", [](platform::SceneObject& o, const platform::Json&,
