@@ -22,23 +22,7 @@ using namespace params;
 constexpr int kNoSuchGift = -30;
 constexpr int kTaskNotDone = -31;
 
-struct Caller {
-    APIData::UserDataResponse* player = nullptr;
-    PlayerWorld& players;
-    const Catalogue& catalogue;
-    RewardWorld& rewards;
-    std::string uid;
-
-    explicit Caller(const GameServer::Call& call)
-        : players(call.world.Part<PlayerWorld>()),
-          catalogue(call.world.Part<Catalogue>()),
-          rewards(call.world.Part<RewardWorld>()),
-          uid(CallersUID(call)) {
-        player = players.PlayerOf(call.world, uid);
-    }
-    Inventory Stock() { return Inventory(players, *player, catalogue); }
-    RewardWorld::Player& Mine() { return rewards.players[uid]; }
-};
+using Caller = RewardCaller;
 
 bool Expired(const GiftDataObject& gift, int64_t nowMilliseconds) {
     if (gift.endTime.empty()) return false;
@@ -205,6 +189,18 @@ void RewardWorld::CountBattle(const Catalogue& catalogue, const std::string& uid
     for (const Json& row : catalogue.tasks)
         if (TextOf(row, "condition") == "battle" && IntegerOf(row, "param2") == areaID)
             ++player.taskCounts[IntegerOf(row, "id")];
+}
+
+RewardCaller::RewardCaller(const GameServer::Call& call)
+    : players(call.world.Part<PlayerWorld>()),
+      catalogue(call.world.Part<Catalogue>()),
+      rewards(call.world.Part<RewardWorld>()),
+      uid(params::CallersUID(call)) {
+    player = players.PlayerOf(call.world, uid);
+}
+
+Inventory RewardCaller::Stock() {
+    return Inventory(players, *player, catalogue);
 }
 
 void RegisterRewardFunctions(GameServer& server) {

@@ -24,6 +24,11 @@
 #include "tools/game_server/GameServer.h"
 
 class Catalogue;
+class Inventory;
+class PlayerWorld;
+namespace APIData {
+struct UserDataResponse;
+}
 
 class RewardWorld {
 public:
@@ -66,6 +71,20 @@ public:
 
 private:
     int giftsMade_ = 0;
+};
+
+// What a reward or shop function works on: the caller's player record (null for an unknown account),
+// the tables' rules and the reward world.
+struct RewardCaller {
+    APIData::UserDataResponse* player = nullptr;
+    PlayerWorld& players;
+    const Catalogue& catalogue;
+    RewardWorld& rewards;
+    std::string uid;
+
+    explicit RewardCaller(const GameServer::Call& call);
+    Inventory Stock();
+    RewardWorld::Player& Mine() { return rewards.players[uid]; }
 };
 
 void RegisterRewardFunctions(GameServer& server);

@@ -28,23 +28,7 @@ constexpr int kLotteryGemCost = 10;
 constexpr int kLotteryComboAmount = 10;
 constexpr int kShopItemGoldPrice = 100;
 
-struct Caller {
-    APIData::UserDataResponse* player = nullptr;
-    PlayerWorld& players;
-    const Catalogue& catalogue;
-    RewardWorld& rewards;
-    std::string uid;
-
-    explicit Caller(const GameServer::Call& call)
-        : players(call.world.Part<PlayerWorld>()),
-          catalogue(call.world.Part<Catalogue>()),
-          rewards(call.world.Part<RewardWorld>()),
-          uid(CallersUID(call)) {
-        player = players.PlayerOf(call.world, uid);
-    }
-    Inventory Stock() { return Inventory(players, *player, catalogue); }
-    RewardWorld::Player& Mine() { return rewards.players[uid]; }
-};
+using Caller = RewardCaller;
 
 Reply GetLotteryList(const GameServer::Call& call) {
     Caller caller(call);

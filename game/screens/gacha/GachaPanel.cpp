@@ -26,6 +26,8 @@
 namespace {
 
 using Records = ClientDataRecords;
+using ShopTemplates::Box;
+using ShopTemplates::Busy;
 
 struct GachaShared {
     std::optional<std::vector<Records::Stuff>> rewardList;
@@ -36,16 +38,6 @@ struct GachaShared {
 
 GachaShared& Shared() {
     return platform::Engine::Require().Single<GachaShared>();
-}
-
-LoadingPanel* Busy() {
-    LobbyMode* lobby = LobbyMode::instance();
-    return lobby ? lobby->loadingPanel.Get() : nullptr;
-}
-
-MsgBoxPanel* Box() {
-    LobbyMode* lobby = LobbyMode::instance();
-    return lobby ? lobby->msgBoxPanel.Get() : nullptr;
 }
 
 bool IsGemCost(const std::optional<Records::ConsumeData>& consume) {
@@ -88,16 +80,10 @@ void GachaPanel::Fail(const std::string& text) {
 }
 
 void GachaPanel::GetLotteryListCallback(const ServerResponseObject& response) {
-    if (response.IsFailed || response.IsDisconnect) return Fail(Caption::Get("responseFailedOrDisconnect"));
-    if (response.Result.empty()) return Fail(Caption::Get("responseIsNullOrEmpty"));
-    ReplyLog::Warning(response.Result);
-    auto judged = ServerAPI::Judge<APIData::GetLotteryListResponse>(response);
-    if (judged.verdict != ServerAPI::Verdict::Success) {
-        std::string text = Caption::Get("responseGetLotteryListFailed");
-        if (judged.record && !judged.record->result.empty()) text += "\n" + judged.record->result;
-        return Fail(text);
-    }
-    ClientData::instance().lotteryDataList = judged.record->list.value_or(std::vector<Records::LotteryData>{});
+    std::string failure;
+    auto reply = ShopTemplates::ReadReply<APIData::GetLotteryListResponse>(response, "responseGetLotteryListFailed", failure);
+    if (!reply) return Fail(failure);
+    ClientData::instance().lotteryDataList = reply->list.value_or(std::vector<Records::LotteryData>{});
     SetupGacha();
     if (LoadingPanel* busy = Busy()) busy->Close();
 }
@@ -210,18 +196,12 @@ void GachaPanel::Execute(int draws) {
 }
 
 void GachaPanel::LotteryCallback(const ServerResponseObject& response) {
-    if (response.IsFailed || response.IsDisconnect) return Fail(Caption::Get("responseFailedOrDisconnect"));
-    if (response.Result.empty()) return Fail(Caption::Get("responseIsNullOrEmpty"));
-    ReplyLog::Warning(response.Result);
-    auto judged = ServerAPI::Judge<APIData::LotteryResponse>(response);
-    if (judged.verdict != ServerAPI::Verdict::Success) {
-        std::string text = Caption::Get("responseLotteryFailed");
-        if (judged.record && !judged.record->result.empty()) text += "\n" + judged.record->result;
-        return Fail(text);
-    }
+    std::string failure;
+    auto reply = ShopTemplates::ReadReply<APIData::LotteryResponse>(response, "responseLotteryFailed", failure);
+    if (!reply) return Fail(failure);
     // A success without rewards shows nothing rather than the previous draw's rewards again.
-    rewardList() = judged.record->rewardList.value_or(std::vector<Records::Stuff>{});
-    const auto& updates = judged.record->updateList;
+    rewardList() = reply->rewardList.value_or(std::vector<Records::Stuff>{});
+    const auto& updates = reply->updateList;
     if (updates && !updates->empty()) {
         if (LoadingPanel* busy = Busy()) busy->Open();
         platform::Handle<GachaPanel> self = HandleOf<GachaPanel>();

@@ -23,16 +23,8 @@
 namespace {
 
 using Records = ClientDataRecords;
-
-LoadingPanel* Busy() {
-    LobbyMode* lobby = LobbyMode::instance();
-    return lobby ? lobby->loadingPanel.Get() : nullptr;
-}
-
-MsgBoxPanel* Box() {
-    LobbyMode* lobby = LobbyMode::instance();
-    return lobby ? lobby->msgBoxPanel.Get() : nullptr;
-}
+using ShopTemplates::Box;
+using ShopTemplates::Busy;
 
 void DoNothing(platform::SceneObject&) {}
 
@@ -57,16 +49,10 @@ void ShopPanel::Fail(const std::string& text) {
 }
 
 void ShopPanel::GetShopListCallback(const ServerResponseObject& response) {
-    if (response.IsFailed || response.IsDisconnect) return Fail(Caption::Get("responseFailedOrDisconnect"));
-    if (response.Result.empty()) return Fail(Caption::Get("responseIsNullOrEmpty"));
-    ReplyLog::Warning(response.Result);
-    auto judged = ServerAPI::Judge<APIData::GetShopListResponse>(response);
-    if (judged.verdict != ServerAPI::Verdict::Success) {
-        std::string text = Caption::Get("responseGetShopListFailed");
-        if (judged.record && !judged.record->result.empty()) text += "\n" + judged.record->result;
-        return Fail(text);
-    }
-    ClientData::instance().shopDataList = judged.record->shopList.value_or(std::vector<Records::ShopData>{});
+    std::string failure;
+    auto reply = ShopTemplates::ReadReply<APIData::GetShopListResponse>(response, "responseGetShopListFailed", failure);
+    if (!reply) return Fail(failure);
+    ClientData::instance().shopDataList = reply->shopList.value_or(std::vector<Records::ShopData>{});
     SetupShop();
     if (LoadingPanel* busy = Busy()) busy->Close();
 }
@@ -168,16 +154,10 @@ void ShopPanel::SelectGoods(ShopGoodsCard* card) {
 }
 
 void ShopPanel::BuyGoodsCallback(const ServerResponseObject& response) {
-    if (response.IsFailed || response.IsDisconnect) return Fail(Caption::Get("responseFailedOrDisconnect"));
-    if (response.Result.empty()) return Fail(Caption::Get("responseIsNullOrEmpty"));
-    ReplyLog::Warning(response.Result);
-    auto judged = ServerAPI::Judge<APIData::BuyGoodsResponse>(response);
-    if (judged.verdict != ServerAPI::Verdict::Success) {
-        std::string text = Caption::Get("responseBuyGoodsFailed");
-        if (judged.record && !judged.record->result.empty()) text += "\n" + judged.record->result;
-        return Fail(text);
-    }
-    const auto& updates = judged.record->updateList;
+    std::string failure;
+    auto reply = ShopTemplates::ReadReply<APIData::BuyGoodsResponse>(response, "responseBuyGoodsFailed", failure);
+    if (!reply) return Fail(failure);
+    const auto& updates = reply->updateList;
     if (updates && !updates->empty()) {
         if (LoadingPanel* busy = Busy()) busy->Open();
         // Closed on either road: a failed refresh shows its own box.
@@ -186,7 +166,7 @@ void ShopPanel::BuyGoodsCallback(const ServerResponseObject& response) {
         };
         ServerAPI::GetUserData(*updates, false, close, close);
     }
-    ClientData::instance().shopDataList = judged.record->shopList.value_or(std::vector<Records::ShopData>{});
+    ClientData::instance().shopDataList = reply->shopList.value_or(std::vector<Records::ShopData>{});
     UpdateShop(shopID, 2);
     if (MsgBoxPanel* box = Box())
         box->Show(Caption::Get("BuyGoodsResultTitle"), Caption::Get("BuyGoodsResultMsg"), nullptr, nullptr, DoNothing);

@@ -1,6 +1,9 @@
 #include "game/screens/shop/ShopTemplates.h"
 
+#include "game/lobby/LobbyMode.h"
 #include "game/screens/ScreenTemplateTypes.h"
+#include "game/services/ui/LoadingPanel.h"
+#include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/Caption.h"
 #include "game/services/ui/BaseScrollView.h"
 #include "game/services/ui/Marquee.h"
@@ -15,6 +18,16 @@
 #include "platform/ui/UIWidget.h"
 
 namespace ShopTemplates {
+
+LoadingPanel* Busy() {
+    LobbyMode* lobby = LobbyMode::instance();
+    return lobby ? lobby->loadingPanel.Get() : nullptr;
+}
+
+MsgBoxPanel* Box() {
+    LobbyMode* lobby = LobbyMode::instance();
+    return lobby ? lobby->msgBoxPanel.Get() : nullptr;
+}
 
 std::string EndDateText(bool noEnd, const std::optional<TimePeriod>& time, platform::DateTime end,
                         const char* noLimitKey, const char* formatKey) {
