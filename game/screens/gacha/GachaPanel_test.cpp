@@ -278,14 +278,15 @@ TEST_F(GachaWindowTest, ADrawPlaysItsShowToTheEndAndTheSceneGoes) {
         effects["SR"] = show->OpenFX_SR->AddComponent<EnableCounter>();
         effects["UR"] = show->OpenFX_UR->AddComponent<EnableCounter>();
     });
-    bench.Seconds(2.9);
     EXPECT_TRUE(show->FadeInGO->ActiveSelf());
-    bench.Seconds(0.5);
-    EXPECT_FALSE(show->FadeInGO->ActiveSelf());
-    EXPECT_FALSE(show->ItemWinGO->ActiveSelf());
+    // From the end of the opening: the effect, and 0.7 s later the item window.
+    for (int frame = 0; frame < 600 && show->FadeInGO->ActiveSelf(); ++frame) bench.Seconds(0);
+    ASSERT_FALSE(show->FadeInGO->ActiveSelf());
     EXPECT_EQ(effects["SR"]->enabled, 1);
     EXPECT_EQ(effects["R"]->enabled + effects["UR"]->enabled, 0);
-    bench.Seconds(0.8);
+    bench.Seconds(0.6);
+    EXPECT_FALSE(show->ItemWinGO->ActiveSelf());
+    bench.Seconds(0.2);
     ASSERT_TRUE(show->ItemWinGO->ActiveSelf());
     bench.On(0, [&] {
         EXPECT_EQ(show->amountLabel->Text(), "x 3");
@@ -334,6 +335,12 @@ TEST_F(GachaWindowTest, TenDrawsSkippedShowTheirSummary) {
         EXPECT_EQ(show->amountLabel->Text(), "");
     });
     const std::string skip = bench.PathOf(show->Object()) + "/Skip";
+    int summaries = 0;
+    const int listening = bench.On(0, [&] {
+        return MsgBoxPanel::AddShowListener([&](const MsgBoxPanel& box) {
+            if (&box == LobbyMode::instance()->fixedMsgBoxPanel.Get()) ++summaries;
+        });
+    });
     ASSERT_NE(bench.Tap(0, skip), nullptr);
     bench.Tap(0, skip);
     bench.Seconds(0.5);
@@ -347,7 +354,19 @@ TEST_F(GachaWindowTest, TenDrawsSkippedShowTheirSummary) {
     ASSERT_TRUE(bench.StepUntil([&] { return !SceneLoaded(); }));
     // One end for the two skips.
     bench.Seconds(1.5);
-    EXPECT_EQ(bench.On(0, [] { return GachaPanel::gachaResultSceneAsyncUnload() != nullptr; }), true);
+    EXPECT_EQ(summaries, 1);
+    bench.On(0, [&] { MsgBoxPanel::RemoveShowListener(listening); });
+    CloseBoxes();
+
+    // A success without rewards plays an empty show, not the previous draw's rewards again.
+    bench.server.Register("Lottery", [](const GameServer::Call&) { return Reply::Text(R"({"errorCode":0})"); });
+    ASSERT_NE(bench.Tap(0, At("Single")), nullptr);
+    Answer(true);
+    ASSERT_TRUE(bench.StepUntil([&] { return SceneLoaded() && bench.BusyCount(0) == 0; }));
+    EXPECT_TRUE(Rewards().empty());
+    ASSERT_NE(Show(), nullptr);
+    bench.Seconds(3.5);
+    ASSERT_TRUE(bench.StepUntil([&] { return !SceneLoaded(); }));
     EXPECT_EQ(bench.BusyCount(0), 0);
 }
 
@@ -359,7 +378,12 @@ TEST_F(GachaWindowTest, AnEmptyShowPlaysTheOpeningAndTheEndingAndTheRaritiesPick
     });
     ASSERT_TRUE(bench.StepUntil([&] { return Show() != nullptr; }));
     GachaPerformance* show = Show();
-    bench.Seconds(3.5);
+    // The opening cover for 3 s, then straight to the ending.
+    bench.Seconds(2.8);
+    EXPECT_TRUE(show->FadeInGO->ActiveSelf());
+    EXPECT_FALSE(show->FadeGO->ActiveSelf());
+    bench.Seconds(0.4);
+    EXPECT_FALSE(show->FadeInGO->ActiveSelf());
     EXPECT_TRUE(show->FadeGO->ActiveSelf());
     ASSERT_TRUE(bench.StepUntil([&] { return !SceneLoaded(); }));
     EXPECT_EQ(Box(true), "");
@@ -379,18 +403,18 @@ TEST_F(GachaWindowTest, AnEmptyShowPlaysTheOpeningAndTheEndingAndTheRaritiesPick
         effects["UR"] = show->OpenFX_UR->AddComponent<EnableCounter>();
     });
     std::vector<std::string> played;
-    bench.Seconds(2.9);
+    std::map<std::string, int> before;
     for (int i = 0; i < 5; ++i) {
-        std::map<std::string, int> before;
-        for (auto& [name, counter] : effects) before[name] = counter->enabled;
         // Next before the window opens changes nothing.
         bench.On(0, [&] { show->Next(); });
-        bench.Seconds(0.9);
+        for (int frame = 0; frame < 600 && !show->ItemWinGO->ActiveSelf(); ++frame) bench.Seconds(0);
         ASSERT_TRUE(show->ItemWinGO->ActiveSelf()) << i;
-        bench.Seconds(0.1);
-        for (auto& [name, counter] : effects)
+        for (auto& [name, counter] : effects) {
             if (counter->enabled != before[name]) played.push_back(name);
+            before[name] = counter->enabled;
+        }
         bench.On(0, [&] { show->Next(); });
+        bench.Seconds(0);
     }
     EXPECT_EQ(played, (std::vector<std::string>{"UR", "SR", "R", "R", "R"}));
     bench.On(0, [&] {
