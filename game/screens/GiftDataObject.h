@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/core/DateTime.h"
 #include "platform/core/JsonRecord.h"
 
 class GiftDataObject {
@@ -18,8 +19,19 @@ public:
     // Master-data id of the stuff.
     int32_t id = 0;
     int32_t amount = 0;
-    // The date-time after which the gift expires.
+    // The date-time after which the gift expires; empty for none.
     std::string endTime;
+    // `endTime` read, on first use; not part of the record's JSON.
+    platform::DateTime endTimeCache;
+
+    bool IsNoEndTime() const { return endTime.empty(); }
+    // The deadline, read from `endTime` while the cache still holds the empty date-time; a text that is
+    // no date-time leaves it empty, which is long past.
+    platform::DateTime GetEndTime() {
+        if (endTimeCache == platform::DateTime())
+            if (auto parsed = platform::DateTime::Parse(endTime)) endTimeCache = *parsed;
+        return endTimeCache;
+    }
 
     static constexpr auto JsonMembers() {
         using R = GiftDataObject;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "game/screens/banner/BannerPanel.h"
 #include "game/screens/equipment/BackpackPanel.h"
 #include "game/screens/equipment/UIItem.h"
 #include "game/screens/equipment/UISelector.h"
@@ -13,6 +14,11 @@
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/quest/QuestOverview.h"
 #include "game/screens/quest/StageRewardPanel.h"
+#include "game/screens/gift/GiftPanel.h"
+#include "game/screens/task/TaskPanel.h"
+#include "platform/ui/UIProgressBar.h"
+#include "game/screens/result/PVPResultPanel.h"
+#include "game/screens/result/StageAnalyticsPanel.h"
 #include "game/screens/shop/ShopPanel.h"
 #include "game/screens/shop/ShopTemplates.h"
 #include "game/services/ui/BaseScrollView.h"
@@ -125,6 +131,11 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         if (TextOf(p, "arrangement") == "Vertical") grid->arrangement = platform::UIGrid::Arrangement::Vertical;
         return platform::Success();
     });
+    add("UIProgressBar", [](SceneObject& object, const Json& p) {
+        auto* bar = object.AddComponent<platform::UIProgressBar>();
+        ScreenTemplates::Link(object, p, "foregroundWidget", bar->foregroundWidget);
+        return platform::Success();
+    });
     add("UIScrollView", [](SceneObject& object, const Json& p) {
         if (!object.GetComponent<platform::UIPanel>()) object.AddComponent<platform::UIPanel>();
         auto* view = object.AddComponent<platform::UIScrollView>();
@@ -234,8 +245,13 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     UISelectorSortPanel::RegisterTemplateType(types);
     WeaponInformation::RegisterTemplateTypes(types);
     QuestOverview::RegisterTemplateTypes(types);
+    GiftPanel::RegisterTemplateTypes(types);
+    TaskPanel::RegisterTemplateTypes(types);
     QuestInformation::RegisterTemplateTypes(types);
     StageRewardPanel::RegisterTemplateTypes(types);
+    BannerPanel::RegisterTemplateTypes(types);
+    StageAnalyticsPanel::RegisterTemplateTypes(types);
+    PVPResultPanel::RegisterTemplateTypes(types);
     ShopTemplates::RegisterTemplateTypes(types);
     ShopPanel::RegisterTemplateTypes(types);
     GachaPanel::RegisterTemplateTypes(types);

@@ -24,14 +24,18 @@ constexpr int kTaskNotDone = -31;
 
 using Caller = RewardCaller;
 
-bool Expired(const GiftDataObject& gift, int64_t nowMilliseconds) {
+// Deadlines are date-times of the server's zone, as the clients read its time.
+bool Expired(const GiftDataObject& gift, int64_t nowMilliseconds, int zoneHours) {
     if (gift.endTime.empty()) return false;
     auto end = platform::DateTime::Parse(gift.endTime);
-    return end && *end < platform::DateTime::FromUnixMilliseconds(nowMilliseconds);
+    return end && *end < platform::DateTime::FromUnixMilliseconds(nowMilliseconds, zoneHours);
 }
 
-std::vector<GiftDataObject> LiveGifts(RewardWorld::Player& mine, int64_t now) {
-    std::erase_if(mine.gifts, [&](const GiftDataObject& gift) { return Expired(gift, now); });
+std::vector<GiftDataObject> LiveGifts(const Caller& caller, RewardWorld::Player& mine, int64_t now) {
+    constexpr int kDefaultZoneHours = 8;
+    int zone = caller.catalogue.Config("timeZone");
+    if (zone == -1) zone = kDefaultZoneHours;
+    std::erase_if(mine.gifts, [&](const GiftDataObject& gift) { return Expired(gift, now, zone); });
     return mine.gifts;
 }
 
@@ -39,7 +43,7 @@ Reply GetGiftList(const GameServer::Call& call) {
     Caller caller(call);
     if (!caller.player) return Refusal(kUnknownAccount, "unknown account");
     Json reply = Ok();
-    reply["giftList"] = platform::ToJson(LiveGifts(caller.Mine(), call.world.NowUnixMilliseconds()));
+    reply["giftList"] = platform::ToJson(LiveGifts(caller, caller.Mine(), call.world.NowUnixMilliseconds()));
     return Reply::Record(reply);
 }
 
@@ -49,7 +53,7 @@ Reply ReceiveGifts(const GameServer::Call& call) {
     Caller caller(call);
     if (!caller.player) return Refusal(kUnknownAccount, "unknown account");
     RewardWorld::Player& mine = caller.Mine();
-    LiveGifts(mine, call.world.NowUnixMilliseconds());
+    LiveGifts(caller, mine, call.world.NowUnixMilliseconds());
     std::vector<GiftDataObject> received;
     for (const std::string& uuid : *uuids) {
         auto gift =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/game_server/CallParams.h"
 #include "tools/game_server/Catalogue.h"
 #include "tools/game_server/Inventory.h"
 #include "tools/game_server/PlayerDataFunctions.h"
@@ -179,5 +180,38 @@ Status StandInTestInterface::SetAccount(const std::string& seqID, double actionP
         inventory.Player().userdata->actionPoint = actionPoint;
         inventory.Player().userdata->experience = experience;
         return platform::Success();
+    });
+}
+
+Result<std::string> StandInTestInterface::GiveGift(const std::string& seqID, GiftDataObject gift) {
+    std::string uuid;
+    Status given = server_.WithWorld([&](GameWorld& world) -> Status {
+        if (!world.Part<PlayerWorld>().PlayerOf(world, seqID)) return Status::Failure("no account " + seqID);
+        const Catalogue::Kind kind = Catalogue::KindOf(gift.type);
+        if (kind == Catalogue::Kind::None || kind == Catalogue::Kind::Skill)
+            return Status::Failure("no gift kind " + gift.type);
+        uuid = world.Part<RewardWorld>().SendGift(seqID, std::move(gift));
+        return platform::Success();
+    });
+    if (!given) return Result<std::string>::Failure(given.error());
+    return uuid;
+}
+
+Status StandInTestInterface::SetTaskCount(const std::string& seqID, int taskID, int count) {
+    return server_.WithWorld([&](GameWorld& world) -> Status {
+        if (!world.Part<PlayerWorld>().PlayerOf(world, seqID)) return Status::Failure("no account " + seqID);
+        const auto& tasks = world.Part<Catalogue>().tasks;
+        if (std::none_of(tasks.begin(), tasks.end(),
+                         [&](const platform::Json& row) { return params::IntegerOf(row, "id") == taskID; }))
+            return Status::Failure("no task row " + std::to_string(taskID));
+        world.Part<RewardWorld>().players[seqID].taskCounts[taskID] = count;
+        return platform::Success();
+    });
+}
+
+void StandInTestInterface::SetClock(int64_t unixMilliseconds) {
+    server_.WithWorld([&](GameWorld& world) {
+        world.clock = [unixMilliseconds] { return unixMilliseconds; };
+        return 0;
     });
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/GiftDataObject.h"
 #include "game/server/api/PlayerRecords.h"
 #include "platform/core/Result.h"
 #include "tools/game_server/GameServer.h"
@@ -55,6 +56,13 @@ public:
     platform::Status PassStage(const std::string& seqID, int areaID, int stageID, const std::vector<int>& stars);
     // Replaces the loadouts and the index of the worn one.
     platform::Status SetLoadouts(const std::string& seqID, const std::vector<Loadout>& loadouts, int wearing);
+    // Puts a gift in the account's box (a uuid is made when it has none); answers its uuid. Its kind must be
+    // one the box grants; a gold or gem gift has no row.
+    platform::Result<std::string> GiveGift(const std::string& seqID, GiftDataObject gift);
+    // Sets the account's progress count of a task of the table.
+    platform::Status SetTaskCount(const std::string& seqID, int taskID, int count);
+    // Stops the world's clock at that moment, milliseconds since 1970-01-01 00:00 UTC.
+    void SetClock(int64_t unixMilliseconds);
     // The player's record as the world holds it (a copy).
     platform::Result<APIData::UserDataResponse> Player(const std::string& seqID);
 
