@@ -70,11 +70,6 @@ void RegisterTemplateTypes(platform::TemplateComponents& types) {
         Link(o, p, "verticalScrollBar", view->verticalScrollBar);
         return platform::Success();
     });
-    types.Register("UITable", [](platform::SceneObject& o, const platform::Json&,
-                                 const platform::AssetResolver&) -> platform::Status {
-        o.AddComponent<platform::UITable>();
-        return platform::Success();
-    });
     types.Register("UIScrollBar", [](platform::SceneObject& o, const platform::Json&,
                                      const platform::AssetResolver&) -> platform::Status {
         o.AddComponent<platform::UIScrollBar>();

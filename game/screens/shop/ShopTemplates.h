@@ -1,7 +1,7 @@
 #pragma once
 // What the shop and the lottery screens share: the end-date text of a shop or lottery card, colours
 // read from a template, the lobby's boxes, the reading of a server reply, and the template types their
-// windows use beyond the common widgets (their list views, the running text with its table and scroll bar).
+// windows use beyond the common widgets (their list views, the running text and its scroll bar).
 //
 //   std::string failure;
 //   auto reply = ShopTemplates::ReadReply<APIData::GetShopListResponse>(response, "responseGetShopListFailed", failure);
