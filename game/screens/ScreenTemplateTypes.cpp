@@ -15,6 +15,7 @@
 #include "game/screens/equipment/UISelectorCategoryPanel.h"
 #include "game/screens/equipment/UISelectorSortPanel.h"
 #include "game/screens/equipment/WeaponInformation.h"
+#include "game/screens/gacha/GachaPanel.h"
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/quest/QuestOverview.h"
 #include "game/screens/quest/StageRewardPanel.h"
@@ -23,6 +24,8 @@
 #include "platform/ui/UIProgressBar.h"
 #include "game/screens/result/PVPResultPanel.h"
 #include "game/screens/result/StageAnalyticsPanel.h"
+#include "game/screens/shop/ShopPanel.h"
+#include "game/screens/shop/ShopTemplates.h"
 #include "game/services/ui/BaseScrollView.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -285,6 +288,9 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     BannerPanel::RegisterTemplateTypes(types);
     StageAnalyticsPanel::RegisterTemplateTypes(types);
     PVPResultPanel::RegisterTemplateTypes(types);
+    ShopTemplates::RegisterTemplateTypes(types);
+    ShopPanel::RegisterTemplateTypes(types);
+    GachaPanel::RegisterTemplateTypes(types);
     types.Register("BackpackPanel", [](SceneObject& object, const Json&, const platform::AssetResolver&) {
         object.AddComponent<BackpackPanel>();
         return platform::Success();

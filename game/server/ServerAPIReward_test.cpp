@@ -237,4 +237,41 @@ TEST_F(RewardOperationsTest, BuyingSpendsThePriceGrantsTheGoodsAndCountsDownTheL
               Verdict::Refused);
 }
 
+TEST_F(RewardOperationsTest, DrawsFollowTheSeedAndACostIsPaidAsListedOrNotAtAll) {
+    auto lottery = [](int id, std::optional<Records::ConsumeData> cost, std::vector<RewardWorld::Prize> pool) {
+        RewardWorld::Lottery made;
+        made.data.id = id;
+        made.data.consume = std::move(cost);
+        made.data.comboAmount = 10;
+        made.pool = std::move(pool);
+        return made;
+    };
+    bed.In<RewardWorld>([&](RewardWorld& rewards) {
+        rewards.lotteries = {lottery(7, std::nullopt,
+                                     {{"item", 10000003, 1, 1}, {"item", 10000004, 1, 1}, {"item", 10000005, 1, 1}}),
+                             lottery(8, Records::ConsumeData{"item", 10000001, 2}, {{"gold", 0, 50, 1}})};
+        rewards.random.seed(RewardWorld::kLotterySeed);
+    });
+    auto draw = [&] {
+        auto drawn = RunAndJudge<APIData::LotteryResponse>([](auto cb) { ServerAPI::Lottery(7, true, 10, cb); });
+        std::vector<int> ids;
+        if (drawn.verdict == Verdict::Success)
+            for (const auto& prize : *drawn.record->rewardList) ids.push_back(prize.id);
+        return ids;
+    };
+    const std::vector<int> first = draw();
+    ASSERT_EQ(first.size(), 10u) << "a lottery without a cost is free";
+    EXPECT_NE(std::count(first.begin(), first.end(), first[0]), 10) << "drawn by weight, not always the first";
+    bed.In<RewardWorld>([](RewardWorld& rewards) { rewards.random.seed(RewardWorld::kLotterySeed); });
+    EXPECT_EQ(draw(), first);
+
+    const int items = CachedItem(10000001);
+    const int gold = data().currency->gold;
+    auto paid = RunAndJudge<APIData::LotteryResponse>([](auto cb) { ServerAPI::Lottery(8, false, 1, cb); });
+    ASSERT_EQ(paid.verdict, Verdict::Success);
+    ASSERT_TRUE(Refresh(*paid.record->updateList));
+    EXPECT_EQ(CachedItem(10000001), items - 2);
+    EXPECT_EQ(data().currency->gold, gold + 50);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/arena/ArenaMain.h"
 #include "game/lobby/LobbyMode.h"
 #include "game/screens/chat/ChatUI.h"
+#include "game/screens/gacha/GachaPerformance.h"
 #include "game/startup/DownloadMode.h"
 #include "game/startup/GameInit.h"
 #include "game/startup/InitialMode.h"
@@ -27,7 +28,7 @@ const std::vector<std::pair<std::string, platform::SceneBuilder>>& Entries() {
         {"15_Status", EmptyScene},
         {"18_Chat", ChatUI::BuildScene},
         {"20_Arena", ArenaMain::BuildScene},
-        {"80_Gacha", EmptyScene},
+        {"80_Gacha", GachaPerformance::BuildScene},
         {"93_ArenaTest", EmptyScene},
         {"97_LobbyTest", EmptyScene},
     };

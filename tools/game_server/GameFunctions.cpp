@@ -9,6 +9,7 @@
 #include "tools/game_server/PlayerDataFunctions.h"
 #include "tools/game_server/PushFunctions.h"
 #include "tools/game_server/RewardFunctions.h"
+#include "tools/game_server/ShopFunctions.h"
 #include "tools/game_server/SocialFunctions.h"
 
 platform::Status RegisterGameFunctions(GameServer& server, const std::filesystem::path& tablesFolder) {
@@ -28,6 +29,7 @@ platform::Status RegisterGameFunctions(GameServer& server, const std::filesystem
     RegisterEquipmentFunctions(server);
     RegisterBattleFunctions(server);
     RegisterRewardFunctions(server);
+    RegisterShopFunctions(server);
     RegisterSocialFunctions(server);
     RegisterPushFunctions(server);
     return platform::Ok{};

@@ -8,7 +8,8 @@
 // - stage stars ("GetAreaListAndProgress": an area is open once every area before it has each of its
 //   stages cleared);
 // - lotteries that draw by weight from their pools, and shops whose goods have a limit per player
-//   (-1 none), both made from the tables unless a test sets its own.
+//   (-1 none), both made from the tables unless a test sets its own; their functions are in
+//   ShopFunctions.h.
 //
 //   RegisterRewardFunctions(server);   // after the world's Catalogue is in place
 //   bed.Rewards([](RewardWorld& rewards) { rewards.SendGift(uid, gift); });
@@ -23,6 +24,11 @@
 #include "tools/game_server/GameServer.h"
 
 class Catalogue;
+class Inventory;
+class PlayerWorld;
+namespace APIData {
+struct UserDataResponse;
+}
 
 class RewardWorld {
 public:
@@ -51,7 +57,9 @@ public:
     std::vector<Lottery> lotteries;
     // The goods' `limit` is the limit per player.
     std::vector<ClientDataRecords::ShopData> shops;
-    std::mt19937 random{std::random_device{}()};
+    // Seeded, so that a run draws the same prizes every time; a test may seed it again.
+    static constexpr unsigned kLotterySeed = 61;
+    std::mt19937 random{kLotterySeed};
 
     // A lottery of each kind of owned piece and a shop of every item for gold, from the tables.
     void MakeOffers(const Catalogue& catalogue);
@@ -63,6 +71,20 @@ public:
 
 private:
     int giftsMade_ = 0;
+};
+
+// What a reward or shop function works on: the caller's player record (null for an unknown account),
+// the tables' rules and the reward world.
+struct RewardCaller {
+    APIData::UserDataResponse* player = nullptr;
+    PlayerWorld& players;
+    const Catalogue& catalogue;
+    RewardWorld& rewards;
+    std::string uid;
+
+    explicit RewardCaller(const GameServer::Call& call);
+    Inventory Stock();
+    RewardWorld::Player& Mine() { return rewards.players[uid]; }
 };
 
 void RegisterRewardFunctions(GameServer& server);

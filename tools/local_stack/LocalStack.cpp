@@ -7,6 +7,7 @@
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/GameFunctions.h"
 #include "tools/game_server/KeptWorld.h"
+#include "tools/game_server/ShopFunctions.h"
 #include "tools/masterdata_builder/MasterDataBuilder.h"
 #include "tools/pack_builder/PackBuilder.h"
 
@@ -64,6 +65,11 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
     if (auto kept = KeepWorldIn(*stack->game_, options.workFolder / "game"); !kept)
         return Failure::Failure("the accounts cannot be kept: " + kept.error());
     stack->content_->AttachTo(*stack->game_);
+    // The lotteries show the published pictures as their banners.
+    std::vector<std::string> banners;
+    for (const platform::FileInfo& file : platform::files::ListFiles(options.fixtures / "content/banner"))
+        banners.push_back(stack->content_->BannerUrl(file.name));
+    SetLotteryBanners(*stack->game_, banners);
     PointClientInfoAt(*stack->game_, *stack->content_);
 
     auto realtime = RealtimeServer::Start({.host = options.host, .port = options.realtimePort});
