@@ -64,7 +64,9 @@ class ScreenBench {
 public:
     static std::filesystem::path Fixtures() { return std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures"; }
 
-    explicit ScreenBench(int clients = 1) : rig(clients) {
+    // `extraPacks` are served beside the fixture packs (a fixture pack of the same name gains their assets).
+    explicit ScreenBench(int clients = 1, std::vector<platform::AssetPackContents> extraPacks = {})
+        : content(std::move(extraPacks)), rig(clients) {
         auto registered = RegisterGameFunctions(server, Fixtures() / "masterdata");
         EXPECT_TRUE(registered) << registered.error();
         EXPECT_EQ(content.error, "");
