@@ -46,6 +46,7 @@
 #include "game/services/MiscUtilities.h"
 #include "game/services/SceneList.h"
 #include "game/services/ui/LoadingPanel.h"
+#include "game/services/ui/MsgBoxPanel.h"
 #include "game/startup/AssetBundleManager.h"
 #include "game/testing/PackContent.h"
 #include "platform/engine/Engine.h"
@@ -53,6 +54,7 @@
 #include "platform/engine/TemplateComponents.h"
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/ui/UIDriver.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreenDump.h"
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/GameFunctions.h"
@@ -209,6 +211,24 @@ public:
             LobbyMode* lobby = LobbyMode::instance();
             return lobby && lobby->loadingPanel ? lobby->loadingPanel->openCounter : -1;
         });
+    }
+
+    // The room's message box as its title, "|" and its message, or "(closed)".
+    std::string BoxText(int client) {
+        return On(client, [] {
+            LobbyMode* lobby = LobbyMode::instance();
+            MsgBoxPanel* box = lobby ? lobby->msgBoxPanel.Get() : nullptr;
+            if (!box || !box->Object().ActiveSelf()) return std::string("(closed)");
+            return (box->Title ? box->Title->Text() : "") + "|" + (box->Message ? box->Message->Text() : "");
+        });
+    }
+    // Taps the part, then waits until the busy overlay is back at 0 and lets a short while pass; false
+    // when the part is not found or the overlay stays up.
+    bool TapAndSettle(int client, const std::string& path) {
+        if (!Tap(client, path)) return false;
+        if (!StepUntil([&] { return BusyCount(client) == 0; })) return false;
+        Seconds(0.2);
+        return true;
     }
 
     GameServer server;

@@ -12,17 +12,6 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
 
-namespace {
-
-std::optional<ClientDataRecords::Card> OwnedCard(const std::string& uuid) {
-    if (const auto& list = ClientData::instance().card)
-        for (const auto& c : *list)
-            if (c.uuid == uuid) return c;
-    return std::nullopt;
-}
-
-}  // namespace
-
 void CardInformation::Open(const std::string& _cardUID, bool _controllable, CloseCallback _closeCallback) {
     if (platform::SceneObject* body = main.Get()) UIUtility::PopUp(body, 0.15f, "SFX/connect");
     Object().SetActive(true);
@@ -36,7 +25,7 @@ void CardInformation::Open(const ClientDataRecords::Card& cardData, bool _contro
 }
 
 void CardInformation::Setup(const std::string& _cardUID, bool _controllable, CloseCallback _closeCallback) {
-    Setup(OwnedCard(_cardUID), _controllable, std::move(_closeCallback));
+    Setup(CardObject::OwnedCard(_cardUID), _controllable, std::move(_closeCallback));
 }
 
 void CardInformation::Setup(const std::optional<ClientDataRecords::Card>& cardData, bool _controllable,

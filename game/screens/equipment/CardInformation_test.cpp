@@ -73,17 +73,6 @@ protected:
     platform::Color ColorOf(const platform::Handle<platform::UILabel>& label) {
         return bench.On(0, [&] { return label->GetColor(); });
     }
-    void TapAndSettle(const std::string& path) {
-        ASSERT_NE(bench.Tap(0, path), nullptr) << path;
-        ASSERT_TRUE(bench.StepUntil([&] { return bench.BusyCount(0) == 0; }));
-        bench.Seconds(0.2);
-    }
-    std::string BoxText() {
-        return bench.On(0, [] {
-            MsgBoxPanel* box = LobbyMode::instance()->msgBoxPanel.Get();
-            return box->Object().ActiveSelf() ? box->Title->Text() + "|" + box->Message->Text() : std::string("(closed)");
-        });
-    }
 
     ScreenBench bench;
     std::string uid, trainee, bard, keeper;
@@ -232,28 +221,28 @@ TEST_F(CardDetailTest, ThePreviewAddsTheMaterialsAndAnimatesTheChangeOfAlphaPowe
 TEST_F(CardDetailTest, TheLockFlipsTheCardOnlyWhenTheReplyNamesIt) {
     OpenByUuid(trainee, true);
     const std::string lock = std::string(kDialog) + "/Controls/LockButton";
-    TapAndSettle(lock);
+    ASSERT_TRUE(bench.TapAndSettle(0, lock));
     EXPECT_EQ(Text("Controls/LockButton/On/Mark", kDialog), "已鎖定");
     EXPECT_TRUE(bench.stand.Player(uid).value().card->front().isLocked);
     EXPECT_TRUE(bench.On(0, [] { return ClientData::instance().card->front().isLocked; }));
-    EXPECT_EQ(BoxText(), "(closed)");
+    EXPECT_EQ(bench.BoxText(0), "(closed)");
 
     // A stale record of the locked card asks to lock it again: the reply omits it.
     ClientData::Card stale = bench.On(0, [] { return ClientData::instance().card->front(); });
     stale.isLocked = false;
     bench.On(0, [&] { LobbyMode::instance()->OpenCardInformation(stale, true, nullptr); });
     bench.Seconds(0.3);
-    TapAndSettle(lock);
+    ASSERT_TRUE(bench.TapAndSettle(0, lock));
     EXPECT_EQ(Text("Controls/LockButton/Off/Mark", kDialog), "未鎖定");
-    EXPECT_EQ(BoxText(), "(closed)");
+    EXPECT_EQ(bench.BoxText(0), "(closed)");
 
     // A refusal shows the card's own caption with the server's text.
     OpenByUuid(trainee, true);
     bench.server.Force("LockStuffs", Forced::Content(R"({"output":")" +
                                                      platform::Base64Encode(R"({"errorCode":-2,"result":"busy"})") +
                                                      R"("})"));
-    TapAndSettle(lock);
-    EXPECT_EQ(BoxText(), "系統|卡片鎖定失敗\nbusy");
+    ASSERT_TRUE(bench.TapAndSettle(0, lock));
+    EXPECT_EQ(bench.BoxText(0), "系統|卡片鎖定失敗\nbusy");
     EXPECT_EQ(Text("Controls/LockButton/On/Mark", kDialog), "已鎖定");
 }
 

@@ -30,14 +30,14 @@ void SetShown(const platform::Handle<platform::SceneObject>& part, bool on) {
     if (platform::SceneObject* o = part.Get()) o->SetActive(on);
 }
 
-std::optional<ClientDataRecords::Card> OwnedCard(const std::string& uuid) {
+}  // namespace
+
+std::optional<ClientDataRecords::Card> CardObject::OwnedCard(const std::string& uuid) {
     if (const auto& list = ClientData::instance().card)
         for (const auto& c : *list)
             if (c.uuid == uuid) return c;
     return std::nullopt;
 }
-
-}  // namespace
 
 void CardObject::Setup(const std::string& cardUID, int depth) {
     Setup(OwnedCard(cardUID), depth);

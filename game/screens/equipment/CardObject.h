@@ -72,6 +72,9 @@ public:
             &C::passiveSkillNameLabel, &C::passiveSkillDescLabel, &C::LockOnObject, &C::LockOffObject);
     }
 
+    // A copy of the player's card with that uuid; none when the list is absent or lacks it.
+    static std::optional<ClientDataRecords::Card> OwnedCard(const std::string& uuid);
+
     // The player's card with that uuid (none when there is no such card).
     void Setup(const std::string& cardUID, int depth);
     // Sets the panel's depth (unless kKeepDepth), empties the materials and binds the card; draws nothing.

@@ -49,12 +49,6 @@ protected:
     MsgBoxPanel* Box() {
         return bench.On(0, [] { return LobbyMode::instance()->msgBoxPanel.Get(); });
     }
-    std::string BoxText() {
-        return bench.On(0, [&] {
-            MsgBoxPanel* box = Box();
-            return box->Object().ActiveSelf() ? box->Title->Text() + "|" + box->Message->Text() : std::string("(closed)");
-        });
-    }
     void TapBox(const platform::Handle<platform::SceneObject>& button) {
         ASSERT_NE(bench.Tap(0, bench.On(0, [&] { return bench.PathOf(*button); })), nullptr);
         bench.Seconds(0.3);
@@ -63,7 +57,7 @@ protected:
     void Use() {
         ASSERT_NE(bench.Tap(0, bench.PathOf(window->Object()) + "/Main/UseButton"), nullptr);
         bench.Seconds(0.3);
-        ASSERT_EQ(BoxText(), "使用道具|確定要使用星之碎片嗎？");
+        ASSERT_EQ(bench.BoxText(0), "使用道具|確定要使用星之碎片嗎？");
         TapBox(Box()->YesButton);
         ASSERT_TRUE(bench.StepUntil([&] { return bench.BusyCount(0) == 0; }));
         bench.Seconds(0.3);
@@ -117,7 +111,7 @@ TEST_F(ItemDetailTest, UsingTheItemSpendsOnePieceAndTheLastOneClosesTheWindow) {
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(Shown());
     EXPECT_EQ(bench.On(0, [] { return ClientData::instance().ItemAmount(kShard); }), 0);
-    EXPECT_EQ(BoxText(), "(closed)");
+    EXPECT_EQ(bench.BoxText(0), "(closed)");
 }
 
 TEST_F(ItemDetailTest, EveryFailureShowsItsOwnBoxWhoseButtonClosesTheWindow) {
@@ -142,7 +136,7 @@ TEST_F(ItemDetailTest, EveryFailureShowsItsOwnBoxWhoseButtonClosesTheWindow) {
         Open(kShard);
         f.arrange();
         Use();
-        EXPECT_EQ(BoxText(), f.box);
+        EXPECT_EQ(bench.BoxText(0), f.box);
         EXPECT_EQ(used, 0);
         TapBox(Box()->CancelButton);
         EXPECT_FALSE(Shown());

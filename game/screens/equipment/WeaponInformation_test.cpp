@@ -74,17 +74,6 @@ protected:
         return bench.On(0, [&] { return label->GetColor(); });
     }
     // Taps the part and waits until the busy overlay is back at 0.
-    void TapAndSettle(const std::string& path) {
-        ASSERT_NE(bench.Tap(0, path), nullptr) << path;
-        ASSERT_TRUE(bench.StepUntil([&] { return bench.BusyCount(0) == 0; }));
-        bench.Seconds(0.2);
-    }
-    std::string BoxText() {
-        return bench.On(0, [] {
-            MsgBoxPanel* box = LobbyMode::instance()->msgBoxPanel.Get();
-            return box->Object().ActiveSelf() ? box->Title->Text() + "|" + box->Message->Text() : std::string("(closed)");
-        });
-    }
     void CloseBox() {
         const std::string button = bench.On(0, [&] {
             return bench.PathOf(*LobbyMode::instance()->msgBoxPanel->CancelButton);
@@ -243,12 +232,12 @@ TEST_F(EquipmentDetailTest, TheLockGoesThroughTheServerAndFlipsOnlyWhatTheReplyN
     bench.Seconds(0.3);
     const std::string lock = std::string(kArmor) + "/Controls/LockButton";
     bench.server.ClearCalls();
-    TapAndSettle(lock);
+    ASSERT_TRUE(bench.TapAndSettle(0, lock));
     EXPECT_EQ(Text(kArmor, "Controls/LockButton/On/Mark"), "已鎖定");
     EXPECT_EQ(Text(kArmor, "Icon/Lock/Mark"), "鎖定");
     EXPECT_TRUE(CachedLock(boots));
     EXPECT_TRUE(bench.stand.Player(uid).value().armor->front().isLocked);
-    EXPECT_EQ(BoxText(), "(closed)");
+    EXPECT_EQ(bench.BoxText(0), "(closed)");
     // No player data is fetched again.
     EXPECT_EQ(Calls("LockStuffs"), 1);
     EXPECT_EQ(Calls("GetUserData"), 0);
@@ -265,9 +254,9 @@ TEST_F(EquipmentDetailTest, TheLockGoesThroughTheServerAndFlipsOnlyWhatTheReplyN
         LobbyMode::instance()->OpenArmorInformation(stale, true, nullptr);
     });
     bench.Seconds(0.3);
-    TapAndSettle(lock);
+    ASSERT_TRUE(bench.TapAndSettle(0, lock));
     EXPECT_EQ(Text(kArmor, "Controls/LockButton/Off/Mark"), "未鎖定");
-    EXPECT_EQ(BoxText(), "(closed)");
+    EXPECT_EQ(bench.BoxText(0), "(closed)");
 
     // Failures show their box, change nothing and close the overlay.
     bench.On(0, [&] { LobbyMode::instance()->OpenArmorInformation(boots, true, nullptr); });
@@ -287,8 +276,8 @@ TEST_F(EquipmentDetailTest, TheLockGoesThroughTheServerAndFlipsOnlyWhatTheReplyN
     for (const Failure& f : failures) {
         SCOPED_TRACE(f.what);
         f.arrange();
-        TapAndSettle(lock);
-        EXPECT_EQ(BoxText(), f.box);
+        ASSERT_TRUE(bench.TapAndSettle(0, lock));
+        EXPECT_EQ(bench.BoxText(0), f.box);
         EXPECT_EQ(Text(kArmor, "Controls/LockButton/On/Mark"), "已鎖定");
         EXPECT_TRUE(CachedLock(boots));
         CloseBox();
