@@ -55,6 +55,7 @@
 #include "platform/engine/TemplateComponents.h"
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/ui/UIDriver.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreenDump.h"
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/GameFunctions.h"
@@ -66,7 +67,9 @@ class ScreenBench {
 public:
     static std::filesystem::path Fixtures() { return std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures"; }
 
-    explicit ScreenBench(int clients = 1) : rig(clients) {
+    // `extraPacks` are served beside the fixture packs (a fixture pack of the same name gains their assets).
+    explicit ScreenBench(int clients = 1, std::vector<platform::AssetPackContents> extraPacks = {})
+        : content(std::move(extraPacks)), rig(clients) {
         auto registered = RegisterGameFunctions(server, Fixtures() / "masterdata");
         EXPECT_TRUE(registered) << registered.error();
         EXPECT_EQ(content.error, "");
@@ -213,6 +216,27 @@ public:
         return On(client, [] {
             LobbyMode* lobby = LobbyMode::instance();
             return lobby && lobby->loadingPanel ? lobby->loadingPanel->openCounter : -1;
+        });
+    }
+
+    // The room's message box as its title, "|" and its message, or "(closed)".
+    std::string BoxText(int client) {
+        return On(client, [] {
+            LobbyMode* lobby = LobbyMode::instance();
+            MsgBoxPanel* box = lobby ? lobby->msgBoxPanel.Get() : nullptr;
+            if (!box || !box->Object().ActiveSelf()) return std::string("(closed)");
+            return (box->Title ? box->Title->Text() : "") + "|" + (box->Message ? box->Message->Text() : "");
+        });
+    }
+    // Taps the part, then waits until the busy overlay is back at 0 and has faded away; false when the
+    // part is not found or the overlay stays up.
+    bool TapAndSettle(int client, const std::string& path) {
+        if (!Tap(client, path)) return false;
+        return StepUntil([&] {
+            return BusyCount(client) == 0 && On(client, [] {
+                       LoadingPanel* busy = LobbyMode::instance() ? LobbyMode::instance()->loadingPanel.Get() : nullptr;
+                       return !busy || !busy->Object().ActiveInHierarchy();
+                   });
         });
     }
 
