@@ -4,10 +4,13 @@
 #include <utility>
 
 #include "game/screens/equipment/BackpackPanel.h"
+#include "game/screens/equipment/BattleSkillOverview.h"
+#include "game/screens/equipment/KindSelectors.h"
 #include "game/screens/equipment/UIItem.h"
 #include "game/screens/equipment/UISelector.h"
 #include "game/screens/equipment/UISelectorCategoryPanel.h"
 #include "game/screens/equipment/UISelectorSortPanel.h"
+#include "game/screens/equipment/UIStatus.h"
 #include "game/screens/equipment/WeaponInformation.h"
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/quest/QuestOverview.h"
@@ -19,8 +22,10 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICollider.h"
 #include "platform/ui/UIGrid.h"
+#include "platform/ui/UIInput.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
+#include "platform/ui/UIProgressBar.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UITexture.h"
@@ -120,6 +125,16 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         grid->cellHeight = static_cast<float>(ScreenTemplates::IntOf(p, "cellHeight", 200));
         grid->maxPerLine = ScreenTemplates::IntOf(p, "maxPerLine", 0);
         if (TextOf(p, "arrangement") == "Vertical") grid->arrangement = platform::UIGrid::Arrangement::Vertical;
+        return platform::Success();
+    });
+    add("UIProgressBar", [](SceneObject& object, const Json& p) {
+        auto* bar = object.AddComponent<platform::UIProgressBar>();
+        bar->SetValue(static_cast<float>(ScreenTemplates::IntOf(p, "value", 0)));
+        return platform::Success();
+    });
+    add("UIInput", [](SceneObject& object, const Json& p) {
+        EnsureCollider(object);
+        ScreenTemplates::Link(object, p, "label", object.AddComponent<platform::UIInput>()->label);
         return platform::Success();
     });
     add("UIScrollView", [](SceneObject& object, const Json& p) {
@@ -227,14 +242,14 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     types.AddBuildFinisher(FinishTemplate);
     UIItem::RegisterTemplateType(types);
     UISelector::RegisterTemplateType(types);
+    RegisterKindSelectorTypes(types);
     UISelectorCategoryPanel::RegisterTemplateType(types);
     UISelectorSortPanel::RegisterTemplateType(types);
     WeaponInformation::RegisterTemplateTypes(types);
+    UIStatus::RegisterTemplateTypes(types);
+    BattleSkillOverview::RegisterTemplateTypes(types);
     QuestOverview::RegisterTemplateTypes(types);
     QuestInformation::RegisterTemplateTypes(types);
     StageRewardPanel::RegisterTemplateTypes(types);
-    types.Register("BackpackPanel", [](SceneObject& object, const Json&, const platform::AssetResolver&) {
-        object.AddComponent<BackpackPanel>();
-        return platform::Success();
-    });
+    BackpackPanel::RegisterTemplateType(types);
 }

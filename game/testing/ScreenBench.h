@@ -64,11 +64,14 @@ class ScreenBench {
 public:
     static std::filesystem::path Fixtures() { return std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures"; }
 
-    explicit ScreenBench(int clients = 1) : rig(clients) {
-        auto registered = RegisterGameFunctions(server, Fixtures() / "masterdata");
+    explicit ScreenBench(int clients = 1) : ScreenBench(clients, Fixtures() / "masterdata") {}
+    // The client and the stand-in on the master data of another folder (a copy of the fixture tables with
+    // rows of a case's own).
+    ScreenBench(int clients, const std::filesystem::path& masterdata) : rig(clients) {
+        auto registered = RegisterGameFunctions(server, masterdata);
         EXPECT_TRUE(registered) << registered.error();
         EXPECT_EQ(content.error, "");
-        auto tables = MasterDataBuilder::ReadTables(Fixtures() / "masterdata");
+        auto tables = MasterDataBuilder::ReadTables(masterdata);
         EXPECT_TRUE(tables) << tables.error();
         for (int i = 0; i < clients; ++i)
             rig.With(i, [&] { Prepare(i, tables.ok() ? *tables : std::vector<MasterDataBuilder::Table>{}); });
