@@ -65,6 +65,8 @@ void ApplyWidget(platform::UIWidget& widget, const Json& properties) {
     widget.SetDepth(ScreenTemplates::IntOf(properties, "depth", 0));
     widget.SetDimensions(ScreenTemplates::IntOf(properties, "width", 100),
                          ScreenTemplates::IntOf(properties, "height", 100));
+    platform::Color color;
+    if (platform::Color::FromHex(TextOf(properties, "color"), color)) widget.SetColor(color);
 }
 
 // Buttons and toggles take touches through a collider sized by the object's widget.
