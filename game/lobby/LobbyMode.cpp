@@ -9,6 +9,7 @@
 #include "game/screens/chat/ChatManager.h"
 #include "game/screens/sns/SNSPanel.h"
 #include "game/screens/equipment/BackpackPanel.h"
+#include "game/screens/equipment/ArmorInformation.h"
 #include "game/screens/equipment/CardInformation.h"
 #include "game/screens/equipment/WeaponInformation.h"
 #include "game/screens/quest/QuestInformation.h"

@@ -3,9 +3,12 @@
 #include <string>
 #include <utility>
 
+#include "game/lobby/avatar/ModelViewer.h"
 #include "game/screens/equipment/BackpackPanel.h"
 #include "game/screens/equipment/BattleSkillOverview.h"
 #include "game/screens/equipment/KindSelectors.h"
+#include "game/screens/equipment/CardInformation.h"
+#include "game/screens/equipment/ItemInformation.h"
 #include "game/screens/equipment/UIItem.h"
 #include "game/screens/equipment/UISelector.h"
 #include "game/screens/equipment/UISelectorCategoryPanel.h"
@@ -17,14 +20,17 @@
 #include "game/screens/quest/StageRewardPanel.h"
 #include "game/services/ui/BaseScrollView.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TemplateComponents.h"
+#include "platform/ui/TweenAlpha.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICollider.h"
 #include "platform/ui/UIGrid.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
+#include "platform/ui/UIPlayTween.h"
 #include "platform/ui/UIProgressBar.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISprite.h"
@@ -58,6 +64,11 @@ void FinishTemplate(SceneObject&) {
 std::string TextOf(const Json& properties, const char* key, std::string fallback = "") {
     auto it = properties.find(key);
     return it != properties.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+float FloatOf(const Json& properties, const char* key, float fallback) {
+    auto it = properties.find(key);
+    return it != properties.end() && it->is_number() ? it->get<float>() : fallback;
 }
 
 // Depth, size and colour of any widget.
@@ -129,9 +140,34 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         if (TextOf(p, "arrangement") == "Vertical") grid->arrangement = platform::UIGrid::Arrangement::Vertical;
         return platform::Success();
     });
+    add("Camera", [](SceneObject& object, const Json& p) {
+        auto* camera = object.AddComponent<platform::Camera>();
+        camera->fieldOfView = static_cast<float>(ScreenTemplates::IntOf(p, "fieldOfView", 60));
+        return platform::Success();
+    });
     add("UIProgressBar", [](SceneObject& object, const Json& p) {
         auto* bar = object.AddComponent<platform::UIProgressBar>();
-        bar->SetValue(static_cast<float>(ScreenTemplates::IntOf(p, "value", 0)));
+        ScreenTemplates::Link(object, p, "foregroundWidget", bar->foregroundWidget);
+        return platform::Success();
+    });
+    add("UIPlayTween", [](SceneObject& object, const Json& p) {
+        auto* tween = object.AddComponent<platform::UIPlayTween>();
+        tween->trigger = platform::UIPlayTween::Trigger::Manual;
+        tween->tweenGroup = ScreenTemplates::IntOf(p, "tweenGroup", 0);
+        ScreenTemplates::LinkObject(object, p, "tweenTarget", tween->tweenTarget);
+        tween->includeChildren = ScreenTemplates::IntOf(p, "includeChildren", 0) != 0;
+        ScreenTemplates::Bind(object, p, "onFinished", tween->onFinished);
+        return platform::Success();
+    });
+    // Idle until a play starts it.
+    add("TweenAlpha", [](SceneObject& object, const Json& p) {
+        auto* tween = object.AddComponent<platform::TweenAlpha>();
+        tween->from = FloatOf(p, "from", 1);
+        tween->to = FloatOf(p, "to", 1);
+        tween->duration = FloatOf(p, "duration", 1);
+        tween->tweenGroup = ScreenTemplates::IntOf(p, "tweenGroup", 0);
+        ScreenTemplates::Bind(object, p, "onFinished", tween->onFinished);
+        tween->SetEnabled(false);
         return platform::Success();
     });
     add("UIInput", [](SceneObject& object, const Json& p) {
@@ -250,6 +286,17 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     WeaponInformation::RegisterTemplateTypes(types);
     UIStatus::RegisterTemplateTypes(types);
     BattleSkillOverview::RegisterTemplateTypes(types);
+    CardInformation::RegisterTemplateTypes(types);
+    ItemInformation::RegisterTemplateType(types);
+    types.Register("ModelViewer", [](SceneObject& object, const Json& p, const platform::AssetResolver&) {
+        auto* viewer = object.AddComponent<ModelViewer>();
+        ScreenTemplates::Link(object, p, "camera", viewer->camera);
+        ScreenTemplates::LinkObject(object, p, "anchorTrans", viewer->anchorTrans);
+        ScreenTemplates::LinkObject(object, p, "avatarObject", viewer->avatarObject);
+        ScreenTemplates::LinkObject(object, p, "weaponObject", viewer->weaponObject);
+        ScreenTemplates::LinkObject(object, p, "armorObject", viewer->armorObject);
+        return platform::Success();
+    });
     QuestOverview::RegisterTemplateTypes(types);
     QuestInformation::RegisterTemplateTypes(types);
     StageRewardPanel::RegisterTemplateTypes(types);

@@ -110,6 +110,11 @@ TEST_F(EquipmentOperationsTest, LockingFlipsTheLockAndNamesOnlyWhatChanged) {
         [&](auto cb) { ServerAPI::LockStuffs({Weapon(1)}, false, cb); });
     EXPECT_EQ(*unlocked.record->successUuidList, std::vector<std::string>{Weapon(1)});
     EXPECT_FALSE(Server([&](auto& player) { return player.weapon->front().isLocked; }));
+
+    // A request naming nothing of the caller's is refused.
+    auto foreign = RunAndJudge<APIData::LockStuffsResponse>(
+        [&](auto cb) { ServerAPI::LockStuffs({"nobody's"}, true, cb); });
+    EXPECT_EQ(foreign.verdict, Verdict::Refused);
 }
 
 TEST_F(EquipmentOperationsTest, DismantlingTakesThePiecesAndGrantsMaterialsButNeverALockedOrWornOne) {

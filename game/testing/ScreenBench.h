@@ -46,6 +46,7 @@
 #include "game/services/MiscUtilities.h"
 #include "game/services/SceneList.h"
 #include "game/services/ui/LoadingPanel.h"
+#include "game/services/ui/MsgBoxPanel.h"
 #include "game/startup/AssetBundleManager.h"
 #include "game/testing/PackContent.h"
 #include "platform/engine/Engine.h"
@@ -53,6 +54,7 @@
 #include "platform/engine/TemplateComponents.h"
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/ui/UIDriver.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreenDump.h"
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/GameFunctions.h"
@@ -64,10 +66,14 @@ class ScreenBench {
 public:
     static std::filesystem::path Fixtures() { return std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures"; }
 
-    explicit ScreenBench(int clients = 1) : ScreenBench(clients, Fixtures() / "masterdata") {}
+    // `extraPacks` are served beside the fixture packs (a fixture pack of the same name gains their assets).
+    explicit ScreenBench(int clients = 1, std::vector<platform::AssetPackContents> extraPacks = {})
+        : ScreenBench(clients, Fixtures() / "masterdata", std::move(extraPacks)) {}
     // The client and the stand-in on the master data of another folder (a copy of the fixture tables with
     // rows of a case's own).
-    ScreenBench(int clients, const std::filesystem::path& masterdata) : rig(clients) {
+    ScreenBench(int clients, const std::filesystem::path& masterdata,
+                std::vector<platform::AssetPackContents> extraPacks = {})
+        : content(std::move(extraPacks)), rig(clients) {
         auto registered = RegisterGameFunctions(server, masterdata);
         EXPECT_TRUE(registered) << registered.error();
         EXPECT_EQ(content.error, "");
@@ -210,6 +216,24 @@ public:
             LobbyMode* lobby = LobbyMode::instance();
             return lobby && lobby->loadingPanel ? lobby->loadingPanel->openCounter : -1;
         });
+    }
+
+    // The room's message box as its title, "|" and its message, or "(closed)".
+    std::string BoxText(int client) {
+        return On(client, [] {
+            LobbyMode* lobby = LobbyMode::instance();
+            MsgBoxPanel* box = lobby ? lobby->msgBoxPanel.Get() : nullptr;
+            if (!box || !box->Object().ActiveSelf()) return std::string("(closed)");
+            return (box->Title ? box->Title->Text() : "") + "|" + (box->Message ? box->Message->Text() : "");
+        });
+    }
+    // Taps the part, then waits until the busy overlay is back at 0 and lets a short while pass; false
+    // when the part is not found or the overlay stays up.
+    bool TapAndSettle(int client, const std::string& path) {
+        if (!Tap(client, path)) return false;
+        if (!StepUntil([&] { return BusyCount(client) == 0; })) return false;
+        Seconds(0.2);
+        return true;
     }
 
     GameServer server;

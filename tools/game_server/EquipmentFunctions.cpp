@@ -64,6 +64,11 @@ Reply LockStuffs(const GameServer::Call& call) {
     Caller caller(call);
     if (!caller.player) return Refusal(kUnknownAccount, "unknown account");
     Inventory stock = caller.Stock();
+    // Pieces that are not the caller's are passed over; a request naming none of the caller's is refused.
+    const bool anyOwned = std::any_of(uuids->begin(), uuids->end(), [&](const std::string& uuid) {
+        return stock.FindEquipment(uuid) != nullptr || stock.FindCard(uuid) != nullptr;
+    });
+    if (!anyOwned) return Refusal(kNotOwned, "none of these pieces is owned");
     Json changed = Json::array();
     for (const std::string& uuid : *uuids) {
         bool* locked = nullptr;

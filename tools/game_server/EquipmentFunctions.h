@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in game server's equipment functions, acting on the player records of PlayerWorld with the
 // rules read from the world's Catalogue:
-// - "LockStuffs" sets the lock of the named weapons, armour pieces and cards and names those it changed;
+// - "LockStuffs" sets the lock of the named weapons, armour pieces and cards and names those it changed,
+//   refusing a request that names none of the caller's;
 // - "TearStuffsDown" takes unlocked pieces that no loadout wears and grants materials: the setting
 //   "enhanceWeaponItemID" for a weapon, "enhanceArmorItemID" for armour and cards, rarity (at least 1)
 //   plus enhancement of them per piece;

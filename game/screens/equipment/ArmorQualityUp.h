@@ -1,7 +1,8 @@
 #pragma once
 // The armour quality-up window. Its class-wide picker state lives in the current engine: how many
 // slots hold each material item (by the item id in decimal), which the material page of the stuff list
-// subtracts from the owned amount. Empty, so every count 0, until a window opens.
+// subtracts from the owned amount. Empty, so every count 0, until a window opens. The page itself is
+// still its least form (ChildWindowLeast.h).
 //
 //   ArmorQualityUp::materialCount()["10000001"] = 2;
 //   ArmorQualityUp::GetMaterialCount("10000001");   // 2; 0 for any other item
@@ -9,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "game/screens/equipment/ChildWindowLeast.h"
 
-class ArmorQualityUp : public platform::Component {
+class ArmorQualityUp : public ChildWindowLeast<ArmorQualityUp> {
 public:
     static std::map<std::string, int>& materialCount();
     // 0 for a material no slot holds.

@@ -6,7 +6,9 @@
 #include "game/data/player/ClientData.h"
 #include "game/lobby/LobbyMode.h"
 #include "game/screens/ScreenTemplateTypes.h"
+#include "game/screens/equipment/ArmorInformation.h"
 #include "game/screens/equipment/CardInformation.h"
+#include "game/screens/equipment/ItemInformation.h"
 #include "game/screens/equipment/UIItem.h"
 #include "game/screens/equipment/WeaponInformation.h"
 #include "game/services/Caption.h"
@@ -217,9 +219,6 @@ void BackpackPanel::ClickCardCallback(UIItem* item) {
 }
 
 void BackpackPanel::ClickItemCallback(UIItem* item) {
-#ifndef BACKPACK_ITEM_WINDOW
-    (void)item;
-#else
     ItemInformation* window = item ? DetailWindow(itemInformaitonPage, "ItemInformation") : nullptr;
     if (!window) return;
     platform::Handle<BackpackPanel> self = HandleOf<BackpackPanel>();
@@ -230,7 +229,6 @@ void BackpackPanel::ClickItemCallback(UIItem* item) {
                 if (UISelector* list = backpack->selector.Get()) list->UpdateList();
         },
         nullptr);
-#endif
 }
 
 void BackpackPanel::DeclareOperations(platform::OperationTable& ops) {

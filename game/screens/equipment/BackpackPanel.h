@@ -17,17 +17,15 @@
 #include <string>
 
 #include "game/data/player/DataType.h"
+// Complete types for the copy's remapping, wherever the backpack is added.
+#include "game/screens/equipment/ArmorInformation.h"
+#include "game/screens/equipment/CardInformation.h"
+#include "game/screens/equipment/ItemInformation.h"
+#include "game/screens/equipment/WeaponInformation.h"
 #include "game/screens/equipment/UISelector.h"
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-// TEMPORARY until the item window lands.
-#if __has_include("game/screens/equipment/ItemInformation.h")
-#include "game/screens/equipment/ItemInformation.h"
-#define BACKPACK_ITEM_WINDOW 1
-#else
-class ItemInformation : public platform::Component {};
-#endif
 
 namespace platform {
 class OperationTable;
@@ -38,10 +36,7 @@ class UILayout;
 class UIPanel;
 }  // namespace platform
 
-class ArmorInformation;
-class CardInformation;
 class UIItem;
-class WeaponInformation;
 
 class BackpackPanel : public platform::Component {
 public:

@@ -12,6 +12,7 @@
 #include "game/screens/ScreenTemplateTypes.h"
 #include "game/screens/equipment/ArmorQualityUp.h"
 #include "game/screens/equipment/CardEnhance.h"
+#include "game/screens/equipment/ArmorInformation.h"
 #include "game/screens/equipment/CardInformation.h"
 #include "game/screens/equipment/TransformStuffs.h"
 #include "game/screens/equipment/WeaponInformation.h"

@@ -147,7 +147,7 @@ TEST_F(StuffCellTest, DisabledCellsIgnoreClicksButStillOpenTheirDetailAndNothing
     ASSERT_NE(window, nullptr);
     bench.On(0, [&] {
         auto* info = window->GetComponent<WeaponInformation>();
-        EXPECT_EQ(info->uuid, blade);
+        EXPECT_EQ(info->weaponUID, blade);
         EXPECT_FALSE(info->controllable);
         info->Close();
         cell->SetupDisable(false);

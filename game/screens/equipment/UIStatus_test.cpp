@@ -271,7 +271,7 @@ TEST_F(StatusSheetTest, ThePassivePopUpShowsEachGrantedPassiveOnce) {
     Draw(MyMap());
     bench.Tap(0, root + "/Passives");
     bench.Seconds(0.5);
-    EXPECT_EQ(bench.Cells(0, view), (Lines{"6000001: 鬥志 受傷時提升攻擊"}));
+    EXPECT_EQ(bench.Cells(0, view), (Lines{"6000001: 鬥志 攻擊力提升"}));
 
     // Another loadout: the passive no longer granted goes, the new one comes.
     bench.On(0, [] { ClientData::instance().wearingSuitSet = 1; });
@@ -280,7 +280,7 @@ TEST_F(StatusSheetTest, ThePassivePopUpShowsEachGrantedPassiveOnce) {
     EXPECT_EQ(bench.Cells(0, view), Lines{});
     bench.Tap(0, root + "/Passives");
     bench.Seconds(0.5);
-    EXPECT_EQ(bench.Cells(0, view), (Lines{"6000002: 詩心 歌唱時回復體力"}));
+    EXPECT_EQ(bench.Cells(0, view), (Lines{"6000002: 詩心 歌唱效果提升"}));
 }
 
 }  // namespace
