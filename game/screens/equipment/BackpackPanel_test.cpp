@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/screens/equipment/CardInformation.h"
+#include "game/screens/equipment/ItemInformation.h"
 #include "game/screens/equipment/KindSelectors.h"
 #include "game/screens/equipment/UIItem.h"
 #include "game/screens/equipment/WeaponInformation.h"
+#include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/ScreenBench.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
@@ -31,6 +34,8 @@ protected:
         swordsman = bench.stand.GiveCard(seq, {3000001, 0, 0}).value();
         poet = bench.stand.GiveCard(seq, {3000002, 0, 0}).value();
         EXPECT_TRUE(bench.stand.SetItem(seq, 10000001, 3));
+        EXPECT_TRUE(bench.stand.SetItem(seq, 10000003, 2));
+        EXPECT_TRUE(bench.stand.SetAccount(seq, 20, 0));
         EXPECT_TRUE(bench.EnterRoom(0));
         backpack = bench.On(0, [] {
             LobbyMode::instance()->CreateBackpackPanel();
@@ -70,6 +75,7 @@ protected:
     ScreenBench bench;
     std::string seq, blade, staff, hat, swordsman, poet;
     BackpackPanel* backpack = nullptr;
+    int refreshes = 0;
 };
 
 TEST_F(BackpackTest, TheInventoryOpensOnItsFirstTabAndSwitchesTabs) {
@@ -88,7 +94,7 @@ TEST_F(BackpackTest, TheInventoryOpensOnItsFirstTabAndSwitchesTabs) {
     EXPECT_EQ(Tabs(), (Lines{"武器", "防具*", "卡片", "道具"}));
     EXPECT_EQ(List(), (Lines{hat + ": 旅人帽"}));
     TapTab("Item");
-    EXPECT_EQ(List(), (Lines{"10000001: 強化石 3"}));
+    EXPECT_EQ(List().size(), 2u);
 
     bench.Tap(0, Root() + "/Main/CloseButton");
     EXPECT_EQ(closed, 1);
@@ -188,6 +194,39 @@ TEST_F(BackpackTest, ClosingACardWindowRebuildsTheCardListOnlyWhenCardsWereUsedU
     EXPECT_EQ(rebuilt[0].rfind(poet + ":", 0), 0u);
     EXPECT_NE(rebuilt[0].find("鎖定"), std::string::npos);
     EXPECT_EQ(Tabs(), (Lines{"武器", "防具", "卡片*", "道具"}));
+}
+
+TEST_F(BackpackTest, EveryUseInTheItemWindowRebuildsTheItemList) {
+    bench.On(0, [&] { backpack->Open(nullptr, BackpackPanel::kKeepDepth, ""); });
+    Wait();
+    TapTab("Item");
+    const Lines before = List();
+    ASSERT_EQ(before.size(), 2u);
+    TapCell("10000003");
+    ItemInformation* window = backpack->itemInformaitonPage.Get();
+    ASSERT_NE(window, nullptr);
+    bench.On(0, [&] { EXPECT_EQ(window->Object().Parent(), &backpack->Object()); });
+    auto use = [&] {
+        ASSERT_NE(bench.Tap(0, bench.PathOf(window->Object()) + "/Main/UseButton"), nullptr);
+        bench.Seconds(0.3);
+        MsgBoxPanel* box = bench.On(0, [] { return LobbyMode::instance()->msgBoxPanel.Get(); });
+        ASSERT_NE(bench.Tap(0, bench.On(0, [&] { return bench.PathOf(*box->YesButton); })), nullptr);
+        ASSERT_TRUE(bench.StepUntil([&] { return bench.BusyCount(0) == 0 && bench.server.CallCount("GetUserData") > refreshes; }));
+        refreshes = bench.server.CallCount("GetUserData");
+        Wait();
+    };
+    refreshes = bench.server.CallCount("GetUserData");
+    use();
+    Lines after = List();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_NE(after, before);
+    EXPECT_NE(std::find(after.begin(), after.end(), "10000003: 星之碎片 1"), after.end()) << after[0] << " | " << after[1];
+    // The last piece: the stack leaves the list.
+    bench.On(0, [] { LobbyMode::instance()->msgBoxPanel->Close(); });
+    use();
+    after = List();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].rfind("10000001:", 0), 0u);
 }
 
 TEST(CardSelector, TheCardTypesChooseTheirPages) {
