@@ -123,7 +123,8 @@ protected:
         bench.Seconds(0.3);
     }
     int LearnedLevel(int id) {
-        for (const auto& s : *bench.stand.Player(seq)->skill)
+        const APIData::UserDataResponse player = bench.stand.Player(seq).value();
+        for (const auto& s : *player.skill)
             if (s.skillID == id) return s.level;
         return -1;
     }
@@ -256,7 +257,8 @@ TEST_F(BattleSkillListTest, RefusalsAndFailuresShowTheFailureBoxAndChangeNothing
         {"refused: level 2 costs two stones", std::nullopt, "系統|技能升級失敗\nnot enough gold or items"},
         {"transport failure", Forced::HttpStatus(500), "系統|連線失敗\n請稍後再試"},
         {"empty reply", Forced::ResultText(""), "系統|伺服器沒有回應"},
-        {"unreadable reply", Forced::ResultText("{\"errorCode\":"), "系統|技能升級失敗"},
+        // The text {"errorCode": in Base64.
+        {"unreadable reply", Forced::Content(R"({"output":"eyJlcnJvckNvZGUiOg=="})"), "系統|技能升級失敗"},
     };
     // First a level up, so that the next one costs more than the player has.
     UpgradeWithYes();

@@ -19,6 +19,8 @@ using Lines = std::vector<std::string>;
 class StatusSheetTest : public ::testing::Test {
 protected:
     StatusSheetTest() {
+        // Another player first: the client signs in as the last account made.
+        otherSeq = bench.SignIn(0, "Visitor", 1);
         seq = bench.SignIn(0, "Tester", 0);
         EXPECT_TRUE(bench.stand.ClearStuff(seq));
     }
@@ -27,6 +29,7 @@ protected:
         ASSERT_TRUE(bench.EnterRoom(0));
         sheet = bench.Place<UIStatus>(0, "UIStatus");
         ASSERT_NE(sheet, nullptr);
+        bench.Seconds(0.3);
     }
     // Draws the map and lets the pop-in finish.
     void Draw(const std::string& map) {
@@ -43,10 +46,17 @@ protected:
             map[key] = value;
         return map.dump();
     }
+    // A shown label's text ("" for an empty one), or "(hidden)".
     std::string Text(const std::string& below) {
+        const std::string path = bench.PathOf(sheet->Object()) + "/" + below;
         const platform::UIScreenDump screen = bench.Screen(0);
-        const platform::UIDumpEntry* entry = screen.Find(bench.PathOf(sheet->Object()) + "/" + below);
-        return entry ? entry->text : "(hidden)";
+        if (const platform::UIDumpEntry* entry = screen.Find(path)) return entry->text;
+        return bench.On(0, [&] {
+            platform::Transform* part = sheet->GetTransform().Find(below);
+            const auto* label = part ? part->Object().GetComponent<platform::UILabel>() : nullptr;
+            return label && label->Object().ActiveInHierarchy() && label->Text().empty() ? std::string()
+                                                                                          : std::string("(hidden)");
+        });
     }
     Lines Texts(const std::vector<std::string>& parts) {
         Lines out;
@@ -82,7 +92,7 @@ protected:
     }
 
     ScreenBench bench;
-    std::string seq;
+    std::string seq, otherSeq;
     UIStatus* sheet = nullptr;
 };
 
@@ -112,7 +122,9 @@ TEST_F(StatusSheetTest, AFullLoadoutSumsItsPiecesAndNamesThemWithTheirEnhancemen
     const std::string swordsman = bench.stand.GiveCard(seq, {3000001, 0, 0}).value();
     const std::string poet = bench.stand.GiveCard(seq, {3000002, 200, 0}).value();
     ASSERT_TRUE(bench.stand.LearnSkill(seq, 4000001, 1));
-    ASSERT_TRUE(bench.stand.SetLoadouts(seq, {{"main", {swordsman, poet}, armour, blade, {4000001, 0, 0, 0}}}, 0));
+    ASSERT_TRUE(bench.stand.LearnSkill(seq, 4000002, 1));
+    ASSERT_TRUE(bench.stand.SetLoadouts(
+        seq, {{"main", {swordsman, poet}, armour, blade, {4000001, 4000002, 4000002, 4000001}}}, 0));
     Enter();
     Draw(MyMap());
 
@@ -137,9 +149,9 @@ TEST_F(StatusSheetTest, AFullLoadoutSumsItsPiecesAndNamesThemWithTheirEnhancemen
     });
     EXPECT_EQ(Text("DefRate"), "0.7");
     EXPECT_EQ(Text("MoveSpeed"), "100");
-    // The blade and the boots both grant the same passive: named twice.
-    EXPECT_EQ(Text("PSkill"), "鬥志\\n鬥志\\n");
-    EXPECT_EQ(Text("SkillQ"), "斬擊");
+    // The blade and the boots grant the same passive, named twice; the poet card adds its own.
+    EXPECT_EQ(Text("PSkill"), "鬥志\n鬥志\n詩心\n");
+    EXPECT_EQ(Texts({"SkillQ", "SkillW", "SkillE", "SkillR"}), (Lines{"斬擊", "祈禱", "祈禱", "斬擊"}));
     const Lines cards = Cards();
     EXPECT_EQ(cards[0].substr(0, 5), "0001 ");
     EXPECT_EQ(cards[1].substr(0, 5), "0002 ");
@@ -206,7 +218,6 @@ TEST_F(StatusSheetTest, AMapWithMissingOrWrongValuesReadsThemAsZero) {
 }
 
 TEST_F(StatusSheetTest, AnotherPlayersMapIsDrawnReadOnly) {
-    const std::string otherSeq = bench.SignIn(0, "Visitor", 1);
     ASSERT_TRUE(bench.stand.ClearStuff(otherSeq));
     const std::string staff = bench.stand.GiveWeapon(otherSeq, {1000004, 0, 0}).value();
     ASSERT_TRUE(bench.stand.SetLoadouts(otherSeq, {{"guest", {}, {}, staff, {}}}, 0));
@@ -224,11 +235,11 @@ TEST_F(StatusSheetTest, AnotherPlayersMapIsDrawnReadOnly) {
     EXPECT_EQ(Text("Name"), "Visitor");
     EXPECT_EQ(Slots()[0].rfind("木杖 icon", 0), 0u) << Slots()[0];
     EXPECT_EQ(Text("DefRate"), "0.45");
-    EXPECT_EQ(Text("PSkill"), "詩心\\n");
+    EXPECT_EQ(Text("PSkill"), "詩心\n");
     EXPECT_EQ(Text("SuitSetLabel"), "guest");
     EXPECT_EQ(Text("Rename"), "(hidden)");
     // The loadout list stays shut and keeps the marks of the player's own loadouts.
-    bench.Tap(0, bench.PathOf(sheet->Object()) + "/OpenSuitSet");
+    ASSERT_NE(bench.Tap(0, bench.PathOf(sheet->Object()) + "/OpenSuitSet"), nullptr);
     bench.Seconds(0.3);
     bench.On(0, [&] {
         EXPECT_FALSE(sheet->SuitSetPanel->ActiveSelf());
@@ -243,8 +254,8 @@ TEST_F(StatusSheetTest, TheLoadoutListMarksTheWornLoadoutAndTheEditorTakesItsNam
     Enter();
     bench.On(0, [&] { sheet->UpdateSuitSet(1, "second"); });
     const std::string root = bench.PathOf(sheet->Object());
-    bench.Tap(0, root + "/OpenSuitSet");
-    bench.Tap(0, root + "/Rename");
+    ASSERT_NE(bench.Tap(0, root + "/OpenSuitSet"), nullptr);
+    ASSERT_NE(bench.Tap(0, root + "/Rename"), nullptr);
     bench.Seconds(0.3);
     EXPECT_EQ(Texts({"SuitSetLabel", "SuitSet/0/Name", "SuitSet/1/Name"}), (Lines{"second", "first", "second"}));
     bench.On(0, [&] {
@@ -254,7 +265,7 @@ TEST_F(StatusSheetTest, TheLoadoutListMarksTheWornLoadoutAndTheEditorTakesItsNam
         EXPECT_FALSE(sheet->SuitSetOff[1]->Object().ActiveSelf());
         EXPECT_EQ(sheet->SuitSetNameEditorInput->Value(), "second");
     });
-    bench.Tap(0, root + "/Editor/Close");
+    ASSERT_NE(bench.Tap(0, root + "/Editor/Close"), nullptr);
     EXPECT_EQ(Text("Editor/Input"), "(hidden)");
 }
 
@@ -269,16 +280,16 @@ TEST_F(StatusSheetTest, ThePassivePopUpShowsEachGrantedPassiveOnce) {
     ASSERT_NE(view, nullptr);
 
     Draw(MyMap());
-    bench.Tap(0, root + "/Passives");
+    ASSERT_NE(bench.Tap(0, root + "/Passives"), nullptr);
     bench.Seconds(0.5);
     EXPECT_EQ(bench.Cells(0, view), (Lines{"6000001: 鬥志 攻擊力提升"}));
 
     // Another loadout: the passive no longer granted goes, the new one comes.
     bench.On(0, [] { ClientData::instance().wearingSuitSet = 1; });
     Draw(MyMap());
-    bench.Tap(0, root + "/PassivePopUp/Close");
+    ASSERT_NE(bench.Tap(0, root + "/PassivePopUp/Close"), nullptr);
     EXPECT_EQ(bench.Cells(0, view), Lines{});
-    bench.Tap(0, root + "/Passives");
+    ASSERT_NE(bench.Tap(0, root + "/Passives"), nullptr);
     bench.Seconds(0.5);
     EXPECT_EQ(bench.Cells(0, view), (Lines{"6000002: 詩心 歌唱效果提升"}));
 }
