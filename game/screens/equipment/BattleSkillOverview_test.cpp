@@ -1,6 +1,7 @@
 #include "game/screens/equipment/BattleSkillOverview.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,9 @@ using Forced = GameServer::ForcedReply;
 // The fixture tables with more great-sword skills (weapon kind 1): one to learn at level 10, one that
 // cannot be learned, one learned by an item, and two cost types (gold only, nothing at all).
 std::filesystem::path SkillTables() {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "battle_skill_tables";
+    // One folder per test program: tests run side by side in processes of their own.
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("battle_skill_tables_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::copy(ScreenBench::Fixtures() / "masterdata", folder, std::filesystem::copy_options::recursive);
     auto amend = [&](const char* file, const platform::Json& rows) {
