@@ -227,13 +227,16 @@ public:
             return (box->Title ? box->Title->Text() : "") + "|" + (box->Message ? box->Message->Text() : "");
         });
     }
-    // Taps the part, then waits until the busy overlay is back at 0 and lets a short while pass; false
-    // when the part is not found or the overlay stays up.
+    // Taps the part, then waits until the busy overlay is back at 0 and has faded away; false when the
+    // part is not found or the overlay stays up.
     bool TapAndSettle(int client, const std::string& path) {
         if (!Tap(client, path)) return false;
-        if (!StepUntil([&] { return BusyCount(client) == 0; })) return false;
-        Seconds(0.2);
-        return true;
+        return StepUntil([&] {
+            return BusyCount(client) == 0 && On(client, [] {
+                       LoadingPanel* busy = LobbyMode::instance() ? LobbyMode::instance()->loadingPanel.Get() : nullptr;
+                       return !busy || !busy->Object().ActiveInHierarchy();
+                   });
+        });
     }
 
     GameServer server;

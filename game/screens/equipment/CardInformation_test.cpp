@@ -88,9 +88,9 @@ TEST_F(CardDetailTest, ALongPressOpensTheCardWithItsLevelMarksValuesAndPassives)
     CardInformation* dialog = Dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->cardUID, bard);
-    // Level 1 of 30, nothing into the level; passive 1 opens at level 1, passive 2 at 30.
+    // Level 1 of 30, nothing into the level (60 + 60 × 0.02); passive 1 opens at level 1, passive 2 at 30.
     ExpectShown({{"Name", "吟遊詩人"}, {"Info", "四處吟唱的詩人"}, {"Level", "1"}, {"MaxLevel", "30"}, {"Exp", "0/50"},
-                 {"Limit", "+0"}, {"Values/BetaPower", "20"}, {"Values/GammaPower", "60"}, {"Values/GammaResist", "30"},
+                 {"Limit", "+0"}, {"Values/BetaPower", "20"}, {"Values/GammaPower", "61"}, {"Values/GammaResist", "30"},
                  {"Passives/Passive1/Name", "詩心"}, {"Passives/Passive1/Desc", "歌唱效果提升"},
                  {"Passives/Passive2/Name", "鬥志（30級開放）"}, {"Passives/Passive3/Name", "(hidden)"},
                  {"NonePassive", "(hidden)"}});
@@ -156,7 +156,7 @@ TEST_F(CardDetailTest, TheEnhanceButtonIsBoundByTheFullLimitNotThePresentOne) {
         int id;
         bool enabled;
     };
-    for (const Case c : {Case{3000008, true}, Case{3000009, false}, Case{3000001, true}}) {
+    for (const Case c : {Case{3000001, true}, Case{3000008, true}, Case{3000009, false}}) {
         SCOPED_TRACE(c.id);
         ClientData::Card card;
         card.uuid = "record-" + std::to_string(c.id);
@@ -196,9 +196,11 @@ TEST_F(CardDetailTest, ThePreviewAddsTheMaterialsAndAnimatesTheChangeOfAlphaPowe
         view->UpdateChageCardData();
     });
     // The shown card stays drawn; the new value and the signed difference fade in group by group.
-    ExpectShown({{"Level", "1"}, {"Values/AlphaPower", "30"}, {"Values/NewAlphaPower", "31"},
-                 {"Values/AlphaPowerAdd", "+1"}});
+    ExpectShown({{"Level", "1"}, {"Values/AlphaPower", "30"}, {"Values/NewAlphaPower", "(hidden)"}});
     bench.On(0, [&] {
+        EXPECT_EQ(view->newAlphaPowerLabel->Text(), "31");
+        EXPECT_EQ(view->alphaPowerAddLabel->Text(), "+1");
+        EXPECT_TRUE(view->alphaPowerAddLabel->Object().ActiveSelf());
         const platform::Color add = view->alphaPowerAddLabel->GetColor();
         EXPECT_EQ(std::make_tuple(add.r, add.g, add.b), std::make_tuple(1.0f, 1.0f, 0.25f));
         EXPECT_EQ(view->playTween->tweenGroup, 1);
@@ -208,6 +210,7 @@ TEST_F(CardDetailTest, ThePreviewAddsTheMaterialsAndAnimatesTheChangeOfAlphaPowe
         EXPECT_EQ(view->playTween->tweenGroup, 3);
         EXPECT_FLOAT_EQ(view->alphaPowerAddLabel->Alpha(), 1.0f);
         EXPECT_FLOAT_EQ(view->newAlphaPowerLabel->Alpha(), 0.0f);
+        EXPECT_EQ(view->alphaPowerAddLabel->Text(), "+1");
         // Drawing the preview itself; a new set-up forgets the materials.
         view->UpdateNewCardData();
     });

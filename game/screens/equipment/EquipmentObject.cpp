@@ -46,8 +46,12 @@ ModelViewer* EquipmentObject::PreparePreview() {
         if (ModelViewer* viewer = copy->GetComponent<ModelViewer>()) modelViewer = viewer->HandleOf<ModelViewer>();
         else return nullptr;
     }
+    // The texture form only asks that the UI has a camera; the UI camera is no render camera of its own
+    // here, so the preview's camera stands for it then.
     platform::UICamera* uiCamera = platform::UICamera::Main();
-    modelViewer->SetupCamera(uiCamera ? uiCamera->Object().GetComponent<platform::Camera>() : nullptr, frame);
+    platform::Camera* camera = uiCamera ? uiCamera->Object().GetComponent<platform::Camera>() : nullptr;
+    if (!camera && uiCamera) camera = modelViewer->camera.Get();
+    modelViewer->SetupCamera(camera, frame);
     return modelViewer.Get();
 }
 

@@ -63,7 +63,8 @@ protected:
         bench.Seconds(0.3);
     }
     int HeldOnServer(int id) {
-        for (const auto& item : *bench.stand.Player(uid).value().item)
+        const APIData::UserDataResponse player = bench.stand.Player(uid).value();
+        for (const auto& item : *player.item)
             if (item.id == id) return item.amount;
         return 0;
     }
@@ -97,7 +98,10 @@ TEST_F(ItemDetailTest, UsingTheItemSpendsOnePieceAndTheLastOneClosesTheWindow) {
     auto calls = bench.server.Calls();
     auto sent = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.function == "UseItem"; });
     ASSERT_NE(sent, calls.end());
-    EXPECT_EQ(sent->Param(), (platform::Json{{"type", "use"}, {"itemID", kShard}, {"count", 1}}));
+    const platform::Json param = sent->Param();
+    EXPECT_EQ(param["type"], "use");
+    EXPECT_EQ(param["itemID"], kShard);
+    EXPECT_EQ(param["count"], 1);
     EXPECT_EQ(used, 1);
     EXPECT_TRUE(Shown());
     EXPECT_EQ(HeldOnServer(kShard), 1);

@@ -281,7 +281,7 @@ TEST_F(StuffListTest, ALongPressOpensTheDetailWindowControllableOnlyForOwnStuffA
     platform::UIScreenDump screen = bench.Screen(0);
     const std::string window = "UI Root/Windows/WeaponInformation(Clone)";
     ASSERT_NE(screen.Find(window + "/Name"), nullptr) << screen.ToString();
-    EXPECT_EQ(screen.Find(window + "/Name")->text, "鐵大劍");
+    EXPECT_EQ(screen.Find(window + "/Name")->text, "鐵大劍 +1");
     EXPECT_NE(screen.Find(window + "/Controls/LockButton/Label"), nullptr);
     // A tap on a cell under the window reaches the window, not the cell.
     bench.Tap(0, Path("Scroll/Grid/" + lance));

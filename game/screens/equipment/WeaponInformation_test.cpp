@@ -192,7 +192,7 @@ TEST_F(EquipmentDetailTest, TheRouterOpensAnotherPlayersRecordReadOnlyAndOwnPiec
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->weaponUID, foreign.uuid);
     const std::vector<std::pair<std::string, std::string>> shown = {
-        {"Name", "鐵雙刃"},           {"Icon/Name", "鐵雙刃"},   {"Enhancement", ""},
+        {"Name", "鐵雙刃"},           {"Icon/Name", "鐵雙刃"},   {"Enhancement", "(hidden)"},
         {"Stats/AtkAlpha", "90"},     {"Stats/DefRate", "0.45"}, {"NonePassive", "無被動技能"},
         {"Passives/Passive1/Name", "(hidden)"}, {"Controls/LockButton/Label", "(hidden)"}};
     for (const auto& [part, text] : shown)
@@ -276,11 +276,14 @@ TEST_F(EquipmentDetailTest, TheLockGoesThroughTheServerAndFlipsOnlyWhatTheReplyN
     for (const Failure& f : failures) {
         SCOPED_TRACE(f.what);
         f.arrange();
+        const int sent = Calls("LockStuffs");
         ASSERT_TRUE(bench.TapAndSettle(0, lock));
+        EXPECT_EQ(Calls("LockStuffs"), sent + 1);
         EXPECT_EQ(bench.BoxText(0), f.box);
         EXPECT_EQ(Text(kArmor, "Controls/LockButton/On/Mark"), "已鎖定");
         EXPECT_TRUE(CachedLock(boots));
         CloseBox();
+        ASSERT_EQ(bench.BoxText(0), "(closed)");
     }
 
     // Outside the lobby there is no router: the toggle sends nothing.
