@@ -11,12 +11,15 @@
 #include "game/screens/shop/ShopPanel.h"
 #include "game/screens/sns/SNSPanel.h"
 #include "game/lobby/avatar/ModelViewer.h"
+#include "game/screens/equipment/BattleSkillOverview.h"
+#include "game/screens/equipment/KindSelectors.h"
 #include "game/screens/equipment/CardInformation.h"
 #include "game/screens/equipment/ItemInformation.h"
 #include "game/screens/equipment/UIItem.h"
 #include "game/screens/equipment/UISelector.h"
 #include "game/screens/equipment/UISelectorCategoryPanel.h"
 #include "game/screens/equipment/UISelectorSortPanel.h"
+#include "game/screens/equipment/UIStatus.h"
 #include "game/screens/equipment/WeaponInformation.h"
 #include "game/screens/gacha/GachaPanel.h"
 #include "game/screens/quest/QuestInformation.h"
@@ -38,6 +41,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICollider.h"
 #include "platform/ui/UIGrid.h"
+#include "platform/ui/UIInput.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIPlayTween.h"
@@ -86,6 +90,8 @@ void ApplyWidget(platform::UIWidget& widget, const Json& properties) {
     widget.SetDepth(ScreenTemplates::IntOf(properties, "depth", 0));
     widget.SetDimensions(ScreenTemplates::IntOf(properties, "width", 100),
                          ScreenTemplates::IntOf(properties, "height", 100));
+    platform::Color color;
+    if (platform::Color::FromHex(TextOf(properties, "color"), color)) widget.SetColor(color);
 }
 
 // Buttons and toggles take touches through a collider sized by the object's widget.
@@ -176,6 +182,11 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         tween->tweenGroup = ScreenTemplates::IntOf(p, "tweenGroup", 0);
         ScreenTemplates::Bind(object, p, "onFinished", tween->onFinished);
         tween->SetEnabled(false);
+        return platform::Success();
+    });
+    add("UIInput", [](SceneObject& object, const Json& p) {
+        EnsureCollider(object);
+        ScreenTemplates::Link(object, p, "label", object.AddComponent<platform::UIInput>()->label);
         return platform::Success();
     });
     add("UIScrollView", [](SceneObject& object, const Json& p) {
@@ -314,9 +325,12 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     types.AddBuildFinisher(FinishTemplate);
     UIItem::RegisterTemplateType(types);
     UISelector::RegisterTemplateType(types);
+    RegisterKindSelectorTypes(types);
     UISelectorCategoryPanel::RegisterTemplateType(types);
     UISelectorSortPanel::RegisterTemplateType(types);
     WeaponInformation::RegisterTemplateTypes(types);
+    UIStatus::RegisterTemplateTypes(types);
+    BattleSkillOverview::RegisterTemplateTypes(types);
     CardInformation::RegisterTemplateTypes(types);
     ItemInformation::RegisterTemplateType(types);
     types.Register("ModelViewer", [](SceneObject& object, const Json& p, const platform::AssetResolver&) {
@@ -339,9 +353,6 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     ShopTemplates::RegisterTemplateTypes(types);
     ShopPanel::RegisterTemplateTypes(types);
     GachaPanel::RegisterTemplateTypes(types);
-    types.Register("BackpackPanel", [](SceneObject& object, const Json&, const platform::AssetResolver&) {
-        object.AddComponent<BackpackPanel>();
-        return platform::Success();
-    });
     RegisterRoomWindowTypes(types);
+    BackpackPanel::RegisterTemplateType(types);
 }

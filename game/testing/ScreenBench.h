@@ -69,11 +69,16 @@ public:
 
     // `extraPacks` are served beside the fixture packs (a fixture pack of the same name gains their assets).
     explicit ScreenBench(int clients = 1, std::vector<platform::AssetPackContents> extraPacks = {})
+        : ScreenBench(clients, Fixtures() / "masterdata", std::move(extraPacks)) {}
+    // The client and the stand-in on the master data of another folder (a copy of the fixture tables with
+    // rows of a case's own).
+    ScreenBench(int clients, const std::filesystem::path& masterdata,
+                std::vector<platform::AssetPackContents> extraPacks = {})
         : content(std::move(extraPacks)), rig(clients) {
-        auto registered = RegisterGameFunctions(server, Fixtures() / "masterdata");
+        auto registered = RegisterGameFunctions(server, masterdata);
         EXPECT_TRUE(registered) << registered.error();
         EXPECT_EQ(content.error, "");
-        auto tables = MasterDataBuilder::ReadTables(Fixtures() / "masterdata");
+        auto tables = MasterDataBuilder::ReadTables(masterdata);
         EXPECT_TRUE(tables) << tables.error();
         for (int i = 0; i < clients; ++i)
             rig.With(i, [&] { Prepare(i, tables.ok() ? *tables : std::vector<MasterDataBuilder::Table>{}); });

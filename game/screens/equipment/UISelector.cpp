@@ -374,22 +374,25 @@ void UISelector::DeclareOperations(platform::OperationTable& ops) {
 void UISelector::RegisterTemplateType(platform::TemplateComponents& types) {
     types.Register("UISelector", [](platform::SceneObject& object, const platform::Json& p,
                                     const platform::AssetResolver&) -> platform::Status {
-        auto* list = object.AddComponent<UISelector>();
-        using ScreenTemplates::Link;
-        using ScreenTemplates::LinkObject;
-        Link(object, p, "ScrollView", list->ScrollView);
-        Link(object, p, "Grid", list->Grid);
-        Link(object, p, "ScrollBar", list->ScrollBar);
-        Link(object, p, "scrollViewPanel", list->scrollViewPanel);
-        LinkObject(object, p, "categoryObject", list->categoryObject);
-        Link(object, p, "categoryLabel", list->categoryLabel);
-        LinkObject(object, p, "sortObject", list->sortObject);
-        Link(object, p, "sortLabel", list->sortLabel);
-        Link(object, p, "sortOrderLabel", list->sortOrderLabel);
-        Link(object, p, "equippingToggle", list->equippingToggle);
-        LinkObject(object, p, "TearStuffObject", list->TearStuffObject);
-        LinkObject(object, p, "TearStuffButtonsObject", list->TearStuffButtonsObject);
-        Link(object, p, "TearStuffConfirmButton", list->TearStuffConfirmButton);
+        LinkParts(object.AddComponent<UISelector>(), object, p);
         return platform::Success();
     });
+}
+
+void UISelector::LinkParts(UISelector* list, platform::SceneObject& object, const platform::Json& p) {
+    using ScreenTemplates::Link;
+    using ScreenTemplates::LinkObject;
+    Link(object, p, "ScrollView", list->ScrollView);
+    Link(object, p, "Grid", list->Grid);
+    Link(object, p, "ScrollBar", list->ScrollBar);
+    Link(object, p, "scrollViewPanel", list->scrollViewPanel);
+    LinkObject(object, p, "categoryObject", list->categoryObject);
+    Link(object, p, "categoryLabel", list->categoryLabel);
+    LinkObject(object, p, "sortObject", list->sortObject);
+    Link(object, p, "sortLabel", list->sortLabel);
+    Link(object, p, "sortOrderLabel", list->sortOrderLabel);
+    Link(object, p, "equippingToggle", list->equippingToggle);
+    LinkObject(object, p, "TearStuffObject", list->TearStuffObject);
+    LinkObject(object, p, "TearStuffButtonsObject", list->TearStuffButtonsObject);
+    Link(object, p, "TearStuffConfirmButton", list->TearStuffConfirmButton);
 }

@@ -19,6 +19,7 @@
 
 #include "game/data/player/DataType.h"
 #include "game/services/ui/BaseScrollView.h"
+#include "platform/core/Json.h"
 #include "platform/engine/Handle.h"
 
 namespace platform {
@@ -170,6 +171,8 @@ public:
 
     static void DeclareOperations(platform::OperationTable& ops);
     static void RegisterTemplateType(platform::TemplateComponents& types);
+    // Links a template node's named parts to the list (for the lists derived from it too).
+    static void LinkParts(UISelector* list, platform::SceneObject& object, const platform::Json& properties);
 
 private:
     void LoadUIItem();
