@@ -11,6 +11,7 @@
 #include "game/lobby/UserDefaultPanel.h"
 #include "game/lobby/avatar/ModelViewer.h"
 #include "game/screens/banner/BannerPanel.h"
+#include "game/screens/banner/BannerView.h"
 #include "game/screens/gift/GiftPanel.h"
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/task/TaskPanel.h"

@@ -130,7 +130,7 @@ void LobbyMode::OpenShopPanel() {
 void LobbyMode::OpenBackpackPanel() {
     Click();
     CreateBackpackPanel();
-    if (BackpackPanel* window = backpackPanel.Get()) window->Open(Ignore, kKeepDepth, "");
+    if (BackpackPanel* window = backpackPanel.Get()) window->Open(nullptr, kKeepDepth, "");
 }
 
 void LobbyMode::OpenTransformStuffsPanel() {
