@@ -134,11 +134,11 @@ TEST_F(RoomScreensTest, ShopAndBackpackAreMadeClosedAtOnceAndThenOpenedWithADoNo
 
         lobby.OpenBackpackPanel();
         ASSERT_NE(lobby.backpackPanel.Get(), nullptr);
-        EXPECT_TRUE(lobby.backpackPanel->IsOpen());
+        EXPECT_TRUE(lobby.backpackPanel->Object().ActiveSelf());
         EXPECT_EQ(lobby.backpackPanel->Object().Parent(), lobby.OpenUITopTransform.Get());
-        // The close callback is there and does nothing: the window only hides.
+        // No close callback: the window only hides.
         lobby.backpackPanel->Close();
-        EXPECT_FALSE(lobby.backpackPanel->IsOpen());
+        EXPECT_FALSE(lobby.backpackPanel->Object().ActiveSelf());
         EXPECT_EQ(lobby.OpenUITopTransform->GetComponentsInChildren<BackpackPanel>(true).size(), 1u);
     });
 }
