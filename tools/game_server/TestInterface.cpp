@@ -205,6 +205,7 @@ Status StandInTestInterface::MakeFriends(const std::string& uid, const std::stri
         return platform::Success();
     });
 }
+
 Result<std::string> StandInTestInterface::GiveGift(const std::string& seqID, GiftDataObject gift) {
     std::string uuid;
     Status given = server_.WithWorld([&](GameWorld& world) -> Status {
@@ -235,6 +236,9 @@ void StandInTestInterface::SetClock(int64_t unixMilliseconds) {
     server_.WithWorld([&](GameWorld& world) {
         world.clock = [unixMilliseconds] { return unixMilliseconds; };
         return 0;
+    });
+}
+
 std::vector<BattleWorld::ExitBattleReport> StandInTestInterface::ExitBattleReports() {
     return server_.WithWorld([](GameWorld& world) { return world.Part<BattleWorld>().exitBattleReports; });
 }
