@@ -25,6 +25,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICollider.h"
 #include "platform/ui/UIGrid.h"
+#include "platform/ui/UIInput.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIScrollView.h"
@@ -109,6 +110,14 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         EnsureCollider(object);
         auto* button = object.AddComponent<platform::UIButton>();
         ScreenTemplates::Bind(object, p, "onClick", button->onClick);
+        return platform::Success();
+    });
+    add("UIInput", [](SceneObject& object, const Json& p) {
+        EnsureCollider(object);
+        auto* input = object.AddComponent<platform::UIInput>();
+        input->characterLimit = ScreenTemplates::IntOf(p, "characterLimit", 0);
+        if (TextOf(p, "validation") == "Alphanumeric") input->validation = platform::UIInput::Validation::Alphanumeric;
+        ScreenTemplates::Link(object, p, "label", input->label);
         return platform::Success();
     });
     add("UIToggle", [](SceneObject& object, const Json& p) {
