@@ -6,10 +6,13 @@
 
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
+#include "game/arena/ConvertRatePanel.h"
 #include "game/lobby/avatar/ModelViewer.h"
+#include "game/lobby/social/SocialView.h"
 #include "game/startup/ScreenReport.h"
 #include "game/testing/ArenaRoomRig.h"
 #include "game/testing/FighterFixture.h"
+#include "platform/android/AndroidBridge.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UIInput.h"
@@ -107,6 +110,10 @@ TEST(UIGameRoom, SlotsReadyMarksAndTeamSwitchesAgreeOnEveryClient) {
 TEST(UIGameRoom, TeamSwitchesOutsideCustomRoomsOnlyClick) {
     ArenaRoomRig rig(2);
     ASSERT_TRUE(rig.OpenRoom(StageType::Stage, "1", 1));
+    OnRoom(rig, 0, [](UIGameRoom& room) {
+        for (const auto& button : room.SwitchTeamButton)
+            EXPECT_FALSE(button->ActiveSelf()) << "a stage room offers no team switch";
+    });
     OnRoom(rig, 1, [](UIGameRoom& room) {
         room.SwitchToTeam1();
         room.SwitchToTeam5566();
@@ -117,6 +124,38 @@ TEST(UIGameRoom, TeamSwitchesOutsideCustomRoomsOnlyClick) {
     EXPECT_EQ(team, 0);
     EXPECT_FALSE(rig.ChatHas(0, "P2:"));
     EXPECT_EQ(Slots(rig, 0), (std::array<int, 3>{1, 2, -1}));
+}
+
+TEST(UIGameRoom, TheChangeToBattleGivesTheDirectorItsPageAndTheSingerItsGauges) {
+    ArenaRoomRig rig(2);
+    ASSERT_TRUE(rig.OpenRoom(StageType::PVPCustom, "Deathmatch", 0));
+    // A room that is no stage shows its area's title and hides the stage's level and location.
+    OnRoom(rig, 0, [](UIGameRoom& room) {
+        EXPECT_EQ(room.StageTitle->Text(), Shown("StageArea_Deathmatch"));
+        EXPECT_FALSE(room.StageLV->GetTransform().Parent()->Object().ActiveSelf());
+        // The room's name goes to the clipboard; without its template the emote panel is not made.
+        room.CopyRoomName();
+        EXPECT_EQ(platform::Bridge().ClipboardText(), platform::net::MultiplayerClient::Get().CurrentRoom()->Name());
+        room.OpenSocialPanel();
+        EXPECT_EQ(room.socialView.Get(), nullptr);
+    });
+    rig.With(0, [] { platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(platform::Json{{"Class", 4}}); });
+    rig.On(1, [](ArenaMain& arena) { arena.myTeam = UIGameRoom::kSpectatorTeam; });
+    for (int i : {0, 1})
+        OnRoom(rig, i, [](UIGameRoom& room) { room.Go(); });
+    auto pages = [&](int i) {
+        std::string shown;
+        OnRoom(rig, i, [&](UIGameRoom& room) {
+            for (auto [page, name] : {std::pair{&room.GameRoomPage, "room"}, {&room.BattlePage, "battle"},
+                                      {&room.DirectorPage, "director"}, {&room.DoorPage, "door"}})
+                if ((*page)->ActiveSelf()) shown += std::string(shown.empty() ? "" : " ") + name;
+            if (ConvertRatePanel* gauges = ConvertRatePanel::GetInstance(); gauges && gauges->Object().ActiveSelf())
+                shown += " gauges";
+        });
+        return shown;
+    };
+    ASSERT_TRUE(rig.Until([&] { return pages(0) == "battle gauges" && pages(1) == "director"; }))
+        << pages(0) << " / " << pages(1);
 }
 
 TEST(UIGameRoom, ChatIsSentAsTypedShownAsTypedAndKeepsTenLines) {
