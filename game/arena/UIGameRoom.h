@@ -37,6 +37,9 @@ class ModelViewer;
 class SocialView;
 namespace platform {
 class SceneManager;
+namespace net {
+class NetPlayer;
+}
 }  // namespace platform
 
 class UIGameRoom : public platform::Component {
@@ -155,5 +158,6 @@ private:
     platform::Task GameRoom();
     platform::Task _Go();
     void SwitchTeam(int team, const char* line);
+    std::shared_ptr<platform::net::NetPlayer> MemberOf(const platform::SceneObject* GO) const;
     void ShowStage();
 };

@@ -77,14 +77,18 @@ void UIGameRoom::SwitchTeam(int team, const char* line) {
     client.RaiseEvent(ArenaMain::kEventPlayerChanged, platform::Json(), platform::net::EventTarget::All, true);
 }
 
+// The room member in the slot the pressed button stands for; null for none.
+std::shared_ptr<platform::net::NetPlayer> UIGameRoom::MemberOf(const platform::SceneObject* GO) const {
+    const int slot = SlotOf(GO);
+    const platform::net::Room* room = platform::net::MultiplayerClient::Get().CurrentRoom();
+    return slot >= 0 && room ? room->GetPlayer(SlotActor(slot)) : nullptr;
+}
+
 void UIGameRoom::KickPlayer(platform::SceneObject* GO) {
     Click();
-    const int slot = SlotOf(GO);
-    if (slot < 0) return;
-    platform::net::MultiplayerClient& client = platform::net::MultiplayerClient::Get();
-    const platform::net::Room* room = client.CurrentRoom();
-    auto member = room ? room->GetPlayer(SlotActor(slot)) : nullptr;
+    auto member = MemberOf(GO);
     if (!member) return;
+    platform::net::MultiplayerClient& client = platform::net::MultiplayerClient::Get();
     if (member->ActorNumber() == client.LocalPlayer().ActorNumber()) {
         if (MsgBoxPanel* box = ArenaBox())
             box->Show("", Caption::Get("CheckGoBackToLobby"), [](platform::SceneObject&) {
@@ -97,12 +101,9 @@ void UIGameRoom::KickPlayer(platform::SceneObject* GO) {
 
 void UIGameRoom::ViewPlayer(platform::SceneObject* GO) {
     Click();
-    const int slot = SlotOf(GO);
-    if (slot < 0) return;
-    platform::net::MultiplayerClient& client = platform::net::MultiplayerClient::Get();
-    const platform::net::Room* room = client.CurrentRoom();
-    auto member = room ? room->GetPlayer(SlotActor(slot)) : nullptr;
+    auto member = MemberOf(GO);
     if (!member) return;
+    platform::net::MultiplayerClient& client = platform::net::MultiplayerClient::Get();
     if (member->ActorNumber() == client.LocalPlayer().ActorNumber()) {
         bool ready = false;
         client.LocalPlayer().TryGetProperty("Ready", ready);

@@ -27,16 +27,6 @@ std::string Shown(const char* captionKey) {
     return std::string("\"") + captionKey + "\"";
 }
 
-std::array<int, 3> Slots(ArenaRoomRig& rig, int i) {
-    std::array<int, 3> slots{-2, -2, -2};
-    rig.With(i, [&] {
-        if (UIGameRoom* room = UIGameRoom::GetInstance())
-            for (int s = 0; s < 3; ++s)
-                slots[s] = room->SlotActor(s);
-    });
-    return slots;
-}
-
 std::string RoomLine(ArenaRoomRig& rig, int i) {
     std::string line;
     rig.With(i, [&] { line = ScreenReport::DescribeRoom(); });
@@ -74,9 +64,9 @@ TEST(UIGameRoom, SlotsReadyMarksAndTeamSwitchesAgreeOnEveryClient) {
     ASSERT_TRUE(rig.Connected());
     ASSERT_TRUE(rig.OpenRoom(StageType::PVPCustom, "Deathmatch", 0));
     // Own slot first, then the room's order; only the master client is offered the others' kick buttons.
-    EXPECT_EQ(Slots(rig, 0), (std::array<int, 3>{1, 2, 3}));
-    EXPECT_EQ(Slots(rig, 1), (std::array<int, 3>{2, 1, 3}));
-    EXPECT_EQ(Slots(rig, 2), (std::array<int, 3>{3, 1, 2}));
+    EXPECT_EQ(rig.Slots(0), (std::array<int, 3>{1, 2, 3}));
+    EXPECT_EQ(rig.Slots(1), (std::array<int, 3>{2, 1, 3}));
+    EXPECT_EQ(rig.Slots(2), (std::array<int, 3>{3, 1, 2}));
     const std::string weapon = Shown("WeaponType_0");
     const std::string p1 = "P1 Lv 1 " + weapon, p2 = "P2 Lv 1 " + weapon, p3 = "P3 Lv 1 " + weapon;
     EXPECT_EQ(RoomLine(rig, 0), p1 + " [kick] | " + p2 + " not ready [kick] | " + p3 + " not ready [kick]");
@@ -89,22 +79,22 @@ TEST(UIGameRoom, SlotsReadyMarksAndTeamSwitchesAgreeOnEveryClient) {
 
     // To team 2, to the director's seat, and back; each tells the room in the chat box.
     OnRoom(rig, 2, [](UIGameRoom& room) { room.SwitchToTeam1(); });
-    ASSERT_TRUE(rig.Until([&] { return EveryChatHas(rig, "P3:我已變更至隊伍 2") && Slots(rig, 0)[2] == -1; }));
+    ASSERT_TRUE(rig.Until([&] { return EveryChatHas(rig, "P3:我已變更至隊伍 2") && rig.Slots(0)[2] == -1; }));
     for (int i : {0, 1})
-        EXPECT_EQ(Slots(rig, i), (std::array<int, 3>{i + 1, 2 - i, -1}));
-    EXPECT_EQ(Slots(rig, 2), (std::array<int, 3>{3, -1, -1}));
+        EXPECT_EQ(rig.Slots(i), (std::array<int, 3>{i + 1, 2 - i, -1}));
+    EXPECT_EQ(rig.Slots(2), (std::array<int, 3>{3, -1, -1}));
 
     OnRoom(rig, 1, [](UIGameRoom& room) { room.SwitchToTeam5566(); });
-    ASSERT_TRUE(rig.Until([&] { return EveryChatHas(rig, "P2:我已變成導播") && Slots(rig, 0)[1] == -1; }));
-    EXPECT_EQ(Slots(rig, 1), (std::array<int, 3>{1, -1, -1})) << "a director sees team 1";
-    EXPECT_EQ(Slots(rig, 2), (std::array<int, 3>{3, -1, -1}));
+    ASSERT_TRUE(rig.Until([&] { return EveryChatHas(rig, "P2:我已變成導播") && rig.Slots(0)[1] == -1; }));
+    EXPECT_EQ(rig.Slots(1), (std::array<int, 3>{1, -1, -1})) << "a director sees team 1";
+    EXPECT_EQ(rig.Slots(2), (std::array<int, 3>{3, -1, -1}));
 
     for (int i : {1, 2})
         OnRoom(rig, i, [](UIGameRoom& room) { room.SwitchToTeam0(); });
-    ASSERT_TRUE(rig.Until([&] { return Slots(rig, 0) == std::array<int, 3>{1, 2, 3}; }));
+    ASSERT_TRUE(rig.Until([&] { return rig.Slots(0) == std::array<int, 3>{1, 2, 3}; }));
     EXPECT_TRUE(EveryChatHas(rig, "P3:我已變更至隊伍 1"));
-    ASSERT_TRUE(rig.Until([&] { return Slots(rig, 2) == std::array<int, 3>{3, 1, 2}; }));
-    EXPECT_EQ(Slots(rig, 1), (std::array<int, 3>{2, 1, 3}));
+    ASSERT_TRUE(rig.Until([&] { return rig.Slots(2) == std::array<int, 3>{3, 1, 2}; }));
+    EXPECT_EQ(rig.Slots(1), (std::array<int, 3>{2, 1, 3}));
 }
 
 TEST(UIGameRoom, TeamSwitchesOutsideCustomRoomsOnlyClick) {
@@ -123,7 +113,7 @@ TEST(UIGameRoom, TeamSwitchesOutsideCustomRoomsOnlyClick) {
     rig.With(1, [&] { platform::net::MultiplayerClient::Get().LocalPlayer().TryGetProperty("Team", team); });
     EXPECT_EQ(team, 0);
     EXPECT_FALSE(rig.ChatHas(0, "P2:"));
-    EXPECT_EQ(Slots(rig, 0), (std::array<int, 3>{1, 2, -1}));
+    EXPECT_EQ(rig.Slots(0), (std::array<int, 3>{1, 2, -1}));
 }
 
 TEST(UIGameRoom, TheChangeToBattleGivesTheDirectorItsPageAndTheSingerItsGauges) {
@@ -216,8 +206,8 @@ TEST(UIGameRoom, TheMasterKicksAMemberAndNoOtherMemberCan) {
     });
     ASSERT_TRUE(rig.Until([&] { return rig.Box(2) == Shown("ArenaDisconnect"); }));
     ASSERT_TRUE(rig.Until([&] { return EveryChatHas(rig, "玩家 P3 離開了。", {0, 1}); }));
-    EXPECT_EQ(Slots(rig, 0), (std::array<int, 3>{1, 2, -1}));
-    EXPECT_EQ(Slots(rig, 1), (std::array<int, 3>{2, 1, -1}));
+    EXPECT_EQ(rig.Slots(0), (std::array<int, 3>{1, 2, -1}));
+    EXPECT_EQ(rig.Slots(1), (std::array<int, 3>{2, 1, -1}));
     ASSERT_TRUE(rig.Until([&] { return rig.Scene(2) == "5_MyRoom"; }));
     EXPECT_TRUE(rig.Client(1).InRoom()) << "the member who asked for its own leave said no";
 }
