@@ -11,6 +11,9 @@
 #include "game/arena/ArenaReferee.h"
 #include "game/arena/UIGameRoom.h"
 #include "game/data/assets/FileManager.h"
+#include "game/services/fx/FollowTargetRotation.h"
+#include "game/services/fx/FollowTwoTargetRotationYtoZ.h"
+#include "game/startup/StartupWidgets.h"
 #include "game/screens/quest/StageRewardPanel.h"
 #include "game/screens/result/PVPResultPanel.h"
 #include "game/screens/result/StageAnalyticsPanel.h"
@@ -25,7 +28,12 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/multiplayer/NetworkView.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UICollider.h"
+#include "platform/ui/UIInput.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UISprite.h"
+#include "platform/ui/UITexture.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
 
@@ -56,25 +64,100 @@ platform::Handle<platform::SceneObject> Mark(platform::SceneManager& scenes, pla
     return object->GetHandle();
 }
 
-// The room screen's tip line, chat box and three player slots.
+// The room screen's pages, stage labels, tip line, chat box with its input and buttons, the three player
+// slots with their frames, marks and buttons, the team-switch buttons and the preview template.
 void BuildRoomScreen(platform::SceneManager& scenes, platform::SceneObject* panel, UIGameRoom& room) {
+    using W = StartupWidgets;
     room.Marquee_ = Label(scenes, panel, "Marquee");
     room.ChatTextArea = Label(scenes, panel, "ChatTextArea");
+    room.ChatTextArea->GetTransform().SetLocalPosition(platform::Vector2{-420, -250});
+    for (auto [field, name] : {std::pair{&room.StageTitle, "StageTitle"}, {&room.StageIntro, "StageIntro"}}) {
+        *field = Label(scenes, panel, name);
+    }
+    for (auto [field, name] : {std::pair{&room.StageLV, "StageLV"}, {&room.StageLocation, "StageLocation"}}) {
+        platform::SceneObject* frame = scenes.CreateObject(std::string(name) + "Frame", panel);
+        *field = Label(scenes, frame, name);
+    }
+    room.StageImg = scenes.CreateObject("StageImg", panel)
+                        ->AddComponent<platform::UITexture>()
+                        ->HandleOf<platform::UITexture>();
+
+    platform::SceneObject* field = &W::Sprite(scenes, panel, "ChatTextInput", 3, {420, 48}, {-300, -330})->Object();
+    field->AddComponent<platform::UICollider>();
+    auto* input = field->AddComponent<platform::UIInput>();
+    input->label = W::Label(scenes, field, "Label", 4, 24, {})->HandleOf<platform::UILabel>();
+    room.ChatTextInput = input->HandleOf<platform::UIInput>();
+    struct Command {
+        const char* name;
+        const char* caption;
+        const char* operation;
+        platform::Vector2 at;
+    };
+    for (const Command& c : {Command{"ChatButton", "送出", "OnChatButton", {-20, -330}},
+                             Command{"CopyRoomName", "複製房號", "CopyRoomName", {140, -330}},
+                             Command{"OpenChat", "聊天", "OpenChat", {300, -330}},
+                             Command{"OpenSocialPanel", "動作", "OpenSocialPanel", {460, -330}},
+                             Command{"SwitchToTeam0", "隊伍 1", "SwitchToTeam0", {-300, -270}},
+                             Command{"SwitchToTeam1", "隊伍 2", "SwitchToTeam1", {-140, -270}},
+                             Command{"SwitchToTeam5566", "導播", "SwitchToTeam5566", {20, -270}}}) {
+        platform::UIButton* button = W::Button(scenes, panel, c.name, c.caption, 3, c.at, {140, 48}, &room, c.operation);
+        if (std::string_view(c.name).starts_with("SwitchToTeam"))
+            room.SwitchTeamButton.push_back(button->Object().GetHandle());
+    }
+
     struct Slot {
         platform::Handle<platform::UILabel>& name;
+        platform::Handle<platform::UILabel>& lv;
+        platform::Handle<platform::UILabel>& weapon;
         std::array<platform::Handle<platform::SceneObject>, 2>& ready;
+        platform::Handle<platform::UIWidget>& view;
     };
-    Slot slots[] = {{room.Player1Name, room.Player1Ready},
-                    {room.Player2Name, room.Player2Ready},
-                    {room.Player3Name, room.Player3Ready}};
+    Slot slots[] = {{room.Player1Name, room.Player1Lv, room.Player1Weapon, room.Player1Ready, room.DisplayView1},
+                    {room.Player2Name, room.Player2Lv, room.Player2Weapon, room.Player2Ready, room.DisplayView2},
+                    {room.Player3Name, room.Player3Lv, room.Player3Weapon, room.Player3Ready, room.DisplayView3}};
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
+        const std::string number = std::to_string(i);
         platform::SceneObject* slot = scenes.CreateObject("Player" + n, panel);
+        slot->GetTransform().SetLocalPosition(platform::Vector2{-400.0f + 400.0f * i, 0});
+        slots[i].view = W::Sprite(scenes, slot, "DisplayView", 1, {300, 300}, {0, 40})->HandleOf<platform::UIWidget>();
+        room.NoSignal[i] = W::Sprite(scenes, slot, "NoSignal", 2, {300, 300}, {0, 40})->Object().GetHandle();
         slots[i].name = Label(scenes, slot, "Name");
         slots[i].name->Object().SetActive(false);
+        slots[i].lv = Label(scenes, scenes.CreateObject("LvFrame", slot), "Lv");
+        slots[i].weapon = Label(scenes, scenes.CreateObject("WeaponFrame", slot), "Weapon");
         slots[i].ready[0] = Mark(scenes, slot, "NotReady");
         slots[i].ready[1] = Mark(scenes, slot, "Ready");
+        platform::Handle<UIGameRoom> screen = room.HandleOf<UIGameRoom>();
+        platform::UIButton* kick =
+            W::Button(scenes, scenes.CreateObject("Kick", slot), number, "踢除", 3, {0, -150}, {120, 48}, nullptr, "");
+        kick->Object().SetActive(false);
+        room.KickPlayerButton[i] = kick->Object().GetHandle();
+        platform::Handle<platform::SceneObject> kicked = kick->Object().GetHandle();
+        platform::UIEventDelegate::Set(kick->onClick, std::function<void()>([screen, kicked] {
+                                           if (UIGameRoom* r = screen.Get()) r->KickPlayer(kicked.Get());
+                                       }));
+        platform::UIButton* view =
+            W::Button(scenes, scenes.CreateObject("View", slot), number, "查看", 3, {0, -210}, {120, 48}, nullptr, "");
+        platform::Handle<platform::SceneObject> viewed = view->Object().GetHandle();
+        platform::UIEventDelegate::Set(view->onClick, std::function<void()>([screen, viewed] {
+                                           if (UIGameRoom* r = screen.Get()) r->ViewPlayer(viewed.Get());
+                                       }));
     }
+}
+
+// The minimap followers of the battle page.
+void BuildBattlePageParts(platform::SceneManager& scenes, platform::SceneObject* page, UIGameRoom& room) {
+    platform::SceneObject* minimap = scenes.CreateObject("MiniMap", page);
+    room.MiniMapTarget = scenes.CreateObject("MiniMapTarget", minimap)
+                             ->AddComponent<FollowTargetFixed>()
+                             ->HandleOf<FollowTargetFixed>();
+    room.MiniMapRotation = scenes.CreateObject("MiniMapRotation", minimap)
+                               ->AddComponent<FollowTargetRotation>()
+                               ->HandleOf<FollowTargetRotation>();
+    room.MiniMapSelfRotation = scenes.CreateObject("MiniMapSelfRotation", minimap)
+                                   ->AddComponent<FollowTwoTargetRotationYtoZ>()
+                                   ->HandleOf<FollowTwoTargetRotationYtoZ>();
 }
 
 // A closed window of the scene.
@@ -128,6 +211,11 @@ void ArenaMain::BuildScene(platform::Scene&) {
     arena->FighterHUD = hud->GetHandle();
     room->BattlePage = scenes.CreateObject("BattlePage", roomObject)->GetHandle();
     BuildBattleWidgets(*room->BattlePage);
+    BuildBattlePageParts(scenes, room->BattlePage.Get(), *room);
+    room->ModelViewerPrefab = UIGameRoom::MakePreviewTemplate(scenes);
+    if (platform::Transform* uiCamera = root->GetTransform().Find("Camera"))
+        if (auto* camera = uiCamera->Object().GetComponent<platform::Camera>())
+            room->Camera_ = camera->HandleOf<platform::Camera>();
     room->GameRoomPage = roomPanel->GetHandle();
     room->DirectorPage = Mark(scenes, roomObject, "DirectorPage");
     room->DoorPage = Mark(scenes, roomObject, "DoorPage");

@@ -20,17 +20,6 @@ std::string Shown(const char* captionKey) {
     return std::string("\"") + captionKey + "\"";
 }
 
-// The actor numbers of engine i's three room slots.
-std::array<int, 3> Slots(ArenaRoomRig& rig, int i) {
-    std::array<int, 3> slots{-2, -2, -2};
-    rig.With(i, [&] {
-        if (UIGameRoom* room = UIGameRoom::GetInstance())
-            for (int s = 0; s < 3; ++s)
-                slots[s] = room->SlotActor(s);
-    });
-    return slots;
-}
-
 // Engine i's ready marks (not ready, ready) of slot s.
 std::pair<bool, bool> Marks(ArenaRoomRig& rig, int i, int s) {
     std::pair<bool, bool> marks;
@@ -58,8 +47,8 @@ void JoinReadyAndLeave(ArenaRoomRig& rig) {
     EXPECT_TRUE(rig.ChatHas(0, "玩家 P2 加入了。"));
     EXPECT_TRUE(rig.ChatHas(1, "玩家 P3 加入了。"));
     EXPECT_FALSE(rig.ChatHas(2, "玩家 P2 加入了。")) << "arrived after P2";
-    EXPECT_EQ(Slots(rig, 0), (std::array<int, 3>{1, 2, 3}));
-    EXPECT_EQ(Slots(rig, 2), (std::array<int, 3>{3, 1, 2}));
+    EXPECT_EQ(rig.Slots(0), (std::array<int, 3>{1, 2, 3}));
+    EXPECT_EQ(rig.Slots(2), (std::array<int, 3>{3, 1, 2}));
     // The master's slot shows no mark; the others are not ready.
     EXPECT_EQ(Marks(rig, 0, 0), std::make_pair(false, false));
     EXPECT_EQ(Marks(rig, 0, 1), std::make_pair(true, false));
@@ -78,7 +67,7 @@ void JoinReadyAndLeave(ArenaRoomRig& rig) {
     rig.Relay(2, [](RelayManager&) { platform::net::MultiplayerClient::Get().LeaveRoom(); });
     ASSERT_TRUE(
         rig.Until([&] { return rig.ChatHas(0, "玩家 P3 離開了。") && rig.ChatHas(1, "玩家 P3 離開了。"); }));
-    EXPECT_EQ(Slots(rig, 0), (std::array<int, 3>{1, 2, -1}));
+    EXPECT_EQ(rig.Slots(0), (std::array<int, 3>{1, 2, -1}));
 }
 
 TEST(ArenaMatchStates, JoiningReadinessAndLeavingReachEveryMember) {
@@ -100,16 +89,16 @@ TEST(ArenaMatchStates, RoomEventTwoRebuildsTheSlotsWhilePropertiesAloneDoNot) {
         platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(platform::Json{{"Team", 1}});
     });
     rig.Frames(20);
-    EXPECT_EQ(Slots(rig, 0), (std::array<int, 3>{1, 2, -1}));
+    EXPECT_EQ(rig.Slots(0), (std::array<int, 3>{1, 2, -1}));
     rig.With(1, [] {
         platform::net::MultiplayerClient::Get().RaiseEvent(ArenaMain::kEventPlayerChanged, platform::Json(),
                                                            platform::net::EventTarget::All);
     });
-    ASSERT_TRUE(rig.Until([&] { return Slots(rig, 0) == std::array<int, 3>{1, -1, -1}; }));
-    EXPECT_EQ(Slots(rig, 1), (std::array<int, 3>{2, -1, -1}));
+    ASSERT_TRUE(rig.Until([&] { return rig.Slots(0) == std::array<int, 3>{1, -1, -1}; }));
+    EXPECT_EQ(rig.Slots(1), (std::array<int, 3>{2, -1, -1}));
     // Republishing puts the member back on team 0 and tells everybody.
     rig.On(1, [](ArenaMain& arena) { arena.UpdateRelayParam(); });
-    ASSERT_TRUE(rig.Until([&] { return Slots(rig, 0) == std::array<int, 3>{1, 2, -1}; }));
+    ASSERT_TRUE(rig.Until([&] { return rig.Slots(0) == std::array<int, 3>{1, 2, -1}; }));
     // Outside the room screen the event changes nothing.
     SetState(rig, ArenaGameState::GameStart);
     rig.With(1, [] {
@@ -120,7 +109,7 @@ TEST(ArenaMatchStates, RoomEventTwoRebuildsTheSlotsWhilePropertiesAloneDoNot) {
                                                            platform::net::EventTarget::All);
     });
     rig.Frames(20);
-    EXPECT_EQ(Slots(rig, 0), (std::array<int, 3>{1, 2, -1}));
+    EXPECT_EQ(rig.Slots(0), (std::array<int, 3>{1, 2, -1}));
 }
 
 TEST(ArenaMatchStates, AStageRoomsMasterLeavingSendsEveryoneBackThreeSecondsLater) {

@@ -112,12 +112,26 @@ void RelayManager::Start() {
 // --- Boxes
 
 void RelayManager::ShowNotice(const std::string& captionKey) {
-    if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get(captionKey));
+    MsgBoxPanel* box = msgBoxPanel.Get();
+    if (!box) return;
+    box->Show("", Caption::Get(captionKey));
+    const platform::Scene* active = platform::Scenes().GetActiveScene();
+    noticeScene_ = active ? active->Id() : 0;
+}
+
+// A waiting notice goes with the scene it waited over, so that it never covers the scene the wait led to.
+void RelayManager::Update() {
+    if (noticeScene_ == 0) return;
+    const platform::Scene* active = platform::Scenes().GetActiveScene();
+    if (active && active->Id() == noticeScene_) return;
+    noticeScene_ = 0;
+    CloseBox();
 }
 
 void RelayManager::ShowFailure(const std::string& captionKey, CallbackDelegate callback) {
     MsgBoxPanel* box = msgBoxPanel.Get();
     if (!box) return;
+    noticeScene_ = 0;
     box->Show("", Caption::Get(captionKey), nullptr, nullptr,
               [callback = std::move(callback)](platform::SceneObject&) {
                   if (callback) callback();
@@ -125,6 +139,7 @@ void RelayManager::ShowFailure(const std::string& captionKey, CallbackDelegate c
 }
 
 void RelayManager::CloseBox() {
+    noticeScene_ = 0;
     if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Close();
 }
 

@@ -119,6 +119,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
 
 private:
     platform::Task _CreateRoom(std::string name, platform::net::RoomOptions options,
@@ -132,4 +133,7 @@ private:
     void ShowNotice(const std::string& captionKey);
     void ShowFailure(const std::string& captionKey, CallbackDelegate callback);
     void CloseBox();
+
+    // The scene a waiting notice was shown over (0: none): the box is kept across scenes, the notice is not.
+    int noticeScene_ = 0;
 };

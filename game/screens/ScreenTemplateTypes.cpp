@@ -137,6 +137,14 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         ScreenTemplates::Bind(object, p, "onClick", button->onClick);
         return platform::Success();
     });
+    add("UIInput", [](SceneObject& object, const Json& p) {
+        EnsureCollider(object);
+        auto* input = object.AddComponent<platform::UIInput>();
+        input->characterLimit = ScreenTemplates::IntOf(p, "characterLimit", 0);
+        if (TextOf(p, "validation") == "Alphanumeric") input->validation = platform::UIInput::Validation::Alphanumeric;
+        ScreenTemplates::Link(object, p, "label", input->label);
+        return platform::Success();
+    });
     add("UIToggle", [](SceneObject& object, const Json& p) {
         EnsureCollider(object);
         auto* toggle = object.AddComponent<platform::UIToggle>();

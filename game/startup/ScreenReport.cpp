@@ -211,6 +211,43 @@ std::string ScreenReport::DescribeBattle() {
     return buttons + (boards.empty() ? "" : " || " + boards);
 }
 
+std::string ScreenReport::DescribeRoom() {
+    UIGameRoom* room = UIGameRoom::GetInstance();
+    if (!room || !Shown(room->GameRoomPage.Get())) return "";
+    struct Slot {
+        const platform::Handle<platform::UILabel>* name;
+        const platform::Handle<platform::UILabel>* lv;
+        const platform::Handle<platform::UILabel>* weapon;
+        const std::array<platform::Handle<SceneObject>, 2>* ready;
+    };
+    const Slot slots[] = {{&room->Player1Name, &room->Player1Lv, &room->Player1Weapon, &room->Player1Ready},
+                          {&room->Player2Name, &room->Player2Lv, &room->Player2Weapon, &room->Player2Ready},
+                          {&room->Player3Name, &room->Player3Lv, &room->Player3Weapon, &room->Player3Ready}};
+    std::string out;
+    for (int i = 0; i < 3; ++i) {
+        const Slot& slot = slots[i];
+        std::string text;
+        if (room->SlotActor(i) < 0) {
+            text = "(empty)";
+        } else {
+            auto shownText = [](const platform::Handle<platform::UILabel>& label) {
+                platform::UILabel* l = label.Get();
+                return l && Shown(&l->Object()) ? OneLine(l->Text()) : std::string();
+            };
+            text = shownText(*slot.name);
+            if (std::string lv = shownText(*slot.lv); !lv.empty()) text += " Lv " + lv;
+            if (std::string weapon = shownText(*slot.weapon); !weapon.empty()) text += " " + weapon;
+            if (Shown((*slot.ready)[1].Get()))
+                text += " ready";
+            else if (Shown((*slot.ready)[0].Get()))
+                text += " not ready";
+            if (Shown(room->KickPlayerButton[i].Get())) text += " [kick]";
+        }
+        out += (out.empty() ? "" : " | ") + text;
+    }
+    return out;
+}
+
 void ScreenReport::AfterFrame() {
     platform::SceneManager& scenes = engine_.Scenes();
     // A scene loaded again is a new scene of the same name.
@@ -245,5 +282,9 @@ void ScreenReport::AfterFrame() {
     if (std::string battle = DescribeBattle(); battle != battle_) {
         battle_ = battle;
         if (!battle.empty()) Emit("battle: " + battle);
+    }
+    if (std::string room = DescribeRoom(); room != room_) {
+        room_ = room;
+        if (!room.empty()) Emit("room: " + room);
     }
 }

@@ -20,6 +20,12 @@
 // placed board within kBoardReach of the own fighter, nearest first, with its name, HP and shield:
 //
 //   battle: Q 橫斬 30 ready | W 突刺 cd 50% | T grey || 石像鬼 HP 25% SH 40% enemy
+//
+// While the battle room's waiting room is shown, its three slots have a line when they change: each
+// member's name, level and weapon kind, then its ready mark ("ready", "not ready", none for the master
+// client) and "[kick]" when its kick button is offered; "(empty)" for an empty slot:
+//
+//   room: P1 Lv 3 雙手劍 [kick] | P2 Lv 1 匕首 ready | (empty)
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -58,6 +64,8 @@ public:
     // The skill buttons and the nearby boards as in the battle line; "" outside a battle HUD.
     static std::string DescribeBattle();
     static constexpr float kBoardReach = 20;
+    // The waiting room's slots as in the room line; "" while the waiting room is not shown.
+    static std::string DescribeRoom();
 
 private:
     void Emit(const std::string& line);
@@ -70,6 +78,7 @@ private:
     std::string screen_;
     std::string download_;
     std::string battle_;
+    std::string room_;
     std::string lastBox_;
     bool boxOpen_ = false;
 };

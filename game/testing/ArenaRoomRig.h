@@ -7,6 +7,7 @@
 //   ASSERT_TRUE(rig.OpenRoom(RelayManager::StageType::Stage, "1", 1));
 //   rig.On(1, [](ArenaMain& arena) { arena.RequestGameStart(); });
 //   EXPECT_TRUE(rig.Until([&] { return rig.ChatHas(0, "P2 準備出擊。"); }));
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -160,6 +161,16 @@ public:
         return text;
     }
     bool ChatHas(int i, const std::string& line) { return Chat(i).find(line) != std::string::npos; }
+    // The actor numbers of engine i's three room slots (-1 empty; -2 without the room screen).
+    std::array<int, 3> Slots(int i) {
+        std::array<int, 3> slots{-2, -2, -2};
+        rig_->With(i, [&] {
+            if (UIGameRoom* room = UIGameRoom::GetInstance())
+                for (int s = 0; s < 3; ++s)
+                    slots[s] = room->SlotActor(s);
+        });
+        return slots;
+    }
     std::string Box(int i) {
         std::string text;
         On(i, [&](ArenaMain& arena) {

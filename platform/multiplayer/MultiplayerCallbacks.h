@@ -17,7 +17,7 @@ namespace platform::net {
 class MultiplayerClient;
 class NetPlayer;
 
-enum class DisconnectCause { ClientDisconnect, ConnectionLost };
+enum class DisconnectCause { ClientDisconnect, ConnectionLost, ClosedByMasterClient };
 
 class MultiplayerCallbacks {
 public:

@@ -349,6 +349,13 @@ bool MultiplayerClient::SetRoomVisible(bool visible) {
     return true;
 }
 
+bool MultiplayerClient::CloseConnection(const NetPlayer& player) {
+    if (!InRoom() || offline_ || !IsMasterClient()) return false;
+    if (player.ActorNumber() == local_->ActorNumber() || !room_->GetPlayer(player.ActorNumber())) return false;
+    Send(Json{{"op", "close"}, {"actor", player.ActorNumber()}});
+    return true;
+}
+
 bool MultiplayerClient::SetLocalPlayerProperties(const Json& changes) {
     if (!changes.is_object()) return false;
     Merge(local_->props_, changes);
@@ -597,6 +604,15 @@ void MultiplayerClient::Dispatch(const Json& m) {
         if (transport_) transport_->Disconnect();
         Lost(code);
         inbox_.clear();
+    } else if (op == "closed") {
+        Log::Warning("Multiplayer client: the room's master client closed the connection");
+        if (transport_) transport_->Disconnect();
+        transport_.reset();
+        transportUp_ = false;
+        ResetRoom();
+        state_ = ClientState::Disconnected;
+        inbox_.clear();
+        Notify([](MultiplayerCallbacks& t) { t.OnDisconnected(DisconnectCause::ClosedByMasterClient); });
     } else if (op == "$lost") {
         if (transport_ || state_ == ClientState::Connecting) Lost(ErrorCode::ServerUnreachable);
     } else if (op == "$disconnected") {

@@ -120,6 +120,9 @@ public:
     bool SetRoomProperties(const Json& changes);
     bool SetRoomOpen(bool open);
     bool SetRoomVisible(bool visible);
+    // Master client only: ends another member's connection (it hears OnDisconnected with
+    // ClosedByMasterClient; the others see it leave). False when this client may not ask it.
+    bool CloseConnection(const NetPlayer& player);
     // Kept for later rooms; passed to the current room's members.
     bool SetLocalPlayerProperties(const Json& changes);
 

@@ -22,10 +22,14 @@ public:
     std::string lastMessage;
     Json lastProps;
     std::string lastPlayerTeam;
+    DisconnectCause lastCause = DisconnectCause::ClientDisconnect;
 
     void OnConnected() override { seen.push_back("connected"); }
     void OnConnectedToMaster() override { seen.push_back("master"); }
-    void OnDisconnected(DisconnectCause) override { seen.push_back("disconnected"); }
+    void OnDisconnected(DisconnectCause cause) override {
+        lastCause = cause;
+        seen.push_back("disconnected");
+    }
     void OnFailedToConnect(int code) override {
         lastCode = code;
         seen.push_back("failedToConnect");
@@ -191,6 +195,34 @@ TEST_F(MultiplayerTest, LeavingReturnsToTheMasterAndADisconnectInARoomIsNotALeav
     EXPECT_EQ(R(2).seen, (std::vector<std::string>{"disconnected"}));
     EXPECT_EQ(C(2).State(), ClientState::Disconnected);
     EXPECT_EQ(C(0).CurrentRoom()->PlayerCount(), 1);
+}
+
+TEST_F(MultiplayerTest, TheMasterClientClosesAMembersConnectionAndNoOneElseCan) {
+    Make(3);
+    ASSERT_TRUE(rig->ConnectAll());
+    C(0).CreateRoom("R", Options(3), nullptr);
+    ASSERT_TRUE(Until([&] { return C(0).InRoom(); }));
+    C(1).JoinRoom("R");
+    C(2).JoinRoom("R");
+    ASSERT_TRUE(Until([&] { return C(1).InRoom() && C(2).InRoom() && C(0).CurrentRoom()->PlayerCount() == 3; }));
+    auto member = [&](int of, int who) { return C(of).CurrentRoom()->GetPlayer(C(who).LocalPlayer().ActorNumber()); };
+
+    EXPECT_FALSE(C(1).CloseConnection(*member(1, 2))) << "not the master client";
+    EXPECT_FALSE(C(0).CloseConnection(C(0).LocalPlayer())) << "not its own";
+    for (auto& r : recorders)
+        r.Clear();
+
+    auto gone = member(0, 2);
+    ASSERT_TRUE(C(0).CloseConnection(*gone));
+    ASSERT_TRUE(Until([&] { return R(2).Saw("disconnected") && R(0).Saw("gone:P3") && R(1).Saw("gone:P3"); }));
+    EXPECT_EQ(C(2).State(), ClientState::Disconnected);
+    EXPECT_EQ(R(2).seen, (std::vector<std::string>{"disconnected"})) << "no left-room report";
+    EXPECT_EQ(R(2).lastCause, DisconnectCause::ClosedByMasterClient);
+    EXPECT_EQ(C(0).CurrentRoom()->PlayerCount(), 2);
+    EXPECT_FALSE(C(0).CloseConnection(*gone)) << "no longer in the room";
+    // The closed client may come back.
+    ASSERT_TRUE(C(2).ReconnectToMaster());
+    ASSERT_TRUE(Until([&] { return C(2).State() == ClientState::ConnectedToMaster; }));
 }
 
 TEST_F(MultiplayerTest, ALostConnectionIsReportedOnceAndReconnectingReachesTheMasterAgain) {

@@ -40,6 +40,8 @@ struct MultiplayerServer::Peer {
     Lobby* lobby = nullptr;
     Room* room = nullptr;
     int actor = 0;
+    // Its connection was closed by the room's master client: nothing more it sends is served.
+    bool closing = false;
     // Refusal warnings: the window's start, how many were logged in it and how many were held back.
     double warningWindow = -std::numeric_limits<double>::infinity();
     int warningsLogged = 0;
@@ -188,6 +190,7 @@ void MultiplayerServer::OnReceived(PeerId id, std::span<const uint8_t> data) {
         return;
     }
     const std::string op = (*message)["op"].get<std::string>();
+    if (peer.closing) return;
     if (!peer.ready && op != "hello") {
         Refuse(peer, op, "the peer has not said hello");
         return;
@@ -283,6 +286,7 @@ void MultiplayerServer::Handle(Peer& peer, const std::string& op, const Json& m)
     if (op == "level") return Level(peer, m);
     if (op == "sceneId") return SceneViewIds(peer, m);
     if (op == "friends") return FindFriends(peer, m);
+    if (op == "close") return CloseConnection(peer, m);
     Refuse(peer, op, "no such operation");
 }
 
@@ -592,6 +596,31 @@ void MultiplayerServer::SetNickName(Peer& peer, const Json& m) {
     if (!GetText(m, "nick", peer.nick, why)) return Refuse(peer, "nick", why);
     if (peer.room)
         ToMembers(*peer.room, Json{{"op", "nick"}, {"actor", peer.actor}, {"nick", peer.nick}}, nullptr);
+}
+
+// Only the room's master client may close the connection of another member of its room.
+void MultiplayerServer::CloseConnection(Peer& peer, const Json& m) {
+    int64_t actor;
+    std::string why;
+    if (!GetInt(m, "actor", actor, why)) return DenyChange(peer, "close", why);
+    if (!peer.room) return DenyChange(peer, "close", "the peer is in no room");
+    Room& room = *peer.room;
+    if (room.master != peer.actor) return DenyChange(peer, "close", "only the master client closes connections");
+    if (actor == peer.actor) return DenyChange(peer, "close", "the master client cannot close its own");
+    auto target = std::find_if(room.members.begin(), room.members.end(),
+                               [&](const Peer* member) { return member->actor == actor; });
+    if (target == room.members.end())
+        return DenyChange(peer, "close", "no member " + std::to_string(actor) + " in the room");
+    Peer& closed = **target;
+    Send(closed, Json{{"op", "closed"}, {"by", peer.actor}});
+    closed.closing = true;
+    RemoveFromRoom(closed, false);
+    if (closed.lobby) {
+        closed.lobby->peers.erase(closed.id);
+        closed.lobby = nullptr;
+    }
+    // The transport sends what is queued before it ends the connection.
+    transport_.Disconnect(closed.id);
 }
 
 void MultiplayerServer::Relay(Peer& peer, const std::string& op, const Json& m) {

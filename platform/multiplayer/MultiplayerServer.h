@@ -1,8 +1,9 @@
 #pragma once
 // The realtime multiplayer service: applications (kept apart by id, version and region), lobbies of
 // the default and the filtered kind, rooms with members, properties and a master client, and the
-// relay of remote calls, events, view streams and level loads between a room's members. It runs on
-// one thread, over any transport; every message it cannot read or may not accept is logged and dropped.
+// relay of remote calls, events, view streams and level loads between a room's members; a room's master
+// client may close another member's connection, and nobody else may. It runs on one thread, over any
+// transport; every message it cannot read or may not accept is logged and dropped.
 // Peers are not trusted: each player's and each room's properties are capped (a change past a cap is
 // answered with a "denied" message and not applied), refusal warnings are rate-limited per peer, and a
 // failure while serving one peer drops that peer, not the service.
@@ -94,6 +95,7 @@ private:
     void Level(Peer& peer, const Json& m);
     void SceneViewIds(Peer& peer, const Json& m);
     void FindFriends(Peer& peer, const Json& m);
+    void CloseConnection(Peer& peer, const Json& m);
 
     Lobby& LobbyOf(Realm& realm, const TypedLobby& key);
     Room* CreateRoom(Peer& peer, Realm& realm, const std::string& name, const RoomOptions& options,

@@ -138,6 +138,52 @@ std::vector<Json> OfKind(const std::vector<Json>& messages, const std::string& o
     return out;
 }
 
+// Raw peers, so that requests the client would never send reach the service as they are.
+TEST(MultiplayerServerTest, OnlyTheMasterClientClosesAnotherMembersConnection) {
+    platform::testing::TestEngine engine;
+    LocalNetwork network;
+    auto listener = network.Listen("local:relay");
+    MultiplayerServer server(*listener);
+    RawPeer master(network), member(network), other(network);
+    for (auto [peer, user] : {std::pair{&master, "m"}, {&member, "a"}, {&other, "b"}}) {
+        peer->Message(Hello(user));
+        peer->Message(JoinOrCreate("R"));
+        server.Service();
+    }
+    for (RawPeer* p : {&master, &member, &other})
+        p->Received();
+
+    // Actors: master 1, member 2, other 3. Refused: a non-master asking, the master asking for itself,
+    // an actor not in the room, a malformed request.
+    member.Message({{"op", "close"}, {"actor", 3}});
+    server.Service();
+    EXPECT_EQ(OfKind(member.Received(), "denied").size(), 1u);
+    for (const Json& request : {Json{{"op", "close"}, {"actor", 1}}, Json{{"op", "close"}, {"actor", 9}},
+                                Json{{"op", "close"}, {"actor", "3"}}})
+        master.Message(request);
+    server.Service();
+    EXPECT_EQ(OfKind(master.Received(), "denied").size(), 3u);
+    EXPECT_TRUE(OfKind(other.Received(), "closed").empty());
+    EXPECT_TRUE(engine.Log().AnyContains("refused close from peer 2: only the master client closes connections"));
+
+    master.Message({{"op", "close"}, {"actor", 3}});
+    server.Service();
+    const auto told = other.Received();
+    ASSERT_EQ(OfKind(told, "closed").size(), 1u);
+    EXPECT_EQ(OfKind(told, "closed")[0]["by"], 1);
+    for (RawPeer* p : {&master, &member}) {
+        const auto gone = OfKind(p->Received(), "gone");
+        ASSERT_EQ(gone.size(), 1u);
+        EXPECT_EQ(gone[0]["actor"], 3);
+    }
+    // What the closed peer still sends is not served, and the service forgets it.
+    other.Message({{"op", "rpc"}, {"view", 1}, {"method", "x"}, {"args", Json::array()}});
+    server.Service();
+    server.Service();
+    EXPECT_TRUE(master.Received().empty());
+    EXPECT_EQ(server.PeerCount(), 2u);
+}
+
 TEST(MultiplayerServerTest, PropertiesPastTheCapsAreDeniedToTheSenderAndTheRoomGoesOn) {
     for (const std::string op : {"playerProps", "roomProps"}) {
         SCOPED_TRACE(op);
