@@ -119,6 +119,7 @@ void ArenaMain::BuildScene(platform::Scene&) {
     arena->FighterHUD = hud->GetHandle();
     room->BattlePage = scenes.CreateObject("BattlePage", roomObject)->GetHandle();
     BuildBattleWidgets(*room->BattlePage);
+    arena->MusicGameMain = BuildSingerPanels(*room->BattlePage);
     room->GameRoomPage = roomPanel->GetHandle();
     room->DirectorPage = Mark(scenes, roomObject, "DirectorPage");
     room->DoorPage = Mark(scenes, roomObject, "DoorPage");
