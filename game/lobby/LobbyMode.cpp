@@ -105,6 +105,20 @@ void LobbyMode::AddChat(const std::vector<std::string>& messages) {
         AddChat(message);
 }
 
+void LobbyMode::OpenSNSPanel() {
+    SystemSFX::GetInstance()->Play("SFX/se_click");
+    SNSPanel* panel = snsPanel.Get();
+    if (!panel) {
+        FileManager::TemplatePtr made = FileManager::LoadUI("SNSPanel");
+        if (!made) return;
+        platform::SceneObject* parent = windowLayer.Get() ? windowLayer.Get() : &Object();
+        panel = platform::Scenes().InstantiateAsChild(*parent, *made)->GetComponent<SNSPanel>();
+        if (!panel) return;
+        snsPanel = panel->HandleOf<SNSPanel>();
+    }
+    panel->Open(ScreenWindow::kKeepDepth, nullptr);
+}
+
 void LobbyMode::CloseSNSPanelToolBox() {
     SNSPanel* panel = snsPanel.Get();
     SNSFriendList* list = panel ? panel->friendList.Get() : nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "game/screens/chat/ChatUI.h"
 #include "game/screens/equipment/BackpackPanel.h"
 #include "game/screens/equipment/UIItem.h"
 #include "game/screens/equipment/UISelector.h"
@@ -12,6 +13,7 @@
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/quest/QuestOverview.h"
 #include "game/screens/quest/StageRewardPanel.h"
+#include "game/screens/sns/SNSPanel.h"
 #include "game/screens/gift/GiftPanel.h"
 #include "game/screens/task/TaskPanel.h"
 #include "platform/ui/UIProgressBar.h"
@@ -22,10 +24,12 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICollider.h"
 #include "platform/ui/UIGrid.h"
+#include "platform/ui/UIInput.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISprite.h"
+#include "platform/ui/UITextList.h"
 #include "platform/ui/UITexture.h"
 #include "platform/ui/UIToggle.h"
 
@@ -128,6 +132,22 @@ void RegisterWidgets(platform::TemplateComponents& types) {
     add("UIProgressBar", [](SceneObject& object, const Json& p) {
         auto* bar = object.AddComponent<platform::UIProgressBar>();
         ScreenTemplates::Link(object, p, "foregroundWidget", bar->foregroundWidget);
+        return platform::Success();
+    });
+    add("UIInput", [](SceneObject& object, const Json& p) {
+        EnsureCollider(object);
+        auto* input = object.AddComponent<platform::UIInput>();
+        input->characterLimit = ScreenTemplates::IntOf(p, "characterLimit", 0);
+        ScreenTemplates::Link(object, p, "label", input->label);
+        return platform::Success();
+    });
+    // Lines on the label of the same object, which keeps the newest lines that fit.
+    add("UITextList", [](SceneObject& object, const Json&) {
+        auto* label = object.GetComponent<platform::UILabel>();
+        if (!label) return platform::Status::Failure("UITextList: needs a UILabel on its object");
+        label->SetOverflow(platform::UILabelOverflow::ClampContent);
+        auto* list = object.AddComponent<platform::UITextList>();
+        list->textLabel = label->HandleOf<platform::UILabel>();
         return platform::Success();
     });
     add("UIScrollView", [](SceneObject& object, const Json& p) {
@@ -243,6 +263,8 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     TaskPanel::RegisterTemplateTypes(types);
     QuestInformation::RegisterTemplateTypes(types);
     StageRewardPanel::RegisterTemplateTypes(types);
+    ChatUI::RegisterTemplateTypes(types);
+    SNSPanel::RegisterTemplateTypes(types);
     types.Register("BackpackPanel", [](SceneObject& object, const Json&, const platform::AssetResolver&) {
         object.AddComponent<BackpackPanel>();
         return platform::Success();

@@ -10,6 +10,9 @@
 #include "game/server/api/PlayerRecords.h"
 #include "platform/engine/Handle.h"
 
+namespace platform {
+class TemplateComponents;
+}
 class SNSFriendList;
 
 // The tool box for one player: with no player it stays hidden.
@@ -26,6 +29,9 @@ class SNSFriendList : public ScreenWindow {
 public:
     platform::Handle<SNSFriendToolBox> friendToolBox;
     platform::Handle<SNSFriendList> toBeConfirmPanel;
+    static constexpr auto CopyMembers() {
+        return platform::CopyRemapped(&SNSFriendList::friendToolBox, &SNSFriendList::toBeConfirmPanel);
+    }
     // Closes the pending-requests part first.
     void Close();
     void Open(CloseCallback closeCallback);
@@ -34,5 +40,9 @@ public:
 class SNSPanel : public ScreenWindow {
 public:
     platform::Handle<SNSFriendList> friendList;
+    static constexpr auto CopyMembers() { return platform::CopyRemapped(&SNSPanel::friendList); }
     void Open(int depth, CloseCallback closeCallback);
+
+    // "SNSPanel", "SNSFriendList" and "SNSFriendToolBox", with their parts by path.
+    static void RegisterTemplateTypes(platform::TemplateComponents& types);
 };
