@@ -10,6 +10,7 @@
 #include "game/arena/BattleWidgets.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/arena/UIGameRoom.h"
+#include "game/data/assets/FileManager.h"
 #include "game/screens/quest/StageRewardPanel.h"
 #include "game/screens/result/PVPResultPanel.h"
 #include "game/screens/result/StageAnalyticsPanel.h"
@@ -79,6 +80,14 @@ void BuildRoomScreen(platform::SceneManager& scenes, platform::SceneObject* pane
 // A closed window of the scene.
 template <typename W>
 platform::Handle<W> Window(platform::SceneManager& scenes, platform::SceneObject* parent, const char* name) {
+    // The window's UI template when the UI pack has one, else a bare window.
+    if (FileManager::TemplatePtr made = FileManager::LoadUI(name))
+        if (made->GetComponent<W>()) {
+            platform::SceneObject* copy = scenes.InstantiateAsChild(*parent, *made);
+            copy->SetName(name);
+            copy->SetActive(false);
+            return copy->GetComponent<W>()->template HandleOf<W>();
+        }
     platform::SceneObject* object = scenes.CreateObject(name, parent);
     object->SetActive(false);
     return object->AddComponent<W>()->template HandleOf<W>();

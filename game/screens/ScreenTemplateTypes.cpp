@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "game/screens/banner/BannerPanel.h"
 #include "game/screens/chat/ChatUI.h"
 #include "game/screens/equipment/BackpackPanel.h"
 #include "game/screens/equipment/UIItem.h"
@@ -17,6 +18,8 @@
 #include "game/screens/gift/GiftPanel.h"
 #include "game/screens/task/TaskPanel.h"
 #include "platform/ui/UIProgressBar.h"
+#include "game/screens/result/PVPResultPanel.h"
+#include "game/screens/result/StageAnalyticsPanel.h"
 #include "game/services/ui/BaseScrollView.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -263,6 +266,9 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     TaskPanel::RegisterTemplateTypes(types);
     QuestInformation::RegisterTemplateTypes(types);
     StageRewardPanel::RegisterTemplateTypes(types);
+    BannerPanel::RegisterTemplateTypes(types);
+    StageAnalyticsPanel::RegisterTemplateTypes(types);
+    PVPResultPanel::RegisterTemplateTypes(types);
     ChatUI::RegisterTemplateTypes(types);
     SNSPanel::RegisterTemplateTypes(types);
     types.Register("BackpackPanel", [](SceneObject& object, const Json&, const platform::AssetResolver&) {

@@ -1,10 +1,24 @@
 #pragma once
-// The banner window. So far its opening and closing; the banner view comes with the banner screen.
+// The lobby's banner window: shows itself and opens its strip; closing closes the strip and hides it.
 //
-//   window->Open(...);   // shown; Close() runs the callback with the window and hides it
+//   panel->Open();
+//   panel->Close();
 #include "game/screens/ScreenWindow.h"
+#include "platform/engine/Handle.h"
+
+namespace platform {
+class TemplateComponents;
+}
+
+class BannerView;
 
 class BannerPanel : public ScreenWindow {
 public:
+    platform::Handle<BannerView> bannerView;
+    static constexpr auto CopyMembers() { return platform::CopyRemapped(&BannerPanel::bannerView); }
+
     void Open();
+    void Close();
+
+    static void RegisterTemplateTypes(platform::TemplateComponents& types);
 };

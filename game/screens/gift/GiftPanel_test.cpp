@@ -86,6 +86,8 @@ protected:
         const std::string path = bench.On(0, [&] {
             return bench.PathOf(*LobbyMode::instance()->msgBoxPanel->CancelButton.Get());
         });
+        // The busy overlay fades after the box shows and takes taps until it has gone.
+        bench.Seconds(0.5);
         ASSERT_NE(bench.Tap(0, path), nullptr);
         bench.Seconds(0.3);
     }
@@ -230,7 +232,7 @@ TEST_F(GiftWindowTest, ListFailuresCloseTheWindowAndClaimFailuresKeepTheCards) {
         ASSERT_TRUE(bench.StepUntil([&] { return Calls("ReceiveGifts") > before && bench.BusyCount(0) == 0; }));
         bench.Seconds(0.5);
         if (!c.box.empty()) EXPECT_EQ(BoxText(), c.box);
-        else EXPECT_NE(BoxText(), "") << "the refresh shows its own box";
+        else EXPECT_EQ(BoxText(), "") << "a refused refresh replaces only a box already open";
         EXPECT_EQ(Cards(), shown) << "nothing merged";
         EXPECT_TRUE(window->IsOpen());
         EXPECT_EQ(bench.BusyCount(0), 0);

@@ -1,49 +1,92 @@
 #pragma once
 // The battle statistics window: per player of the battle, its damage dealt, healing and damage taken,
-// each as a bar against the largest of its column. So far the figures and the window's opening and
-// closing; the rows' names, rank titles and colours come with the statistics screen.
+// each as a bar against the largest of its column and as a number, with the player's rank title and
+// name coloured by side. It reads the referee's running totals, so it needs no server request. The rows
+// are made on the first opening, one per player and column by index, and only refreshed afterwards.
 //
-//   analytics->Open(true, nullptr);
-//   analytics->rows[0].value;     // the first player's damage dealt, as an absolute value
+//   analytics->Open(true, [](platform::SceneObject&) { /* closed */ });
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
+#include "platform/engine/Task.h"
 
-// One bar: one player and one statistic.
-class StageAnalyticsDataObject {
+#include "platform/ui/UIGrid.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIProgressBar.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITable.h"
+
+namespace platform {
+class TemplateComponents;
+}
+
+// One row of a column: one player and one statistic.
+class StageAnalyticsDataObject : public platform::Component {
 public:
     enum class StageAnalyticsDataType { Unknown = -1, Damage = 0, Heal = 1, BeDamaged = 2 };
+
+    platform::Handle<platform::UILabel> rankLabel;
+    platform::Color playerNameColor = platform::Color::White();
+    platform::Color otherNameColor = platform::Color::White();
+    platform::Color enemyNameColor = platform::Color::White();
+    platform::Handle<platform::UILabel> nameLabel;
+    platform::Handle<platform::UIProgressBar> valueBar;
+    platform::Handle<platform::UILabel> valueLabel;
     StageAnalyticsDataType type = StageAnalyticsDataType::Unknown;
     // "User" + the actor number.
     std::string targetName;
     // The largest absolute total of the column seen so far (never lowered), and this player's.
     float maxValue = 0;
     float value = 0;
-    // value / maxValue, 0 while the maximum is 0.
-    float Bar() const { return maxValue == 0 ? 0 : value / maxValue; }
 
-    void Setup(StageAnalyticsDataType rowType, const std::string& name);
+    static constexpr auto CopyMembers() {
+        using R = StageAnalyticsDataObject;
+        return platform::CopyRemapped(&R::rankLabel, &R::nameLabel, &R::valueBar, &R::valueLabel);
+    }
+
+    void Setup(StageAnalyticsDataType _type, const std::string& _targetName);
+    void Open(StageAnalyticsDataType _type, const std::string& _targetName);
+    void Open();
     void Refresh();
+    // The value label follows the bar while it moves.
+    void UpdateValueLabel();
+
+    static void DeclareOperations(platform::OperationTable& ops);
+
+private:
+    platform::Task RefreshTask();
 };
 
 class StageAnalyticsPanel : public platform::Component {
 public:
     using Callback = std::function<void(platform::SceneObject&)>;
 
+    platform::Handle<platform::SceneObject> main;
     platform::Handle<platform::SceneObject> backMask;
+    platform::Handle<platform::UIScrollView> dataScrollview;
+    platform::Handle<platform::UITable> dataTable;
+    platform::Handle<StageAnalyticsDataObject> dataPrefab;
+    platform::Handle<platform::UIGrid> damageGrid, healGrid, beDamagedGrid;
     bool isInit = false;
     Callback closeCallback;
-    // Damage, healing and damage-taken rows of each player, in the referee's player order.
-    std::vector<StageAnalyticsDataObject> rows;
 
-    void Open(bool showBackMask, Callback close);
+    static constexpr auto CopyMembers() {
+        using P = StageAnalyticsPanel;
+        return platform::CopyRemapped(&P::main, &P::backMask, &P::dataScrollview, &P::dataTable,
+                                      &P::dataPrefab, &P::damageGrid, &P::healGrid, &P::beDamagedGrid);
+    }
+
+    void Open(bool showBackMask, Callback _closeCallback);
     void Close();
+
     static void DeclareOperations(platform::OperationTable& ops);
+    static void RegisterTemplateTypes(platform::TemplateComponents& types);
 
 private:
     void Init();
+    platform::Task Refresh();
 };

@@ -111,12 +111,12 @@ void TaskPanel::Open(CloseCallback closeCallback, int depth) {
     if (LoadingPanel* busy = Busy()) busy->Open();
     if (platform::UIPanel* own = panel.Get()) {
         if (depth != kKeepDepth) own->SetDepth(depth);
-        if (BaseScrollView* list = selector.Get(); list && list->ScrollView) {
-            list->SetSort(&BaseScrollView::SortByNumericNameAscending);
+        if (BaseScrollView* list = selector.Get(); list && list->ScrollView)
             if (platform::UIPanel* inner = list->ScrollView->Panel()) inner->SetDepth(own->Depth() + 1);
-        }
     }
     OpenWindow(std::move(closeCallback), kKeepDepth, false);
+    // After the window is shown: the list's first waking sets its own (descending) order.
+    if (BaseScrollView* list = selector.Get()) list->SetSort(&BaseScrollView::SortByNumericNameAscending);
     if (main) UIUtility::PopUp(main.Get(), 0.15f, "SFX/connect");
     Clear();
     platform::Handle<TaskPanel> self = HandleOf<TaskPanel>();

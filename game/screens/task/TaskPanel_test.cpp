@@ -71,6 +71,8 @@ protected:
                                                                  : box->CancelButton.Get();
             return bench.PathOf(*button);
         });
+        // The busy overlay fades after the box shows and takes taps until it has gone.
+        bench.Seconds(0.5);
         ASSERT_NE(bench.Tap(0, path), nullptr);
         bench.Seconds(0.3);
     }
@@ -218,7 +220,8 @@ TEST_F(TaskWindowTest, AFailedLoadClosesTheWindowAndARefusedClaimKeepsIt) {
     EXPECT_EQ(Cards().size(), 2u);
     PressBox(Press::Ok);
 
-    // The claim goes through but the refresh fails: its own box, and the overlay closed all the same.
+    // The claim goes through but the refresh is refused: with no box open it shows none, and the overlay
+    // closes all the same.
     bench.server.Register("GetUserData", [](const GameServer::Call&) {
         return Reply::Text(R"({"errorCode":-9,"result":"x"})");
     });
@@ -226,7 +229,7 @@ TEST_F(TaskWindowTest, AFailedLoadClosesTheWindowAndARefusedClaimKeepsIt) {
     ASSERT_NE(bench.Tap(0, ReceivePath(1)), nullptr);
     PressBox(Press::Yes);
     Settle("ReceiveTaskGift", again);
-    EXPECT_NE(BoxText(), "");
+    EXPECT_EQ(BoxText(), "");
     EXPECT_TRUE(window->IsOpen());
     EXPECT_EQ(bench.BusyCount(0), 0);
 }
