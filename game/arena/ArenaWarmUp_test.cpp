@@ -18,13 +18,13 @@
 #include "game/realtime/ArenaNetwork.h"
 #include "game/services/PoolManager.h"
 #include "game/testing/ArenaRoomRig.h"
+#include "game/testing/ConquestProbe.h"
 #include "game/testing/FighterFixture.h"
 #include "game/testing/PackContent.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/CameraRig.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Input.h"
-#include "platform/engine/NamedOperations.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 
 namespace {
@@ -45,16 +45,6 @@ std::vector<platform::AssetPackContents> Packs() {
         {"type": "SphereCollider", "isTrigger": true, "radius": 1.5}, {"type": "BuffPoint"}]})")}));
     return packs;
 }
-
-// Counts the capture calls that reach a client.
-class ConquestProbe : public platform::Component {
-public:
-    int calls = 0;
-    static void DeclareOperations(platform::OperationTable& ops) {
-        ArenaCalls::Bind<"Arena_ConquestBuffPoint">(ops, &ConquestProbe::Seen);
-    }
-    void Seen(std::string, std::string, const platform::net::MessageInfo&) { ++calls; }
-};
 
 Json Fighter(int team) {
     Json props = {{"Team", team},   {"Class", 1},     {"Gender", 0}, {"CB_MaxHP", 500},
