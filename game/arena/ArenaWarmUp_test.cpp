@@ -229,8 +229,11 @@ TEST_F(WarmUp, ACapturePointIsTakenOnceForEveryClientWhileTheSpectatorFollowsThe
         EXPECT_TRUE(fighter(i, "User1")->HasBuff(50)) << "client " << i;
         EXPECT_FALSE(fighter(i, "User2")->HasBuff(50)) << "client " << i;
         rig.With(i, [&] {
-            for (auto& copy : PoolManager::GetInstance()->PoolingObjects["BuffPoint"])
-                if (copy) EXPECT_FALSE(copy->Object().ActiveSelf()) << "retired, client " << i;
+            for (auto& copy : PoolManager::GetInstance()->PoolingObjects["BuffPoint"]) {
+                if (copy) {
+                    EXPECT_FALSE(copy->Object().ActiveSelf()) << "retired, client " << i;
+                }
+            }
         });
     }
     seconds(2);
