@@ -27,6 +27,7 @@
 #include "game/services/CoroutineHub.h"
 #include "game/services/PoolManager.h"
 #include "game/startup/AssetBundleManager.h"
+#include "game/testing/ConquestProbe.h"
 #include "game/testing/FighterFixture.h"
 #include "game/testing/PackContent.h"
 #include "platform/engine/SceneManager.h"
@@ -74,16 +75,6 @@ std::vector<platform::AssetPackContents> Packs() {
         {"type": "SphereCollider", "isTrigger": true, "radius": 1.5}, {"type": "BuffPoint"}]})")}));
     return packs;
 }
-
-// Counts the capture calls that reach a client.
-class ConquestProbe : public platform::Component {
-public:
-    int calls = 0;
-    static void DeclareOperations(platform::OperationTable& ops) {
-        ArenaCalls::Bind<"Arena_ConquestBuffPoint">(ops, &ConquestProbe::Seen);
-    }
-    void Seen(std::string, std::string, const platform::net::MessageInfo&) { ++calls; }
-};
 
 // Three clients in one room (client 0 the master), each with the battle object and the same fighters:
 // every member's own and one enemy owned by the master.

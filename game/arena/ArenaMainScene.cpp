@@ -216,6 +216,7 @@ void ArenaMain::BuildScene(platform::Scene&) {
     if (platform::Transform* uiCamera = root->GetTransform().Find("Camera"))
         if (auto* camera = uiCamera->Object().GetComponent<platform::Camera>())
             room->Camera_ = camera->HandleOf<platform::Camera>();
+    arena->MusicGameMain = BuildSingerPanels(*room->BattlePage);
     room->GameRoomPage = roomPanel->GetHandle();
     room->DirectorPage = Mark(scenes, roomObject, "DirectorPage");
     room->DoorPage = Mark(scenes, roomObject, "DoorPage");

@@ -7,14 +7,24 @@
 #include "game/arena/ArenaCalls.h"
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
+#include "game/arena/BuffPoint.h"
 #include "game/arena/DirectorSystem.h"
+#include "game/arena/SongActivePanel.h"
+#include "game/arena/UIGameRoom.h"
+#include "game/data/tables/BuffData.h"
 #include "game/data/tables/NPCData.h"
 #include "game/fighters/ActionActor.h"
+#include "game/fighters/ui/Clicker.h"
 #include "game/realtime/ArenaNetwork.h"
+#include "game/services/PoolManager.h"
 #include "game/testing/ArenaRoomRig.h"
+#include "game/testing/ConquestProbe.h"
 #include "game/testing/FighterFixture.h"
 #include "game/testing/PackContent.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/CameraRig.h"
 #include "platform/engine/Collider.h"
+#include "platform/engine/Input.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 
 namespace {
@@ -31,6 +41,8 @@ constexpr const char* kNPC = R"({"components": [{"type": "ActionActor", "IdleAni
 std::vector<platform::AssetPackContents> Packs() {
     auto packs = FighterFixture::AssemblyPacks();
     packs.push_back(FighterPacks::Pack("npc", {"animation"}, {FighterPacks::Template("NPC_Slime", kNPC)}));
+    packs.push_back(FighterPacks::Pack("sceneobject", {}, {FighterPacks::Template("BuffPoint", R"({"components": [
+        {"type": "SphereCollider", "isTrigger": true, "radius": 1.5}, {"type": "BuffPoint"}]})")}));
     return packs;
 }
 
@@ -139,6 +151,22 @@ TEST_F(WarmUp, AStageRoomWarmsUpEveryClientAndStartsOnTheMastersCall) {
         EXPECT_TRUE(platform::Scenes().Find("User2")->GetComponent<ActionActor>()->isControllable);
         EXPECT_FALSE(platform::Scenes().Find("User1")->GetComponent<ActionActor>()->isControllable);
     });
+    // The singer's panels are on the battle page, switched off at warm-up; the cast button opens the
+    // cast-power panel beside it.
+    rig.On(1, [&](ArenaMain& arena) {
+        Clicker* beats = arena.MusicGameMain.Get();
+        ASSERT_NE(beats, nullptr);
+        EXPECT_FALSE(beats->Object().ActiveSelf());
+        SongActivePanel* cast = beats->SongActivePanel.Get();
+        ASSERT_NE(cast, nullptr);
+        EXPECT_EQ(cast->Object().Parent(), UIGameRoom::GetInstance()->BattlePage.Get());
+        EXPECT_FALSE(cast->Object().ActiveSelf());
+        ArenaReferee::Instance()->SingPower = 420;
+        beats->CB_CastSingSkill();
+        EXPECT_TRUE(cast->Object().ActiveInHierarchy());
+    });
+    rig.Frames(40);
+    rig.On(1, [&](ArenaMain& arena) { EXPECT_EQ(arena.MusicGameMain->SongActivePanel->Label->Text(), "420%"); });
 }
 
 TEST_F(WarmUp, ASpectatorCountsWithoutSpawningAndALeaverHoldsNobodyBack) {
@@ -158,6 +186,87 @@ TEST_F(WarmUp, ASpectatorCountsWithoutSpawningAndALeaverHoldsNobodyBack) {
     const Vector3 at = OwnPosition(0);
     EXPECT_EQ(at.x, -10);
     rig.On(0, [](ArenaMain& arena) { EXPECT_EQ(arena.gameObjectName_ally1, ""); });
+}
+
+TEST_F(WarmUp, ACapturePointIsTakenOnceForEveryClientWhileTheSpectatorFollowsTheFighters) {
+    Open(StageType::PVPCustom, "Deathmatch", {0, 1, 5566});
+    const Vector3 point{-10, 0, 6};
+    for (int i = 0; i < 3; ++i)
+        rig.With(i, [&] {
+            ASSERT_TRUE(BuffData::GetInstance().SetBuffInfo(
+                R"([{"id": 50, "type": 19, "duration": 999, "maxStackCount": 1}])"));
+            platform::Scenes().CreateObject("BuffPoint1")->GetTransform().SetLocalPosition(point);
+            platform::Scenes().CreateObject("Director1")->GetTransform().SetLocalPosition({0, 20, -20});
+        });
+    Start();
+    ASSERT_TRUE(rig.Until([&] { return AllIn(ArenaGameState::GameStart, {0, 1, 2}); }));
+    for (int i = 0; i < 3; ++i)
+        rig.On(i, [](ArenaMain& arena) { arena.Object().AddComponent<ConquestProbe>(); });
+
+    // The master places the point; the team-0 player stands in it alone, held there on every client.
+    rig.On(0, [](ArenaMain& arena) {
+        ArenaCalls::Send<"Arena_RespawnBuffPoint">(arena, int32_t{1}, int32_t{50});
+    });
+    auto fighter = [&](int i, const char* name) {
+        ActionActor* found = nullptr;
+        rig.With(i, [&] {
+            if (platform::SceneObject* o = platform::Scenes().Find(name)) found = o->GetComponent<ActionActor>();
+        });
+        return found;
+    };
+    auto seconds = [&](double s) {
+        const double until = rig.Test(0)->GetTime().GameTime() + s;
+        while (rig.Test(0)->GetTime().GameTime() < until) {
+            for (int i = 0; i < 3; ++i)
+                rig.With(i, [&] { fighter(i, "User1")->GetTransform().SetPosition(point); });
+            rig.Frames(1);
+        }
+    };
+    seconds(3.5);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(fighter(i, "User1")->HasBuff(50)) << "client " << i;
+    seconds(1.5);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(fighter(i, "User1")->HasBuff(50)) << "client " << i;
+        EXPECT_FALSE(fighter(i, "User2")->HasBuff(50)) << "client " << i;
+        rig.With(i, [&] {
+            for (auto& copy : PoolManager::GetInstance()->PoolingObjects["BuffPoint"]) {
+                if (copy) {
+                    EXPECT_FALSE(copy->Object().ActiveSelf()) << "retired, client " << i;
+                }
+            }
+        });
+    }
+    seconds(2);
+    for (int i = 0; i < 3; ++i)
+        rig.On(i, [&](ArenaMain& arena) {
+            EXPECT_EQ(arena.Object().GetComponent<ConquestProbe>()->calls, 1) << "client " << i;
+        });
+
+    // The spectator starts on its fixed camera, then follows the fighting players in member order.
+    auto followed = [&] {
+        std::string name;
+        rig.On(2, [&](ArenaMain& arena) {
+            platform::CameraRig* camera = arena.TPCameraController.Get();
+            if (camera && camera->Enabled() && camera->target) name = camera->target->Name();
+        });
+        return name;
+    };
+    auto press = [&](platform::KeyCode key) {
+        rig.With(2, [&] { platform::Input::Script().PressKey(key); });
+        rig.Frames(1);
+        rig.With(2, [&] { platform::Input::Script().ReleaseKey(key); });
+        rig.Frames(1);
+    };
+    EXPECT_EQ(followed(), "");
+    rig.With(2, [] { EXPECT_EQ(platform::Camera::Main()->GetTransform().LocalPosition(), (Vector3{0, 20, -20})); });
+    std::vector<std::string> cycle;
+    for (int n = 0; n < 3; ++n) {
+        press(platform::KeyCode::Tab);
+        cycle.push_back(followed());
+    }
+    EXPECT_EQ(cycle, (std::vector<std::string>{"User1", "User2", "User1"}));
+    press(platform::KeyCode::Q);
+    EXPECT_EQ(followed(), "");
 }
 
 TEST_F(WarmUp, SpawnCallsOfOtherMembersAreCheckedAndNPCsFollowTheMaster) {

@@ -1,16 +1,34 @@
 #include "game/arena/BattleWidgets.h"
 
+#include <utility>
+
 #include "game/arena/ComboManager.h"
 #include "game/arena/ConvertRatePanel.h"
 #include "game/arena/Radio.h"
+#include "game/arena/SongActivePanel.h"
 #include "game/arena/SyncPanel.h"
+#include "game/fighters/ui/Clicker.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UISlider.h"
 #include "platform/ui/UISprite.h"
+#include "platform/ui/UITexture.h"
 
 namespace {
 platform::Handle<platform::UILabel> Label(platform::SceneObject& parent, const char* name) {
     return platform::Scenes().CreateObject(name, &parent)->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
+}
+platform::Handle<platform::UITexture> Texture(platform::SceneObject& parent, const char* name) {
+    return platform::Scenes()
+        .CreateObject(name, &parent)
+        ->AddComponent<platform::UITexture>()
+        ->HandleOf<platform::UITexture>();
+}
+platform::Handle<platform::AudioSource> Source(platform::SceneObject& object) {
+    auto* source = object.AddComponent<platform::AudioSource>();
+    source->SetPlayOnAwake(false);
+    return source->HandleOf<platform::AudioSource>();
 }
 }  // namespace
 
@@ -36,4 +54,40 @@ void BuildBattleWidgets(platform::SceneObject& battlePage) {
 
     auto* sync = scenes.CreateObject("SyncPanel", &battlePage)->AddComponent<SyncPanel>();
     sync->Sync = Label(sync->Object(), "Sync");
+}
+
+platform::Handle<Clicker> BuildSingerPanels(platform::SceneObject& battlePage) {
+    platform::SceneManager& scenes = platform::Scenes();
+
+    platform::SceneObject* castObject = scenes.CreateObject("SongActivePanel", &battlePage);
+    auto* cast = castObject->AddComponent<SongActivePanel>();
+    cast->Label = Label(*castObject, "Label");
+    cast->Tex = Texture(*castObject, "Tex");
+    castObject->SetActive(false);
+
+    platform::SceneObject* panel = scenes.CreateObject("MusicGameMain", &battlePage);
+    auto* clicker = panel->AddComponent<Clicker>();
+    clicker->SongActivePanel = cast->HandleOf<SongActivePanel>();
+    clicker->Samples = Label(*panel, "Samples");
+    clicker->DebugInfo = Label(*panel, "DebugInfo");
+    clicker->AlphaInfo = Label(*panel, "AlphaInfo");
+    clicker->BetaInfo = Label(*panel, "BetaInfo");
+    clicker->GammaInfo = Label(*panel, "GammaInfo");
+    clicker->PowerBar =
+        scenes.CreateObject("PowerBar", panel)->AddComponent<platform::UISprite>()->HandleOf<platform::UISprite>();
+    clicker->Outsider = Texture(*panel, "Outsider");
+    clicker->Inner = Texture(*panel, "Inner");
+    for (auto [name, fx] : {std::pair{"AlphaFX", &clicker->AlphaFX}, std::pair{"BetaFX", &clicker->BetaFX},
+                            std::pair{"GammaFX", &clicker->GammaFX}}) {
+        platform::SceneObject* effect = scenes.CreateObject(name, panel);
+        effect->SetActive(false);
+        *fx = effect->GetHandle();
+    }
+    clicker->BGM = Source(*panel);
+    clicker->Miss = Source(*scenes.CreateObject("Tap", panel));
+    auto* latency = scenes.CreateObject("Latancy", panel)->AddComponent<platform::UISlider>();
+    latency->SetValue(0.5f);
+    clicker->Latancy = latency->HandleOf<platform::UISlider>();
+    panel->SetActive(false);
+    return clicker->HandleOf<Clicker>();
 }

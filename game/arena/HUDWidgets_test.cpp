@@ -3,11 +3,16 @@
 #include "game/arena/ArenaMain.h"
 #include "game/arena/BattleInfomation.h"
 #include "game/arena/ComboManager.h"
+#include "game/arena/UIDamageText.h"
 #include "game/arena/UIGameRoom.h"
 #include "game/services/BuiltInResources.h"
 #include "game/services/ui/MsgBoxPanel.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/DistortionAndBloom.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/testing/TestEngine.h"
+#include "platform/ui/UICamera.h"
+#include "platform/ui/UIRoot.h"
 
 namespace {
 
@@ -72,6 +77,86 @@ TEST(HUDWidgets, BattleTipsComeAtMostOncePerSecondCountingKindsWithoutATip) {
         const int before = tips();
         BattleInfomation::AddMessage(s.event, nullptr);
         EXPECT_EQ(tips() - before, s.tip ? 1 : 0) << static_cast<int>(s.event);
+    }
+}
+
+// A main camera at the origin looking along +z, and a floating number with its label outside any pool.
+struct NumberScene {
+    platform::Camera* camera = nullptr;
+    UIDamageText* number = nullptr;
+    explicit NumberScene(bool uiCamera) {
+        platform::SceneObject* eye = platform::CreateObject("Main Camera");
+        eye->SetTag(platform::Camera::kMainCameraTag);
+        camera = eye->AddComponent<platform::Camera>();
+        platform::SceneObject* page = uiCamera ? platform::UIRoot::Create("UI Root") : platform::CreateObject("Page");
+        platform::SceneObject* made = platform::CreateObject("Number", page);
+        made->AddComponent<platform::UILabel>();
+        number = made->AddComponent<UIDamageText>();
+    }
+};
+
+TEST(HUDWidgets, AFloatingNumberCountsUpToItsValueAndGoesWithItsPointAfterASecond) {
+    platform::testing::TestEngine engine;
+    NumberScene scene(true);
+    engine->Step();
+    scene.number->Init({0, 1, 10}, scene.camera, 1234, UIDamageText::Red);
+    platform::UILabel* label = scene.number->Label.Get();
+    EXPECT_EQ(label->GetColor(), UIDamageText::Red);
+    platform::Handle<platform::SceneObject> follow = scene.number->followObject;
+    ASSERT_TRUE(follow);
+    EXPECT_EQ(follow->GetTransform().Position(), (platform::Vector3{0, 1, 10}));
+
+    engine->StepSeconds(0.125);
+    EXPECT_NEAR(std::stoi(label->Text()), 617, 1234 / 15) << "halfway through the count";
+    engine->StepSeconds(0.15);
+    EXPECT_EQ(label->Text(), "1234");
+    engine->StepSeconds(0.65);
+    EXPECT_EQ(label->Text(), "1234") << "held until it goes";
+    platform::Handle<platform::SceneObject> self = scene.number->Object().GetHandle();
+    engine->StepSeconds(0.1);
+    EXPECT_FALSE(self) << "outside a pool the number is destroyed";
+    EXPECT_FALSE(follow) << "and its follow point with it";
+}
+
+TEST(HUDWidgets, AFloatingNumberSitsOverItsPointOnTheInterfaceWhateverTheEffectLayersScale) {
+    struct Case {
+        const char* what;
+        float factor;  // of an effect layer on the main camera; 0 for none
+        bool layerOn;
+        platform::Vector3 point;
+        bool uiCamera;
+        bool atOrigin;
+    };
+    const platform::Vector3 ahead{2, -1, 10};
+    for (const Case& c : {Case{"no effect layer", 0, false, ahead, true, false},
+                          Case{"a half-size effect layer", 0.5f, true, ahead, true, false},
+                          Case{"a quarter-size effect layer", 0.25f, true, ahead, true, false},
+                          Case{"an effect layer switched off", 0.5f, false, ahead, true, false},
+                          Case{"a point behind the camera", 0, false, {2, -1, -10}, true, true},
+                          Case{"no interface camera", 0, false, ahead, false, true}}) {
+        platform::testing::TestEngine engine;
+        NumberScene scene(c.uiCamera);
+        // Where the point shows on the screen, before any effect layer renders the camera smaller.
+        const platform::Vector3 screen = scene.camera->WorldToScreenPoint(c.point);
+        if (c.factor > 0) {
+            auto* layer = scene.camera->Object().AddComponent<platform::DistortionAndBloom>();
+            layer->resolutionFactor = c.factor;
+            layer->UpdateImages();
+            ASSERT_EQ(scene.camera->PixelWidth(), static_cast<int>(1280 * c.factor)) << c.what;
+            if (!c.layerOn) layer->SetEnabled(false);
+        }
+        scene.number->GetTransform().SetPosition({7, 7, 7});
+        scene.number->Init(c.point, scene.camera, 10, UIDamageText::White);
+        engine->Step();
+        platform::Vector3 expected{};
+        if (!c.atOrigin) {
+            platform::Vector3 onInterface = platform::UICamera::Main()->ScreenToWorldPoint(screen);
+            expected = {onInterface.x, onInterface.y, 0};
+        }
+        const platform::Vector3 at = scene.number->GetTransform().Position();
+        EXPECT_NEAR(at.x, expected.x, 1e-3f) << c.what;
+        EXPECT_NEAR(at.y, expected.y, 1e-3f) << c.what;
+        EXPECT_EQ(at.z, 0) << c.what;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "game/lobby/SocialView.h"
 #include "game/screens/banner/BannerPanel.h"
+#include "game/screens/chat/ChatUI.h"
 #include "game/screens/equipment/BackpackPanel.h"
 #include "game/screens/equipment/TransformStuffs.h"
 #include "game/screens/gacha/GachaPanel.h"
@@ -25,6 +26,7 @@
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/quest/QuestOverview.h"
 #include "game/screens/quest/StageRewardPanel.h"
+#include "game/screens/sns/SNSPanel.h"
 #include "game/screens/gift/GiftPanel.h"
 #include "game/screens/task/TaskPanel.h"
 #include "platform/ui/UIProgressBar.h"
@@ -48,6 +50,7 @@
 #include "platform/ui/UIProgressBar.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISprite.h"
+#include "platform/ui/UITextList.h"
 #include "platform/ui/UITexture.h"
 #include "platform/ui/UIToggle.h"
 
@@ -192,9 +195,13 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         tween->SetEnabled(false);
         return platform::Success();
     });
-    add("UIInput", [](SceneObject& object, const Json& p) {
-        EnsureCollider(object);
-        ScreenTemplates::Link(object, p, "label", object.AddComponent<platform::UIInput>()->label);
+    // Lines on the label of the same object, which keeps the newest lines that fit.
+    add("UITextList", [](SceneObject& object, const Json&) {
+        auto* label = object.GetComponent<platform::UILabel>();
+        if (!label) return platform::Status::Failure("UITextList: needs a UILabel on its object");
+        label->SetOverflow(platform::UILabelOverflow::ClampContent);
+        auto* list = object.AddComponent<platform::UITextList>();
+        list->textLabel = label->HandleOf<platform::UILabel>();
         return platform::Success();
     });
     add("UIScrollView", [](SceneObject& object, const Json& p) {
@@ -363,4 +370,6 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     GachaPanel::RegisterTemplateTypes(types);
     RegisterRoomWindowTypes(types);
     BackpackPanel::RegisterTemplateType(types);
+    ChatUI::RegisterTemplateTypes(types);
+    SNSPanel::RegisterTemplateTypes(types);
 }

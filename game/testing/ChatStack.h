@@ -1,8 +1,9 @@
 #pragma once
 // Several client engines, each signed in on its own account of the stand-in game server ("P1", "P2" …
-// on devices "chat-device1" …), each in the placeholder room, whose chat objects connect to one chat
-// service in process (or over the simulating network); the room's realtime connection goes to an
-// in-process realtime service. Each player's data folder outlives its engine,
+// on devices "chat-device1" …), each with the fixture packs loaded (the chat window is the ui pack's
+// template "ChatUI") and in the placeholder room, whose chat objects connect to one chat service in
+// process (or over the simulating network, or over ENet on loopback); the room's realtime connection
+// goes to an in-process realtime service. Each player's data folder outlives its engine,
 // so a player can come back on a fresh engine. Rounds service the chat service, then step every engine
 // with it made current; the game server answers on its own threads, so waits are bounded in real time.
 //
@@ -22,13 +23,18 @@
 #include "game/data/player/ClientData.h"
 #include "game/lobby/LobbyMode.h"
 #include "game/screens/chat/ChatManager.h"
+#include "game/screens/ScreenTemplateTypes.h"
 #include "game/screens/chat/ChatUI.h"
 #include "game/server/ServerAPI.h"
 #include "game/services/BuiltInResources.h"
+#include "game/services/CoroutineHub.h"
 #include "game/services/SceneList.h"
+#include "game/startup/AssetBundleManager.h"
+#include "game/testing/PackContent.h"
 #include "game/testing/ServerTestBed.h"
 #include "platform/core/JsonRecord.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/TemplateComponents.h"
 #include "platform/multiplayer/LocalNetwork.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/MultiplayerServer.h"
@@ -43,6 +49,11 @@ class ChatStack {
 public:
     explicit ChatStack(int players, const platform::net::LinkConditions* conditions = nullptr)
         : chat_(0, conditions) {
+        Begin(players);
+    }
+    // The chat service runs elsewhere, reached over ENet at host:port.
+    ChatStack(int players, const std::string& chatAddress) : chat_(0, chatAddress) { Begin(players); }
+    void Begin(int players) {
         auto registered = RegisterGameFunctions(server_, ServerTestBed::FixtureTables());
         EXPECT_TRUE(registered) << registered.error();
         server_.WithWorld([&](GameWorld& world) {
@@ -168,7 +179,16 @@ private:
         platform::Engine& engine = **player.run;
         platform::Engine::Scope scope(engine);
         RegisterBuiltInResources(engine);
+        RegisterScreenTemplateTypes(engine.Single<platform::TemplateComponents>());
         SceneList::RegisterScenes(engine.Scenes());
+        // The packs, as the download scene loads them.
+        AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content_.CdnUrl());
+        auto manifest = AssetBundles::AssetBundleManager::Initialize();
+        EXPECT_TRUE(platform::testing::StepUntilReal(engine, [&] { return manifest->IsDone(); }));
+        platform::TaskHandle prepare =
+            CoroutineHub::GetInstance()->StartCoroutine(AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
+        EXPECT_TRUE(platform::testing::StepUntilReal(engine, [&] { return !prepare.IsRunning(); }));
+        EXPECT_TRUE(AssetBundles::AssetBundleManager::FailedAssetBundles().empty());
         engine.PersistentData().WriteText("Global.txt",
                                           R"({"game_server_address":"127.0.0.1","game_server_port":")" +
                                               std::to_string(server_.Port()) + R"("})");
@@ -194,6 +214,7 @@ private:
     }
 
     GameServer server_;
+    PackContent content_;
     platform::net::LocalNetwork relayNetwork_;
     std::unique_ptr<platform::net::ServerTransport> relayListener_ = relayNetwork_.Listen("local:relay");
     platform::net::MultiplayerServer relay_{*relayListener_};

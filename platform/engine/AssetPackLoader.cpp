@@ -100,8 +100,12 @@ std::vector<std::string> AssetPackLoader::LoadedPackNames() const {
     return names;
 }
 
-std::vector<std::string> AssetPackLoader::DependenciesOf(const std::string& name) const {
-    return manifest_ ? manifest_->GetAllDependencies(name) : std::vector<std::string>{};
+const std::vector<std::string>& AssetPackLoader::DependenciesOf(const std::string& name) const {
+    static const std::vector<std::string> none;
+    if (!manifest_) return none;
+    auto it = dependencies_.find(name);
+    if (it == dependencies_.end()) it = dependencies_.emplace(name, manifest_->GetAllDependencies(name)).first;
+    return it->second;
 }
 
 bool AssetPackLoader::LoadPack(const std::string& name) {
@@ -110,7 +114,8 @@ bool AssetPackLoader::LoadPack(const std::string& name) {
         return false;
     }
     LoadOne(name);
-    for (auto& dependency : DependenciesOf(name))
+    const std::vector<std::string> dependencies = DependenciesOf(name);
+    for (auto& dependency : dependencies)
         LoadOne(dependency);
     return true;
 }
@@ -145,7 +150,9 @@ void AssetPackLoader::LoadOne(const std::string& name) {
 
 void AssetPackLoader::UnloadPack(const std::string& name) {
     UnloadOne(name);
-    for (auto& dependency : DependenciesOf(name))
+    // A copy: unloading the manifest's own pack forgets what was worked out from it.
+    const std::vector<std::string> dependencies = DependenciesOf(name);
+    for (auto& dependency : dependencies)
         UnloadOne(dependency);
 }
 
@@ -155,7 +162,10 @@ void AssetPackLoader::UnloadOne(const std::string& name) {
     if (--it->second.references > 0) return;
     AssetPackPtr pack = std::move(it->second.pack);
     loaded_.erase(it);
-    if (name == manifestPack_) manifest_.reset();
+    if (name == manifestPack_) {
+        manifest_.reset();
+        dependencies_.clear();
+    }
     pack->Unload(true);
 }
 
@@ -221,7 +231,10 @@ void AssetPackLoader::Update() {
             errors_[name] = Format("{0} is not a valid asset bundle.", {name});
         } else {
             Log::Info("Downloading " + name + " is done");
-            if (manifest) manifest_ = std::move(manifest);
+            if (manifest) {
+                manifest_ = std::move(manifest);
+                dependencies_.clear();
+            }
             int references = 1;
             if (auto p = pendingReferences_.find(name); p != pendingReferences_.end())
                 references += p->second;

@@ -150,7 +150,9 @@ private:
     };
 
     void LoadOne(const std::string& name);
-    std::vector<std::string> DependenciesOf(const std::string& name) const;
+    // Every pack the named one needs, worked out from the manifest once per name and kept until the
+    // manifest changes, so that lookups of loaded assets allocate nothing.
+    const std::vector<std::string>& DependenciesOf(const std::string& name) const;
     void UnloadOne(const std::string& name);
 
     std::string baseUrl_;
@@ -162,6 +164,7 @@ private:
     std::vector<std::pair<std::string, AssetPackDownloadPtr>> inFlight_;
     std::map<std::string, int, std::less<>> pendingReferences_;
     std::map<std::string, std::string, std::less<>> errors_;
+    mutable std::map<std::string, std::vector<std::string>, std::less<>> dependencies_;
     std::vector<AssetLoadOperationPtr> operations_;
     std::vector<ManifestLoadOperationPtr> manifestOperations_;
 };

@@ -23,6 +23,8 @@ namespace {
 // never report walls and walls never meet walls.
 constexpr int kGroupStatic = 1;
 constexpr int kGroupMoving = 2;
+// Where the objects of switched-off colliders wait.
+constexpr Vector3 kParkedAt{1e6f, 1e6f, 1e6f};
 constexpr float kLongestRay = 10000;
 constexpr float kSmallestSize = 1e-4f;
 // Overlaps shallower than this are left alone: resting contact, not penetration.
@@ -98,6 +100,8 @@ struct PhysicsSlot {
     bool trigger = false;
     bool moving = false;
     bool objectInWorld = false;
+    // In the world but meeting nothing: the slot of a switched-off collider.
+    bool muffled = false;
     Vector3 position;
     Quaternion rotation;
 };
@@ -125,6 +129,22 @@ struct PhysicsWorld::Impl {
     btGhostPairCallback ghostPairs;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Slots of colliders that are switched off, kept with their shape and Bullet object for the next
+    // switch-on (pooled copies go on and off all the time); dropped when the collider goes. A list, so
+    // that parking and taking back allocate nothing once it has grown.
+    std::vector<std::unique_ptr<PhysicsSlot>> parked;
+
+    // The collider's parked slot, taken out of the list; null when it has none.
+    std::unique_ptr<PhysicsSlot> Unpark(const Collider& c) {
+        for (auto& kept : parked)
+            if (kept->collider == &c) {
+                std::unique_ptr<PhysicsSlot> slot = std::move(kept);
+                kept = std::move(parked.back());
+                parked.pop_back();
+                return slot;
+            }
+        return nullptr;
+    }
 };
 
 namespace {
@@ -151,6 +171,33 @@ void RemoveSlotObject(btDiscreteDynamicsWorld& w, PhysicsSlot& s) {
     if (!s.objectInWorld) return;
     w.removeCollisionObject(s.object.get());
     s.objectInWorld = false;
+    s.muffled = false;
+}
+
+// Leaves a switched-off collider's object in the world meeting nothing, where no query finds it (queries
+// skip objects without a collider): Bullet allocates a broadphase entry for every object it adds.
+void MuffleSlotObject(btDiscreteDynamicsWorld& w, PhysicsSlot& s) {
+    if (!s.objectInWorld || s.muffled) return;
+    btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
+    w.getBroadphase()->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, w.getDispatcher());
+    proxy->m_collisionFilterGroup = 0;
+    proxy->m_collisionFilterMask = 0;
+    s.object->setUserPointer(nullptr);
+    // Far out of the way: switched on again, it arrives where it is, so Bullet looks for its overlaps
+    // afresh even when it comes back to the same place.
+    s.object->setWorldTransform(Pose(kParkedAt, Quaternion::Identity()));
+    w.updateSingleAabb(s.object.get());
+    s.muffled = true;
+}
+
+void UnmuffleSlotObject(btDiscreteDynamicsWorld& w, PhysicsSlot& s) {
+    if (!s.muffled) return;
+    s.muffled = false;
+    btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = s.moving ? kGroupMoving : kGroupStatic;
+    proxy->m_collisionFilterMask = s.moving ? (kGroupStatic | kGroupMoving) : kGroupMoving;
+    s.object->setUserPointer(s.collider);
+    w.updateSingleAabb(s.object.get());
 }
 
 // A fresh Bullet object for the slot's current shape and trigger flag, at the collider's pose.
@@ -200,6 +247,11 @@ PhysicsWorld::~PhysicsWorld() {
         s->collider->world_ = nullptr;
         delete s;
     }
+    for (auto& slot : impl_->parked) {
+        RemoveSlotObject(w, *slot);
+        slot->collider->world_ = nullptr;
+    }
+    impl_->parked.clear();
 }
 
 PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
@@ -270,15 +322,35 @@ void PhysicsWorld::RemoveFixedStepHook(int id) {
 
 void PhysicsWorld::Add(Collider& c) {
     if (c.slot_) return;
-    auto* s = new PhysicsSlot;
-    s->collider = &c;
-    if (c.physicsId_ == 0) c.physicsId_ = nextId_++;
-    s->id = c.physicsId_;
-    s->spec = c.WorldShape();
-    s->shape = MakeShape(s->spec);
-    s->trigger = c.isTrigger;
-    s->moving = c.IsMover();
-    BuildSlotObject(*s);
+    PhysicsSlot* s = impl_->Unpark(c).release();
+    if (s) {
+        const ShapeSpec spec = c.WorldShape();
+        const bool shapeChanged = !(spec == s->spec);
+        if (shapeChanged) {
+            s->spec = spec;
+            s->shape = MakeShape(spec);
+        }
+        if (shapeChanged || s->trigger != c.isTrigger || s->moving != c.IsMover()) {
+            RemoveSlotObject(impl_->world, *s);
+            s->trigger = c.isTrigger;
+            s->moving = c.IsMover();
+            BuildSlotObject(*s);
+        } else {
+            c.WorldPose(s->position, s->rotation);
+            s->object->setWorldTransform(Pose(s->position, s->rotation));
+            UnmuffleSlotObject(impl_->world, *s);
+        }
+    } else {
+        s = new PhysicsSlot;
+        s->collider = &c;
+        if (c.physicsId_ == 0) c.physicsId_ = nextId_++;
+        s->id = c.physicsId_;
+        s->spec = c.WorldShape();
+        s->shape = MakeShape(s->spec);
+        s->trigger = c.isTrigger;
+        s->moving = c.IsMover();
+        BuildSlotObject(*s);
+    }
     c.slot_ = s;
     c.world_ = this;
     slots_.push_back(s);
@@ -288,14 +360,31 @@ void PhysicsWorld::Add(Collider& c) {
 
 void PhysicsWorld::Remove(Collider& c, bool objectAlive) {
     PhysicsSlot* s = c.slot_;
-    if (!s) return;
+    if (!s) {
+        // A switched-off collider that goes now.
+        if (objectAlive) return;
+        if (std::unique_ptr<PhysicsSlot> kept = impl_->Unpark(c)) {
+            RemoveSlotObject(impl_->world, *kept);
+            c.world_ = nullptr;
+        }
+        return;
+    }
     DropPairsOf(c);
     if (PhysicsBodySlot* b = s->carrier) CarryCollider(*b, nullptr, objectAlive);
-    RemoveSlotObject(impl_->world, *s);
+    if (objectAlive)
+        MuffleSlotObject(impl_->world, *s);
+    else
+        RemoveSlotObject(impl_->world, *s);
     std::erase(slots_, s);
     c.slot_ = nullptr;
-    c.world_ = nullptr;
-    delete s;
+    if (objectAlive) {
+        // Kept for the next switch-on; the collider still names this world so that it is dropped when
+        // the collider goes.
+        impl_->parked.emplace_back(s);
+    } else {
+        c.world_ = nullptr;
+        delete s;
+    }
     // The body may carry another collider of the object now.
     if (objectAlive) RefreshObject(c.Object());
 }

@@ -1,11 +1,50 @@
 #include "platform/engine/SceneManager.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
 namespace platform {
+
+namespace {
+
+// A list lent out for the length of one activation walk or wake batch and kept for the next, so that
+// switching pooled objects on and off allocates nothing once the lists have grown. Walks nest (an enable
+// may switch another object on), so each nesting level has a list of its own; a deque keeps the lists
+// of outer levels where they are while inner levels add theirs.
+template <typename T>
+class Scratch {
+public:
+    Scratch() : list_(Take()) {}
+    ~Scratch() {
+        list_.clear();
+        --Lists().used;
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    std::vector<T>* operator->() { return &list_; }
+    std::vector<T>& operator*() { return list_; }
+
+private:
+    struct Pool {
+        std::deque<std::vector<T>> lists;
+        size_t used = 0;
+    };
+    static Pool& Lists() {
+        thread_local Pool pool;
+        return pool;
+    }
+    static std::vector<T>& Take() {
+        Pool& pool = Lists();
+        if (pool.used == pool.lists.size()) pool.lists.emplace_back();
+        return pool.lists[pool.used++];
+    }
+    std::vector<T>& list_;
+};
+
+}  // namespace
 
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {
     kept_ = std::make_unique<Scene>();
@@ -431,12 +470,12 @@ SceneObject* SceneManager::Find(std::string_view nameOrPath) const {
 
 SceneManager::WakeBatch::~WakeBatch() {
     if (--m_.wakeBatchDepth_ > 0) return;
-    auto pending = std::move(m_.pendingWake_);
+    if (m_.pendingWake_.empty()) return;
+    Scratch<std::shared_ptr<Component>> keep;
+    for (Component* c : m_.pendingWake_)
+        keep->push_back(c->shared_from_this());
     m_.pendingWake_.clear();
-    std::vector<std::shared_ptr<Component>> keep;
-    for (Component* c : pending)
-        keep.push_back(c->shared_from_this());
-    for (auto& c : keep)
+    for (auto& c : *keep)
         m_.WakeIfActive(*c);
 }
 
@@ -488,17 +527,19 @@ void SceneManager::ApplyDisable(Component& c) {
 void SceneManager::OnHierarchyActiveChanged(SceneObject& root, bool nowActive) {
     ++revision_;
     // Objects whose own flag is off stay inactive either way; their subtree is not touched.
-    std::vector<std::shared_ptr<SceneObject>> affected;
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        affected.push_back(o.shared_from_this());
+    Scratch<std::shared_ptr<SceneObject>> affected;
+    auto walk = [&affected](auto& self, SceneObject& o) -> void {
+        affected->push_back(o.shared_from_this());
         for (auto& c : o.children_)
-            if (c->activeSelf_ && !c->destroyed_) walk(*c);
+            if (c->activeSelf_ && !c->destroyed_) self(self, *c);
     };
-    walk(root);
+    walk(walk, root);
     WakeBatch batch(*this);
-    for (auto& o : affected) {
-        auto comps = o->components_;
-        for (auto& c : comps) {
+    for (auto& o : *affected) {
+        // The components present now: an enable may add more, which wake by themselves.
+        Scratch<std::shared_ptr<Component>> comps;
+        comps->assign(o->components_.begin(), o->components_.end());
+        for (auto& c : *comps) {
             if (c->destroyed_) continue;
             if (nowActive) {
                 WakeIfActive(*c);

@@ -71,6 +71,10 @@ bool NetworkView::MaySend(const std::string& method, int actor) const {
     return senders_ == RpcSenders::AnyMember || actor == OwnerActorNr();
 }
 
+bool NetworkView::ReachesNobody(RpcTarget target) const {
+    return target == RpcTarget::Others && client_ && client_->OfflineMode();
+}
+
 bool NetworkView::SendRpc(const std::string& method, RpcTarget target, Json args) {
     if (!client_) {
         Log::Error("Remote call \"" + method + "\" on a view without an id");

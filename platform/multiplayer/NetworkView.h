@@ -146,10 +146,14 @@ public:
 
     template <typename... A>
     bool RPC(const std::string& method, RpcTarget target, const A&... args) {
+        // Nobody would read the arguments: the call is still checked, but they are not built.
+        if (ReachesNobody(target)) return SendRpc(method, target, Json());
         Json list = Json::array();
         (list.push_back(ToValue(args)), ...);
         return SendRpc(method, target, std::move(list));
     }
+    // A call to the others in an offline room.
+    bool ReachesNobody(RpcTarget target) const;
     bool SendRpc(const std::string& method, RpcTarget target, Json args);
 
     // A copy takes the settings and the observed list (remapped), never the id or the registration.

@@ -2,6 +2,7 @@
 #include "game/fighters/ai/ActionAI.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "game/arena/ArenaReferee.h"
@@ -363,14 +364,29 @@ int ActionAI::GetSkillComboCount(AIData::SkillSlot slot) {
     const auto* row = GetSkillDataInfo(slot);
     if (!row) return 0;
     const SkillComponentData& table = SkillComponentData::GetInstance();
-    // A chain that comes back to one of its steps ends there instead of going round for ever.
-    std::vector<int> seen{row->id};
+    // A chain that comes back to one of its steps ends there instead of going round for ever. Chains are
+    // short: their first steps are remembered without the heap, which this runs on every decision.
+    std::array<int, 16> near{};
+    std::vector<int> far;
+    size_t steps = 0;
+    auto seen = [&](int id) {
+        const auto end = near.begin() + static_cast<std::ptrdiff_t>(std::min(steps, near.size()));
+        return std::find(near.begin(), end, id) != end || std::find(far.begin(), far.end(), id) != far.end();
+    };
+    auto remember = [&](int id) {
+        if (steps < near.size())
+            near[steps] = id;
+        else
+            far.push_back(id);
+        ++steps;
+    };
+    remember(row->id);
     int count = 1;
     while (row->nextSkillID >= 0) {
-        if (std::find(seen.begin(), seen.end(), row->nextSkillID) != seen.end()) break;
+        if (seen(row->nextSkillID)) break;
         row = table.GetSkillComponentInfo(row->nextSkillID);
         if (!row) break;
-        seen.push_back(row->id);
+        remember(row->id);
         ++count;
     }
     return count;

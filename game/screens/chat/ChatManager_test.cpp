@@ -5,6 +5,8 @@
 #include "game/data/player/ClientData.h"
 #include "game/screens/chat/ChatUI.h"
 #include "game/startup/ScreenReport.h"
+#include "game/screens/sns/SNSPanel.h"
+#include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/ChatStack.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/UIScreenDump.h"
+#include "tools/chat_server/ChatServerHost.h"
 
 namespace {
 
@@ -54,10 +57,10 @@ TEST(ChatManagerTest, ThreePlayersChatThroughTheWindowAndTheLobby) {
     ASSERT_TRUE(stack.Until([&] { return stack.Heading(0) == "大廳"; }));
     stack.With(0, [&] {
         platform::UIDriver driver(stack.EngineAt(0));
-        ASSERT_TRUE(driver.Type("Chat Root/ChatWindow/Input", "hello all"));
-        platform::SceneObject* hit = driver.Tap("Chat Root/ChatWindow/Send");
+        ASSERT_TRUE(driver.Type("Chat Root/ChatUI/ChatWindow/Input", "hello all"));
+        platform::SceneObject* hit = driver.Tap("Chat Root/ChatUI/ChatWindow/Send");
         ASSERT_TRUE(hit);
-        EXPECT_EQ(platform::UIScreenDump::PathOf(*hit), "Chat Root/ChatWindow/Send");
+        EXPECT_EQ(platform::UIScreenDump::PathOf(*hit), "Chat Root/ChatUI/ChatWindow/Send");
         EXPECT_EQ(ChatUI::instance()->chatInput->Value(), "");
     });
     ASSERT_TRUE(stack.Until([&] {
@@ -66,44 +69,88 @@ TEST(ChatManagerTest, ThreePlayersChatThroughTheWindowAndTheLobby) {
                Has(stack.WindowLines(0), "P1: hello all");
     }));
 
-    // A joined channel: its lines reach its subscribers only, in the lobby in the channel's colour.
-    stack.With(1, [] { Manager()->SubscribeChannel("guild"); });
-    stack.With(2, [] { Manager()->SubscribeChannel("guild"); });
-    ASSERT_TRUE(stack.Until([&] {
-        return stack.On<bool>(1, [] { return Manager()->chatClient->PublicChannels().count("guild") > 0; }) &&
-               stack.On<bool>(2, [] { return Manager()->chatClient->PublicChannels().count("guild") > 0; });
-    }));
-    stack.With(2, [] { Manager()->PublishMessage("guild", "guild only"); });
+    // A channel joined by name through the window's prompt: its lines reach its subscribers only, in the
+    // lobby in the channel's colour.
+    for (int i : {1, 2}) {
+        ASSERT_TRUE(OpenWindow(stack, i));
+        stack.Frames(30);  // the window pops in
+        stack.With(i, [&] {
+            platform::UIDriver driver(stack.EngineAt(i));
+            ASSERT_TRUE(driver.Tap("Chat Root/ChatUI/ChatWindow/Join"));
+        });
+        stack.Frames(30);  // the prompt pops in
+        stack.With(i, [&] {
+            platform::UIDriver driver(stack.EngineAt(i));
+            MsgBoxPanel* box = LobbyMode::instance()->msgBoxPanel.Get();
+            ASSERT_TRUE(box->Object().ActiveInHierarchy());
+            EXPECT_EQ(box->Message->Text(), "請輸入頻道名稱");
+            ASSERT_TRUE(driver.Type(platform::UIScreenDump::PathOf(box->input->Object()), " guild "));
+            ASSERT_TRUE(driver.Tap(platform::UIScreenDump::PathOf(*box->YesButton)));
+        });
+    }
+    ASSERT_TRUE(stack.Until([&] { return stack.Heading(1) == "guild" && stack.Heading(2) == "guild"; }));
+    stack.With(2, [&] {
+        platform::UIDriver driver(stack.EngineAt(2));
+        ASSERT_TRUE(driver.Type("Chat Root/ChatUI/ChatWindow/Input", "guild only"));
+        ASSERT_TRUE(driver.Tap("Chat Root/ChatUI/ChatWindow/Send"));
+    });
     const std::string guildLine = "[" + ChatManager::ChannelColor("guild") + "]P3: guild only[-]";
-    ASSERT_TRUE(stack.Until([&] { return Has(stack.LobbyChat(1), guildLine); }));
+    ASSERT_TRUE(stack.Until([&] { return Has(stack.LobbyChat(1), guildLine) && Has(stack.WindowLines(1), "P3: guild only"); }));
     EXPECT_FALSE(Has(stack.LobbyChat(0), "guild only"));
 
     // Markup in a line from another player is shown as typed, inside the private wrap.
     stack.With(2, [&] { Manager()->SendPrivateMessage(uid1, "[ff0000]red[-] [b]x"); });
     ASSERT_TRUE(stack.Until([&] { return Has(stack.LobbyChat(0), "P3: [[ff0000]red[[-] [[b]x"); }));
     EXPECT_TRUE(Has(stack.LobbyChat(0), "[FF8787]P3: [[ff0000]red[[-] [[b]x[-]"));
-    stack.With(0, [] {
+    stack.With(0, [&] {
         LobbyMode* lobby = LobbyMode::instance();
         EXPECT_TRUE(Has(lobby->chatBox->textLabel->ProcessedText(), "P3: [ff0000]red[-] [b]x"));
+        ChatUI::instance()->SelectChannel(uid1 + ":" + uid3);
     });
+    EXPECT_EQ(stack.Heading(0), "*未知玩家*");
+    EXPECT_TRUE(Has(stack.WindowLines(0), "P3: [ff0000]red[-] [b]x")) << stack.WindowLines(0);
 
     // A private conversation opened by the handshake: the partner learns the name, the opener's window
     // selects the channel, and the handshake is shown nowhere.
-    stack.With(0, [&] { Manager()->PreparePrivateMessage(uid2, "P2"); });
+    // It starts from the friends window, whose tool box for the partner and pending-requests list close
+    // when the own handshake comes back.
+    stack.With(0, [&] {
+        LobbyMode* lobby = LobbyMode::instance();
+        lobby->OpenSNSPanel();
+        SNSPanel* friends = lobby->snsPanel.Get();
+        ASSERT_NE(friends, nullptr);
+        lobby->OpenSNSPanel();
+        EXPECT_EQ(lobby->snsPanel.Get(), friends) << "made once";
+        EXPECT_TRUE(friends->IsOpen());
+        SNSFriendList* list = friends->friendList.Get();
+        ASSERT_TRUE(list && list->IsOpen());
+        APIData::UserDataResponse partner;
+        partner.UID = uid2;
+        list->friendToolBox->Open(list, &partner, ScreenWindow::kKeepDepth, nullptr);
+        list->toBeConfirmPanel->Open(nullptr);
+        EXPECT_TRUE(list->friendToolBox->IsOpen() && list->toBeConfirmPanel->IsOpen());
+        Manager()->PreparePrivateMessage(uid2, "P2");
+    });
     const std::string channel = uid1 + ":" + uid2;
     ASSERT_TRUE(stack.Until([&] {
         return stack.On<bool>(1, [&] { return Manager()->userNameList.count(uid1) > 0; }) &&
                stack.On<std::string>(0, [] { return ChatUI::instance()->selectedChannelName; }) == channel;
     }));
+    stack.With(0, [] {
+        SNSFriendList* list = LobbyMode::instance()->snsPanel->friendList.Get();
+        EXPECT_FALSE(list->friendToolBox->IsOpen());
+        EXPECT_FALSE(list->toBeConfirmPanel->IsOpen());
+        EXPECT_TRUE(list->IsOpen()) << "the friend list itself stays";
+    });
     stack.With(1, [&] { EXPECT_EQ(Manager()->userNameList.at(uid1), "P1"); });
     EXPECT_EQ(stack.Heading(0), "P2");
     stack.Frames(30);  // the window pops in again
     stack.With(0, [&] {
         platform::UIDriver driver(stack.EngineAt(0));
-        ASSERT_TRUE(driver.Type("Chat Root/ChatWindow/Input", "psst"));
-        platform::SceneObject* hit = driver.Tap("Chat Root/ChatWindow/Send");
+        ASSERT_TRUE(driver.Type("Chat Root/ChatUI/ChatWindow/Input", "psst"));
+        platform::SceneObject* hit = driver.Tap("Chat Root/ChatUI/ChatWindow/Send");
         ASSERT_TRUE(hit);
-        EXPECT_EQ(platform::UIScreenDump::PathOf(*hit), "Chat Root/ChatWindow/Send");
+        EXPECT_EQ(platform::UIScreenDump::PathOf(*hit), "Chat Root/ChatUI/ChatWindow/Send");
     });
     ASSERT_TRUE(stack.Until([&] {
         return Has(stack.LobbyChat(1), "[FF8787]P1: psst[-]") && Has(stack.WindowLines(0), "P1: psst");
@@ -133,6 +180,56 @@ TEST(ChatManagerTest, ThreePlayersChatThroughTheWindowAndTheLobby) {
     });
     ASSERT_TRUE(stack.Until([&] { return Has(stack.LobbyChat(0), "P2: plain"); }));
     EXPECT_FALSE(Has(stack.LobbyChat(0), "no "));
+
+    // P2 comes back on a fresh engine with the channel it joined.
+    stack.Restart(1);
+    ASSERT_TRUE(stack.EnterAll());
+    ASSERT_TRUE(stack.Until([&] {
+        return stack.On<bool>(1, [] { return Manager()->chatClient->PublicChannels().count("guild") > 0; });
+    }));
+    stack.With(1, [] { EXPECT_EQ(Saved(), std::vector<std::string>{"guild"}); });
+
+    // The service restarts: every player is back no sooner than a second later, and lines flow again.
+    auto now = [&](int i) {
+        return stack.On<double>(i, [] { return platform::Engine::Require().GetTime().RealtimeSinceStartup(); });
+    };
+    std::vector<double> lost(3);
+    stack.Chat().RestartServer();
+    for (int i = 0; i < 3; ++i) lost[i] = now(i);
+    ASSERT_TRUE(stack.Until([&] { return !stack.CanChat(0) && !stack.CanChat(1) && !stack.CanChat(2); }));
+    ASSERT_TRUE(stack.EnterAll());
+    for (int i = 0; i < 3; ++i) EXPECT_GE(now(i) - lost[i], 1.0) << "player " << i + 1 << " waited";
+    ASSERT_TRUE(stack.Until([&] {
+        for (int i = 0; i < 3; ++i)
+            if (!stack.On<bool>(i, [] { return Manager()->chatClient->PublicChannels().count("大廳") > 0; }))
+                return false;
+        return true;
+    }));
+    stack.With(2, [] { Manager()->PublishMessage("大廳", "back again"); });
+    ASSERT_TRUE(stack.Until([&] { return Has(stack.LobbyChat(0), "P3: back again") && Has(stack.LobbyChat(1), "P3: back again"); }));
+}
+
+TEST(ChatManagerTest, TwoPlayersChatOverENetOnLoopback) {
+    auto server = ChatServerHost::Start({.host = "127.0.0.1", .port = 0});
+    ASSERT_TRUE(server) << server.error();
+    ChatStack stack(2, (*server)->Address());
+    ASSERT_TRUE(stack.EnterAll());
+    const std::string uid1 = UidOf(stack, 0), uid2 = UidOf(stack, 1);
+    ASSERT_TRUE(OpenWindow(stack, 0));
+    ASSERT_TRUE(stack.Until([&] { return stack.Heading(0) == "大廳"; }));
+    stack.With(0, [] { Manager()->PublishMessage("大廳", "over the wire"); });
+    ASSERT_TRUE(stack.Until([&] {
+        return Has(stack.LobbyChat(1), "[FFFFFF]P1: over the wire[-]") && Has(stack.WindowLines(0), "P1: over the wire");
+    }));
+    stack.With(0, [&] { Manager()->PreparePrivateMessage(uid2, "P2"); });
+    ASSERT_TRUE(stack.Until([&] {
+        return stack.On<std::string>(0, [] { return ChatUI::instance()->selectedChannelName; }) == uid1 + ":" + uid2;
+    }));
+    stack.With(1, [&] {
+        EXPECT_EQ(Manager()->userNameList.at(uid1), "P1");
+        Manager()->SendPrivateMessage(uid1, "[b]hi");
+    });
+    ASSERT_TRUE(stack.Until([&] { return Has(stack.WindowLines(0), "P2: [b]hi"); }));
 }
 
 TEST(ChatManagerTest, OnlyTakenChannelsAreSavedAndComeBackOnAFreshEngine) {

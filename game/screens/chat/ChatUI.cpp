@@ -4,22 +4,19 @@
 
 #include "game/arena/ArenaMain.h"
 #include "game/lobby/LobbyMode.h"
+#include "game/data/assets/FileManager.h"
+#include "game/screens/ScreenTemplateTypes.h"
 #include "game/screens/chat/ChatManager.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/ui/UIUtility.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/TemplateComponents.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UICollider.h"
-#include "platform/ui/UIEventDelegate.h"
-#include "platform/ui/UIGrid.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIProgressBar.h"
 #include "platform/ui/UIRoot.h"
-#include "platform/ui/UISprite.h"
 #include "platform/ui/UIText.h"
 #include "platform/ui/UITextList.h"
 
@@ -297,99 +294,43 @@ void ChatUI::DeclareOperations(platform::OperationTable& ops) {
 
 // --- The scene
 
-namespace {
-
-platform::SceneObject* Child(platform::SceneObject* parent, const std::string& name,
-                             platform::Vector3 at = {}) {
-    platform::SceneObject* object = platform::Scenes().CreateObject(name, parent);
-    object->GetTransform().SetLocalPosition(at);
-    return object;
-}
-
-platform::UILabel* Label(platform::SceneObject* parent, const std::string& name, platform::Vector3 at,
-                         int depth, const std::string& text = "") {
-    auto* label = Child(parent, name, at)->AddComponent<platform::UILabel>();
-    label->SetDepth(depth);
-    label->SetText(text);
-    return label;
-}
-
-// A sprite with a collider and a button whose click runs `operation` on `target`, captioned.
-platform::UIButton* Button(platform::SceneObject* parent, const std::string& name, const std::string& caption,
-                           platform::Vector3 at, int depth, platform::Component* target,
-                           const std::string& operation, platform::Vector2 size = {140, 70}) {
-    platform::SceneObject* object = Child(parent, name, at);
-    auto* sprite = object->AddComponent<platform::UISprite>();
-    sprite->SetDepth(depth);
-    sprite->SetDimensions(static_cast<int>(size.x), static_cast<int>(size.y));
-    object->AddComponent<platform::UICollider>();
-    auto* button = object->AddComponent<platform::UIButton>();
-    button->onClick.push_back(platform::UIEventDelegate(target, operation));
-    if (!caption.empty()) Label(object, "Label", {}, depth + 1, caption);
-    return button;
-}
-
-}  // namespace
-
 void ChatUI::BuildScene(platform::Scene&) {
     platform::SceneManager& scenes = platform::Scenes();
     platform::SceneManager::WakeBatch batch(scenes);
     platform::SceneObject* uiRoot = platform::UIRoot::Create("Chat Root");
-    platform::SceneObject* controller = Child(uiRoot, "ChatUI");
-    auto* ui = controller->AddComponent<ChatUI>();
+    FileManager::TemplatePtr made = FileManager::LoadUI(kTemplate);
+    if (!made) {
+        platform::Log::Error(std::string("The chat window's UI template \"") + kTemplate + "\" is not loaded");
+        return;
+    }
+    scenes.InstantiateAsChild(*uiRoot, *made)->SetName(kTemplate);
+}
 
-    platform::SceneObject* window = Child(uiRoot, "ChatWindow");
-    window->AddComponent<platform::UIPanel>()->SetDepth(60);
-    ui->root = window->GetHandle();
-    ui->chatChannelLabel = Label(window, "Heading", {0, 520, 0}, 2)->HandleOf<platform::UILabel>();
-
-    platform::UILabel* linesLabel = Label(window, "Lines", {0, 100, 0}, 2);
-    linesLabel->SetDimensions(640, 700);
-    linesLabel->SetOverflow(platform::UILabelOverflow::ClampContent);
-    auto* lines = linesLabel->Object().AddComponent<platform::UITextList>();
-    lines->textLabel = linesLabel->HandleOf<platform::UILabel>();
-    ui->chatTextList = lines->HandleOf<platform::UITextList>();
-
-    platform::SceneObject* inputObject = Child(window, "Input", {-80, -340, 0});
-    auto* inputBack = inputObject->AddComponent<platform::UISprite>();
-    inputBack->SetDepth(2);
-    inputBack->SetDimensions(460, 70);
-    inputObject->AddComponent<platform::UICollider>();
-    auto* input = inputObject->AddComponent<platform::UIInput>();
-    input->label = Label(inputObject, "Label", {}, 3)->HandleOf<platform::UILabel>();
-    ui->chatInput = input->HandleOf<platform::UIInput>();
-
-    Button(window, "Send", "送出", {240, -340, 0}, 2, ui, "OnClickSend");
-    Button(window, "Channels", "頻道", {-240, -440, 0}, 2, ui, "OpenChatChannel");
-    Button(window, "Join", "加入頻道", {0, -440, 0}, 2, ui, "OpenCreateChannel");
-    Button(window, "Close", "關閉", {240, -440, 0}, 2, ui, "Close");
-
-    // The channel list pop-up: rows made from a hidden template, laid out by a grid.
-    platform::SceneObject* list = Child(window, "ChannelList", {0, 100, 0});
-    list->AddComponent<platform::UIPanel>()->SetDepth(70);
-    auto* grid = Child(list, "Grid", {0, 300, 0})->AddComponent<platform::UIGrid>();
-    grid->arrangement = platform::UIGrid::Arrangement::Vertical;
-    grid->cellWidth = 480;
-    grid->cellHeight = 80;
-    Button(list, "CloseList", "返回", {0, -340, 0}, 2, ui, "CloseChatChannel");
-
-    std::shared_ptr<platform::SceneObject> row = scenes.CreateTemplate("ChannelRow");
-    auto* rowSprite = row->AddComponent<platform::UISprite>();
-    rowSprite->SetDepth(3);
-    rowSprite->SetDimensions(360, 70);
-    row->AddComponent<platform::UICollider>();
-    auto* channelRow = row->AddComponent<ChatChannelObject>();
-    row->AddComponent<platform::UIButton>()->onClick.push_back(
-        platform::UIEventDelegate(channelRow, "SelectChannel"));
-    channelRow->channelNameLabel = Label(row.get(), "Name", {}, 4)->HandleOf<platform::UILabel>();
-    Button(row.get(), "Leave", "離開", {220, 0, 0}, 3, channelRow, "DropChannel", {80, 70});
-    row->SetActive(false);
-
-    auto* view = Child(window, "ChannelView")->AddComponent<ChatChannelView>();
-    view->parent = list->GetHandle();
-    view->Grid = grid->HandleOf<platform::UILayout>();
-    view->ObjectPrefab = channelRow->HandleOf<BaseScrollViewObject>();
-    view->rowTemplate = std::move(row);
-    ui->chatChannelView = view->HandleOf<ChatChannelView>();
-    list->SetActive(false);
+void ChatUI::RegisterTemplateTypes(platform::TemplateComponents& types) {
+    using ScreenTemplates::Link;
+    using ScreenTemplates::LinkObject;
+    types.Register("ChatUI", [](platform::SceneObject& o, const platform::Json& p,
+                                const platform::AssetResolver&) -> platform::Status {
+        auto* w = o.AddComponent<ChatUI>();
+        LinkObject(o, p, "root", w->root);
+        Link(o, p, "chatTextList", w->chatTextList);
+        Link(o, p, "chatChannelLabel", w->chatChannelLabel);
+        Link(o, p, "chatInput", w->chatInput);
+        Link(o, p, "chatChannelView", w->chatChannelView);
+        return platform::Success();
+    });
+    types.Register("ChatChannelView", [](platform::SceneObject& o, const platform::Json& p,
+                                         const platform::AssetResolver&) -> platform::Status {
+        auto* v = o.AddComponent<ChatChannelView>();
+        LinkObject(o, p, "parent", v->parent);
+        Link(o, p, "Grid", v->Grid);
+        Link(o, p, "ObjectPrefab", v->ObjectPrefab);
+        return platform::Success();
+    });
+    types.Register("ChatChannelObject", [](platform::SceneObject& o, const platform::Json& p,
+                                           const platform::AssetResolver&) -> platform::Status {
+        auto* row = o.AddComponent<ChatChannelObject>();
+        Link(o, p, "channelNameLabel", row->channelNameLabel);
+        return platform::Success();
+    });
 }

@@ -21,6 +21,7 @@
 namespace platform {
 class Scene;
 class SceneObject;
+class TemplateComponents;
 class UIInput;
 class UILabel;
 class UITextList;
@@ -50,6 +51,9 @@ public:
 class ChatChannelView : public BaseScrollView {
 public:
     platform::Handle<platform::SceneObject> parent;
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(BaseScrollView::CopyMembers(), platform::CopyRemapped(&ChatChannelView::parent));
+    }
 
     void Open();
     void Close();
@@ -58,9 +62,6 @@ public:
     // Adds rows for channels that have none; rows that exist stay as they are.
     void Refresh();
     void Drop(const std::vector<std::string>& channelNames);
-
-    // Keeps the row template alive with the view.
-    std::shared_ptr<platform::SceneObject> rowTemplate;
 };
 
 class ChatUI : public platform::Component {
@@ -80,6 +81,12 @@ public:
     platform::Handle<ChatChannelView> chatChannelView;
     // What Open and Close show and hide.
     platform::Handle<platform::SceneObject> root;
+    static constexpr auto CopyMembers() {
+        using W = ChatUI;
+        return std::tuple_cat(platform::CopyRemapped(&W::chatTextList, &W::chatChannelLabel, &W::chatInput,
+                                                     &W::chatChannelView, &W::root),
+                              platform::CopyFresh(&W::selectedChannelName));
+    }
 
     void Open();
     void Close();
@@ -100,8 +107,13 @@ public:
 
     // How a channel reads in the heading: its name, or the partner's name for a private one.
     static std::string ShownName(const std::string& channelName);
-    // The window, its channel list with the row template, and the buttons bound to the operations.
+    // The scene: an interface root holding a copy of the UI template "ChatUI" (the window, its channel
+    // list with the row template, the buttons bound to the operations); without the template, the root
+    // alone and an error.
+    static constexpr const char* kTemplate = "ChatUI";
     static void BuildScene(platform::Scene& scene);
+    // "ChatUI", "ChatChannelView" and "ChatChannelObject", with their parts by path.
+    static void RegisterTemplateTypes(platform::TemplateComponents& types);
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:

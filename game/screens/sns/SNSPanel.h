@@ -11,6 +11,9 @@
 #include "platform/engine/CopyMembers.h"
 #include "platform/engine/Handle.h"
 
+namespace platform {
+class TemplateComponents;
+}
 class SNSFriendList;
 
 // The tool box for one player: with no player it stays hidden.
@@ -40,4 +43,7 @@ public:
     platform::Handle<SNSFriendList> friendList;
     static constexpr auto CopyMembers() { return platform::CopyRemapped(&SNSPanel::friendList); }
     void Open(int depth, CloseCallback closeCallback);
+
+    // "SNSPanel", "SNSFriendList" and "SNSFriendToolBox", with their parts by path.
+    static void RegisterTemplateTypes(platform::TemplateComponents& types);
 };
