@@ -189,9 +189,6 @@ public:
     // Lines of the chat box; colour markup shows as colour.
     void AddChat(const std::string& message);
     void AddChat(const std::vector<std::string>& messages);
-    // Plays the click, makes the friends window once from the UI template "SNSPanel" under the window
-    // layer and opens it.
-    void OpenSNSPanel();
     // Close the friends window's tool box and its pending-requests list, when there are.
     void CloseSNSPanelToolBox();
     void CloseSNSPanelToBeConfirm();
