@@ -10,7 +10,7 @@
 #include "game/device/WebViewPage.h"
 #include "game/lobby/LobbyMode.h"
 #include "game/lobby/LobbyModeWindows.h"
-#include "game/lobby/SocialView.h"
+#include "game/lobby/social/SocialView.h"
 #include "game/lobby/UserDefaultPanel.h"
 #include "game/realtime/RelayManager.h"
 #include "game/screens/banner/BannerPanel.h"

@@ -10,7 +10,7 @@
 #include "game/device/WebViewFrame.h"
 #include "game/device/WebViewPage.h"
 #include "game/lobby/LobbyMode.h"
-#include "game/lobby/SocialView.h"
+#include "game/lobby/social/SocialView.h"
 #include "game/lobby/avatar/ModelViewer.h"
 #include "game/realtime/RelayManager.h"
 #include "game/screens/equipment/BackpackPanel.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "game/lobby/SocialView.h"
+#include "game/lobby/social/SocialView.h"
 #include "game/screens/banner/BannerPanel.h"
 #include "game/screens/chat/ChatUI.h"
 #include "game/screens/equipment/BackpackPanel.h"
@@ -314,23 +314,10 @@ void RegisterPlain(platform::TemplateComponents& types, const char* name) {
     });
 }
 
-// The least windows the room's router opens from the pack "ui", and the friends window's parts.
+// The least windows the room's router opens from the pack "ui".
 void RegisterRoomWindowTypes(platform::TemplateComponents& types) {
-    RegisterPlain<ShopPanel>(types, "ShopPanel");
-    RegisterPlain<GachaPanel>(types, "GachaPanel");
     RegisterPlain<TransformStuffs>(types, "TransformStuffs");
     RegisterPlain<SocialView>(types, "SocialView");
-    RegisterPlain<SNSFriendToolBox>(types, "SNSFriendToolBox");
-    types.Register("SNSPanel", [](SceneObject& object, const Json& p, const platform::AssetResolver&) {
-        ScreenTemplates::Link(object, p, "friendList", object.AddComponent<SNSPanel>()->friendList);
-        return platform::Success();
-    });
-    types.Register("SNSFriendList", [](SceneObject& object, const Json& p, const platform::AssetResolver&) {
-        auto* list = object.AddComponent<SNSFriendList>();
-        ScreenTemplates::Link(object, p, "friendToolBox", list->friendToolBox);
-        ScreenTemplates::Link(object, p, "toBeConfirmPanel", list->toBeConfirmPanel);
-        return platform::Success();
-    });
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ ActionActor* SocialView::ChosenFighter() {
 }
 
 void SocialView::Open() {
+    Object().SetActive(true);
     PanelRoot(*this).SetActive(true);
     Refresh();
 }
