@@ -413,7 +413,8 @@ TEST(BattlePanels, TheEquipmentDialogsOpenReadOnlyUnderTheTopRootOnceEach) {
         EXPECT_FALSE(arena->cardInformation->controllable);
         EXPECT_EQ(arena->armorInformation.Get(), nullptr) << "made on first use only";
     });
-    // Shown without the owner's controls.
+    // Shown without the owner's controls, once its pop-in has run.
+    bench.Seconds(0.5);
     const platform::UIScreenDump shown = bench.Screen(0);
     EXPECT_NE(shown.Find(weaponPath + "/CloseButton"), nullptr) << shown.ToString();
     EXPECT_EQ(shown.Find(weaponPath + "/Controls/LockButton"), nullptr) << shown.ToString();
