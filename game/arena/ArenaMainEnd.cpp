@@ -202,10 +202,8 @@ void ArenaMain::OnExitBattle(const std::shared_ptr<ServerResponseObject>& reply)
         QuitGame();
         return;
     }
-    StartCoroutine(panel->ShowReward(quit, [self](platform::SceneObject&) {
-        ArenaMain* arena = self.Get();
-        if (StageAnalyticsPanel* analytics = arena ? arena->stageAnalyticsPanel.Get() : nullptr)
-            analytics->Open(true, nullptr);
+    StartCoroutine(panel->ShowReward(quit, [self](platform::SceneObject& button) {
+        if (ArenaMain* arena = self.Get()) arena->OpenStageAnalyticsPanel(&button);
     }));
 }
 
