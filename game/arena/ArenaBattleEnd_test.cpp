@@ -310,6 +310,11 @@ TEST_F(BattleEnd, AStageClearedByThreePlayersAgreesOnEveryClientAndEachReportsIt
         });
     R().On(1, [](ArenaMain& a) { a.stageRewardPanel->ClickConfirm(); });
     ASSERT_TRUE(Until([&] { return R().Scene(1) == "5_MyRoom"; }));
+    // A report the server refuses shows its caption, whose button leaves the battle.
+    R().On(2, [](ArenaMain& a) { a.SendExitBattle(); });
+    ASSERT_TRUE(Until([&] { return R().Box(2) == "\"already left that room\""; }));
+    R().On(2, [](ArenaMain& a) { a.msgBoxPanel->CancelCallback(); });
+    ASSERT_TRUE(Until([&] { return R().Scene(2) == "5_MyRoom"; }));
 }
 
 TEST_F(BattleEnd, ATwoAgainstTwoMatchEndsWithOneVerdictAlsoWhenTheMasterLeavesMidFight) {
