@@ -252,8 +252,13 @@ TEST_F(BattleEnd, AStageClearedByThreePlayersAgreesOnEveryClientAndEachReportsIt
     }));
 
     // Its entrance over (the fixture's model has no entrance clip to end it).
-    for (int i = 0; i < 3; ++i)
-        R().With(i, [&] { platform::Scenes().Find(enemy)->GetComponent<ActionActor>()->CB_Idle(); });
+    // Its owner, the master, streams the state to the others.
+    R().With(0, [&] { platform::Scenes().Find(enemy)->GetComponent<ActionActor>()->CB_Idle(); });
+    ASSERT_TRUE(Until([&] {
+        for (int i = 0; i < 3; ++i)
+            if (ActionState(i, enemy) != ActionActor::Idle) return false;
+        return true;
+    }));
     // The enemy fells the second player, whose own client reports the hit; the third player's client
     // reports its strike on the enemy.
     Hit(1, enemy, "User2");
@@ -310,6 +315,11 @@ TEST_F(BattleEnd, AStageClearedByThreePlayersAgreesOnEveryClientAndEachReportsIt
         });
     R().On(1, [](ArenaMain& a) { a.stageRewardPanel->ClickConfirm(); });
     ASSERT_TRUE(Until([&] { return R().Scene(1) == "5_MyRoom"; }));
+    // A report the server refuses shows its caption, whose button leaves the battle.
+    R().On(2, [](ArenaMain& a) { a.SendExitBattle(); });
+    ASSERT_TRUE(Until([&] { return R().Box(2) == "\"already left that room\""; }));
+    R().On(2, [](ArenaMain& a) { a.msgBoxPanel->CancelCallback(); });
+    ASSERT_TRUE(Until([&] { return R().Scene(2) == "5_MyRoom"; }));
 }
 
 TEST_F(BattleEnd, ATwoAgainstTwoMatchEndsWithOneVerdictAlsoWhenTheMasterLeavesMidFight) {
