@@ -46,6 +46,8 @@ public:
     // Shows the list window (the list's parent object) and its rows.
     void Open();
     void Close();
+    // The list's own refresh stays callable beside the two below.
+    using BaseScrollView::Refresh;
     // A row for each room number that has none, count 0.
     void Refresh();
     // The counts of the rooms, entry n - 1 for "Lobby" + n, up to the setting's count of rooms.
