@@ -163,6 +163,29 @@ void ArenaMain::SendExitBattle(platform::SceneObject*) {
     SendExitBattle();
 }
 
+namespace {
+
+// An exit report's reply as its record; a failed, empty or unreadable one shows its box, whose button
+// sends the report again, and gives nothing.
+template <typename Record>
+std::optional<Record> ReadExitReply(const char* function, const std::shared_ptr<ServerResponseObject>& reply,
+                                    MsgBoxPanel* box, const MsgBoxPanel::Callback& retry) {
+    const char* caption = "responseResultEmpty";
+    if (!reply || reply->IsFailed || reply->IsDisconnect) {
+        caption = "responseFailedAndRetry";
+    } else if (!reply->Result.empty()) {
+        platform::Log::Warning(reply->Result);
+        auto read = platform::FromJsonText<Record>(reply->Result);
+        if (read) return std::move(*read);
+        // A reply that is no record: offered again like an empty one.
+        platform::Log::Error(std::string(function) + " reply refused: " + read.error());
+    }
+    if (box) box->Show("", Caption::Get(caption), nullptr, nullptr, retry);
+    return std::nullopt;
+}
+
+}  // namespace
+
 void ArenaMain::OnExitBattle(const std::shared_ptr<ServerResponseObject>& reply) {
     MsgBoxPanel* box = msgBoxPanel.Get();
     platform::Handle<ArenaMain> self = HandleOf<ArenaMain>();
@@ -172,22 +195,8 @@ void ArenaMain::OnExitBattle(const std::shared_ptr<ServerResponseObject>& reply)
     auto quit = [self](platform::SceneObject& pressed) {
         if (ArenaMain* arena = self.Get()) arena->QuitGame(&pressed);
     };
-    if (!reply || reply->IsFailed || reply->IsDisconnect) {
-        if (box) box->Show("", Caption::Get("responseFailedAndRetry"), nullptr, nullptr, retry);
-        return;
-    }
-    if (reply->Result.empty()) {
-        if (box) box->Show("", Caption::Get("responseResultEmpty"), nullptr, nullptr, retry);
-        return;
-    }
-    platform::Log::Warning(reply->Result);
-    auto read = platform::FromJsonText<APIData::ExitBattleResult>(reply->Result);
-    if (!read) {
-        // A reply that is no record: offered again like an empty one.
-        platform::Log::Error("ExitBattle reply refused: " + read.error());
-        if (box) box->Show("", Caption::Get("responseResultEmpty"), nullptr, nullptr, retry);
-        return;
-    }
+    auto read = ReadExitReply<APIData::ExitBattleResult>("ExitBattle", reply, box, retry);
+    if (!read) return;
     ClientData::instance().exitBattleResult = *read;
     if (read->errorCode != 0) {
         if (box) box->Show("", Caption::Get(read->result), nullptr, nullptr, quit);
@@ -227,21 +236,8 @@ void ArenaMain::OnExitPVP(const std::shared_ptr<ServerResponseObject>& reply) {
     auto retry = [self](platform::SceneObject& pressed) {
         if (ArenaMain* arena = self.Get()) arena->SendExitPVP(&pressed);
     };
-    if (!reply || reply->IsFailed || reply->IsDisconnect) {
-        if (box) box->Show("", Caption::Get("responseFailedAndRetry"), nullptr, nullptr, retry);
-        return;
-    }
-    if (reply->Result.empty()) {
-        if (box) box->Show("", Caption::Get("responseResultEmpty"), nullptr, nullptr, retry);
-        return;
-    }
-    platform::Log::Warning(reply->Result);
-    auto read = platform::FromJsonText<APIData::ExitPVPResult>(reply->Result);
-    if (!read) {
-        platform::Log::Error("ExitPvP reply refused: " + read.error());
-        if (box) box->Show("", Caption::Get("responseResultEmpty"), nullptr, nullptr, retry);
-        return;
-    }
+    auto read = ReadExitReply<APIData::ExitPVPResult>("ExitPvP", reply, box, retry);
+    if (!read) return;
     ClientData::instance().exitPVPResult = *read;
     if (read->errorCode != 0) {
         if (box)
