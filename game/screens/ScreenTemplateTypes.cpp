@@ -21,6 +21,7 @@
 #include "game/screens/equipment/UISelectorCategoryPanel.h"
 #include "game/screens/equipment/UISelectorSortPanel.h"
 #include "game/screens/equipment/UIStatus.h"
+#include "game/screens/equipment/UpgradeWindows.h"
 #include "game/screens/equipment/WeaponInformation.h"
 #include "game/screens/gacha/GachaPanel.h"
 #include "game/screens/quest/QuestInformation.h"
@@ -335,6 +336,7 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     BattleSkillOverview::RegisterTemplateTypes(types);
     CardInformation::RegisterTemplateTypes(types);
     ItemInformation::RegisterTemplateType(types);
+    UpgradeWindows::RegisterTemplateTypes(types);
     types.Register("ModelViewer", [](SceneObject& object, const Json& p, const platform::AssetResolver&) {
         auto* viewer = object.AddComponent<ModelViewer>();
         ScreenTemplates::Link(object, p, "camera", viewer->camera);

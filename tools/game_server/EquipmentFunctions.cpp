@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "tools/game_server/Catalogue.h"
 #include "tools/game_server/Inventory.h"
 #include "tools/game_server/PlayerDataFunctions.h"
+#include "tools/game_server/UpgradeLuck.h"
 
 namespace {
 
@@ -29,11 +29,6 @@ constexpr int kLockedOrWorn = -11;
 constexpr int kNotEnough = -12;
 constexpr int kAtTheTop = -13;
 constexpr int kNoSuchRule = -14;
-
-// The chance of a quality step below certainty draws from this.
-struct UpgradeLuck {
-    std::mt19937 random{std::random_device{}()};
-};
 
 // The caller's record with the world's rules; `player` is null for an unknown account.
 struct Caller {
@@ -148,9 +143,25 @@ Reply UpgradeSkillByItem(const GameServer::Call& call) {
     return WithUpdates(Ok(), stock);
 }
 
+// The card's level as the client works it out: the curve's level for the experience, held at the cap
+// (the row's "baseLevel" plus "addMaxLevelPerLimit" per limit break) once the curve reaches it.
 int CardLevel(const Catalogue& catalogue, const Records::Card& card) {
     const Json* row = catalogue.Card(card.id);
-    return row ? std::max(catalogue.LevelOf(IntegerOf(*row, "expCurve"), card.GetExperience()), 1) : 1;
+    if (!row) return 1;
+    const int level = std::max(catalogue.LevelOf(IntegerOf(*row, "expCurve"), card.GetExperience()), 1);
+    const int perLimit = std::max(catalogue.Config("addMaxLevelPerLimit"), 0);
+    const int cap = IntegerOf(*row, "baseLevel") + perLimit * card.GetLimit();
+    return std::min(level, std::max(cap, 1));
+}
+
+// The highest level the row's full limit gives.
+int CardTopLevel(const Catalogue& catalogue, const Json& row) {
+    const int perLimit = std::max(catalogue.Config("addMaxLevelPerLimit"), 0);
+    return IntegerOf(row, "baseLevel") + perLimit * std::max(IntegerOf(row, "maxLimit"), 0);
+}
+
+int Saturated(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 Reply EatCards(const GameServer::Call& call) {
@@ -163,7 +174,12 @@ Reply EatCards(const GameServer::Call& call) {
     Records::Card* card = stock.FindCard(target);
     const Json* row = card ? caller.catalogue.Card(card->id) : nullptr;
     if (!row) return Refusal(kNotOwned, "no such target card");
+    if (CardLevel(caller.catalogue, *card) >= CardTopLevel(caller.catalogue, *row))
+        return Refusal(kAtTheTop, "the card is at its highest level");
+    // As the client's preview: each eaten card gives its row's "saleExp" times its level, and one of the
+    // target's own id also its limit breaks and one more.
     int64_t gained = 0;
+    int64_t limits = 0;
     std::set<std::string> seen;
     for (const std::string& uuid : *eaten) {
         const Records::Card* food = stock.FindCard(uuid);
@@ -171,8 +187,9 @@ Reply EatCards(const GameServer::Call& call) {
             return Refusal(kNotOwned, "not a material: " + uuid);
         if (food->isLocked || stock.IsWorn(uuid)) return Refusal(kLockedOrWorn, "locked or worn: " + uuid);
         const Json* foodRow = caller.catalogue.Card(food->id);
-        gained += static_cast<int64_t>(foodRow ? IntegerOf(*foodRow, "saleExp") : 0) *
-                  CardLevel(caller.catalogue, *food);
+        if (!foodRow) continue;
+        gained += static_cast<int64_t>(IntegerOf(*foodRow, "saleExp")) * CardLevel(caller.catalogue, *food);
+        if (food->id == card->id) limits += static_cast<int64_t>(food->GetLimit()) + 1;
     }
     const int basic = caller.catalogue.Config("eatCardBasicGoldCost");
     if (basic < 0) return Refusal(kNoSuchRule, "no card enhancement cost");
@@ -180,14 +197,22 @@ Reply EatCards(const GameServer::Call& call) {
         static_cast<int64_t>(eaten->size()) * basic * CardLevel(caller.catalogue, *card) * RareOf(row);
     if (!stock.Has(Kind::Gold, 0, gold)) return Refusal(kNotEnough, "not enough gold");
     stock.Spend(Kind::Gold, 0, gold);
-    // The raw field: the setter works the client's level cache out from the engine's tables, and the
+    // The raw fields: the setters work the client's level cache out from the engine's tables, and the
     // server thread has no engine.
-    card->_experience = static_cast<int>(std::min<int64_t>(card->GetExperience() + gained, INT32_MAX));
+    card->_experience = Saturated(card->GetExperience() + gained);
+    card->_limit = Saturated(card->GetLimit() + limits);
     // `card` points into the list that Remove changes: done with it first.
     for (const std::string& uuid : *eaten)
         stock.Remove(uuid);
     stock.Touch(Collection::CARD);
     return WithUpdates(Ok(), stock);
+}
+
+// The chance of a step in percent: the materials' value against the step's need, 0 to 100; a need of 0
+// or less gives 0, as the client shows it.
+int RateOf(int64_t points, int need) {
+    if (need <= 0) return 0;
+    return static_cast<int>(std::clamp<int64_t>(points * 100 / need, 0, 100));
 }
 
 Reply UpgradeEquipment(const GameServer::Call& call) {
@@ -205,6 +230,7 @@ Reply UpgradeEquipment(const GameServer::Call& call) {
                                              : caller.catalogue.Armor(piece->id);
     if (!row) return Refusal(kNotOwned, "no such weapon or armour piece");
     const char* collection = kind == Kind::Weapon ? Collection::WEAPON : Collection::ARMOR;
+    UpgradeLuck& luck = call.world.Part<UpgradeLuck>();
     Json reply = Ok();
 
     if (type == "enhancement") {
@@ -214,14 +240,19 @@ Reply UpgradeEquipment(const GameServer::Call& call) {
         if (!need) return Refusal(kAtTheTop, "no further enhancement");
         const int material =
             caller.catalogue.Config(kind == Kind::Weapon ? "enhanceWeaponItemID" : "enhanceArmorItemID");
+        const Json* materialRow = caller.catalogue.Item(material);
         const int gold = IntegerOf(*need, "goldCost");
-        if (!stock.Has(Kind::Gold, 0, gold) || !stock.Has(Kind::Item, material, 1))
-            return Refusal(kNotEnough, "not enough gold or material");
+        if (!stock.Has(Kind::Gold, 0, gold)) return Refusal(kNotEnough, "not enough gold");
+        if (!materialRow || !stock.Has(Kind::Item, material, 1)) return Refusal(kNotEnough, "no enhancement material");
         stock.Spend(Kind::Gold, 0, gold);
         stock.Spend(Kind::Item, material, 1);
-        ++piece->enhancement;
-        stock.Touch(collection);
-        reply["upgradeSuccess"] = true;
+        const bool success =
+            luck.Takes(RateOf(std::max(IntegerOf(*materialRow, "enhanceValue"), 0), IntegerOf(*need, "value")));
+        if (success) {
+            ++piece->enhancement;
+            stock.Touch(collection);
+        }
+        reply["upgradeSuccess"] = success;
         return WithUpdates(reply, stock);
     }
 
@@ -244,11 +275,7 @@ Reply UpgradeEquipment(const GameServer::Call& call) {
     stock.Spend(Kind::Gold, 0, gold);
     for (const auto& [id, count] : counts)
         stock.Spend(Kind::Item, id, count);
-    const int value = std::max(IntegerOf(*need, "value"), 1);
-    bool success = points >= value;
-    if (!success && points > 0)
-        success =
-            std::uniform_int_distribution<int>(1, value)(call.world.Part<UpgradeLuck>().random) <= points;
+    const bool success = luck.Takes(RateOf(points, IntegerOf(*need, "value")));
     if (success) {
         ++piece->quality;
         stock.Touch(collection);

@@ -9,10 +9,13 @@
 // - "UpgradeSkillByItem" pays the skill's cost row for its level and raises it, up to the skill's
 //   "maxLevel";
 // - "EatCards" consumes unlocked, unworn cards into a target card for their "saleExp" times their level,
-//   at materials × "eatCardBasicGoldCost" × the target's level × its rarity in gold;
+//   and a card of the target's id also for its limit breaks plus one, at materials ×
+//   "eatCardBasicGoldCost" × the target's level × its rarity in gold; a target at the highest level its
+//   full limit gives is refused;
 // - "UpgradeEquipment" "enhancement" pays the step's gold and one enhancement material; "quality" pays
-//   the step's gold and one of each named material, and takes for certain once the materials'
-//   "qualityValue" reaches the step's value, with that share of chance below it;
+//   the step's gold and one of each named material. A paid step takes with the rate of its materials
+//   ("enhanceValue" or the sum of "qualityValue", × 100 / the step's value, up to 100 %), drawn by the
+//   world's UpgradeLuck, which tests seed or fix;
 // - "UseItem" "use" spends items whose "usage" is above 0, each restoring kActionPointsPerUse points;
 // - "MakeStuffs" pays a recipe whose materials match exactly, and "makeStuffGoldCost", for its product;
 // - "ChangeSuitSet" stores the worn loadout once every piece in it is owned.

@@ -9,6 +9,7 @@
 #include "tools/game_server/RequestedFailures.h"
 #include "tools/game_server/RewardFunctions.h"
 #include "tools/game_server/SocialFunctions.h"
+#include "tools/game_server/UpgradeLuck.h"
 
 using platform::Result;
 using platform::Status;
@@ -191,6 +192,14 @@ Status StandInTestInterface::FailCalls(const std::string& function, int times) {
     if (times < kAlways) return Status::Failure("no count of calls: " + std::to_string(times));
     server_.WithWorld([&](GameWorld& world) { world.Part<RequestedFailures>().Fail(function, times); });
     return platform::Success();
+}
+
+void StandInTestInterface::SeedUpgrades(uint32_t seed) {
+    server_.WithWorld([&](GameWorld& world) { world.Part<UpgradeLuck>().Seed(seed); });
+}
+
+void StandInTestInterface::FixUpgradeDraws(const std::vector<int>& draws) {
+    server_.WithWorld([&](GameWorld& world) { world.Part<UpgradeLuck>().Fix(draws); });
 }
 
 Status StandInTestInterface::MakeFriends(const std::string& uid, const std::string& otherUID) {

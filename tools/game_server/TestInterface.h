@@ -9,6 +9,7 @@
 //   ASSERT_TRUE(stand.ClearStuff(seqID));
 //   std::string blade = stand.GiveWeapon(seqID, {1000001, /*quality*/ 2, /*enhancement*/ 1}).value();
 //   ASSERT_TRUE(stand.SetLoadouts(seqID, {{.weapon = blade}}, 0));
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ public:
     // call until 0 is given). Only "GetUserData", "GetFriendList" and "GetPlayersUserData" can fail so.
     static constexpr int kAlways = -1;
     platform::Status FailCalls(const std::string& function, int times = kAlways);
+    // The chance draws of "UpgradeEquipment" (UpgradeLuck): a new seed, or the next draws (0 to 99) taken
+    // before the generator's.
+    void SeedUpgrades(uint32_t seed);
+    void FixUpgradeDraws(const std::vector<int>& draws);
     // Both players are each other's friends.
     platform::Status MakeFriends(const std::string& uid, const std::string& otherUID);
 
