@@ -186,6 +186,14 @@ Status StandInTestInterface::SetAccount(const std::string& seqID, double actionP
     });
 }
 
+Status StandInTestInterface::SetGold(const std::string& seqID, int gold) {
+    return WithPlayer(server_, seqID, [&](Inventory& inventory, const Catalogue&) {
+        if (!inventory.Player().currency) inventory.Player().currency = ClientDataRecords::Currency{};
+        inventory.Player().currency->gold = gold;
+        return platform::Success();
+    });
+}
+
 Status StandInTestInterface::FailCalls(const std::string& function, int times) {
     if (function != "GetUserData" && function != "GetFriendList" && function != "GetPlayersUserData")
         return Status::Failure(function + " cannot be failed on request");

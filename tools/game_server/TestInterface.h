@@ -54,6 +54,8 @@ public:
     platform::Status LearnSkill(const std::string& seqID, int skillID, int level);
     // The account record's action points and total experience.
     platform::Status SetAccount(const std::string& seqID, double actionPoint, int experience);
+    // The account's gold.
+    platform::Status SetGold(const std::string& seqID, int gold);
     // Records the stars won on a stage as a passed battle would (the stage must be in the tables).
     platform::Status PassStage(const std::string& seqID, int areaID, int stageID, const std::vector<int>& stars);
     // Replaces the loadouts and the index of the worn one.

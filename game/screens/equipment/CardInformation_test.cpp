@@ -126,10 +126,14 @@ TEST_F(CardDetailTest, ALongPressOpensTheCardWithItsLevelMarksValuesAndPassives)
     EXPECT_EQ(dialog->cardUID, keeper);
     EXPECT_EQ(Text("Level"), "3");
 
-    // No template for the enhancement yet: the button makes nothing.
+    // The enhance button opens the enhancement on the shown card; closing it fills the detail again.
     ASSERT_NE(bench.Tap(0, std::string(kDialog) + "/Controls/EnhanceButton"), nullptr);
-    bench.Seconds(0.2);
-    EXPECT_FALSE(dialog->cardEnhance);
+    bench.Seconds(0.3);
+    ASSERT_TRUE(dialog->cardEnhance);
+    EXPECT_EQ(bench.On(0, [] { return CardEnhance::currentCardUID(); }), keeper);
+    ASSERT_NE(bench.Tap(0, std::string(kDialog) + "/CardEnhance(Clone)/Main/CloseButton"), nullptr);
+    bench.Seconds(0.3);
+    EXPECT_EQ(Text("Level"), "3");
     int closed = 0;
     bench.On(0, [&] { dialog->closeCallback = [&](CardInformation*) { ++closed; }; });
     ASSERT_NE(bench.Tap(0, std::string(kDialog) + "/CloseButton"), nullptr);

@@ -164,12 +164,19 @@ TEST_F(EquipmentDetailTest, ALongPressOpensTheWeaponWithEveryValueItsAdditionsAn
     bench.On(0, [&] { view->UpdateOriginWeaponData(false); });
     EXPECT_EQ(Stars(view), (std::vector<std::string>{"weapon_star_show", "weapon_star_show", "-", "-", "-"}));
 
-    // The two child windows have no templates yet: the buttons make nothing.
+    // The two buttons open the child windows, made once as children; closing one draws the piece again.
     ASSERT_NE(bench.Tap(0, std::string(kWeapon) + "/Controls/EnhanceButton"), nullptr);
+    bench.Seconds(0.3);
+    ASSERT_TRUE(window->weaponEnhanceConfirm);
+    EXPECT_EQ(Text(kWeapon, "WeaponEnhanceConfirm(Clone)/Main/Origin/Name"), "鐵大劍 +3");
+    ASSERT_NE(bench.Tap(0, std::string(kWeapon) + "/WeaponEnhanceConfirm(Clone)/Main/CloseButton"), nullptr);
+    bench.Seconds(0.3);
     ASSERT_NE(bench.Tap(0, std::string(kWeapon) + "/Controls/QualityUpButton"), nullptr);
-    bench.Seconds(0.2);
-    EXPECT_FALSE(window->weaponEnhanceConfirm);
-    EXPECT_FALSE(window->weaponQualityUp);
+    bench.Seconds(0.3);
+    ASSERT_TRUE(window->weaponQualityUp);
+    EXPECT_EQ(Text(kWeapon, "WeaponQualityUp(Clone)/Main/Target/Name"), "鐵大劍 +3");
+    ASSERT_NE(bench.Tap(0, std::string(kWeapon) + "/WeaponQualityUp(Clone)/Main/CloseButton"), nullptr);
+    bench.Seconds(0.3);
     EXPECT_EQ(Text(kWeapon, "Name"), "鐵大劍 +3");
 
     ASSERT_NE(bench.Tap(0, std::string(kWeapon) + "/CloseButton"), nullptr);
