@@ -15,6 +15,7 @@
 #include "game/screens/equipment/WeaponEnhance.h"
 #include "game/screens/equipment/WeaponInformation.h"
 #include "game/server/ServerAPI.h"
+#include "game/server/api/EquipmentRecords.h"
 #include "game/services/ui/LoadingPanel.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/FighterPacks.h"
