@@ -127,6 +127,7 @@ TEST_F(CardDetailTest, ALongPressOpensTheCardWithItsLevelMarksValuesAndPassives)
     EXPECT_EQ(Text("Level"), "3");
 
     // The enhance button opens the enhancement on the shown card; closing it fills the detail again.
+    OpenByUuid(keeper, true);
     ASSERT_NE(bench.Tap(0, std::string(kDialog) + "/Controls/EnhanceButton"), nullptr);
     bench.Seconds(0.3);
     ASSERT_TRUE(dialog->cardEnhance);

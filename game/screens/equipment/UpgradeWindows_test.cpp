@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -84,6 +85,11 @@ protected:
     // Taps the box's Yes, then steps until the function has been called and the overlay has gone; answers
     // which of the watched texts showed on the way (tips go away on their own).
     std::set<std::string> YesAndSettle(const std::string& function, const Lines& watch = {}) {
+        // A tip of an earlier step goes first.
+        EXPECT_TRUE(bench.StepUntil([&] {
+            const platform::UIScreenDump screen = bench.Screen(0);
+            return std::none_of(watch.begin(), watch.end(), [&](const std::string& t) { return screen.ShowsText(t); });
+        }));
         const int before = bench.server.CallCount(function);
         const std::string yes = BoxButton(&MsgBoxPanel::YesButton);
         EXPECT_NE(bench.Tap(0, yes), nullptr);
@@ -223,16 +229,6 @@ TEST_F(UpgradeWindowsTest, EnhancementFailuresShowTheirBoxesChangeNothingAndClos
     EXPECT_EQ(ServerPiece(Server(), boots)->enhancement, 0);
     EXPECT_EQ(ServerGold(), 1000);
 
-    // A step that took but whose refresh fails keeps the drawing; the refresh's box shows.
-    ASSERT_TRUE(bench.stand.SetItem(uid, 10000005, 1));
-    ASSERT_TRUE(bench.stand.FailCalls("GetUserData", 1));
-    Tap(kArmorEnhance + "/Main/EnhanceButton");
-    YesAndSettle("UpgradeEquipment");
-    EXPECT_NE(bench.BoxText(0), "(closed)");
-    EXPECT_EQ(Text(kArmorEnhance + "/Main/Origin/Name"), "旅人靴");
-    EXPECT_EQ(ServerPiece(Server(), boots)->enhancement, 1);
-    CloseBox();
-
     // At the top of the table: no cost entry, and the server refuses.
     Tap(kArmorEnhance + "/Main/CloseButton");
     bench.On(0, [&] { LobbyMode::instance()->OpenWeaponInformation(top, true, nullptr); });
@@ -243,6 +239,22 @@ TEST_F(UpgradeWindowsTest, EnhancementFailuresShowTheirBoxesChangeNothingAndClos
     YesAndSettle("UpgradeEquipment");
     EXPECT_EQ(bench.BoxText(0), "系統|武器強化失敗\nno further enhancement");
     CloseBox();
+    Tap(kWeaponEnhance + "/Main/CloseButton");
+    Tap(std::string(kWeaponInfo) + "/CloseButton");
+
+    // A step that took but whose refresh fails keeps the drawing; the refresh's own box shows (its button
+    // leads to the title, so the case ends here).
+    bench.On(0, [&] { LobbyMode::instance()->OpenArmorInformation(boots, true, nullptr); });
+    bench.Seconds(0.3);
+    Tap(std::string(kArmorInfo) + "/Controls/EnhanceButton");
+    ASSERT_TRUE(bench.stand.SetItem(uid, 10000005, 1));
+    ASSERT_TRUE(bench.stand.FailCalls("GetUserData", 1));
+    Tap(kArmorEnhance + "/Main/EnhanceButton");
+    YesAndSettle("UpgradeEquipment");
+    EXPECT_NE(bench.BoxText(0), "(closed)");
+    EXPECT_EQ(Text(kArmorEnhance + "/Main/Origin/Name"), "旅人靴");
+    EXPECT_EQ(ServerPiece(Server(), boots)->enhancement, 1);
+    EXPECT_EQ(bench.BusyCount(0), 0);
 }
 
 TEST_F(UpgradeWindowsTest, QualitySlotsCountTheirMaterialsAndTheStepReopensTheWindowEmpty) {
@@ -327,7 +339,7 @@ TEST_F(UpgradeWindowsTest, QualitySlotsCountTheirMaterialsAndTheStepReopensTheWi
     EXPECT_EQ(ServerItem(10000001), 2);
     EXPECT_EQ(ServerGold(), 600);
     EXPECT_EQ(Text(kWeaponQuality + "/Main/SuccessRate"), "0%");
-    EXPECT_EQ(Text(kWeaponQuality + "/Main/Slots/Slot0/Name"), "");
+    EXPECT_EQ(Text(kWeaponQuality + "/Main/Slots/Slot0/Name"), "(hidden)");
     EXPECT_EQ(bench.On(0, [] { return WeaponQualityUp::GetMaterialCount("10000001"); }), 0);
 
     // The same stone in two slots is sent twice; at 100 % the step takes without a draw.
@@ -470,7 +482,7 @@ TEST_F(CardEnhanceTest, FeedingCardsShowsEveryChangeCostsGoldAndReopensOnTheTarg
     Choose({trainee, keeper});
     ExpectTexts(kCardEnhance, {{"Main/OriginLevel", "1"}, {"Main/AfterLevel", "3"}, {"Main/NeedGold", "600"},
                                {"Main/Materials/Mat0/Name", "見習劍士"}, {"Main/Materials/Mat1/Name", "守門人"},
-                               {"Main/Materials/Mat2/Name", ""},
+                               {"Main/Materials/Mat2/Name", "(hidden)"},
                                {"Main/Result/Text", "經驗值+340\n\nβ攻擊 20 → 21\nγ攻擊 61 → 63\nβ抗性 20 → 21\n"
                                                     "γ抗性 30 → 31\n\n"}});
     EXPECT_TRUE(Enabled(window));
@@ -493,7 +505,7 @@ TEST_F(CardEnhanceTest, FeedingCardsShowsEveryChangeCostsGoldAndReopensOnTheTarg
         }
     // Open again on the same card with nothing chosen.
     EXPECT_TRUE(bench.On(0, [] { return CardEnhance::eatCardUIDs().empty(); }));
-    ExpectTexts(kCardEnhance, {{"Main/OriginLevel", "3"}, {"Main/NeedGold", "0"}, {"Main/Materials/Mat0/Name", ""}});
+    ExpectTexts(kCardEnhance, {{"Main/OriginLevel", "3"}, {"Main/NeedGold", "0"}, {"Main/Materials/Mat0/Name", "(hidden)"}});
     EXPECT_FALSE(Enabled(window));
 
     Tap(kCardEnhance + "/Main/CloseButton");
@@ -563,6 +575,7 @@ TEST_F(CardEnhanceTest, LimitsWarningsGoldAndFailures) {
     });
     // 2 × 2^30 × level 2 × rarity 1 is 2^32.
     bench.On(0, [&] { window->OpenMain(); });
+    bench.Seconds(0.5);
     EXPECT_EQ(Text(kCardEnhance + "/Main/NeedGold"), "2147483647");
     Tap(kCardEnhance + "/Main/ConfirmButton");
     EXPECT_EQ(bench.BoxText(0), "卡片強化|金幣不足，需要2147483647金幣");
@@ -574,13 +587,15 @@ TEST_F(CardEnhanceTest, LimitsWarningsGoldAndFailures) {
         ClientData::instance().currency->gold = 1000;
     });
     bench.On(0, [&] { window->OpenMain(); });
+    bench.Seconds(0.5);
 
     // A feeding that took but whose refresh fails keeps the window as it was; the overlay is back at 0.
     ASSERT_TRUE(bench.stand.FailCalls("GetUserData", 1));
     Tap(kCardEnhance + "/Main/ConfirmButton");
     YesAndSettle("EatCards");
+    // The refresh's own box; its button leads to the title.
     EXPECT_NE(bench.BoxText(0), "(closed)");
-    CloseBox();
+    EXPECT_EQ(bench.BusyCount(0), 0);
     EXPECT_EQ(bench.On(0, [] { return CardEnhance::eatCardUIDs(); }), (Lines{fresh[0], bard}));
     const APIData::UserDataResponse world = Server();
     for (const auto& card : *world.card)
@@ -598,6 +613,7 @@ TEST_F(UpgradeWindowsTest, TheStandalonePageOpensTheEnhancementForTheClickedWeap
     bench.On(0, [&] { page->Open(); });
     bench.Seconds(0.5);
     const std::string path = bench.PathOf(page->Object());
+    EXPECT_EQ(bench.Cells(0, bench.On(0, [&] { return page->weaponSelector.Get(); })), (Lines{blade + ": 鐵大劍 +2"}));
     Tap(path + "/List/Scroll/Grid/" + blade);
     ExpectTexts(path + "/WeaponEnhanceConfirm(Clone)", {{"Main/Origin/Name", "鐵大劍 +2"}, {"Main/NeedGold", "400"}});
     Tap(path + "/WeaponEnhanceConfirm(Clone)/Main/CloseButton");
