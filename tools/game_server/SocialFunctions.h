@@ -18,12 +18,18 @@
 
 class SocialWorld {
 public:
-    // By the account's UID.
-    std::map<std::string, std::set<std::string>> friends;
+    // By the account's UID, in the order the friendships began.
+    std::map<std::string, std::vector<std::string>> friends;
     // Who asked whom: target UID to the askers, in asking order, with their notes.
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> requests;
     std::vector<int> npcList;
     std::vector<int> roomStatus;
+
+    bool AreFriends(const std::string& uid, const std::string& otherUID) const;
+    // Both ways; nothing when they are friends already.
+    void Befriend(const std::string& uid, const std::string& otherUID);
+    // Both ways; false when they were no friends.
+    bool Unfriend(const std::string& uid, const std::string& otherUID);
 };
 
 void RegisterSocialFunctions(GameServer& server);
