@@ -1,8 +1,9 @@
 #pragma once
 // The stand-in game server's friend and lobby functions, with what they keep in
 // `world.Part<SocialWorld>()`:
-// - friends per account, both ways; "AddFriend" asks another player, or accepts when that player asked
-//   first; "DeleteFriend" ends a friendship or turns down a request; "GetFriendList" lists the friends
+// - friends per account, both ways, in the order the friendships began; "AddFriend" asks another player,
+//   or accepts when that player asked first (only then does the reply carry the new friend);
+//   "DeleteFriend" ends a friendship or turns down a request; "GetFriendList" lists the friends
 //   ("MyFriend") or those who asked ("ToBeConfirmed"), with the number of requests waiting;
 //   "SearchFriend" finds a player by public id;
 // - the lobby characters switched on (every row of the lobby character table unless a test sets them);

@@ -41,6 +41,13 @@ protected:
     void SetUp() override {
         stack = std::make_unique<ChatStack>(players);
         ASSERT_TRUE(stack->EnterAll());
+        // The rooms' realtime clients wait in the default lobby.
+        ASSERT_TRUE(stack->Until([&] {
+            for (int i = 0; i < players; ++i)
+                if (!stack->On<bool>(i, [&] { return platform::net::MultiplayerClient::Of(stack->EngineAt(i)).InLobby(); }))
+                    return false;
+            return true;
+        }));
         for (int i = 0; i < players; ++i) uid.push_back(stack->On<std::string>(i, [] { return ClientData::instance().UID; }));
     }
 
@@ -60,7 +67,9 @@ protected:
     std::string PathOf(int i, const platform::SceneObject& object) {
         return stack->On<std::string>(i, [&] { return UIScreenDump::PathOf(object); });
     }
+    // After a few frames, so that what just popped in has its place.
     bool Tap(int i, const std::string& path) {
+        stack->Frames(12);
         return stack->On<bool>(i, [&] { return platform::UIDriver(stack->EngineAt(i)).Tap(path) != nullptr; });
     }
     bool TapPart(int i, const platform::Component* from, const std::string& part) {
@@ -113,9 +122,16 @@ protected:
             return lobby && lobby->loadingPanel ? lobby->loadingPanel->openCounter : -1;
         });
     }
+    // The busy overlay is down and has faded away.
+    bool Settled(int i) {
+        return Busy(i) == 0 && stack->On<bool>(i, [] {
+                   LoadingPanel* busy = LobbyMode::instance()->loadingPanel.Get();
+                   return !busy || !busy->Object().ActiveInHierarchy();
+               });
+    }
     // Waits for the notice, then closes it with its one button.
     void Acknowledge(int i, const std::string& text) {
-        ASSERT_TRUE(stack->Until([&] { return BoxText(i) == text && Busy(i) == 0; })) << BoxText(i) << " busy " << Busy(i);
+        ASSERT_TRUE(stack->Until([&] { return BoxText(i) == text && Settled(i); })) << BoxText(i) << " busy " << Busy(i);
         ASSERT_TRUE(Tap(i, PathOf(i, *Room(i)->msgBoxPanel->CancelButton)));
         ASSERT_TRUE(stack->Until([&] { return BoxText(i) == "(closed)"; }));
     }
@@ -167,7 +183,7 @@ TEST_F(FriendScreensTest, InviteAcceptStatusesSortsEquipmentChatAndRemovalThroug
 
     // A opens the friends window: C, online in the realtime lobby.
     ASSERT_TRUE(Tap(A, "UI Root/UIRootUI/Buttons/FriendButton"));
-    ASSERT_TRUE(stack->Until([&] { return Cards(A, Friends(A)) == std::vector<std::string>{"P3 線上"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P3 線上"}; }))
         << ::testing::PrintToString(Cards(A, Friends(A)));
     EXPECT_EQ(Busy(A), 0);
 
@@ -184,10 +200,10 @@ TEST_F(FriendScreensTest, InviteAcceptStatusesSortsEquipmentChatAndRemovalThroug
 
     // B sees the badge, opens the pending list and accepts from A's card.
     ASSERT_TRUE(Tap(B, "UI Root/UIRootUI/Buttons/FriendButton"));
-    ASSERT_TRUE(stack->Until([&] { return Busy(B) == 0 && Shown(B, Friends(B)->toBeConfirmCountLabel.Get()) == "1"; }));
+    ASSERT_TRUE(stack->Until([&] { return Settled(B) && Shown(B, Friends(B)->toBeConfirmCountLabel.Get()) == "1"; }));
     EXPECT_TRUE(Cards(B, Friends(B)).empty());
     ASSERT_TRUE(TapPart(B, Friends(B), "PendingButton"));
-    ASSERT_TRUE(stack->Until([&] { return Cards(B, Pending(B)) == std::vector<std::string>{"P1 線上"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(B) && Cards(B, Pending(B)) == std::vector<std::string>{"P1 線上"}; }))
         << ::testing::PrintToString(Cards(B, Pending(B)));
     ASSERT_TRUE(TapPart(B, stack->On<platform::Component*>(B, [&] {
                             return Pending(B)->friendScrollView->GetObject(uid[A]);
@@ -205,12 +221,12 @@ TEST_F(FriendScreensTest, InviteAcceptStatusesSortsEquipmentChatAndRemovalThroug
     EXPECT_EQ(Shown(B, Friends(B)->toBeConfirmCountLabel.Get()), "(hidden)");
     EXPECT_EQ(Shown(B, Pending(B)->toBeConfirmCountLabel.Get()), "(hidden)");
     ASSERT_TRUE(TapPart(B, Pending(B), "CloseButton"));
-    ASSERT_TRUE(stack->Until([&] { return Cards(B, Friends(B)) == std::vector<std::string>{"P1 線上"}; }));
+    ASSERT_TRUE(stack->Until([&] { return Settled(B) && Cards(B, Friends(B)) == std::vector<std::string>{"P1 線上"}; }));
 
     // A opens the window again: both friends, the later one first.
     ASSERT_TRUE(TapPart(A, Friends(A), "CloseButton"));
     ASSERT_TRUE(Tap(A, "UI Root/UIRootUI/Buttons/FriendButton"));
-    ASSERT_TRUE(stack->Until([&] { return Cards(A, Friends(A)) == std::vector<std::string>{"P2 線上", "P3 線上"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P2 線上", "P3 線上"}; }))
         << ::testing::PrintToString(Cards(A, Friends(A)));
 
     // B goes into a battle room; C into a social lobby room, which is no room.
@@ -222,22 +238,37 @@ TEST_F(FriendScreensTest, InviteAcceptStatusesSortsEquipmentChatAndRemovalThroug
     // By level: C's 100 before B's 900; by join time: B, the later friend, first.
     Resort(A, "ByLevel");
     EXPECT_EQ(stack->On<int>(A, [] { return ClientFlag::Get(SNSFriendList::kSortFlag); }), SNSFriendList::LV);
-    ASSERT_TRUE(stack->Until([&] { return Cards(A, Friends(A)) == std::vector<std::string>{"P3 線上", "P2 房間中"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P3 線上", "P2 房間中"}; }))
         << ::testing::PrintToString(Cards(A, Friends(A)));
     Resort(A, "ByJoin");
-    ASSERT_TRUE(stack->Until([&] { return Cards(A, Friends(A)) == std::vector<std::string>{"P2 房間中", "P3 線上"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P2 房間中", "P3 線上"}; }))
         << ::testing::PrintToString(Cards(A, Friends(A)));
 
-    // Inside a room the statuses come from the chat presence: B sees A online, then both in the room.
+    // Inside a room the statuses come from the chat presence of the friends that the last list reply
+    // registered: B sees A online, then both in the room.
+    auto presence = [&](int i, int of) {
+        return stack->On<int>(i, [&] {
+            auto& known = ChatManager::GetInstance()->userStatus;
+            auto it = known.find(uid[of]);
+            return it == known.end() ? -1 : it->second;
+        });
+    };
+    ASSERT_TRUE(TapPart(B, Friends(B), "CloseButton"));
+    ASSERT_TRUE(Tap(B, "UI Root/UIRootUI/Buttons/FriendButton"));
+    ASSERT_TRUE(stack->Until([&] { return Settled(B) && presence(B, A) == ChatManager::kStatusOnline; }));
     Resort(B, "ByJoin");
-    ASSERT_TRUE(stack->Until([&] { return Cards(B, Friends(B)) == std::vector<std::string>{"P1 線上"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(B) && Cards(B, Friends(B)) == std::vector<std::string>{"P1 線上"}; }))
         << ::testing::PrintToString(Cards(B, Friends(B)));
     MoveIntoRoom(A, "Room-B", false);
+    ASSERT_TRUE(stack->Until([&] { return presence(B, A) == ChatManager::kStatusPlaying; }));
     Resort(B, "ByJoin");
-    ASSERT_TRUE(stack->Until([&] { return Cards(B, Friends(B)) == std::vector<std::string>{"P1 房間中"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(B) && Cards(B, Friends(B)) == std::vector<std::string>{"P1 房間中"}; }))
         << ::testing::PrintToString(Cards(B, Friends(B)));
+    ASSERT_TRUE(stack->Until([&] {
+        return presence(A, B) == ChatManager::kStatusPlaying && presence(A, C) == ChatManager::kStatusOnline;
+    }));
     Resort(A, "ByJoin");
-    ASSERT_TRUE(stack->Until([&] { return Cards(A, Friends(A)) == std::vector<std::string>{"P2 房間中", "P3 線上"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P2 房間中", "P3 線上"}; }))
         << ::testing::PrintToString(Cards(A, Friends(A)));
 
     // A views B's equipment read-only from the tool box.
@@ -277,7 +308,7 @@ TEST_F(FriendScreensTest, InviteAcceptStatusesSortsEquipmentChatAndRemovalThroug
     Answer(A, "Yes");
     Acknowledge(A, "刪除好友|已刪除好友");
     EXPECT_FALSE(stack->On<bool>(A, [&] { return box->IsOpen(); }));
-    ASSERT_TRUE(stack->Until([&] { return Cards(A, Friends(A)) == std::vector<std::string>{"P2 房間中"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P2 房間中"}; }))
         << ::testing::PrintToString(Cards(A, Friends(A)));
     EXPECT_EQ(Busy(A), 0);
 
@@ -298,7 +329,7 @@ TEST_F(FriendScreensTest, InviteAcceptStatusesSortsEquipmentChatAndRemovalThroug
 TEST_F(FriendScreensTest, EveryFailureShowsItsNoticeAndLeavesTheBusyOverlayAtZero) {
     ASSERT_TRUE(Stand().MakeFriends(uid[A], uid[B]));
     ASSERT_TRUE(Tap(A, "UI Root/UIRootUI/Buttons/FriendButton"));
-    ASSERT_TRUE(stack->Until([&] { return Cards(A, Friends(A)).size() == 1 && Busy(A) == 0; }));
+    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)).size() == 1 && Settled(A); }));
 
     // A list that cannot be had: the notice, the list as it was.
     ASSERT_TRUE(Stand().FailCalls("GetFriendList", 1));
