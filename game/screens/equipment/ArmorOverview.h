@@ -6,8 +6,8 @@
 //
 //   page->Open();                 // bound to the control that shows the page
 //   page->Close();                // bound to its close control
-#include "game/screens/equipment/UISelector.h"
 #include "game/screens/equipment/ArmorInformation.h"
+#include "game/screens/equipment/UISelector.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"

@@ -19,13 +19,14 @@ namespace {
 template <typename Page, typename List, typename Detail>
 void RegisterPage(platform::TemplateComponents& types, const char* name, platform::Handle<List> Page::*list,
                   const char* listKey, platform::Handle<Detail> Page::*detail, const char* detailKey) {
-    types.Register(name, [list, listKey, detail, detailKey](platform::SceneObject& object, const platform::Json& p,
-                                                            const platform::AssetResolver&) -> platform::Status {
-        auto* page = object.AddComponent<Page>();
-        ScreenTemplates::Link(object, p, listKey, page->*list);
-        ScreenTemplates::Link(object, p, detailKey, page->*detail);
-        return platform::Success();
-    });
+    types.Register(name,
+                   [list, listKey, detail, detailKey](platform::SceneObject& object, const platform::Json& p,
+                                                      const platform::AssetResolver&) -> platform::Status {
+                       auto* page = object.AddComponent<Page>();
+                       ScreenTemplates::Link(object, p, listKey, page->*list);
+                       ScreenTemplates::Link(object, p, detailKey, page->*detail);
+                       return platform::Success();
+                   });
 }
 
 }  // namespace

@@ -124,8 +124,8 @@ TEST_F(OverviewPagesTest, EachPageOpensItsListAndTheDetailWindowOfTheTappedCell)
              return shownThenClosed(w, w && w->IDI ? std::to_string(w->IDI->id) : "no row");
          }},
         {"CardOverview", [&] { return cards = OpenPage<CardOverview>("CardOverview"); },
-         [&] { return static_cast<UISelector*>(cards->cardSelector.Get()); }, UISelector::PageType::CardOverview,
-         false, poet,
+         [&] { return static_cast<UISelector*>(cards->cardSelector.Get()); },
+         UISelector::PageType::CardOverview, false, poet,
          [&] {
              CardInformation* w = cards->infoPage.Get();
              return shownThenClosed(w, w && w->controllable ? w->cardUID : "not controllable");

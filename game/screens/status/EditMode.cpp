@@ -64,8 +64,8 @@ std::optional<int> BodyPartOf(const platform::SceneObject* control) {
 }
 
 void WarnSlot(const char* what, const platform::SceneObject* control) {
-    platform::Log::Warning(std::string("EditMode: no ") + what + " named \"" + (control ? control->Name() : "") +
-                           "\"");
+    platform::Log::Warning(std::string("EditMode: no ") + what + " named \"" +
+                           (control ? control->Name() : "") + "\"");
 }
 
 template <typename Record>
@@ -80,7 +80,8 @@ const std::string* WornArmorOfPart(const ClientData::SuitSet& suit,
                                    const std::optional<std::vector<ClientData::Armor>>& owned, int part) {
     if (!suit.armor) return nullptr;
     for (const std::string& uuid : *suit.armor)
-        if (const ClientData::Armor* record = ByUUID(owned, uuid); record && record->GetType() == part) return &uuid;
+        if (const ClientData::Armor* record = ByUUID(owned, uuid); record && record->GetType() == part)
+            return &uuid;
     return nullptr;
 }
 
@@ -156,7 +157,8 @@ void EditMode::Start() {
 
 ClientData::SuitSet* EditMode::WornSuitSet() {
     ClientData& data = ClientData::instance();
-    if (!data.suitSet || data.wearingSuitSet < 0 || data.wearingSuitSet >= static_cast<int>(data.suitSet->size())) {
+    if (!data.suitSet || data.wearingSuitSet < 0 ||
+        data.wearingSuitSet >= static_cast<int>(data.suitSet->size())) {
         platform::Log::Warning("EditMode: no worn loadout at " + std::to_string(data.wearingSuitSet));
         return nullptr;
     }
@@ -190,7 +192,8 @@ void EditMode::CreateAvatar() {
     }
     platform::Transform& from = current->GetTransform();
     platform::SceneObject* parent = from.Parent() ? &from.Parent()->Object() : nullptr;
-    platform::SceneObject* made = AvatarController::CreateAvatar(json, parent, AvatarController::kDisplayMode);
+    platform::SceneObject* made =
+        AvatarController::CreateAvatar(json, parent, AvatarController::kDisplayMode);
     auto* model = made ? made->GetComponent<AvatarController>() : nullptr;
     if (!model) {
         if (made) platform::Scenes().Destroy(made);
@@ -210,20 +213,41 @@ void EditMode::Refresh() {
     const int mode = MiscUtilities::EQType();
     if (OwnMode(mode)) {
         const ClientData& data = ClientData::instance();
-        if (const ClientData::SuitSet* worn = WornSuitSet()) sheet->UpdateSuitSet(data.wearingSuitSet, worn->name);
+        if (const ClientData::SuitSet* worn = WornSuitSet())
+            sheet->UpdateSuitSet(data.wearingSuitSet, worn->name);
         sheet->Setup(data.GetAvatarJson());
     } else if (mode == MiscUtilities::kEQOtherPlayer && MiscUtilities::EQUserDataResponse()) {
         const APIData::UserDataResponse& other = *MiscUtilities::EQUserDataResponse();
-        if (const ClientData::SuitSet* worn = OtherWornSuitSet()) sheet->UpdateSuitSet(other.wearingSuitSet, worn->name);
+        if (const ClientData::SuitSet* worn = OtherWornSuitSet())
+            sheet->UpdateSuitSet(other.wearingSuitSet, worn->name);
         sheet->Setup(other.GetAvatarJson());
     }
 }
 
 // ---- The backpack
 
+const ClientData::SuitSet* EditMode::EditableWornSuitSet() {
+    if (MiscUtilities::EQType() != MiscUtilities::kEQOwnFromRoom) return nullptr;
+    const ClientData::SuitSet* worn = WornSuitSet();
+    if (worn && worn->weapon.empty()) {
+        ShowNotice("EquipmentSelectWeaponFirst");
+        return nullptr;
+    }
+    return worn;
+}
+
+void EditMode::Changed(bool rebuildModel) {
+    CloseBackpack();
+    if (rebuildModel) CreateAvatar();
+    Refresh();
+    isQuit = false;
+    ChangeSuitSetToServer(nullptr);
+}
+
 void EditMode::OpenBackpack() {
     if (BackpackPanel* backpack = backpackPanel.Get())
-        backpack->Open(backpackTabs, 0, [](BackpackPanel*) {}, BackpackPanel::kKeepDepth, "");
+        backpack->Open(
+            backpackTabs, 0, [](BackpackPanel*) {}, BackpackPanel::kKeepDepth, "");
 }
 
 void EditMode::CloseBackpack() {
@@ -242,7 +266,8 @@ static UISelector::ButtonClickCallback Forward(platform::Handle<EditMode> self, 
 void EditMode::OpenWeaponSelector() {
     if (MiscUtilities::EQType() != MiscUtilities::kEQOwnFromRoom) return;
     backpackTabs = {{ClientDataType::Weapon,
-                     {UISelector::PageType::EquipWeapon, Forward(HandleOf<EditMode>(), &EditMode::SelectWeaponCallback), 0}}};
+                     {UISelector::PageType::EquipWeapon,
+                      Forward(HandleOf<EditMode>(), &EditMode::SelectWeaponCallback), 0}}};
     OpenBackpack();
 }
 
@@ -268,23 +293,14 @@ void EditMode::SelectWeaponCallback(UIItem* item) {
         if (reset) worn->skill = std::vector<int>(kSkillSlots, *reset);
     }
     worn->weapon = item->GetUID();
-    CloseBackpack();
-    CreateAvatar();
-    Refresh();
-    isQuit = false;
-    ChangeSuitSetToServer(nullptr);
+    Changed(true);
 }
 
 // ---- Armour
 
 void EditMode::OpenArmorSelector(platform::SceneObject* indexGO) {
-    if (MiscUtilities::EQType() != MiscUtilities::kEQOwnFromRoom) return;
-    const ClientData::SuitSet* worn = WornSuitSet();
+    const ClientData::SuitSet* worn = EditableWornSuitSet();
     if (!worn) return;
-    if (worn->weapon.empty()) {
-        ShowNotice("EquipmentSelectWeaponFirst");
-        return;
-    }
     std::optional<int> part = BodyPartOf(indexGO);
     if (!part) {
         WarnSlot("body part", indexGO);
@@ -292,8 +308,8 @@ void EditMode::OpenArmorSelector(platform::SceneObject* indexGO) {
     }
     selectorParam = *part;
     backpackTabs = {{ClientDataType::Armor,
-                     {UISelector::PageType::EquipArmor, Forward(HandleOf<EditMode>(), &EditMode::SelectArmorCallback),
-                      selectorParam}}};
+                     {UISelector::PageType::EquipArmor,
+                      Forward(HandleOf<EditMode>(), &EditMode::SelectArmorCallback), selectorParam}}};
     OpenBackpack();
 }
 
@@ -309,8 +325,10 @@ void EditMode::SelectArmorCallback(UIItem* item) {
         return record && record->GetType() == selectorParam;
     });
     if (same != armor.end()) {
-        if (uid == kTakeOff) armor.erase(same);
-        else *same = uid;
+        if (uid == kTakeOff)
+            armor.erase(same);
+        else
+            *same = uid;
     } else if (uid != kTakeOff) {
         armor.push_back(uid);
     }
@@ -320,29 +338,21 @@ void EditMode::SelectArmorCallback(UIItem* item) {
         if (actor && !actor->Voice) {
             if (data.avatardata)
                 if (FileManager::TemplatePtr voice = FileManager::LoadVoice(data.avatardata->GetCVFileName()))
-                    if (platform::SceneObject* copy = platform::Scenes().Instantiate(*voice, &actor->Object()))
+                    if (platform::SceneObject* copy =
+                            platform::Scenes().Instantiate(*voice, &actor->Object()))
                         if (auto* profile = copy->GetComponent<VoiceProfile>())
                             actor->Voice = profile->HandleOf<VoiceProfile>();
             if (VoiceProfile* voice = actor->Voice.Get()) voice->PlayAvatar();
         }
     }
-    CloseBackpack();
-    CreateAvatar();
-    Refresh();
-    isQuit = false;
-    ChangeSuitSetToServer(nullptr);
+    Changed(true);
 }
 
 // ---- Cards
 
 void EditMode::OpenCardSelector(platform::SceneObject* indexGO) {
-    if (MiscUtilities::EQType() != MiscUtilities::kEQOwnFromRoom) return;
-    const ClientData::SuitSet* worn = WornSuitSet();
+    const ClientData::SuitSet* worn = EditableWornSuitSet();
     if (!worn) return;
-    if (worn->weapon.empty()) {
-        ShowNotice("EquipmentSelectWeaponFirst");
-        return;
-    }
     std::optional<int> slot = SlotOf(indexGO);
     if (!slot || *slot < 1) {
         WarnSlot("card slot", indexGO);
@@ -351,8 +361,9 @@ void EditMode::OpenCardSelector(platform::SceneObject* indexGO) {
     const int worn_cards = worn->card ? static_cast<int>(worn->card->size()) : 0;
     // A slot past the filled ones addresses the first free one.
     selectorParam = std::min(*slot - 1, worn_cards);
-    backpackTabs = {{ClientDataType::Card,
-                     {UISelector::PageType::EquipCard, Forward(HandleOf<EditMode>(), &EditMode::SelectCardCallback), 0}}};
+    backpackTabs = {
+        {ClientDataType::Card,
+         {UISelector::PageType::EquipCard, Forward(HandleOf<EditMode>(), &EditMode::SelectCardCallback), 0}}};
     OpenBackpack();
 }
 
@@ -367,15 +378,14 @@ void EditMode::SelectCardCallback(UIItem* item) {
         return;
     }
     if (selectorParam >= 0 && selectorParam < static_cast<int>(cards.size())) {
-        if (uid == kTakeOff) cards.erase(cards.begin() + selectorParam);
-        else cards[static_cast<size_t>(selectorParam)] = uid;
+        if (uid == kTakeOff)
+            cards.erase(cards.begin() + selectorParam);
+        else
+            cards[static_cast<size_t>(selectorParam)] = uid;
     } else if (uid != kTakeOff) {
         cards.push_back(uid);
     }
-    CloseBackpack();
-    Refresh();
-    isQuit = false;
-    ChangeSuitSetToServer(nullptr);
+    Changed(false);
 }
 
 // ---- Battle skills
@@ -393,8 +403,10 @@ void EditMode::OpenBattleSkillPanel(int index) {
         FileManager::TemplatePtr made = parent ? FileManager::LoadUI("BattleSkillOverview") : nullptr;
         if (!made) return;
         platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(*parent, *made);
-        if (auto* list = copy->GetComponent<BattleSkillOverview>()) ChangeSkillPanel = list->HandleOf<BattleSkillOverview>();
-        else platform::Scenes().Destroy(copy);
+        if (auto* list = copy->GetComponent<BattleSkillOverview>())
+            ChangeSkillPanel = list->HandleOf<BattleSkillOverview>();
+        else
+            platform::Scenes().Destroy(copy);
     }
     BattleSkillOverview* list = ChangeSkillPanel.Get();
     const ClientData::Weapon* weapon = ByUUID(ClientData::instance().weapon, worn->weapon);
@@ -465,7 +477,8 @@ void EditMode::ChangeSuitSetToServer(platform::SceneObject*) {
     platform::Handle<EditMode> self = HandleOf<EditMode>();
     ServerAPI::ChangeSuitSet(ClientData::instance().wearingSuitSet, *worn,
                              [self](std::shared_ptr<ServerResponseObject> response) {
-                                 if (EditMode* mode = self.Get()) mode->ChangeSuitSetCallback(std::move(response));
+                                 if (EditMode* mode = self.Get())
+                                     mode->ChangeSuitSetCallback(std::move(response));
                              });
 }
 
@@ -477,7 +490,8 @@ void EditMode::Resend() {
 platform::Task EditMode::ShowProgressNextFrame(const char* captionKey) {
     co_await platform::NextFrame{};
     MsgBoxPanel* box = msgBoxPanel.Get();
-    if (box && (sendsInFlight_ > 0 || reloading_) && !box->Object().ActiveSelf()) box->Show("", Caption::Get(captionKey));
+    if (box && (sendsInFlight_ > 0 || reloading_) && !box->Object().ActiveSelf())
+        box->Show("", Caption::Get(captionKey));
 }
 
 void EditMode::ChangeSuitSetCallback(std::shared_ptr<ServerResponseObject> response) {
@@ -582,7 +596,8 @@ void EditMode::GetUserDataCallback() {
 }
 
 void EditMode::ShowNotice(const char* captionKey) {
-    if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get(captionKey), nullptr, nullptr, nullptr);
+    if (MsgBoxPanel* box = msgBoxPanel.Get())
+        box->Show("", Caption::Get(captionKey), nullptr, nullptr, nullptr);
 }
 
 // ---- Detail windows
@@ -608,14 +623,18 @@ void EditMode::OpenInformation(platform::SceneObject* GO) {
         const ClientData& data = ClientData::instance();
         if (weapon) {
             if (worn->weapon.empty()) return;
-            if (arena) arena->OpenWeaponInformation(worn->weapon);
-            else if (lobby) lobby->OpenWeaponInformation(worn->weapon, true, refresh);
+            if (arena)
+                arena->OpenWeaponInformation(worn->weapon);
+            else if (lobby)
+                lobby->OpenWeaponInformation(worn->weapon, true, refresh);
             return;
         }
         const std::string* uuid = WornArmorOfPart(*worn, data.armor, *part);
         if (!uuid) return;
-        if (arena) arena->OpenArmorInformation(*uuid);
-        else if (lobby) lobby->OpenArmorInformation(*uuid, true, refresh);
+        if (arena)
+            arena->OpenArmorInformation(*uuid);
+        else if (lobby)
+            lobby->OpenArmorInformation(*uuid, true, refresh);
         return;
     }
     if (mode != MiscUtilities::kEQOtherPlayer || !MiscUtilities::EQUserDataResponse()) return;
@@ -625,15 +644,19 @@ void EditMode::OpenInformation(platform::SceneObject* GO) {
     if (weapon) {
         const ClientData::Weapon* record = ByUUID(other.weapon, worn->weapon);
         if (!record) return;
-        if (arena) arena->OpenWeaponInformation(*record);
-        else if (lobby) lobby->OpenWeaponInformation(*record, false, nullptr);
+        if (arena)
+            arena->OpenWeaponInformation(*record);
+        else if (lobby)
+            lobby->OpenWeaponInformation(*record, false, nullptr);
         return;
     }
     const std::string* uuid = WornArmorOfPart(*worn, other.armor, *part);
     const ClientData::Armor* record = uuid ? ByUUID(other.armor, *uuid) : nullptr;
     if (!record) return;
-    if (arena) arena->OpenArmorInformation(*record);
-    else if (lobby) lobby->OpenArmorInformation(*record, false, nullptr);
+    if (arena)
+        arena->OpenArmorInformation(*record);
+    else if (lobby)
+        lobby->OpenArmorInformation(*record, false, nullptr);
 }
 
 void EditMode::OpenCardInformation(platform::SceneObject* GO) {
@@ -651,7 +674,8 @@ void EditMode::OpenCardInformation(platform::SceneObject* GO) {
         if (!worn || !worn->card || index >= worn->card->size()) return;
         const std::string& uuid = (*worn->card)[index];
         platform::Handle<EditMode> self = HandleOf<EditMode>();
-        if (arena) arena->OpenCardInformation(uuid);
+        if (arena)
+            arena->OpenCardInformation(uuid);
         else if (lobby)
             lobby->OpenCardInformation(uuid, true, [self](CardInformation*) {
                 if (EditMode* m = self.Get()) m->Refresh();
@@ -663,8 +687,10 @@ void EditMode::OpenCardInformation(platform::SceneObject* GO) {
     if (!worn || !worn->card || index >= worn->card->size()) return;
     const ClientData::Card* record = ByUUID(MiscUtilities::EQUserDataResponse()->card, (*worn->card)[index]);
     if (!record) return;
-    if (arena) arena->OpenCardInformation(*record);
-    else if (lobby) lobby->OpenCardInformation(*record, false, nullptr);
+    if (arena)
+        arena->OpenCardInformation(*record);
+    else if (lobby)
+        lobby->OpenCardInformation(*record, false, nullptr);
 }
 
 void EditMode::OpenCardOverview() {

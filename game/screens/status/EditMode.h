@@ -100,6 +100,11 @@ private:
     ClientData::SuitSet* WornSuitSet();
     // The other player's worn loadout; null without one.
     const ClientData::SuitSet* OtherWornSuitSet() const;
+    // The worn loadout in mode 0, with a weapon (else the notice); null otherwise.
+    const ClientData::SuitSet* EditableWornSuitSet();
+    // After a choice: the backpack closes, the model (when it shows the change) and the sheet are redrawn,
+    // and the loadout is sent.
+    void Changed(bool rebuildModel);
     void OpenBackpack();
     void CloseBackpack();
     // The notice with a single close button.

@@ -52,8 +52,8 @@ void MakeButton(SceneObject& object, EditMode* target, const std::string& operat
 }
 
 // A small control with a caption; `passSelf` hands the control's object to the operation.
-SceneObject* Control(SceneObject* parent, const std::string& name, const std::string& caption, platform::Vector3 at,
-                     EditMode* target, const std::string& operation, bool passSelf) {
+SceneObject* Control(SceneObject* parent, const std::string& name, const std::string& caption,
+                     platform::Vector3 at, EditMode* target, const std::string& operation, bool passSelf) {
     SceneObject* object = Child(parent, name, at);
     MakeButton(*object, target, operation, passSelf, 50, 40);
     auto* label = Child(object, "Label")->AddComponent<platform::UILabel>();
@@ -62,7 +62,9 @@ SceneObject* Control(SceneObject* parent, const std::string& name, const std::st
     return object;
 }
 
-platform::Vector3 Row(float x, int row) { return {x, kTopRow - kRowStep * static_cast<float>(row), 0}; }
+platform::Vector3 Row(float x, int row) {
+    return {x, kTopRow - kRowStep * static_cast<float>(row), 0};
+}
 
 // One column per kind: the weapon and the seven armour parts, the ten card slots, the four skills.
 void SlotColumns(SceneObject* group, EditMode* mode, float x, const char* weaponOp, const char* armorOp,
@@ -71,16 +73,18 @@ void SlotColumns(SceneObject* group, EditMode* mode, float x, const char* weapon
     SceneObject* armour = Child(group, "Armor");
     int row = 1;
     for (int part = AvatarController::HAT; part <= AvatarController::EXTRA; part <<= 1, ++row)
-        Control(armour, std::to_string(part), AvatarController::PartName(part), Row(x, row), mode, armorOp, true);
+        Control(armour, std::to_string(part), AvatarController::PartName(part), Row(x, row), mode, armorOp,
+                true);
     SceneObject* cards = Child(group, "Card");
     for (int slot = 1; slot <= 10; ++slot)
-        Control(cards, std::to_string(slot), "卡" + std::to_string(slot), Row(x + 60, slot - 1), mode, cardOp, true);
+        Control(cards, std::to_string(slot), "卡" + std::to_string(slot), Row(x + 60, slot - 1), mode, cardOp,
+                true);
     if (!withSkills) return;
     SceneObject* skills = Child(group, "Skill");
     const char* letters[] = {"Q", "W", "E", "R"};
     for (int i = 0; i < 4; ++i)
-        Control(skills, letters[i], letters[i], Row(x + 120, i), mode, std::string("OpenBattleSkillPanel_") + letters[i],
-                false);
+        Control(skills, letters[i], letters[i], Row(x + 120, i), mode,
+                std::string("OpenBattleSkillPanel_") + letters[i], false);
 }
 
 }  // namespace
@@ -124,8 +128,10 @@ void EditMode::BuildScene(platform::Scene&) {
 
     mode->ChangeSkillObject = Child(root, "ChangeSkill")->GetHandle();
 
-    SlotColumns(Child(root, "Choose"), mode, -620, "OpenWeaponSelector", "OpenArmorSelector", "OpenCardSelector", true);
-    SlotColumns(Child(root, "Detail"), mode, 440, "OpenInformation", "OpenInformation", "OpenCardInformation", false);
+    SlotColumns(Child(root, "Choose"), mode, -620, "OpenWeaponSelector", "OpenArmorSelector",
+                "OpenCardSelector", true);
+    SlotColumns(Child(root, "Detail"), mode, 440, "OpenInformation", "OpenInformation", "OpenCardInformation",
+                false);
     SceneObject* actions = Child(root, "Actions");
     Control(actions, "Exit", "離開", Row(620, 0), mode, "ExitEditMode", false);
     Control(actions, "CardOverview", "卡片", Row(620, 1), mode, "OpenCardOverview", false);

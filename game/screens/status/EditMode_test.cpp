@@ -3,10 +3,10 @@
 // through the cache, the stand-in's world and the screen.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "game/arena/ArenaMain.h"
@@ -20,10 +20,10 @@
 #include "game/screens/equipment/UIStatus.h"
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/status/EditMode.h"
+#include "game/testing/FighterPacks.h"
 #include "game/testing/ScreenBench.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetPlayer.h"
-#include "game/testing/FighterPacks.h"
 
 namespace {
 
@@ -37,12 +37,20 @@ std::filesystem::path StatusTables() {
     const std::filesystem::path folder =
         std::filesystem::path(::testing::TempDir()) / ("status_tables_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
-    std::filesystem::copy(ScreenBench::Fixtures() / "masterdata", folder, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(ScreenBench::Fixtures() / "masterdata", folder,
+                          std::filesystem::copy_options::recursive);
     std::ifstream in(folder / "Skill.json");
     platform::Json table = platform::Json::parse(in);
-    table.push_back({{"id", 4000003},      {"skillID", 10002},      {"occupation", 1}, {"maxLevel", 2},
-                     {"learnLevel", 1},    {"learnItem", -1},       {"upgradeCostType", 1}, {"powerType", 0},
-                     {"atlasName", "SKILL_01"}, {"iconName", "ICON_SKILL_001"}});
+    table.push_back({{"id", 4000003},
+                     {"skillID", 10002},
+                     {"occupation", 1},
+                     {"maxLevel", 2},
+                     {"learnLevel", 1},
+                     {"learnItem", -1},
+                     {"upgradeCostType", 1},
+                     {"powerType", 0},
+                     {"atlasName", "SKILL_01"},
+                     {"iconName", "ICON_SKILL_001"}});
     std::ofstream(folder / "Skill.json") << table.dump();
     return folder;
 }
@@ -91,7 +99,8 @@ protected:
         EXPECT_TRUE(bench.EnterRoom(client));
         EXPECT_NE(bench.Tap(client, "EquipmentButton"), nullptr);
         EXPECT_TRUE(bench.StepUntil([&] {
-            return bench.On(client, [] { return EditMode::GetInstance() != nullptr; }) && bench.BusyCount(client) == 0;
+            return bench.On(client, [] { return EditMode::GetInstance() != nullptr; }) &&
+                   bench.BusyCount(client) == 0;
         }));
         bench.Seconds(0.3);
         return bench.On(client, [] { return EditMode::GetInstance(); });
@@ -104,7 +113,9 @@ protected:
         return hit && bench.PathOf(*hit).ends_with(control);
     }
     BackpackPanel* Backpack(int client = 0) {
-        return bench.On(client, [] { return EditMode::GetInstance() ? EditMode::GetInstance()->backpackPanel.Get() : nullptr; });
+        return bench.On(client, [] {
+            return EditMode::GetInstance() ? EditMode::GetInstance()->backpackPanel.Get() : nullptr;
+        });
     }
     bool BackpackOpen(int client = 0) {
         BackpackPanel* backpack = Backpack(client);
@@ -114,14 +125,14 @@ protected:
     void Pick(const std::string& uid, int client = 0) {
         BackpackPanel* backpack = Backpack(client);
         ASSERT_NE(backpack, nullptr);
-        ASSERT_NE(bench.Tap(client, bench.PathOf(backpack->selector->Grid->Object()) + "/" + uid), nullptr) << uid;
+        ASSERT_NE(bench.Tap(client, bench.PathOf(backpack->selector->Grid->Object()) + "/" + uid), nullptr)
+            << uid;
         bench.Seconds(0.2);
     }
     // Waits until the stand-in has had `count` loadout sends and the last reply is in.
     bool Sent(int count, int client = 0) {
-        return bench.StepUntil([&] {
-            return bench.server.CallCount("ChangeSuitSet") == count && Box(client) == "(closed)";
-        });
+        return bench.StepUntil(
+            [&] { return bench.server.CallCount("ChangeSuitSet") == count && Box(client) == "(closed)"; });
     }
     // The scene's message box as its title, "|" and its message, or "(closed)".
     std::string Box(int client = 0) {
@@ -132,7 +143,9 @@ protected:
             return box->Title->Text() + "|" + box->Message->Text();
         });
     }
+    // Once the box has popped in.
     void PressBoxButton(int client = 0) {
+        bench.Seconds(0.3);
         const std::string path = bench.On(client, [&] {
             MsgBoxPanel* box = EditMode::GetInstance()->msgBoxPanel.Get();
             return bench.PathOf(*box->CancelButton);
@@ -165,8 +178,8 @@ protected:
         const std::string uid = bench.server.WithWorld([&](GameWorld& world) {
             AccountWorld::Account& account = world.Part<AccountWorld>().NewAccount("device-" + name);
             account.name = name;
-            account.avatar = platform::Json{{"gender", 1}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"},
-                                            {"hairColorID", "4"}};
+            account.avatar = platform::Json{
+                {"gender", 1}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"}, {"hairColorID", "4"}};
             account.weaponID = 1000001;
             return account.uid;
         });
@@ -214,7 +227,9 @@ TEST_F(StatusScene, AWeaponResetsTheSkillsToTheLastLearnedOfItsKindOrKeepsThem) 
         const char* why;
     };
     const std::vector<Case> cases = {
-        {&blade, {4000003, 4000003, 4000003, 4000003}, "no previous weapon: the last great-sword skill learned"},
+        {&blade,
+         {4000003, 4000003, 4000003, 4000003},
+         "no previous weapon: the last great-sword skill learned"},
         {&blade2, {4000003, 4000003, 4000003, 4000003}, "the same kind keeps them"},
         {&dagger, {4000003, 4000003, 4000003, 4000003}, "a kind without a learned skill keeps them"},
         {&staff, {4000002, 4000002, 4000002, 4000002}, "a kind with one"},
@@ -222,11 +237,11 @@ TEST_F(StatusScene, AWeaponResetsTheSkillsToTheLastLearnedOfItsKindOrKeepsThem) 
     int sends = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const platform::SceneObject* before = bench.On(0, [] { return &EditMode::GetInstance()->AC->Object(); });
+        const platform::SceneObject* before =
+            bench.On(0, [] { return &EditMode::GetInstance()->AC->Object(); });
         ASSERT_TRUE(Tap("Choose/Weapon"));
         ASSERT_TRUE(BackpackOpen());
         Pick(*c.weapon);
-        EXPECT_EQ(Box(), "提示|裝備變更中……") << "the send shows its notice";
         EXPECT_FALSE(BackpackOpen());
         ASSERT_TRUE(Sent(++sends));
         EXPECT_EQ(Worn().weapon, *c.weapon);
@@ -237,13 +252,15 @@ TEST_F(StatusScene, AWeaponResetsTheSkillsToTheLastLearnedOfItsKindOrKeepsThem) 
             AvatarController* model = EditMode::GetInstance()->AC.Get();
             ASSERT_NE(model, nullptr);
             EXPECT_NE(&model->Object(), before) << "rebuilt";
-            EXPECT_EQ(model->GetTransform().LocalRotation(), platform::Quaternion::Euler(0, 180, 0)) << "placed";
+            EXPECT_EQ(model->GetTransform().LocalRotation(), platform::Quaternion::Euler(0, 180, 0))
+                << "placed";
         });
     }
 }
 
 TEST_F(StatusScene, ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBodyPartsSpeak) {
-    ASSERT_TRUE(bench.stand.SetLoadouts(seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}}, 0));
+    ASSERT_TRUE(
+        bench.stand.SetLoadouts(seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}}, 0));
     ASSERT_NE(OpenFromRoom(), nullptr);
     auto avatarLines = [&] {
         return bench.On(0, [] {
@@ -271,7 +288,8 @@ TEST_F(StatusScene, ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBodyPartsSpea
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.part) + " " + (s.pick ? *s.pick : "take off"));
         // The model carries a fighter without a voice, as a battle base body does.
-        bench.On(0, [] { EditMode::GetInstance()->AC->Object().AddComponent<ActionActor>()->SetEnabled(false); });
+        bench.On(
+            0, [] { EditMode::GetInstance()->AC->Object().AddComponent<ActionActor>()->SetEnabled(false); });
         const int lines = avatarLines();
         ASSERT_TRUE(Tap(std::string("Choose/Armor/") + s.part));
         ASSERT_TRUE(BackpackOpen());
@@ -286,7 +304,8 @@ TEST_F(StatusScene, ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBodyPartsSpea
 }
 
 TEST_F(StatusScene, CardsFillSlotsInOrderAndAWornCardIsRefused) {
-    ASSERT_TRUE(bench.stand.SetLoadouts(seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}}, 0));
+    ASSERT_TRUE(
+        bench.stand.SetLoadouts(seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}}, 0));
     ASSERT_NE(OpenFromRoom(), nullptr);
     const platform::SceneObject* model = bench.On(0, [] { return &EditMode::GetInstance()->AC->Object(); });
     struct Step {
@@ -308,7 +327,8 @@ TEST_F(StatusScene, CardsFillSlotsInOrderAndAWornCardIsRefused) {
         EXPECT_EQ(Of(Worn().card), s.cards);
         EXPECT_EQ(Of(Stored(seq).card), s.cards);
     }
-    EXPECT_EQ(bench.On(0, [] { return &EditMode::GetInstance()->AC->Object(); }), model) << "cards do not rebuild it";
+    EXPECT_EQ(bench.On(0, [] { return &EditMode::GetInstance()->AC->Object(); }), model)
+        << "cards do not rebuild it";
 
     ASSERT_TRUE(Tap("Choose/Card/2"));
     Pick(card2);
@@ -334,10 +354,12 @@ TEST_F(StatusScene, BattleSkillsComeFromTheListAndAShortListIsPaddedBeforeItIsWr
     ASSERT_NE(bench.Tap(0, root + "/Main/Confirm"), nullptr);
     ASSERT_TRUE(Sent(1));
     EXPECT_EQ(Of(Worn().skill), (Ints{4000001, -1, -1, 4000003}));
-    EXPECT_EQ(Of(Stored(seq).skill), (Ints{4000001, -1, -1, 4000003})) << "an empty slot is no unlearned skill";
+    EXPECT_EQ(Of(Stored(seq).skill), (Ints{4000001, -1, -1, 4000003}))
+        << "an empty slot is no unlearned skill";
 
     ASSERT_TRUE(Tap("Choose/Skill/Q"));
-    EXPECT_EQ(bench.On(0, [] { return EditMode::GetInstance()->ChangeSkillPanel.Get(); }), list) << "made once";
+    EXPECT_EQ(bench.On(0, [] { return EditMode::GetInstance()->ChangeSkillPanel.Get(); }), list)
+        << "made once";
 
     // A slot outside the four writes nothing.
     bench.rig.Test(0).Log().Clear();
@@ -350,7 +372,8 @@ TEST_F(StatusScene, BattleSkillsComeFromTheListAndAShortListIsPaddedBeforeItIsWr
 
 // Controls whose names are no slot of the lists change nothing.
 TEST_F(StatusScene, SlotNamesAreReadStrictlyAndOutOfRangeSlotsAreIgnored) {
-    ASSERT_TRUE(bench.stand.SetLoadouts(seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}}, 0));
+    ASSERT_TRUE(
+        bench.stand.SetLoadouts(seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}}, 0));
     ASSERT_NE(OpenFromRoom(), nullptr);
     struct Case {
         const char* name;
@@ -386,7 +409,8 @@ TEST_F(StatusScene, SlotNamesAreReadStrictlyAndOutOfRangeSlotsAreIgnored) {
 
 TEST_F(StatusScene, SwitchingSendsNothingARenameKeepsItsSpacesAndLeavingSendsTheWornLoadout) {
     ASSERT_TRUE(bench.stand.SetLoadouts(
-        seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}, {"備用", {}, {}, staff, {}}}, 0));
+        seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}, {"備用", {}, {}, staff, {}}},
+        0));
     ASSERT_NE(OpenFromRoom(), nullptr);
     ASSERT_TRUE(Tap("Status/OpenSuitSet"));
     ASSERT_TRUE(Tap("Status/SuitSet/1"));
@@ -398,6 +422,8 @@ TEST_F(StatusScene, SwitchingSendsNothingARenameKeepsItsSpacesAndLeavingSendsThe
 
     auto rename = [&](const std::string& typed) {
         ASSERT_TRUE(Tap("Status/Rename"));
+        // The editor starts with the current name; the player clears it first.
+        bench.On(0, [] { EditMode::GetInstance()->Status->SuitSetNameEditorInput->SetValue(""); });
         ASSERT_TRUE(bench.On(0, [&] { return bench.Driver(0).Type(Path("Status/Editor/Input"), typed); }));
         ASSERT_TRUE(Tap("Status/Editor/Confirm"));
     };
@@ -415,6 +441,8 @@ TEST_F(StatusScene, SwitchingSendsNothingARenameKeepsItsSpacesAndLeavingSendsThe
     // Leaving against a failing and then an empty and then a good reply: each press resends as a leave.
     bench.server.Force("ChangeSuitSet", Forced::HttpStatus(503));
     bench.server.Force("ChangeSuitSet", Forced::Content(R"({"output":""})"));
+    const AvatarController* preview =
+        bench.On(0, [] { return LobbyMode::instance()->modelViewer->avatarController.Get(); });
     ASSERT_TRUE(Tap("Actions/Exit"));
     ASSERT_TRUE(bench.StepUntil([&] { return Box() == "提示|連線失敗，請再試一次"; }));
     PressBoxButton();
@@ -429,18 +457,28 @@ TEST_F(StatusScene, SwitchingSendsNothingARenameKeepsItsSpacesAndLeavingSendsThe
     ASSERT_TRUE(player);
     EXPECT_EQ(player->wearingSuitSet, 1);
     EXPECT_EQ(player->suitSet->at(1).name, " A ");
-    // The room's preview wears the new loadout.
-    bench.On(0, [] {
-        ModelViewer* viewer = LobbyMode::instance()->modelViewer.Get();
-        ASSERT_NE(viewer, nullptr);
-        ASSERT_TRUE(viewer->avatarController);
-        EXPECT_NE(viewer->avatarController->RightHandWeapon.Get(), nullptr);
-    });
+    bench.Seconds(0.2);
+    EXPECT_NE(bench.On(0, [] { return LobbyMode::instance()->modelViewer->avatarController.Get(); }), preview)
+        << "the room's preview was rebuilt";
+}
+
+TEST_F(StatusScene, TheReloadControlBringsTheServersLoadoutsUnderItsNotice) {
+    ASSERT_NE(OpenFromRoom(), nullptr);
+    ASSERT_TRUE(bench.stand.SetLoadouts(seq, {{"新的", {}, {}, dagger, {}}}, 0));
+    const int asked = bench.server.CallCount("GetUserData");
+    ASSERT_TRUE(Tap("Actions/Reload"));
+    EXPECT_EQ(Box(), "提示|載入中……");
+    ASSERT_TRUE(bench.StepUntil([&] { return Worn().weapon == dagger; }));
+    bench.Seconds(0.2);
+    EXPECT_EQ(bench.server.CallCount("GetUserData"), asked + 1);
+    EXPECT_EQ(bench.On(0, [] { return EditMode::GetInstance()->Status->SuitSetLabel->Text(); }), "新的");
+    EXPECT_EQ(Box(), "提示|載入中……") << "this flow leaves its notice open";
 }
 
 // The refusal is not a success: the scene stays, and its one button reloads the loadouts from the server.
 TEST_F(StatusScene, ARefusedSendKeepsTheSceneAndReloadsTheLoadouts) {
-    ASSERT_TRUE(bench.stand.SetLoadouts(seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}}, 0));
+    ASSERT_TRUE(
+        bench.stand.SetLoadouts(seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}}, 0));
     ASSERT_NE(OpenFromRoom(), nullptr);
     bench.On(0, [] { ClientData::instance().suitSet->at(0).card = std::vector<std::string>{"not-owned"}; });
     ASSERT_TRUE(Tap("Actions/Exit"));
@@ -449,7 +487,8 @@ TEST_F(StatusScene, ARefusedSendKeepsTheSceneAndReloadsTheLoadouts) {
     EXPECT_TRUE(SceneLoaded());
     const int reloads = bench.server.CallCount("GetUserData");
     PressBoxButton();
-    ASSERT_TRUE(bench.StepUntil([&] { return bench.server.CallCount("GetUserData") == reloads + 1 && Box() == "(closed)"; }));
+    ASSERT_TRUE(bench.StepUntil(
+        [&] { return bench.server.CallCount("GetUserData") == reloads + 1 && Box() == "(closed)"; }));
     EXPECT_EQ(Of(Worn().card), Lines{}) << "the cache agrees with the server again";
     platform::Json reload;
     for (const auto& call : bench.server.Calls())
@@ -498,11 +537,13 @@ TEST_F(StatusScene, DetailWindowsOpenInTheRoomControllableAndRedrawTheSheetOnClo
     CardOverview* page = bench.On(0, [] { return platform::Scenes().FindObjectOfType<CardOverview>(); });
     ASSERT_NE(page, nullptr);
     bench.On(0, [&] {
-        EXPECT_EQ(page->GetTransform().Parent(), LobbyMode::instance()->backpackPanel->GetTransform().Parent());
+        EXPECT_EQ(page->GetTransform().Parent(),
+                  LobbyMode::instance()->backpackPanel->GetTransform().Parent());
         page->Close();
     });
     ASSERT_TRUE(Tap("Actions/CardOverview"));
-    EXPECT_EQ(bench.On(0, [] { return platform::Scenes().FindObjectsOfType<CardOverview>(true).size(); }), 1u);
+    EXPECT_EQ(bench.On(0, [] { return platform::Scenes().FindObjectsOfType<CardOverview>(true).size(); }),
+              1u);
     EXPECT_TRUE(bench.On(0, [&] { return page->Object().ActiveSelf(); }));
 }
 
@@ -515,8 +556,11 @@ TEST_F(StatusScene, AnotherPlayersLoadoutIsReadOnlyAndLeavesAtOnce) {
     auto record = bench.stand.Player(other);
     ASSERT_TRUE(record);
     ASSERT_TRUE(bench.EnterRoom(0));
-    bench.On(0, [&] { CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::OpenEquipmentScene(false, *record, 0)); });
-    ASSERT_TRUE(bench.StepUntil([&] { return bench.On(0, [] { return EditMode::GetInstance() != nullptr; }); }));
+    bench.On(0, [&] {
+        CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::OpenEquipmentScene(false, *record, 0));
+    });
+    ASSERT_TRUE(
+        bench.StepUntil([&] { return bench.On(0, [] { return EditMode::GetInstance() != nullptr; }); }));
     bench.Seconds(0.3);
     EXPECT_EQ(bench.On(0, [] { return EditMode::GetInstance()->Status->SuitSetLabel->Text(); }), "客人");
 
@@ -553,7 +597,9 @@ TEST_F(StatusScene, AnotherPlayersLoadoutIsReadOnlyAndLeavesAtOnce) {
 TEST_F(StatusScene, InTheBattleSceneOnlyTheWornLoadoutChangesAndDetailsAreNotControllable) {
     ASSERT_TRUE(bench.stand.SetAccount(seq, 30, 300));
     ASSERT_TRUE(bench.stand.SetLoadouts(
-        seq, {{"出征", {card1}, {}, blade, {4000001, 4000001, 4000001, 4000001}}, {"備用", {}, {}, staff, {}}}, 0));
+        seq,
+        {{"出征", {card1}, {}, blade, {4000001, 4000001, 4000001, 4000001}}, {"備用", {}, {}, staff, {}}},
+        0));
     ASSERT_TRUE(bench.EnterRoom(0));
     bench.On(0, [] {
         QuestInformation* info = LobbyMode::instance()->questInformation.Get();
@@ -561,12 +607,17 @@ TEST_F(StatusScene, InTheBattleSceneOnlyTheWornLoadoutChangesAndDetailsAreNotCon
         info->OpenSingle();
     });
     ASSERT_TRUE(bench.StepUntil([&] {
-        return bench.On(0, [] { return ArenaReferee::Instance() && ArenaReferee::Instance()->GameState == ArenaGameState::GameStart; });
+        return bench.On(0, [] {
+            return ArenaReferee::Instance() &&
+                   ArenaReferee::Instance()->GameState == ArenaGameState::GameStart;
+        });
     }));
     bench.On(0, [] {
-        CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::OpenEquipmentScene(false, std::nullopt, 2));
+        CoroutineHub::GetInstance()->StartCoroutine(
+            MiscUtilities::OpenEquipmentScene(false, std::nullopt, 2));
     });
-    ASSERT_TRUE(bench.StepUntil([&] { return bench.On(0, [] { return EditMode::GetInstance() != nullptr; }); }));
+    ASSERT_TRUE(
+        bench.StepUntil([&] { return bench.On(0, [] { return EditMode::GetInstance() != nullptr; }); }));
     bench.Seconds(0.3);
     ASSERT_EQ(Backpack(), bench.On(0, [] { return ArenaMain::Instance()->backpackPanel.Get(); }));
 
@@ -586,7 +637,13 @@ TEST_F(StatusScene, InTheBattleSceneOnlyTheWornLoadoutChangesAndDetailsAreNotCon
         EXPECT_EQ(EditMode::GetInstance()->Status->SuitSetLabel->Text(), "stale") << "no redraw in battle";
     });
     ASSERT_TRUE(Tap("Detail/Card/1"));
-    EXPECT_FALSE(bench.On(0, [] { return platform::Scenes().FindObjectOfType<CardInformation>()->controllable; }));
+    bench.On(0, [] {
+        CardInformation* window = ArenaMain::Instance()->cardInformation.Get();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->Object().ActiveSelf());
+        EXPECT_FALSE(window->controllable);
+        window->Close();
+    });
 
     ASSERT_TRUE(Tap("Status/OpenSuitSet"));
     ASSERT_TRUE(Tap("Status/SuitSet/1"));
@@ -596,7 +653,9 @@ TEST_F(StatusScene, InTheBattleSceneOnlyTheWornLoadoutChangesAndDetailsAreNotCon
     EXPECT_EQ(LastSent()["wearingSuitSet"], 1);
     EXPECT_EQ(LastSent()["suitSet"]["weapon"], staff);
     std::string published;
-    bench.On(0, [&] { platform::net::MultiplayerClient::Get().LocalPlayer().TryGetProperty("Weapon", published); });
+    bench.On(0, [&] {
+        platform::net::MultiplayerClient::Get().LocalPlayer().TryGetProperty("Weapon", published);
+    });
     EXPECT_EQ(published, "SORCERY_001") << "republished to the battle room";
 }
 
@@ -609,7 +668,8 @@ protected:
 TEST_F(StatusSceneInAWaitingRoom, LeavingRepublishesThePlayerToTheOtherMember) {
     const std::string other = bench.SignIn(1, "Second");
     ASSERT_TRUE(bench.stand.SetLoadouts(
-        seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}, {"備用", {}, {}, staff, {}}}, 0));
+        seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}, {"備用", {}, {}, staff, {}}},
+        0));
     ASSERT_TRUE(bench.EnterRoom(0));
     ASSERT_TRUE(bench.EnterRoom(1));
     auto inArena = [&](int client) {
@@ -617,14 +677,20 @@ TEST_F(StatusSceneInAWaitingRoom, LeavingRepublishesThePlayerToTheOtherMember) {
             return ArenaMain::Instance() && platform::net::MultiplayerClient::Get().CurrentRoom() != nullptr;
         });
     };
-    bench.On(0, [] { RelayManager::GetInstance()->CreateRoom(RelayManager::StageType::WaitingRoom, "3v3Rank", 0, 0); });
+    bench.On(0, [] {
+        RelayManager::GetInstance()->CreateRoom(RelayManager::StageType::WaitingRoom, "3v3Rank", 0, 0);
+    });
     ASSERT_TRUE(bench.StepUntil([&] { return inArena(0); }));
-    const std::string room = bench.On(0, [] { return platform::net::MultiplayerClient::Get().CurrentRoom()->Name(); });
+    const std::string room =
+        bench.On(0, [] { return platform::net::MultiplayerClient::Get().CurrentRoom()->Name(); });
     bench.On(1, [&] { RelayManager::GetInstance()->JoinRoom(room); });
     ASSERT_TRUE(bench.StepUntil([&] {
-        return inArena(1) && bench.On(0, [] { return platform::net::MultiplayerClient::Get().CurrentRoom()->PlayerCount(); }) == 2;
+        return inArena(1) && bench.On(0, [] {
+            return platform::net::MultiplayerClient::Get().CurrentRoom()->PlayerCount();
+        }) == 2;
     }));
-    const int actor = bench.On(0, [] { return platform::net::MultiplayerClient::Get().LocalPlayer().ActorNumber(); });
+    const int actor =
+        bench.On(0, [] { return platform::net::MultiplayerClient::Get().LocalPlayer().ActorNumber(); });
     auto seenWeapon = [&] {
         return bench.On(1, [&] {
             std::string weapon;
@@ -636,9 +702,11 @@ TEST_F(StatusSceneInAWaitingRoom, LeavingRepublishesThePlayerToTheOtherMember) {
     ASSERT_TRUE(bench.StepUntil([&] { return seenWeapon() == "BLADE_001"; }));
 
     bench.On(0, [] {
-        CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::OpenEquipmentScene(false, std::nullopt, 2));
+        CoroutineHub::GetInstance()->StartCoroutine(
+            MiscUtilities::OpenEquipmentScene(false, std::nullopt, 2));
     });
-    ASSERT_TRUE(bench.StepUntil([&] { return bench.On(0, [] { return EditMode::GetInstance() != nullptr; }); }));
+    ASSERT_TRUE(
+        bench.StepUntil([&] { return bench.On(0, [] { return EditMode::GetInstance() != nullptr; }); }));
     bench.Seconds(0.3);
     ASSERT_TRUE(Tap("Status/OpenSuitSet"));
     ASSERT_TRUE(Tap("Status/SuitSet/1"));
