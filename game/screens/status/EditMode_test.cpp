@@ -205,7 +205,12 @@ TEST_F(StatusScene, TheRoomOpensTheSceneWithItsModelSheetAndTheRoomsBackpack) {
         EXPECT_FALSE(mode->backpackPanel->Object().ActiveSelf());
         ASSERT_TRUE(mode->Status);
         EXPECT_EQ(mode->Status->SuitSetLabel->Text(), "出征");
+        // Asking again while the scene is up raises no overlay that nothing would lower.
+        LobbyMode::instance()->OpenEquipmentPanel();
     });
+    bench.Seconds(1);
+    EXPECT_EQ(bench.BusyCount(0), 0);
+    EXPECT_EQ(bench.On(0, [] { return EditMode::GetInstance(); }), mode);
 }
 
 TEST_F(StatusScene, AWeaponResetsTheSkillsToTheLastLearnedOfItsKindOrKeepsThem) {
