@@ -17,6 +17,7 @@
 #include "game/screens/sns/SNSFriendList.h"
 #include "game/screens/sns/SNSFriendToolBox.h"
 #include "game/screens/sns/SNSPanel.h"
+#include "game/screens/status/EditMode.h"
 #include "game/services/Caption.h"
 #include "game/services/MiscUtilities.h"
 #include "game/services/ui/LoadingPanel.h"
@@ -287,14 +288,28 @@ TEST_F(FriendScreensTest, InviteAcceptStatusesSortsEquipmentChatAndRemovalThroug
     ASSERT_TRUE(stack->Until([&] {
         return stack->On<bool>(A, [] { return platform::Scenes().GetSceneByName(MiscUtilities::kEquipmentScene) != nullptr; });
     }));
+    ASSERT_TRUE(stack->Until([&] { return stack->On<bool>(A, [] { return EditMode::GetInstance() != nullptr; }); }));
     stack->With(A, [&] {
         EXPECT_EQ(MiscUtilities::EQType(), MiscUtilities::kEQOtherPlayer);
         ASSERT_TRUE(MiscUtilities::EQUserDataResponse().has_value());
         EXPECT_EQ(MiscUtilities::EQUserDataResponse()->UID, uid[B]);
+        // Read-only: choosing a weapon opens no backpack.
+        EditMode* status = EditMode::GetInstance();
+        status->OpenWeaponSelector();
+        EXPECT_FALSE(status->backpackPanel && status->backpackPanel->Object().ActiveInHierarchy());
+        status->ExitEditMode();
     });
+    ASSERT_TRUE(stack->Until([&] {
+        return stack->On<bool>(A, [] { return platform::Scenes().GetSceneByName(MiscUtilities::kEquipmentScene) == nullptr; });
+    }));
     EXPECT_TRUE(stack->On<bool>(A, [&] { return box->IsOpen(); })) << "the tool box stays open";
 
     // A private chat with B from the tool box: the window opens on the private channel and the box closes.
+    // (The chat window has been opened once before, so it is there when the handshake returns.)
+    stack->With(A, [] { ChatManager::GetInstance()->Show(); });
+    ASSERT_TRUE(stack->Until([&] { return stack->On<bool>(A, [] { return ChatUI::instance() && ChatUI::instance()->IsOpen(); }); }));
+    stack->With(A, [] { ChatUI::instance()->Close(); });
+    ASSERT_TRUE(stack->On<bool>(A, [&] { return box->IsOpen(); }));
     ASSERT_TRUE(TapPart(A, box, "Main/ChatButton"));
     ASSERT_TRUE(stack->Until([&] { return stack->Heading(A) == "P2" && !stack->On<bool>(A, [&] { return box->IsOpen(); }); }))
         << stack->Heading(A);
