@@ -109,6 +109,14 @@ protected:
         });
     }
 
+    // A caption as the client has it.
+    std::string Say(const std::string& key, const std::vector<std::string>& params = {}) {
+        return stack->On<std::string>(A, [&] { return params.empty() ? Caption::Get(key) : Caption::Get(key, params); });
+    }
+    std::string Notice(const std::string& title, const std::string& text) { return Say(title) + "|" + Say(text); }
+    std::string Online() { return " " + Say("FriendListStatus_Online"); }
+    std::string InRoom() { return " " + Say("FriendListStatus_InRoom"); }
+
     std::string BoxText(int i) {
         return stack->On<std::string>(i, [] {
             LobbyMode* lobby = LobbyMode::instance();
@@ -184,27 +192,27 @@ TEST_F(FriendScreensTest, InviteAcceptStatusesSortsEquipmentChatAndRemovalThroug
 
     // A opens the friends window: C, online in the realtime lobby.
     ASSERT_TRUE(Tap(A, "UI Root/UIRootUI/Buttons/FriendButton"));
-    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P3 線上"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P3" + Online()}; }))
         << ::testing::PrintToString(Cards(A, Friends(A)));
     EXPECT_EQ(Busy(A), 0);
 
     // A invites B by the public id typed into the prompt.
     ASSERT_TRUE(TapPart(A, Friends(A), "InviteButton"));
-    ASSERT_EQ(BoxText(A), "邀請好友|請輸入對方的玩家編號");
+    ASSERT_EQ(BoxText(A), Notice("FriendInviteTitle", "FriendInviteMsg"));
     ASSERT_TRUE(stack->On<bool>(A, [&] {
         return platform::UIDriver(stack->EngineAt(A)).Type(UIScreenDump::PathOf(Room(A)->msgBoxPanel->input->Object()),
                                                           publicB);
     }));
     Answer(A, "Yes");
-    Acknowledge(A, "邀請好友|已送出好友邀請");
-    EXPECT_EQ(Cards(A, Friends(A)), std::vector<std::string>{"P3 線上"}) << "a request makes no friend yet";
+    Acknowledge(A, Notice("FriendInviteTitle", "FriendInviteResult"));
+    EXPECT_EQ(Cards(A, Friends(A)), std::vector<std::string>{"P3" + Online()}) << "a request makes no friend yet";
 
     // B sees the badge, opens the pending list and accepts from A's card.
     ASSERT_TRUE(Tap(B, "UI Root/UIRootUI/Buttons/FriendButton"));
     ASSERT_TRUE(stack->Until([&] { return Settled(B) && Shown(B, Friends(B)->toBeConfirmCountLabel.Get()) == "1"; }));
     EXPECT_TRUE(Cards(B, Friends(B)).empty());
     ASSERT_TRUE(TapPart(B, Friends(B), "PendingButton"));
-    ASSERT_TRUE(stack->Until([&] { return Settled(B) && Cards(B, Pending(B)) == std::vector<std::string>{"P1 線上"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(B) && Cards(B, Pending(B)) == std::vector<std::string>{"P1" + Online()}; }))
         << ::testing::PrintToString(Cards(B, Pending(B)));
     ASSERT_TRUE(TapPart(B, stack->On<platform::Component*>(B, [&] {
                             return Pending(B)->friendScrollView->GetObject(uid[A]);
@@ -217,17 +225,17 @@ TEST_F(FriendScreensTest, InviteAcceptStatusesSortsEquipmentChatAndRemovalThroug
     EXPECT_FALSE(Visible(B, pendingBox->chatButton));
     EXPECT_FALSE(Visible(B, pendingBox->inviteButton));
     ASSERT_TRUE(TapPart(B, pendingBox, "Main/AcceptButton"));
-    Acknowledge(B, "接受邀請|已成為好友");
+    Acknowledge(B, Notice("FriendAccept", "FriendAcceptResult"));
     EXPECT_TRUE(Cards(B, Pending(B)).empty());
     EXPECT_EQ(Shown(B, Friends(B)->toBeConfirmCountLabel.Get()), "(hidden)");
     EXPECT_EQ(Shown(B, Pending(B)->toBeConfirmCountLabel.Get()), "(hidden)");
     ASSERT_TRUE(TapPart(B, Pending(B), "CloseButton"));
-    ASSERT_TRUE(stack->Until([&] { return Settled(B) && Cards(B, Friends(B)) == std::vector<std::string>{"P1 線上"}; }));
+    ASSERT_TRUE(stack->Until([&] { return Settled(B) && Cards(B, Friends(B)) == std::vector<std::string>{"P1" + Online()}; }));
 
     // A opens the window again: both friends, the later one first.
     ASSERT_TRUE(TapPart(A, Friends(A), "CloseButton"));
     ASSERT_TRUE(Tap(A, "UI Root/UIRootUI/Buttons/FriendButton"));
-    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P2 線上", "P3 線上"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P2" + Online(), "P3" + Online()}; }))
         << ::testing::PrintToString(Cards(A, Friends(A)));
 
     // B goes into a battle room; C into a social lobby room, which is no room.
@@ -239,10 +247,10 @@ TEST_F(FriendScreensTest, InviteAcceptStatusesSortsEquipmentChatAndRemovalThroug
     // By level: C's 100 before B's 900; by join time: B, the later friend, first.
     Resort(A, "ByLevel");
     EXPECT_EQ(stack->On<int>(A, [] { return ClientFlag::Get(SNSFriendList::kSortFlag); }), SNSFriendList::LV);
-    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P3 線上", "P2 房間中"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P3" + Online(), "P2" + InRoom()}; }))
         << ::testing::PrintToString(Cards(A, Friends(A)));
     Resort(A, "ByJoin");
-    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P2 房間中", "P3 線上"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P2" + InRoom(), "P3" + Online()}; }))
         << ::testing::PrintToString(Cards(A, Friends(A)));
 
     // Inside a room the statuses come from the chat presence of the friends that the last list reply
@@ -258,18 +266,18 @@ TEST_F(FriendScreensTest, InviteAcceptStatusesSortsEquipmentChatAndRemovalThroug
     ASSERT_TRUE(Tap(B, "UI Root/UIRootUI/Buttons/FriendButton"));
     ASSERT_TRUE(stack->Until([&] { return Settled(B) && presence(B, A) == ChatManager::kStatusOnline; }));
     Resort(B, "ByJoin");
-    ASSERT_TRUE(stack->Until([&] { return Settled(B) && Cards(B, Friends(B)) == std::vector<std::string>{"P1 線上"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(B) && Cards(B, Friends(B)) == std::vector<std::string>{"P1" + Online()}; }))
         << ::testing::PrintToString(Cards(B, Friends(B)));
     MoveIntoRoom(A, "Room-B", false);
     ASSERT_TRUE(stack->Until([&] { return presence(B, A) == ChatManager::kStatusPlaying; }));
     Resort(B, "ByJoin");
-    ASSERT_TRUE(stack->Until([&] { return Settled(B) && Cards(B, Friends(B)) == std::vector<std::string>{"P1 房間中"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(B) && Cards(B, Friends(B)) == std::vector<std::string>{"P1" + InRoom()}; }))
         << ::testing::PrintToString(Cards(B, Friends(B)));
     ASSERT_TRUE(stack->Until([&] {
         return presence(A, B) == ChatManager::kStatusPlaying && presence(A, C) == ChatManager::kStatusOnline;
     }));
     Resort(A, "ByJoin");
-    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P2 房間中", "P3 線上"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P2" + InRoom(), "P3" + Online()}; }))
         << ::testing::PrintToString(Cards(A, Friends(A)));
 
     // A views B's equipment read-only from the tool box.
@@ -319,11 +327,11 @@ TEST_F(FriendScreensTest, InviteAcceptStatusesSortsEquipmentChatAndRemovalThroug
     // A removes C after saying yes; the lists come again from the server.
     ASSERT_TRUE(TapPart(A, cardOf(A, uid[C]), ""));
     ASSERT_TRUE(TapPart(A, box, "Main/RemoveButton"));
-    ASSERT_EQ(BoxText(A), "刪除好友|確定要刪除P3嗎？");
+    ASSERT_EQ(BoxText(A), Say("FriendRemoveTitle") + "|" + Say("FriendRemoveMsg", {"P3"}));
     Answer(A, "Yes");
-    Acknowledge(A, "刪除好友|已刪除好友");
+    Acknowledge(A, Notice("FriendRemove", "FriendRemoveResult"));
     EXPECT_FALSE(stack->On<bool>(A, [&] { return box->IsOpen(); }));
-    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P2 房間中"}; }))
+    ASSERT_TRUE(stack->Until([&] { return Settled(A) && Cards(A, Friends(A)) == std::vector<std::string>{"P2" + InRoom()}; }))
         << ::testing::PrintToString(Cards(A, Friends(A)));
     EXPECT_EQ(Busy(A), 0);
 
@@ -354,8 +362,8 @@ TEST_F(FriendScreensTest, EveryFailureShowsItsNoticeAndLeavesTheBusyOverlayAtZer
 
     // Nobody has that id; and an id of a friend already.
     const std::string publicB = stack->On<std::string>(B, [] { return ClientData::instance().userdata->publicID; });
-    for (const auto& [id, shown] : {std::pair{std::string("ZZ999999"), std::string("系統|查無此玩家\nno player has that id")},
-                                    std::pair{publicB, std::string("系統|無法加入好友\nalready friends")}}) {
+    for (const auto& [id, shown] : {std::pair{std::string("ZZ999999"), "系統|" + Say("responseSearchFriendFailed") + "\nno player has that id"},
+                                    std::pair{publicB, "系統|" + Say("responseAddFriendFailed") + "\nalready friends"}}) {
         ASSERT_TRUE(TapPart(A, Friends(A), "InviteButton"));
         stack->With(A, [&] { Room(A)->msgBoxPanel->input->SetValue(id); });
         Answer(A, "Yes");
@@ -378,7 +386,7 @@ TEST_F(FriendScreensTest, EveryFailureShowsItsNoticeAndLeavesTheBusyOverlayAtZer
     ASSERT_TRUE(TapPart(A, stack->On<platform::Component*>(A, [&] { return Friends(A)->friendScrollView->GetObject(uid[B]); }), ""));
     ASSERT_TRUE(TapPart(A, Friends(A)->friendToolBox.Get(), "Main/RemoveButton"));
     Answer(A, "Yes");
-    Acknowledge(A, std::string(MsgBoxPanel::kDefaultTitle) + "|無法刪除好友\nneither a friend nor a request");
+    Acknowledge(A, std::string(MsgBoxPanel::kDefaultTitle) + "|" + Say("responseDeleteFriendFailed") + "\nneither a friend nor a request");
     EXPECT_EQ(stack->Server().CallCount("GetFriendList"), lists) << "a refused removal reloads nothing";
     EXPECT_EQ(Busy(A), 0);
 }
