@@ -227,9 +227,10 @@ TEST_F(RoomScreensTest, TheFriendToolBoxOpensForTheOnePlayerTheServerNames) {
     On([&](LobbyMode& lobby) {
         ASSERT_NE(lobby.friendToolBox.Get(), nullptr);
         EXPECT_TRUE(lobby.friendToolBox->IsOpen());
-        ASSERT_TRUE(lobby.friendToolBox->player.has_value());
-        EXPECT_EQ(lobby.friendToolBox->player->UID, other);
-        EXPECT_TRUE(lobby.friendToolBox->showInvite) << "opened without a friend list";
+        ASSERT_TRUE(lobby.friendToolBox->userDataResponse.has_value());
+        EXPECT_EQ(lobby.friendToolBox->userDataResponse->UID, other);
+        EXPECT_TRUE(lobby.friendToolBox->inviteButton->ActiveSelf()) << "opened without a friend list";
+        EXPECT_FALSE(lobby.friendToolBox->removeButton->ActiveSelf());
         EXPECT_EQ(lobby.friendToolBox->Object().Parent(), lobby.OpenUITransform.Get());
         lobby.friendToolBox->Close();
     });
@@ -265,7 +266,7 @@ TEST_F(RoomScreensTest, TheFriendsWindowsToolBoxAndPendingListCloseOnTheChatsReq
         APIData::UserDataResponse player;
         player.UID = "u-1";
         list.friendToolBox->Open(&list, &player, LobbyMode::kKeepDepth, nullptr);
-        list.toBeConfirmPanel->Open(nullptr);
+        list.toBeConfirmPanel->Open(true, LobbyMode::kKeepDepth, nullptr);
         lobby.CloseSNSPanelToolBox();
         EXPECT_FALSE(list.friendToolBox->IsOpen());
         EXPECT_TRUE(list.toBeConfirmPanel->IsOpen());
@@ -282,8 +283,9 @@ TEST_F(RoomScreensTest, TheEquipmentSceneTheChatAndTheNewsOpenOverTheRoom) {
         return bench.On(0, [] { return platform::Scenes().GetSceneByName(MiscUtilities::kEquipmentScene) != nullptr; });
     }));
     EXPECT_NE(bench.On(0, [] { return platform::Scenes().GetSceneByName(LobbyMode::kRoomScene); }), nullptr);
-    // The equipment scene would lower the overlay; here nothing does.
-    bench.On(0, [] { LobbyMode::instance()->loadingPanel->Close(); });
+    // The equipment scene lowers the overlay once it starts; the player leaves it before going on.
+    ASSERT_TRUE(bench.StepUntil([&] { return bench.BusyCount(0) == 0; }));
+    bench.On(0, [] { platform::Scenes().UnloadSceneAsync(MiscUtilities::kEquipmentScene); });
     bench.Seconds(0.5);
 
     ASSERT_NE(Press("ChatButton"), nullptr);

@@ -100,7 +100,7 @@ TEST_F(SocialOperationsTest, ARequestAcceptedBothWaysMakesFriendsOfBothUntilOneD
     auto asked =
         RunAndJudge<APIData::AddFriendResponse>([&](auto cb) { ServerAPI::AddFriend(other, "", cb); });
     ASSERT_EQ(asked.verdict, Verdict::Success);
-    EXPECT_EQ(asked.record->newFriendUserData->UID, other);
+    EXPECT_FALSE(asked.record->newFriendUserData) << "a request makes no friend yet";
 
     // The other player sees the request, and answers it by asking back.
     auto pending =
@@ -111,9 +111,10 @@ TEST_F(SocialOperationsTest, ARequestAcceptedBothWaysMakesFriendsOfBothUntilOneD
     EXPECT_TRUE(As<APIData::GetFriendListResponse>(other, [](auto cb) {
                     ServerAPI::GetMyFriendList(cb);
                 }).record->friendUserDataList->empty());
-    ASSERT_EQ(
-        As<APIData::AddFriendResponse>(other, [&](auto cb) { ServerAPI::AddFriend(myUID, "", cb); }).verdict,
-        Verdict::Success);
+    auto accepted = As<APIData::AddFriendResponse>(other, [&](auto cb) { ServerAPI::AddFriend(myUID, "", cb); });
+    ASSERT_EQ(accepted.verdict, Verdict::Success);
+    ASSERT_TRUE(accepted.record->newFriendUserData) << "an acceptance carries the new friend";
+    EXPECT_EQ(accepted.record->newFriendUserData->UID, myUID);
 
     auto mine = RunAndJudge<APIData::GetFriendListResponse>([](auto cb) { ServerAPI::GetMyFriendList(cb); });
     EXPECT_EQ(Listed(*mine.record), std::vector<std::string>{other});

@@ -37,6 +37,8 @@ void RegisterBuiltInResources(platform::Engine& engine) {
     UITemplates::Register(resources);
     // The battle minimap's camera shows this layer; fighters' markers are drawn in these colours.
     engine.Single<platform::Layers>().Define("Minimap");
+    // Friend portraits are built on a layer of their own.
+    engine.Single<platform::Layers>().Define("FriendIconPrinterModel");
     for (auto [path, color] : {std::pair{"SolidGreenMark", platform::Color{0, 1, 0, 1}},
                                std::pair{"SolidRedMark", platform::Color{1, 0, 0, 1}}}) {
         auto material = platform::Material::Create("Unlit/Color");

@@ -68,6 +68,9 @@ public:
                 world.Part<AccountWorld>().acceptNamedAccount = true;  // the players start past the log-in
                 auto& account = world.Part<AccountWorld>().NewAccount(player->device);
                 account.name = name;
+                // A look of the player's own gender, as the friend screens search and draw it.
+                account.avatar = platform::Json{{"gender", i % 2}, {"voiceID", "1"}, {"faceID", "1"},
+                                                {"hairID", "1"}, {"hairColorID", "1"}};
                 return account.seqID;
             });
             players_.push_back(std::move(player));
@@ -81,6 +84,7 @@ public:
 
     int Count() const { return static_cast<int>(players_.size()); }
     platform::testing::ChatRig& Chat() { return chat_; }
+    GameServer& Server() { return server_; }
     platform::Engine& EngineAt(int i) { return **players_[i]->run; }
     platform::LogCapture& Log(int i) { return players_[i]->run->Log(); }
 

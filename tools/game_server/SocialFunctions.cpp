@@ -69,12 +69,10 @@ Reply DeleteFriend(const GameServer::Call& call) {
     if (!call.world.Part<PlayerWorld>().PlayerOf(call.world, caller))
         return Refusal(kUnknownAccount, "unknown account");
     SocialWorld& social = call.world.Part<SocialWorld>();
-    if (social.friends[caller].erase(target) > 0) {
-        social.friends[target].erase(caller);
-    } else if (Asked(social, target, caller)) {
+    // A friendship ends, or a request is turned down.
+    if (!social.Unfriend(caller, target)) {
+        if (!Asked(social, target, caller)) return Refusal(kNotFriends, "neither a friend nor a request");
         DropRequest(social, target, caller);
-    } else {
-        return Refusal(kNotFriends, "neither a friend nor a request");
     }
     return Reply::Record(Ok());
 }
@@ -110,17 +108,16 @@ Reply AddFriend(const GameServer::Call& call) {
         account && account->avatar ? players.PlayerOf(call.world, target) : nullptr;
     if (!other) return Refusal(kNoSuchPlayer, "no such player");
     SocialWorld& social = call.world.Part<SocialWorld>();
-    if (social.friends[caller].contains(target)) return Refusal(kAlreadyFriends, "already friends");
+    if (social.AreFriends(caller, target)) return Refusal(kAlreadyFriends, "already friends");
+    Json reply = Ok();
     if (Asked(social, target, caller)) {
-        // The other player asked first: this accepts.
+        // The other player asked first: this accepts, and the reply carries the new friend.
         DropRequest(social, target, caller);
-        social.friends[caller].insert(target);
-        social.friends[target].insert(caller);
+        social.Befriend(caller, target);
+        reply["newFriendUserData"] = PlayerWorld::PublicRecord(*other);
     } else if (!Asked(social, caller, target)) {
         social.requests[target].emplace_back(caller, *message);
     }
-    Json reply = Ok();
-    reply["newFriendUserData"] = PlayerWorld::PublicRecord(*other);
     return Reply::Record(reply);
 }
 
@@ -147,6 +144,24 @@ Reply GetRoomStatus(const GameServer::Call& call) {
 }
 
 }  // namespace
+
+bool SocialWorld::AreFriends(const std::string& uid, const std::string& otherUID) const {
+    auto mine = friends.find(uid);
+    return mine != friends.end() && std::find(mine->second.begin(), mine->second.end(), otherUID) != mine->second.end();
+}
+
+void SocialWorld::Befriend(const std::string& uid, const std::string& otherUID) {
+    if (AreFriends(uid, otherUID)) return;
+    friends[uid].push_back(otherUID);
+    friends[otherUID].push_back(uid);
+}
+
+bool SocialWorld::Unfriend(const std::string& uid, const std::string& otherUID) {
+    if (!AreFriends(uid, otherUID)) return false;
+    std::erase(friends[uid], otherUID);
+    std::erase(friends[otherUID], uid);
+    return true;
+}
 
 void RegisterSocialFunctions(GameServer& server) {
     server.WithWorld([](GameWorld& world) {

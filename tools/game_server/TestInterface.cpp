@@ -217,8 +217,7 @@ Status StandInTestInterface::MakeFriends(const std::string& uid, const std::stri
         if (!players.PlayerOf(world, uid) || !players.PlayerOf(world, otherUID))
             return Status::Failure("no account " + uid + " or " + otherUID);
         SocialWorld& social = world.Part<SocialWorld>();
-        social.friends[uid].insert(otherUID);
-        social.friends[otherUID].insert(uid);
+        social.Befriend(uid, otherUID);
         return platform::Success();
     });
 }

@@ -127,7 +127,7 @@ TEST(ChatManagerTest, ThreePlayersChatThroughTheWindowAndTheLobby) {
         APIData::UserDataResponse partner;
         partner.UID = uid2;
         list->friendToolBox->Open(list, &partner, ScreenWindow::kKeepDepth, nullptr);
-        list->toBeConfirmPanel->Open(nullptr);
+        list->toBeConfirmPanel->Open(true, ScreenWindow::kKeepDepth, nullptr);
         EXPECT_TRUE(list->friendToolBox->IsOpen() && list->toBeConfirmPanel->IsOpen());
         Manager()->PreparePrivateMessage(uid2, "P2");
     });

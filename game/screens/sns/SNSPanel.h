@@ -1,49 +1,73 @@
 #pragma once
-// The friends window with its friend list, the pending-requests list and the tool box for one player.
-// So far their opening and closing; the lists and the chat part come with the friends screen.
+// The friends window: the friend list (with its linked pending-requests list and tool box) and a chat
+// sub-panel that only shows, hides and reports clicks. Closing the friend list closes the window.
 //
-//   snsPanel->Open(ScreenWindow::kKeepDepth, nullptr);
-//   snsPanel->friendList->friendToolBox->Open(list, player, ScreenWindow::kKeepDepth, nullptr);
-#include <optional>
+//   snsPanel->Open(ScreenWindow::kKeepDepth, nullptr);   // opens and reloads the friend list
+#include <functional>
+#include <tuple>
 
 #include "game/screens/ScreenWindow.h"
-#include "game/server/api/PlayerRecords.h"
+#include "game/screens/sns/SNSFriendList.h"
+#include "game/services/ui/BaseScrollView.h"
+#include "game/services/ui/BaseScrollViewObject.h"
 #include "platform/engine/CopyMembers.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/NamedOperations.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIPanel.h"
 
 namespace platform {
 class TemplateComponents;
 }
-class SNSFriendList;
 
-// The tool box for one player: with no player it stays hidden.
-class SNSFriendToolBox : public ScreenWindow {
+class SNSChatCard : public BaseScrollViewObject {
 public:
-    std::optional<APIData::UserDataResponse> player;
-    // Opened without a friend list, it offers the invitation.
-    bool showInvite = false;
-    void Open(SNSFriendList* snsFriendList, const APIData::UserDataResponse* userDataResponse, int depth,
-              CloseCallback closeCallback);
+    using ClickCallback = std::function<void(SNSChatCard*)>;
+    platform::Handle<platform::UILabel> contentLabel;
+    ClickCallback clickCallback;
+    static constexpr auto CopyMembers() {
+        return std::tuple_cat(BaseScrollViewObject::CopyMembers(), platform::CopyRemapped(&SNSChatCard::contentLabel));
+    }
+
+    void Setup(ClickCallback callback);
+    void OnButtonClick();
+    static void DeclareOperations(platform::OperationTable& ops);
 };
 
-class SNSFriendList : public ScreenWindow {
+class SNSChat : public platform::Component {
 public:
-    platform::Handle<SNSFriendToolBox> friendToolBox;
-    platform::Handle<SNSFriendList> toBeConfirmPanel;
+    using CloseCallback = std::function<void(SNSChat*)>;
+    platform::Handle<platform::UIPanel> panel;
+    platform::Handle<platform::UIPanel> scrollViewPanel;
+    platform::Handle<BaseScrollView> chatScrollView;
+    CloseCallback closeCallback;
     static constexpr auto CopyMembers() {
-        return platform::CopyRemapped(&SNSFriendList::friendToolBox, &SNSFriendList::toBeConfirmPanel);
+        return platform::CopyRemapped(&SNSChat::panel, &SNSChat::scrollViewPanel, &SNSChat::chatScrollView);
     }
-    // Closes the pending-requests part first.
+
+    void Open(int depth, CloseCallback callback);
     void Close();
-    void Open(CloseCallback closeCallback);
+    void UpdateChat() {}
+    void Confirm() {}
+    static void DeclareOperations(platform::OperationTable& ops);
 };
 
 class SNSPanel : public ScreenWindow {
 public:
+    platform::Handle<platform::UIPanel> panel;
     platform::Handle<SNSFriendList> friendList;
-    static constexpr auto CopyMembers() { return platform::CopyRemapped(&SNSPanel::friendList); }
-    void Open(int depth, CloseCallback closeCallback);
+    platform::Handle<SNSChat> chat;
+    // The template's; the window does nothing with it.
+    platform::Handle<SNSFriendToolBox> friendToolBox;
+    static constexpr auto CopyMembers() {
+        return platform::CopyRemapped(&SNSPanel::panel, &SNSPanel::friendList, &SNSPanel::chat,
+                                      &SNSPanel::friendToolBox);
+    }
 
-    // "SNSPanel", "SNSFriendList" and "SNSFriendToolBox", with their parts by path.
+    void Open(int depth, CloseCallback closeCallback);
+    static void DeclareOperations(platform::OperationTable& ops);
+
+    // Every type of the friend screens ("SNSPanel", "SNSFriendList", "SNSFriendCard", "SNSFriendSortButton",
+    // "SNSChat", "SNSChatCard", "SNSFriendToolBox", "AvatarIcon", "FriendIconPrinter").
     static void RegisterTemplateTypes(platform::TemplateComponents& types);
 };

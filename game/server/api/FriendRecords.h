@@ -37,7 +37,7 @@ struct SearchFriendResponse : Response {
     }
 };
 
-// "AddFriend": the player the request went to.
+// "AddFriend": the new friend when the call accepted that player's request; none when it only asked.
 struct AddFriendResponse : Response {
     std::optional<UserDataResponse> newFriendUserData;
 
