@@ -492,8 +492,10 @@ TEST_F(StatusScene, ARefusedSendKeepsTheSceneAndReloadsTheLoadouts) {
     EXPECT_TRUE(SceneLoaded());
     const int reloads = bench.server.CallCount("GetUserData");
     PressBoxButton();
-    ASSERT_TRUE(bench.StepUntil(
-        [&] { return bench.server.CallCount("GetUserData") == reloads + 1 && Box() == "(closed)"; }));
+    ASSERT_TRUE(bench.StepUntil([&] {
+        return bench.server.CallCount("GetUserData") == reloads + 1 && Of(Worn().card).empty() &&
+               Box() == "(closed)";
+    }));
     EXPECT_EQ(Of(Worn().card), Lines{}) << "the cache agrees with the server again";
     platform::Json reload;
     for (const auto& call : bench.server.Calls())
