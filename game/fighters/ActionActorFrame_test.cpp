@@ -521,6 +521,8 @@ TEST_F(FighterFrame, LookAtTurnsGraduallyAndALongFrameAtOnce) {
 }
 
 TEST_F(FighterFrame, TheLobbyWalksWithItsSwitches) {
+    // Without a connection the lobby would send the player back to the room; offline it stays.
+    ASSERT_TRUE(platform::net::MultiplayerClient::Get().SetOfflineMode(true));
     auto* lobby = platform::CreateObject("Lobby")->AddComponent<LobbyMain>();
     platform::Transform& camera = MainCamera();
     ActionActor* own = Spawn();

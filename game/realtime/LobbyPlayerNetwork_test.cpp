@@ -13,6 +13,7 @@
 #include "game/services/BuiltInResources.h"
 #include "game/services/CoroutineHub.h"
 #include "game/startup/AssetBundleManager.h"
+#include "game/testing/BlankScene.h"
 #include "game/testing/FighterFixture.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/NetworkView.h"
@@ -192,7 +193,8 @@ protected:
         RegisterBuiltInResources(engine);
         RegisterFighterTemplateTypes(engine.Single<platform::TemplateComponents>());
         SceneList::RegisterScenes(engine.Scenes());
-        engine.Scenes().LoadScene("8_Lobby");
+        // A scene to start from; the lobby comes over it once connected.
+        BlankScene::Load(engine.Scenes());
         FighterFixture::Tables();
         ClientData& data = ClientData::instance();
         data.clientInfo.emplace();
@@ -224,24 +226,23 @@ protected:
         }
         return false;
     }
-    // The lobby scene's controller with its own channel, then the social room.
+    // The lobby scene over whatever is loaded (it joins a social room of its own choice), then the
+    // social room asked for.
     void EnterLobby(int i, const std::string& room) {
         rig.With(i, [&] {
-            RelayManager::stageType() = RelayManager::StageType::Lobby;
-            if (!LobbyMain::Instance()) {
-                platform::SceneObject* lobby = platform::Scenes().CreateObject("LobbyMain");
-                auto* view = lobby->AddComponent<NetworkView>();
-                view->SetCallSenders(platform::net::RpcSenders::AnyMember);
-                lobby->AddComponent<LobbyMain>();
-                view->SetViewID(1);
-            }
-            ASSERT_TRUE(RelayManager::GetInstance()->GoLobby(room, false));
+            if (!LobbyMain::Instance()) platform::Scenes().LoadScene("8_Lobby", platform::LoadSceneMode::Additive);
         });
-        ASSERT_TRUE(rig.StepUntil([&] {
-            bool in = false;
-            rig.With(i, [&] { in = MyAvatar() != nullptr; });
-            return in;
-        }));
+        auto in = [&](const std::string& name) {
+            bool there = false;
+            rig.With(i, [&] {
+                const auto* current = rig.Client(i).CurrentRoom();
+                there = MyAvatar() != nullptr && current && (name.empty() || current->Name() == name);
+            });
+            return there;
+        };
+        ASSERT_TRUE(rig.StepUntil([&] { return in(""); }));
+        rig.With(i, [&] { RelayManager::GetInstance()->GoLobby(room, false); });
+        ASSERT_TRUE(rig.StepUntil([&] { return in(room); }));
     }
     static platform::SceneObject* MyAvatar() {
         LobbyMain* lobby = LobbyMain::Instance();

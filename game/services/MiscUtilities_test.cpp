@@ -12,6 +12,7 @@
 #include "game/services/CoroutineHub.h"
 #include "game/services/SceneList.h"
 #include "game/startup/AssetBundleManager.h"
+#include "game/testing/BlankScene.h"
 #include "game/testing/PackContent.h"
 #include "platform/ui/UISprite.h"
 
@@ -35,7 +36,7 @@ class SceneTasks : public ::testing::Test {
 protected:
     SceneTasks() {
         SceneList::RegisterScenes(engine->Scenes());
-        engine->Scenes().LoadScene("8_Lobby");  // an empty scene to open the equipment over
+        BlankScene::Load(engine->Scenes());  // a scene to open the equipment over
         engine->Step();
         room = engine->Scenes().RefOf(*engine->Scenes().GetActiveScene());
     }
@@ -55,14 +56,14 @@ TEST_F(SceneTasks, SwitchesWaitHalfASecondOfGameTimeThenReplaceEveryScene) {
                           Case{MiscUtilities::GoAvatarScene, "1_Download", 1},
                           Case{MiscUtilities::GoLobbyScene, "5_MyRoom", 1},
                           Case{MiscUtilities::GoTitleScene, "0_Title", 0.5f}}) {
-        engine->Scenes().LoadScene("8_Lobby");
+        engine->Scenes().LoadScene(BlankScene::kName);
         engine->Scenes().LoadScene("18_Chat", platform::LoadSceneMode::Additive);
         engine->Step();
         engine->GetTime().SetTimeScale(c.timeScale);
         Start(c.task());
         const double wait = 0.5 / c.timeScale;
         engine->StepSeconds(wait - 0.05);
-        EXPECT_EQ(engine->Scenes().ActiveSceneName(), "8_Lobby") << c.scene;
+        EXPECT_EQ(engine->Scenes().ActiveSceneName(), BlankScene::kName) << c.scene;
         engine->StepSeconds(0.1);
         EXPECT_EQ(engine->Scenes().ActiveSceneName(), c.scene);
         EXPECT_EQ(engine->Scenes().SceneCount(), 1) << c.scene;
@@ -105,7 +106,7 @@ TEST_F(SceneTasks, OpeningTwiceWhileLoadedLoadsOnceAndAfterAnUnloadLoadsAgain) {
     ASSERT_TRUE(engine->Scenes().SetActiveScene(room));
     Start(MiscUtilities::OpenEquipmentScene(false, std::nullopt, 0));
     engine->StepSeconds(0.45);
-    EXPECT_EQ(engine->Scenes().ActiveSceneName(), "8_Lobby");
+    EXPECT_EQ(engine->Scenes().ActiveSceneName(), BlankScene::kName);
     engine->StepSeconds(0.1);
     EXPECT_EQ(engine->Scenes().ActiveSceneName(), "15_Status");
     EXPECT_EQ(ScenesNamed("15_Status"), 1);
@@ -205,7 +206,7 @@ protected:
             R"([{"key": "goldAtlasName", "content": "IconAtlas"}, {"key": "goldIconName", "content": "icon_blue"},
                 {"key": "gemAtlasName", "content": ""}, {"key": "gemIconName", "content": "gem_icon"}])"));
         EXPECT_TRUE(ConfigIntData::GetInstance().SetConfigIntDataInfo(kSerialSettings));
-        run->Scenes().LoadScene("8_Lobby");
+        BlankScene::Load(run->Scenes());
         run->Step();
         sprite = platform::CreateObject("Icon")->AddComponent<platform::UISprite>();
     }

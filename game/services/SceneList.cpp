@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/arena/ArenaMain.h"
+#include "game/lobby/LobbyMain.h"
 #include "game/lobby/LobbyMode.h"
 #include "game/screens/chat/ChatUI.h"
 #include "game/screens/gacha/GachaPerformance.h"
@@ -25,7 +26,7 @@ const std::vector<std::pair<std::string, platform::SceneBuilder>>& Entries() {
         {"1_Download", DownloadMode::BuildScene},
         // A placeholder room until the room's own Parts land.
         {"5_MyRoom", LobbyMode::BuildScene},
-        {"8_Lobby", EmptyScene},
+        {"8_Lobby", LobbyMain::BuildScene},
         {"15_Status", EditMode::BuildScene},
         {"18_Chat", ChatUI::BuildScene},
         {"20_Arena", ArenaMain::BuildScene},

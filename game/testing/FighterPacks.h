@@ -11,6 +11,7 @@
 #include "game/data/assets/FileManager.h"
 #include "game/services/CoroutineHub.h"
 #include "game/startup/AssetBundleManager.h"
+#include "game/testing/BlankScene.h"
 #include "game/testing/PackContent.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/testing/PackFixtures.h"
@@ -46,7 +47,7 @@ public:
             error = content.error;
             return;
         }
-        run->Scenes().LoadScene("8_Lobby");
+        BlankScene::Load(run->Scenes());
         run->Step();
         AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
         auto manifest = AssetBundles::AssetBundleManager::Initialize();

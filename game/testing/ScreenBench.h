@@ -49,6 +49,7 @@
 #include "game/services/ui/LoadingPanel.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/startup/AssetBundleManager.h"
+#include "game/testing/BlankScene.h"
 #include "game/testing/PackContent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -266,7 +267,7 @@ private:
         EXPECT_TRUE(MasterDataBuilder::WriteEncipheredTables(tables, LocalDatabase::Dir(), BuildSettings::Current()));
         auto loaded = ClientData::SetupMasterData();
         EXPECT_TRUE(loaded) << loaded.error();
-        engine.Scenes().LoadScene("8_Lobby");
+        BlankScene::Load(engine.Scenes());
         engine.Step();
         AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
         auto manifest = AssetBundles::AssetBundleManager::Initialize();

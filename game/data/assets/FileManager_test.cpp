@@ -9,6 +9,7 @@
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/services/CoroutineHub.h"
 #include "game/startup/AssetBundleManager.h"
+#include "game/testing/BlankScene.h"
 #include "game/testing/PackContent.h"
 #include "platform/core/Files.h"
 #include "platform/testing/PackFixtures.h"
@@ -74,7 +75,7 @@ class FileManagerPacks : public ::testing::Test {
 protected:
     FileManagerPacks() : content(ExtraPacks()), run(device.Path()) {
         EXPECT_EQ(content.error, "");
-        run->Scenes().LoadScene("8_Lobby");
+        BlankScene::Load(run->Scenes());
         run->Step();
         Manager::SetSourceAssetBundleURL(content.CdnUrl());
     }
@@ -200,7 +201,9 @@ TEST_F(FileManagerPacks, IconsAreAtlasesAndBaseBodiesGiveTheirModel) {
     ASSERT_NE(boy, nullptr);
     EXPECT_EQ(&boy->Object(), FileManager::LoadAvatar(FileManager::kBoyBaseBody).get());
     EXPECT_EQ(FileManager::LoadAvatarController(1, 7), boy) << "the mode changes nothing";
-    EXPECT_EQ(FileManager::LoadAvatarController(0, 0), nullptr) << "the girl's fixture body has no model";
+    AvatarController* girl = FileManager::LoadAvatarController(0, 0);
+    ASSERT_NE(girl, nullptr);
+    EXPECT_EQ(&girl->Object(), FileManager::LoadAvatar(FileManager::kGirlBaseBody).get());
     EXPECT_EQ(FileManager::LoadAvatarController(2, 0), nullptr);
     EXPECT_EQ(FileManager::LoadAvatarController(-1, 0), nullptr);
 }

@@ -22,6 +22,7 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/DistortionAndBloom.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISlider.h"
@@ -150,6 +151,8 @@ TEST_F(SystemPanelTest, QualityTurnsBackAtTheEndsAndReachesTheCameraEffect) {
 }
 
 TEST_F(SystemPanelTest, VisiblePlayersDefaultToThirtyAndReachTheLobby) {
+    // A lobby without a connection would send the player back to the room; offline it stays.
+    ASSERT_TRUE(platform::net::MultiplayerClient::Get().SetOfflineMode(true));
     SceneObject* lobbyObject = platform::CreateObject("LobbyMain");
     auto* lobby = lobbyObject->AddComponent<LobbyMain>();
     Open();

@@ -179,7 +179,8 @@ TEST_F(Boards, BoardsHangOverTheirHostOnScreen) {
 }
 
 TEST_F(Boards, LobbyBoardsHideBeyondTheirReach) {
-    RelayManager::stageType() = RelayManager::StageType::Lobby;
+    // Without a connection the lobby would send the player back to the room; offline it stays.
+    ASSERT_TRUE(platform::net::MultiplayerClient::Get().SetOfflineMode(true));
     platform::CreateObject("Lobby")->AddComponent<LobbyMain>();
     platform::SceneObject* me = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
     me->SetName("User" + std::to_string(platform::net::MultiplayerClient::Get().LocalPlayer().ActorNumber()));
