@@ -37,8 +37,9 @@ void LobbyPlayerController::Update() {
             cachedPosition = platform::Mathf::MoveTowards(cachedPosition, targetPosition, kMoveSpeed * dt);
             cachedTransform->SetLocalPosition(cachedPosition);
             const platform::Vector3 toTarget = targetPosition - cachedPosition;
-            // Once there, the avatar keeps facing the way it walked.
-            if (toTarget.SqrMagnitude() > 0) {
+            // Once there (or within rounding of it, where the direction is noise), the avatar keeps
+            // facing the way it walked.
+            if (toTarget.SqrMagnitude() > kTurnEpsilon * kTurnEpsilon) {
                 const platform::Vector3 facing =
                     platform::Mathf::RotateTowards(cachedTransform->Forward(), toTarget, kTurnSpeed * dt, 0);
                 if (facing.SqrMagnitude() > 0)

@@ -25,6 +25,8 @@ class LobbyPlayerController : public platform::Component {
 public:
     static constexpr float kMoveSpeed = 5;
     static constexpr float kTurnSpeed = 10;
+    // Closer than this to the target the avatar no longer turns.
+    static constexpr float kTurnEpsilon = 1e-3f;
     // Floor objects carry this tag; a tap on anything else leaves the target where it is.
     static constexpr const char* kGroundTag = "SceneGround";
 

@@ -98,7 +98,9 @@ TEST_F(LobbyWalk, ATapOnTheFloorWalksThereInTwoSecondsForTenUnitsThenIdles) {
     EXPECT_TRUE(Near(At() / Vector3::Distance(At(), {}), Vector3(0.6f, 0, -0.8f))) << "a straight line";
     packs.Frames(2);
     EXPECT_TRUE(Near(At(), {6, 0, -8})) << "no overshoot: the last step lands on the point";
-    EXPECT_TRUE(Near(avatar->GetTransform().Forward(), {0.6f, 0, -0.8f})) << "facing the way it walked";
+    const Vector3 facing = avatar->GetTransform().Forward();
+    EXPECT_TRUE(Near(facing, {0.6f, 0, -0.8f}))
+        << "facing the way it walked: " << facing.x << " " << facing.y << " " << facing.z;
     packs.Frames(1);
     EXPECT_EQ(walker->State, 0);
     EXPECT_TRUE(animation->IsPlaying("PF_0_idle_01"));

@@ -58,7 +58,7 @@ TEST_F(TopBarTest, OpensWithThePlayerTheSettingsAndTheCountdownFromTheRecord) {
     EXPECT_EQ(Text(&UserDefaultPanel::userName), "Tester");
     EXPECT_EQ(Text(&UserDefaultPanel::level), "2");
     EXPECT_EQ(Text(&UserDefaultPanel::rank), "青銅") << "rank 1 of no points";
-    EXPECT_EQ(Text(&UserDefaultPanel::actionPoint).substr(0, 7), "12/30 (");
+    EXPECT_EQ(Text(&UserDefaultPanel::actionPoint).substr(0, 7), "12/32 (") << "level 2 holds 32";
     bench.On(0, [&] {
         EXPECT_FLOAT_EQ(bar->experience->Value(), 0.5f) << "175 between the totals 100 and 250";
         const ClientData& data = ClientData::instance();
@@ -144,10 +144,10 @@ TEST_F(TopBarTest, TheCountdownRunsOnlyWhileShownAndItsEndAsksForTheRecordOnce) 
     bench.Seconds(2.5);
     bench.On(0, [&] {
         EXPECT_GT(bar->apTimer, 1.5);
-        EXPECT_EQ(bar->actionPoint->Text().substr(0, 7), "12/30 (") << "no request before the end";
+        EXPECT_EQ(bar->actionPoint->Text().substr(0, 7), "12/32 (") << "no request before the end";
     });
     EXPECT_EQ(Refreshes(), before);
-    ASSERT_TRUE(bench.StepUntil([&] { return Text(&UserDefaultPanel::actionPoint).substr(0, 7) == "20/30 ("; }));
+    ASSERT_TRUE(bench.StepUntil([&] { return Text(&UserDefaultPanel::actionPoint).substr(0, 7) == "20/32 ("; }));
     EXPECT_EQ(Refreshes(), before + 1);
     const std::vector<GameServer::CallRecord> calls = bench.server.Calls();
     EXPECT_EQ(calls.back().function, "GetUserData");
@@ -162,7 +162,7 @@ TEST_F(TopBarTest, TheCountdownRunsOnlyWhileShownAndItsEndAsksForTheRecordOnce) 
     });
     ASSERT_TRUE(bench.StepUntil([&] { return !Box().empty(); }));
     EXPECT_EQ(Refreshes(), before + 2);
-    EXPECT_EQ(Text(&UserDefaultPanel::actionPoint).substr(0, 7), "20/30 (") << "the old values stay";
+    EXPECT_EQ(Text(&UserDefaultPanel::actionPoint).substr(0, 7), "20/32 (") << "the old values stay";
 }
 
 TEST_F(TopBarTest, TheGemShopButtonSaysTheShopIsNotOpen) {

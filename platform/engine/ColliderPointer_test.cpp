@@ -63,6 +63,7 @@ TEST(ColliderPointerTest, APressReachesOnlyTheNearestColliderTheCameraAndRayCast
         scene.camera->cullingMask = c.cullingMask;
         Hears* front = scene.Box("Front", 0, c.frontLayer);
         Hears* back = scene.Box("Back", 5, Layers::kDefault);
+        fresh->Step();  // the boxes wake into the world
         Input::Script().MoveMouse(c.at);
         Input::Script().PressKey(KeyCode::Mouse0);
         fresh->Step();
@@ -79,6 +80,7 @@ TEST(ColliderPointerTest, AFirstTouchPressesLikeTheMouseAndNothingHappensWithout
     testing::TestEngine& engine = scene.engine;
     Camera* camera = scene.camera;
     Hears* front = scene.Box("Front", 0, Layers::kDefault);
+    engine->Step();
     Input::Script().BeginTouch(3, kCentre);
     engine->Step();
     EXPECT_EQ(front->presses, 1);

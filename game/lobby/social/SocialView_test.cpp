@@ -50,7 +50,8 @@ TEST_F(EmotePanelTest, ListsThePreviewsEmotesOnceAndAPickPlaysOneAndCloses) {
     ActionActor* fighter = PreviewFighter();
     ASSERT_NE(fighter, nullptr);
     ASSERT_EQ(fighter->SocialAnimation.size(), 3u);
-    const std::vector<std::string> listed = {"0: 揮手", "1: 鞠躬", "2: 跳舞"};
+    // The list keeps its base's order, the highest number first.
+    const std::vector<std::string> listed = {"2: 跳舞", "1: 鞠躬", "0: 揮手"};
 
     SocialView* view = OpenFromButton();
     ASSERT_NE(view, nullptr);

@@ -101,9 +101,15 @@ TEST_F(TutorialTest, TheStoryWaitsForTheBusyOverlayUnlessToldNot) {
 
 TEST_F(TutorialTest, ATriggerWhoseRoomGoesDuringTheWaitOpensNothing) {
     ASSERT_TRUE(entered);
-    bench.On(0, [&] { Overlay().Open(); });
+    platform::Handle<LoadingPanel> overlay = bench.On(0, [&] { return Overlay().HandleOf<LoadingPanel>(); });
+    bench.On(0, [&] { overlay->Open(); });
     Place("Tutorial_Lobby");
     bench.On(0, [&] { bench.Engine(0).Scenes().Destroy(&LobbyMode::instance()->Object()); });
+    bench.Seconds(0.1);
+    // The wait ends whether the overlay went with the room or fades now.
+    bench.On(0, [&] {
+        if (LoadingPanel* panel = overlay.Get()) panel->Close();
+    });
     bench.Seconds(1);
     EXPECT_EQ(bench.On(0, [] { return LobbyMode::instance(); }), nullptr);
     EXPECT_FALSE(Showing());
