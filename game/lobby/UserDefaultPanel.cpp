@@ -27,7 +27,11 @@ void UserDefaultPanel::Open() {
         ConfigIntData& settings = ConfigIntData::GetInstance();
         const int interval = settings.GetConfig("updateAPInterval");
         recoverAPInterval = interval == -1 ? kDefaultRecoverAPInterval : interval;
-        if (nextRecoverAPTime == 0) nextRecoverAPTime = data.userdata->lastActionPoint();
+        // A whole count leaves 0 seconds in the record, yet the next point is a full interval away.
+        if (nextRecoverAPTime == 0) {
+            const double left = data.userdata->lastActionPoint();
+            nextRecoverAPTime = left > 0 ? left : recoverAPInterval;
+        }
         const int curve = settings.GetConfig("playerExpCurve");
         playerExpCurve = curve == -1 ? 0 : curve;
     }
