@@ -28,6 +28,8 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UISprite.h"
 #include "platform/ui/UITextList.h"
 #include "platform/ui/UITexture.h"
 
@@ -59,9 +61,22 @@ std::shared_ptr<SceneObject> TopBarTemplate(SceneManager& scenes) {
     root->AddComponent<platform::UIPanel>()->SetDepth(4);
     root->GetTransform().SetLocalPosition({0, 320, 0});
     auto* bar = root->AddComponent<UserDefaultPanel>();
-    bar->userName = W::Label(scenes, root.get(), "UserName", 1, 28, {-400, 0})->HandleOf<platform::UILabel>();
-    bar->gold = W::Label(scenes, root.get(), "Gold", 1, 28, {300, 0})->HandleOf<platform::UILabel>();
-    bar->gem = W::Label(scenes, root.get(), "Gem", 1, 28, {450, 0})->HandleOf<platform::UILabel>();
+    auto label = [&](const char* name, platform::Vector2 at) {
+        return W::Label(scenes, root.get(), name, 1, 28, at)->HandleOf<platform::UILabel>();
+    };
+    bar->userName = label("UserName", {-560, 0});
+    bar->level = label("Level", {-420, 0});
+    bar->rank = label("Rank", {-300, 0});
+    bar->actionPoint = label("ActionPoint", {0, 0});
+    bar->gold = label("Gold", {300, 0});
+    bar->gem = label("Gem", {450, 0});
+    SceneObject* experience = scenes.CreateObject("Experience", root.get());
+    experience->GetTransform().SetLocalPosition({-420, -30, 0});
+    auto* fill = W::Sprite(scenes, experience, "Foreground", 2, {200, 12});
+    auto* slider = experience->AddComponent<platform::UISlider>();
+    slider->foregroundWidget = fill->HandleOf<platform::UIWidget>();
+    bar->experience = slider->HandleOf<platform::UISlider>();
+    W::Button(scenes, root.get(), "GemShopButton", "+", 1, {560, 0}, {56, 56}, bar, "OpenGemShopPanel");
     root->SetActive(false);
     return root;
 }

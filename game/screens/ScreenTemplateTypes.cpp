@@ -319,7 +319,7 @@ void RegisterPlain(platform::TemplateComponents& types, const char* name) {
 // The least windows the room's router opens from the pack "ui".
 void RegisterRoomWindowTypes(platform::TemplateComponents& types) {
     RegisterPlain<TransformStuffs>(types, "TransformStuffs");
-    RegisterPlain<SocialView>(types, "SocialView");
+    SocialView::RegisterTemplateTypes(types);
 }
 
 }  // namespace

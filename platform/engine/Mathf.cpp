@@ -84,6 +84,33 @@ float Mathf::MoveTowardsAngle(float current, float target, float maxDelta) {
     return MoveTowards(current, current + delta, maxDelta);
 }
 
+Vector3 Mathf::MoveTowards(Vector3 current, Vector3 target, float maxDistance) {
+    const Vector3 delta = target - current;
+    const float distance = delta.Magnitude();
+    if (distance <= maxDistance || distance == 0) return target;
+    return current + delta / distance * maxDistance;
+}
+
+Vector3 Mathf::RotateTowards(Vector3 current, Vector3 target, float maxRadians, float maxMagnitudeDelta) {
+    const float fromLength = current.Magnitude();
+    const float toLength = target.Magnitude();
+    if (fromLength < 1e-6f || toLength < 1e-6f) return MoveTowards(current, target, maxMagnitudeDelta);
+    const Vector3 from = current / fromLength;
+    const Vector3 to = target / toLength;
+    const float angle = std::acos(Clamp(Vector3::Dot(from, to), -1, 1));
+    const float length = MoveTowards(fromLength, toLength, maxMagnitudeDelta);
+    if (angle <= maxRadians) return to * length;
+    Vector3 axis = Vector3::Cross(from, to);
+    if (axis.SqrMagnitude() < 1e-12f) {
+        // Opposite directions: any axis across from will do; take one that is never parallel to it.
+        axis = Vector3::Cross(from, std::fabs(from.y) < 0.99f ? Vector3::Up() : Vector3::Right());
+    }
+    axis = axis.Normalized();
+    // Rodrigues: from turned about axis, which is perpendicular to it, by maxRadians.
+    const Vector3 turned = from * std::cos(maxRadians) + Vector3::Cross(axis, from) * std::sin(maxRadians);
+    return turned.Normalized() * length;
+}
+
 float Mathf::LerpAngle(float a, float b, float t) {
     return a + DeltaAngle(a, b) * Clamp01(t);
 }

@@ -30,6 +30,11 @@ struct Mathf {
                                  float maxSpeed, float deltaTime);
     static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
                               float maxSpeed, float deltaTime);
+    // Straight toward target by at most maxDistance, never past it.
+    static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistance);
+    // Turns the direction of current toward that of target by at most maxRadians, and moves its length
+    // toward target's by at most maxMagnitudeDelta. A zero vector on either side only moves the length.
+    static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadians, float maxMagnitudeDelta);
 
     // Gradient noise over the plane, smooth and repeating every 256 units; about 0..1.
     static float PerlinNoise(float x, float y);

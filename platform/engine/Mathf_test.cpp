@@ -67,3 +67,31 @@ TEST(MathfTest, PerlinNoiseIsSmoothAndStaysAboutZeroToOne) {
     EXPECT_EQ(Mathf::PerlinNoise(1.5f, 2.25f), Mathf::PerlinNoise(1.5f + 256, 2.25f)) << "repeats every 256";
     EXPECT_EQ(Mathf::PerlinNoise(NAN, 1), 0.5f);
 }
+
+TEST(MathfTest, VectorStepsStopAtTheTargetAndTurnByAtMostTheirAngle) {
+    auto near = [](Vector3 a, Vector3 b) { return Vector3::Distance(a, b) < 1e-4f; };
+    EXPECT_TRUE(near(Mathf::MoveTowards({0, 0, 0}, {3, 4, 0}, 1), {0.6f, 0.8f, 0}));
+    EXPECT_EQ(Mathf::MoveTowards({0, 0, 0}, {3, 4, 0}, 5), Vector3(3, 4, 0)) << "the last step lands exactly";
+    EXPECT_EQ(Mathf::MoveTowards({1, 1, 1}, {1, 1, 1}, 0), Vector3(1, 1, 1));
+
+    struct Case {
+        Vector3 from, to;
+        float maxRadians;
+        Vector3 expected;
+    };
+    const float quarter = kPi / 2;
+    for (const Case& c : {
+             Case{{0, 0, 1}, {1, 0, 0}, quarter / 2, Vector3(std::sqrt(0.5f), 0, std::sqrt(0.5f))},
+             Case{{0, 0, 1}, {5, 0, 0}, 4, {1, 0, 0}},      // within reach: the target's direction, own length
+             Case{{0, 0, 1}, {0, 0, -1}, quarter, {1, 0, 0}},  // opposite: turns about some axis across
+             Case{{0, 0, 1}, {0, 0, 0}, quarter, {0, 0, 1}},  // no direction to turn to
+         }) {
+        const Vector3 got = Mathf::RotateTowards(c.from, c.to, c.maxRadians, 0);
+        EXPECT_NEAR(got.Magnitude(), 1, 1e-4f);
+        if (c.to == Vector3(0, 0, -1))
+            EXPECT_NEAR(Vector3::Dot(got, c.from), 0, 1e-4f) << "a quarter turn away from the start";
+        else
+            EXPECT_TRUE(near(got, c.expected)) << got.x << " " << got.y << " " << got.z;
+    }
+    EXPECT_TRUE(near(Mathf::RotateTowards({0, 0, 2}, {0, 0, 5}, 1, 1), {0, 0, 3})) << "the length moves too";
+}

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/engine/Collider.h"
+#include "platform/engine/ColliderPointer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/RigidBody.h"
@@ -256,7 +257,10 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
     if (auto* w = engine.Find<PhysicsWorld>()) return *w;
-    return engine.Set(std::make_unique<PhysicsWorld>(engine));
+    PhysicsWorld& made = engine.Set(std::make_unique<PhysicsWorld>(engine));
+    // Where there are colliders, pointer presses reach them.
+    ColliderPointer::Of(engine);
+    return made;
 }
 
 void PhysicsWorld::SetGravity(Vector3 gravity) {
