@@ -21,6 +21,7 @@
 #include "game/screens/gift/GiftPanel.h"
 #include "game/screens/shop/ShopPanel.h"
 #include "game/screens/sns/SNSPanel.h"
+#include "game/screens/status/EditMode.h"
 #include "game/screens/task/TaskPanel.h"
 #include "game/server/ServerAPI.h"
 #include "game/services/Caption.h"
@@ -83,6 +84,8 @@ void LobbyMode::OpenSystemPanel() {
 
 void LobbyMode::OpenEquipmentPanel() {
     Click();
+    // The scene lowers the overlay when it starts, which a scene already up does not do again.
+    if (EditMode::GetInstance()) return;
     if (LoadingPanel* busy = loadingPanel.Get()) busy->Open();
     CoroutineHub::GetInstance()->StartCoroutine(
         MiscUtilities::OpenEquipmentScene(false, std::nullopt, MiscUtilities::kEQOwnFromRoom));

@@ -282,8 +282,9 @@ TEST_F(RoomScreensTest, TheEquipmentSceneTheChatAndTheNewsOpenOverTheRoom) {
         return bench.On(0, [] { return platform::Scenes().GetSceneByName(MiscUtilities::kEquipmentScene) != nullptr; });
     }));
     EXPECT_NE(bench.On(0, [] { return platform::Scenes().GetSceneByName(LobbyMode::kRoomScene); }), nullptr);
-    // The equipment scene would lower the overlay; here nothing does.
-    bench.On(0, [] { LobbyMode::instance()->loadingPanel->Close(); });
+    // The equipment scene lowers the overlay once it starts; the player leaves it before going on.
+    ASSERT_TRUE(bench.StepUntil([&] { return bench.BusyCount(0) == 0; }));
+    bench.On(0, [] { platform::Scenes().UnloadSceneAsync(MiscUtilities::kEquipmentScene); });
     bench.Seconds(0.5);
 
     ASSERT_NE(Press("ChatButton"), nullptr);

@@ -14,6 +14,7 @@
 #include "game/lobby/avatar/ModelViewer.h"
 #include "game/screens/equipment/BattleSkillOverview.h"
 #include "game/screens/equipment/KindSelectors.h"
+#include "game/screens/equipment/OverviewPage.h"
 #include "game/screens/equipment/CardInformation.h"
 #include "game/screens/equipment/ItemInformation.h"
 #include "game/screens/equipment/UIItem.h"
@@ -327,6 +328,7 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     UIItem::RegisterTemplateType(types);
     UISelector::RegisterTemplateType(types);
     RegisterKindSelectorTypes(types);
+    RegisterOverviewPageTypes(types);
     UISelectorCategoryPanel::RegisterTemplateType(types);
     UISelectorSortPanel::RegisterTemplateType(types);
     WeaponInformation::RegisterTemplateTypes(types);

@@ -6,6 +6,7 @@
 #include "game/lobby/LobbyMode.h"
 #include "game/screens/chat/ChatUI.h"
 #include "game/screens/gacha/GachaPerformance.h"
+#include "game/screens/status/EditMode.h"
 #include "game/startup/DownloadMode.h"
 #include "game/startup/GameInit.h"
 #include "game/startup/InitialMode.h"
@@ -25,7 +26,7 @@ const std::vector<std::pair<std::string, platform::SceneBuilder>>& Entries() {
         // A placeholder room until the room's own Parts land.
         {"5_MyRoom", LobbyMode::BuildScene},
         {"8_Lobby", EmptyScene},
-        {"15_Status", EmptyScene},
+        {"15_Status", EditMode::BuildScene},
         {"18_Chat", ChatUI::BuildScene},
         {"20_Arena", ArenaMain::BuildScene},
         {"80_Gacha", GachaPerformance::BuildScene},

@@ -350,7 +350,7 @@ Reply ChangeSuitSet(const GameServer::Call& call) {
     };
     const bool skillsLearnt =
         !suit->skill || std::all_of(suit->skill->begin(), suit->skill->end(),
-                                    [&](int id) { return id == 0 || stock.FindSkill(id) != nullptr; });
+                                    [&](int id) { return id <= 0 || stock.FindSkill(id) != nullptr; });
     if ((!suit->weapon.empty() && !stock.FindEquipment(suit->weapon)) || !owned(suit->armor, false) ||
         !owned(suit->card, true) || !skillsLearnt)
         return Refusal(kNotOwned, "the loadout names something not owned");

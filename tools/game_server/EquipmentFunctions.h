@@ -16,7 +16,8 @@
 //   "qualityValue" reaches the step's value, with that share of chance below it;
 // - "UseItem" "use" spends items whose "usage" is above 0, each restoring kActionPointsPerUse points;
 // - "MakeStuffs" pays a recipe whose materials match exactly, and "makeStuffGoldCost", for its product;
-// - "ChangeSuitSet" stores the worn loadout once every piece in it is owned.
+// - "ChangeSuitSet" stores the worn index and loadout once every piece in it is owned (a skill id of 0 or
+//   below is an empty slot), and a later "GetUserData" returns them;
 // Every change answers the "updateList" of the collections it touched; a refusal changes nothing.
 //
 //   RegisterEquipmentFunctions(server);
