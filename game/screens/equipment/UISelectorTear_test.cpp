@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/screens/equipment/UIItem.h"
+#include "game/screens/equipment/WeaponOverview.h"
 #include "game/screens/equipment/UISelector.h"
 #include "game/services/Caption.h"
 #include "game/testing/ScreenBench.h"
@@ -247,6 +248,24 @@ TEST_F(DismantleTest, RebuildingThePageKeepsOnlyTheChosenPiecesItStillShows) {
     bench.Seconds(0.3);
     EXPECT_TRUE(Chosen().empty());
     EXPECT_EQ(Confirm(), "disabled");
+}
+
+TEST_F(DismantleTest, TheWeaponOverviewPageOffersTheModeThroughItsList) {
+    auto* page = bench.Place<WeaponOverview>(0, "WeaponOverview");
+    ASSERT_NE(page, nullptr);
+    bench.On(0, [&] { page->Open(); });
+    bench.Seconds(0.5);
+    list = bench.On(0, [&] { return page->weaponSelector.Get(); });
+    Tap("Tear");
+    EXPECT_EQ(Shown(), Page::TearWeapon);
+    Choose(lance);
+    EXPECT_EQ(Confirm(), "enabled");
+    DismantleWithYes();
+    EXPECT_EQ(BoxText(true), "分解結果|獲得：\n武器強化石 x2");
+    EXPECT_EQ(ServerWeapons(), (Lines{blade, twins, rifle}));
+    TapBox(true, &MsgBoxPanel::CancelButton);
+    Tap("TearButtons/Cancel");
+    EXPECT_EQ(Shown(), Page::WeaponOverview);
 }
 
 }  // namespace
