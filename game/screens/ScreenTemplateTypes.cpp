@@ -318,7 +318,6 @@ void RegisterPlain(platform::TemplateComponents& types, const char* name) {
 
 // The least windows the room's router opens from the pack "ui".
 void RegisterRoomWindowTypes(platform::TemplateComponents& types) {
-    RegisterPlain<TransformStuffs>(types, "TransformStuffs");
     SocialView::RegisterTemplateTypes(types);
 }
 
@@ -360,6 +359,7 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     ShopPanel::RegisterTemplateTypes(types);
     GachaPanel::RegisterTemplateTypes(types);
     RegisterRoomWindowTypes(types);
+    TransformStuffs::RegisterTemplateTypes(types);
     BackpackPanel::RegisterTemplateType(types);
     ChatUI::RegisterTemplateTypes(types);
     SNSPanel::RegisterTemplateTypes(types);

@@ -30,6 +30,11 @@ constexpr int kNotEnough = -12;
 constexpr int kAtTheTop = -13;
 constexpr int kNoSuchRule = -14;
 
+// The dismantling yield beyond the enhancement material: pieces from this rarity on also give one of
+// this item (when the catalogue has it).
+constexpr int kRareYieldFromRarity = 3;
+constexpr int kRareYieldItemID = 10000003;
+
 // The caller's record with the world's rules; `player` is null for an unknown account.
 struct Caller {
     APIData::UserDataResponse* player = nullptr;
@@ -102,6 +107,7 @@ Reply TearStuffsDown(const GameServer::Call& call) {
             caller.catalogue.Config(kind == Kind::Weapon ? "enhanceWeaponItemID" : "enhanceArmorItemID");
         if (!caller.catalogue.Item(material)) return Refusal(kNoSuchRule, "no dismantling material");
         yield[material] += std::max(RareOf(row), 1) + (piece ? std::max(piece->enhancement, 0) : 0);
+        if (RareOf(row) >= kRareYieldFromRarity && caller.catalogue.Item(kRareYieldItemID)) yield[kRareYieldItemID] += 1;
     }
     for (const std::string& uuid : *uuids)
         stock.Remove(uuid);

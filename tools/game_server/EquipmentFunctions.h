@@ -5,7 +5,8 @@
 //   refusing a request that names none of the caller's;
 // - "TearStuffsDown" takes unlocked pieces that no loadout wears and grants materials: the setting
 //   "enhanceWeaponItemID" for a weapon, "enhanceArmorItemID" for armour and cards, rarity (at least 1)
-//   plus enhancement of them per piece;
+//   plus enhancement of them per piece, and one star shard (item 10000003) more for a piece of rarity 3
+//   or more;
 // - "UpgradeSkillByItem" pays the skill's cost row for its level and raises it, up to the skill's
 //   "maxLevel";
 // - "EatCards" consumes unlocked, unworn cards into a target card for their "saleExp" times their level,

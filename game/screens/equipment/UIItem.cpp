@@ -163,7 +163,9 @@ void UIItem::RefreshWeapon() {
         equipped = data.IsEquipping(weapon->uuid);
     }
     const bool disabled = TypeID == Page::TearWeapon && (equipped || weapon->isLocked);
-    SetupUI(row->rare, false, WithEnhancement(Caption::GetWeaponName(row->id), weapon->enhancement),
+    // A redraw of a chosen dismantle cell (after its detail window) keeps its mark.
+    const bool chosen = TypeID == Page::TearWeapon && selected && !disabled;
+    SetupUI(row->rare, chosen, WithEnhancement(Caption::GetWeaponName(row->id), weapon->enhancement),
             DataType::Weapon, ID, "", equipped, disabled, weapon->isLocked);
 }
 
@@ -182,7 +184,8 @@ void UIItem::RefreshArmor() {
         equipped = data.IsEquipping(armor->uuid);
     }
     const bool disabled = TypeID == Page::TearArmor && (equipped || armor->isLocked);
-    SetupUI(row->rare, false, WithEnhancement(Caption::GetArmorName(row->id), armor->enhancement),
+    const bool chosen = TypeID == Page::TearArmor && selected && !disabled;
+    SetupUI(row->rare, chosen, WithEnhancement(Caption::GetArmorName(row->id), armor->enhancement),
             DataType::Armor, ID, "", equipped, disabled, armor->isLocked);
 }
 

@@ -149,6 +149,7 @@ void UISelector::Open(PageType type, int subType, int index, ButtonClickCallback
 void UISelector::UpdateList() {
     Object().SetActive(true);
     Init();
+    if (selectType == Page::TearWeapon || selectType == Page::TearArmor) KeepTearSelection();
 }
 
 void UISelector::Close() {
@@ -336,8 +337,6 @@ void UISelector::Init() {
     Sort();
 }
 
-void UISelector::SelectTearStuffCallback(UIItem*) {}
-
 void UISelector::OpenCategoryPanel() {
     if (!categoryPanel) {
         FileManager::TemplatePtr made = FileManager::LoadUI("UISelectorCategoryPanel");
@@ -369,6 +368,9 @@ void UISelector::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("ChangeSortOrder", &UISelector::ChangeSortOrder);
     ops.Add("ChangeShowEquipping", &UISelector::ChangeShowEquipping);
     ops.Add("Close", &UISelector::Close);
+    ops.Add("OpenTearStuffMode", &UISelector::OpenTearStuffMode);
+    ops.Add("AskTearStuffsDown", &UISelector::AskTearStuffsDown);
+    ops.Add("CloseTearStuffMode", &UISelector::CloseTearStuffMode);
 }
 
 void UISelector::RegisterTemplateType(platform::TemplateComponents& types) {

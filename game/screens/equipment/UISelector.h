@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/data/player/DataType.h"
+#include "game/server/api/EquipmentRecords.h"
 #include "game/services/ui/BaseScrollView.h"
 #include "platform/core/Json.h"
 #include "platform/engine/Handle.h"
@@ -31,6 +32,7 @@ class UIPanel;
 class UIToggle;
 }  // namespace platform
 
+class ServerResponseObject;
 class UIItem;
 class UISelectorCategoryPanel;
 class UISelectorSortPanel;
@@ -129,8 +131,17 @@ public:
     void CloseCategoryPanel();
     void SelectCategory(int subType);
 
-    // The dismantle selection of the dismantle pages' cells; it chooses nothing until dismantling exists.
+    // The dismantle mode of the weapon and armour overview pages: the chosen pieces' uids and ids in
+    // step, asked about (with a warning for rare pieces), sent in one "TearStuffsDown", then the tip, the
+    // refresh, the rebuilt page and the list of materials received. Every rebuild of a dismantle page
+    // marks the chosen pieces again and drops those it no longer lists, so only what is shown as chosen
+    // is sent.
+    void OpenTearStuffMode();
     void SelectTearStuffCallback(UIItem* item);
+    void AskTearStuffsDown();
+    void TearStuffsDownCallback(const ServerResponseObject& response);
+    platform::Task successUpate(APIData::TearStuffsDownResponse tearStuffsDownResponse);
+    void CloseTearStuffMode();
 
     // Sorting: the page's stored kind (read from its flag every time) and direction (cached until the
     // next Sort).
@@ -178,6 +189,11 @@ private:
     void LoadUIItem();
     void Init();
     void AddEmptyObject();
+    // On a dismantle page: marks the chosen cells, drops chosen pieces the page no longer offers, and
+    // enables the confirm button exactly while something is chosen.
+    void KeepTearSelection();
+    void EnableTearConfirm();
+    void ShowTearResult(const APIData::TearStuffsDownResponse& reply);
     // The cell at the position, made from the template when there is none; null without a template.
     UIItem* CellAt(int position);
 };
