@@ -186,7 +186,7 @@ inline std::vector<platform::AssetPackContents> Packs() {
 }
 
 inline platform::Json Fighter(int team) {
-    platform::Json props = {{"Team", team},     {"Class", 1},        {"Gender", 0},        {"CB_MaxHP", 3000},
+    platform::Json props = {{"Team", team},     {"Class", 1},        {"Gender", 0},        {"CB_MaxHP", 6000},
                             {"CB_MaxSP", 100},  {"MoveSpeed", 5},    {"Voice", 1},         {"RankLevel", 3},
                             {"Arena_Atk", 60},  {"Arena_AtkAlpha", 20}, {"Arena_AtkBeta", 0}, {"Arena_AtkGamma", 0},
                             {"Arena_Def", 0},   {"Arena_DefAlpha", 0}, {"Arena_DefBeta", 0}, {"Arena_DefGamma", 0}};
