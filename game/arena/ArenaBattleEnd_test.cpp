@@ -20,6 +20,7 @@
 #include "game/realtime/ArenaNetwork.h"
 #include "game/screens/quest/StageRewardPanel.h"
 #include "game/screens/result/PVPResultPanel.h"
+#include "game/screens/ScreenTemplateTypes.h"
 #include "game/screens/result/StageAnalyticsPanel.h"
 #include "game/server/BuildSettings.h"
 #include "game/services/MiscUtilities.h"
@@ -29,6 +30,7 @@
 #include "game/testing/PackContent.h"
 #include "game/testing/ServerTestBed.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/TemplateComponents.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "tools/game_server/BattleFunctions.h"
 #include "tools/game_server/GameFunctions.h"
@@ -59,6 +61,9 @@ constexpr int kStrike = 22;
 std::vector<platform::AssetPackContents> Packs() {
     auto packs = FighterFixture::AssemblyPacks();
     packs.push_back(FighterPacks::Pack("npc", {"animation"}, {FighterPacks::Template("NPC_Slime", kNPC)}));
+    // The result windows come from their UI templates, as in the client.
+    auto ui = PackBuilder::ReadPackFolder(PackContent::FixtureFolder() / "ui");
+    if (ui.ok()) packs.push_back(std::move(ui).value());
     return packs;
 }
 
@@ -103,6 +108,10 @@ protected:
         rig = std::make_unique<ArenaRoomRig>(clients, "", kSettings);
         ASSERT_TRUE(rig->Connected());
         ASSERT_EQ(content.error, "");
+        for (int i = 0; i < clients; ++i)
+            rig->With(i, [] {
+                RegisterScreenTemplateTypes(platform::Engine::Current()->Single<platform::TemplateComponents>());
+            });
         ASSERT_TRUE(rig->LoadPacks(content.CdnUrl()));
         const std::string stages = Fixture("QuestData/8000001.json");
         ASSERT_FALSE(stages.empty());
@@ -218,6 +227,83 @@ protected:
         return results;
     }
 
+    // Three players in a room of stage 3 of the area (NoDeathWhenPass, TotalHurt at most 2000,
+    // ClearanceMinutes at most 5 s): an enemy fells the second player, whose own client reports the hit,
+    // and the third player's client reports its strike that fells the enemy.
+    void FightStageToItsLastEnemy() {
+        Make(3);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(R().OpenRoom(StageType::Stage, "8000001", 3));
+        Prepare({0, 0, 0});
+        ReadyAndStart(3);
+        ASSERT_TRUE(Until([&] { return AllIn(ArenaGameState::GameStart, {0, 1, 2}); }));
+        ASSERT_EQ(server.CallCount("EnterBattle"), 1);
+
+        R().On(0, [](ArenaMain& a) {
+            ArenaCalls::Send<"Arena_SpawnNPC">(a, int32_t{77}, int32_t{1},
+                                               int32_t{MultiplayerClient::Get().AllocateSceneViewID()});
+        });
+        std::string enemy;
+        ASSERT_TRUE(Until([&] {
+            for (int i = 0; i < 3; ++i)
+                if (!Net(i, "User1") || !Net(i, "User2") || !Net(i, "User3")) return false;
+            R().With(2, [&] {
+                for (const auto& [name, network] : ArenaReferee::Instance()->actorNetwork)
+                    if (name.starts_with("NPC")) enemy = name;
+            });
+            return !enemy.empty() && Net(0, enemy) && Net(1, enemy);
+        }));
+
+        // Its entrance over (the fixture's model has no entrance clip to end it).
+        // Its owner, the master, streams the state to the others.
+        R().With(0, [&] { platform::Scenes().Find(enemy)->GetComponent<ActionActor>()->CB_Idle(); });
+        ASSERT_TRUE(Until([&] {
+            for (int i = 0; i < 3; ++i)
+                if (ActionState(i, enemy) != ActionActor::Idle) return false;
+            return true;
+        }));
+        Hit(1, enemy, "User2");
+        ASSERT_TRUE(Until([&] {
+            for (int i = 0; i < 3; ++i)
+                if (HP(i, "User2") != 0 || ActionState(i, "User2") != ActionActor::Down) return false;
+            return true;
+        }));
+        Hit(2, "User3", enemy);
+        ASSERT_TRUE(Until([&] {
+            for (int i = 0; i < 3; ++i)
+                if (Net(i, enemy)) return false;  // a fallen enemy leaves every roster
+            return true;
+        }));
+    }
+    // The statistics window's rows as client i shows them, column by column: per row the player, its
+    // rank title, name, value and bar.
+    std::vector<std::string> Statistics(int i) {
+        std::vector<std::string> rows;
+        R().On(i, [&](ArenaMain& a) {
+            StageAnalyticsPanel* panel = a.stageAnalyticsPanel.Get();
+            if (!panel) return;
+            for (auto grid : {panel->damageGrid, panel->healGrid, panel->beDamagedGrid}) {
+                if (!grid.Get()) {
+                    rows.push_back("no column");
+                    continue;
+                }
+                for (const auto& child : grid->Object().Children()) {
+                    auto* row = child->GetComponent<StageAnalyticsDataObject>();
+                    if (!row || !child->ActiveInHierarchy()) continue;
+                    auto text = [](const platform::Handle<platform::UILabel>& label) {
+                        return label.Get() ? label->Text() : std::string("-");
+                    };
+                    std::ostringstream line;
+                    line << static_cast<int>(row->type) << " " << row->targetName << " " << text(row->rankLabel)
+                         << " " << text(row->nameLabel) << " " << text(row->valueLabel) << " "
+                         << (row->valueBar.Get() ? row->valueBar->Value() : -1.0f);
+                    rows.push_back(line.str());
+                }
+            }
+        });
+        return rows;
+    }
+
     GameServer server;
     StandInTestInterface stand{server};
     PackContent content{Packs(), false};
@@ -228,51 +314,8 @@ protected:
 };
 
 TEST_F(BattleEnd, AStageClearedByThreePlayersAgreesOnEveryClientAndEachReportsItsStars) {
-    // Stage 3 of the area: NoDeathWhenPass, TotalHurt at most 2000, ClearanceMinutes at most 5 s.
-    Make(3);
-    ASSERT_TRUE(R().OpenRoom(StageType::Stage, "8000001", 3));
-    Prepare({0, 0, 0});
-    ReadyAndStart(3);
-    ASSERT_TRUE(Until([&] { return AllIn(ArenaGameState::GameStart, {0, 1, 2}); }));
-    ASSERT_EQ(server.CallCount("EnterBattle"), 1);
-
-    R().On(0, [](ArenaMain& a) {
-        ArenaCalls::Send<"Arena_SpawnNPC">(a, int32_t{77}, int32_t{1},
-                                           int32_t{MultiplayerClient::Get().AllocateSceneViewID()});
-    });
-    std::string enemy;
-    ASSERT_TRUE(Until([&] {
-        for (int i = 0; i < 3; ++i)
-            if (!Net(i, "User1") || !Net(i, "User2") || !Net(i, "User3")) return false;
-        R().With(2, [&] {
-            for (const auto& [name, network] : ArenaReferee::Instance()->actorNetwork)
-                if (name.starts_with("NPC")) enemy = name;
-        });
-        return !enemy.empty() && Net(0, enemy) && Net(1, enemy);
-    }));
-
-    // Its entrance over (the fixture's model has no entrance clip to end it).
-    // Its owner, the master, streams the state to the others.
-    R().With(0, [&] { platform::Scenes().Find(enemy)->GetComponent<ActionActor>()->CB_Idle(); });
-    ASSERT_TRUE(Until([&] {
-        for (int i = 0; i < 3; ++i)
-            if (ActionState(i, enemy) != ActionActor::Idle) return false;
-        return true;
-    }));
-    // The enemy fells the second player, whose own client reports the hit; the third player's client
-    // reports its strike on the enemy.
-    Hit(1, enemy, "User2");
-    ASSERT_TRUE(Until([&] {
-        for (int i = 0; i < 3; ++i)
-            if (HP(i, "User2") != 0 || ActionState(i, "User2") != ActionActor::Down) return false;
-        return true;
-    }));
-    Hit(2, "User3", enemy);
-    ASSERT_TRUE(Until([&] {
-        for (int i = 0; i < 3; ++i)
-            if (Net(i, enemy)) return false;  // a fallen enemy leaves every roster
-        return true;
-    }));
+    FightStageToItsLastEnemy();
+    if (HasFatalFailure()) return;
     R().Frames(30);
     std::vector<std::array<int, 3>> counters;
     for (int i = 0; i < 3; ++i) {
@@ -320,6 +363,46 @@ TEST_F(BattleEnd, AStageClearedByThreePlayersAgreesOnEveryClientAndEachReportsIt
     ASSERT_TRUE(Until([&] { return R().Box(2) == "\"already left that room\""; }));
     R().On(2, [](ArenaMain& a) { a.msgBoxPanel->CancelCallback(); });
     ASSERT_TRUE(Until([&] { return R().Scene(2) == "5_MyRoom"; }));
+}
+
+TEST_F(BattleEnd, TheStatisticsOfAStageFoughtByThreePlayersShowTheSameRowsOnEveryClient) {
+    FightStageToItsLastEnemy();
+    if (HasFatalFailure()) return;
+    R().On(0, [](ArenaMain& a) { a.Victory(); });
+    ASSERT_TRUE(Until([&] { return stand.ExitBattleReports().size() == 3; }));
+    ASSERT_TRUE(Until([&] { return Shown(0, &ArenaMain::stageRewardPanel) && Shown(1, &ArenaMain::stageRewardPanel) &&
+                                   Shown(2, &ArenaMain::stageRewardPanel); }));
+    for (int i = 0; i < 3; ++i)
+        R().On(i, [](ArenaMain& a) { a.OpenStageAnalyticsPanel(nullptr); });
+    // The rows refresh a frame after opening and their bars then move to their values.
+    ASSERT_TRUE(Until([&] {
+        return Shown(0, &ArenaMain::stageAnalyticsPanel) && Shown(1, &ArenaMain::stageAnalyticsPanel) &&
+               Shown(2, &ArenaMain::stageAnalyticsPanel);
+    }));
+    R().Frames(120);
+    const std::vector<std::string> rows = Statistics(0);
+    // Three players in each of the three columns: the third player's strike and the second player's fall,
+    // each the whole of its column.
+    ASSERT_EQ(rows.size(), 9u) << ::testing::PrintToString(rows);
+    int dealt = 0, taken = 0;
+    R().With(0, [&] {
+        dealt = -ArenaReferee::Instance()->GetTotalDamage("User3");
+        taken = -ArenaReferee::Instance()->GetTotalBeDamaged("User2");
+    });
+    EXPECT_GT(dealt, 0);
+    EXPECT_GT(taken, 0);
+    EXPECT_NE(rows[2].find(" User3 "), std::string::npos) << rows[2];
+    EXPECT_NE(rows[2].find(" " + std::to_string(dealt) + " 1"), std::string::npos) << rows[2];
+    EXPECT_NE(rows[7].find(" User2 "), std::string::npos) << rows[7];
+    EXPECT_NE(rows[7].find(" " + std::to_string(taken) + " 1"), std::string::npos) << rows[7];
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(Statistics(i), rows) << "client " << i;
+
+    // A second opening on one client shows the same rows again.
+    R().On(1, [](ArenaMain& a) { a.stageAnalyticsPanel->Close(); });
+    R().On(1, [](ArenaMain& a) { a.OpenStageAnalyticsPanel(nullptr); });
+    R().Frames(120);
+    EXPECT_EQ(Statistics(1), rows);
 }
 
 TEST_F(BattleEnd, ATwoAgainstTwoMatchEndsWithOneVerdictAlsoWhenTheMasterLeavesMidFight) {

@@ -106,11 +106,18 @@ void ArenaMain::ConquestBuffPoint(const std::string& buffPointName, const std::s
 void ArenaMain::Arena_BeHitted(std::string sourceName, std::string targetName, Vector3 sourcePosition,
                                int32_t skillID, int32_t singPower, const MessageInfo&) {
     ActionActor* target = FighterNamed(targetName);
-    if (!target || target->CurrentActionState() == ActionActor::Down) return;
+    if (!target) return;
     ActionActor* attacker = FighterNamed(sourceName);
     if (!attacker) return;
     const SkillComponentData::SkillComponentDataInfo* skill =
         SkillComponentData::GetInstance().GetSkillComponentInfo(skillID);
+    // The reporter judged the hit against a standing target; the owner's Down may reach this client
+    // first. The hit is then only logged, so every client keeps the same tally.
+    if (target->CurrentActionState() == ActionActor::Down) {
+        ArenaReferee* referee = ArenaReferee::Instance();
+        if (referee && skill && !skill->isSong) referee->Arena_BeHittedLate(sourceName, targetName, skillID);
+        return;
+    }
     if (attacker->isControllable)
         attacker->CB_CameraShake(kHitShake);
     else if (target->isControllable)

@@ -337,6 +337,32 @@ TEST_F(HitRoad, ADeathLeavesTheSameTablesWithDownSetByTheOwnerOnly) {
     }
 }
 
+TEST_F(HitRoad, TwoStrikesCrossingOnAnEnemyAboutToFallAreLoggedAlikeOnEveryClient) {
+    // Both strikers see the enemy standing; on each client the strike that lands first fells it, so the
+    // other one meets a fighter that is Down (the master) or gone from the roster (the strikers).
+    for (int i = 0; i < 3; ++i)
+        rig.With(i, [&] {
+            ArenaNetwork* net = ArenaReferee::Instance()->Find(kNPC);
+            net->SetStatus("HP", 10);
+            net->SetStatus("Shield", 0);
+        });
+    Settle();
+    for (int i : {1, 2})
+        rig.With(i, [&] {
+            ArenaMain::Instance()->BeHitted(UserOf(i), kNPC, Fighter(i, UserOf(i))->GetTransform().Position(), 10);
+        });
+    Settle();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(RefereeAt(i).damageLog.size(), 2u) << "client " << i;
+        // The same totals, each in the order this client logged its hits.
+        for (int striker : {1, 2})
+            EXPECT_EQ(RefereeAt(i).GetTotalDamage(UserOf(striker)), RefereeAt(0).GetTotalDamage(UserOf(1)))
+                << "client " << i;
+        EXPECT_EQ(RefereeAt(i).GetTotalBeDamaged(kNPC), 2 * RefereeAt(0).GetTotalDamage(UserOf(1))) << "client " << i;
+        EXPECT_EQ(Status(i, kNPC, "HP"), -1) << "the fallen enemy left the roster, client " << i;
+    }
+}
+
 TEST_F(HitRoad, ReactionsFollowTheTargetsStateAndBuffs) {
     const std::string target = UserOf(0);
     // The owner's state reaches the others through its stream.

@@ -97,6 +97,10 @@ public:
     // shield, HP, passives, star counters, the local singer's gauges, buffs and the log. 0 when either
     // name is not registered or an input is missing.
     int Arena_BeHitted(const std::string& sourceName, const std::string& targetName, int skillID);
+    // The same hit on a fighter this client already sees Down or gone from the roster: its owner's word
+    // can overtake a hit on its way, and the hit's reporter judged it standing. The change no longer
+    // applies, but the hit is logged and counted for the stars, as on every other client.
+    int Arena_BeHittedLate(const std::string& sourceName, const std::string& targetName, int skillID);
     // A song hit of the singer's strength: positive damages, negative heals.
     int Arena_BeSingHitted(const std::string& sourceName, const std::string& targetName, int skillID,
                            int singPower);
@@ -154,6 +158,10 @@ protected:
     void Update() override;
 
 private:
+    int ResolveHit(const std::string& sourceName, const std::string& targetName, int skillID, bool late);
+    // The roster's component, else (a fighter that fell on this client and has left the roster since) its
+    // fighter object's while that stands in the scene.
+    ArenaNetwork* FindForHit(const std::string& actorName) const;
     // "Arena_SingFX" for every stage of the song whose threshold lies in (power, power + add].
     void SendCrossedStages(const std::string& targetName, float power, float add);
     void RunDeathSteps(const std::string& targetName, ArenaNetwork& network);

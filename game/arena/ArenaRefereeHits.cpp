@@ -137,6 +137,17 @@ int32_t LocalProperty(const char* key, bool& present) {
     return value;
 }
 
+// The team's damage taken, for the stars that count it.
+void CountHurt(const ActionActor* target, int32_t delta) {
+    ArenaMain* arena = ArenaMain::Instance();
+    if (!arena || !arena->stageInfo || delta >= 0 || !target || target->myTeam != 0) return;
+    int* counters[] = {&arena->StarConditionCount1, &arena->StarConditionCount2, &arena->StarConditionCount3};
+    const auto& conditions = arena->stageInfo->starCondition;
+    for (size_t k = 0; k < 3 && k < conditions.size(); ++k)
+        if (conditions[k] == StageInfoData::StarConditionType::TotalHurt)
+            *counters[k] = Add(*counters[k], Wrap(-int64_t{delta}));
+}
+
 }  // namespace
 
 float ArenaReferee::Reduction(int x, int k, const char* setting) {
@@ -154,9 +165,27 @@ float ArenaReferee::Reduction(int x, int k, const char* setting) {
 }
 
 int ArenaReferee::Arena_BeHitted(const std::string& sourceName, const std::string& targetName, int skillID) {
-    ArenaNetwork* source = Find(sourceName);
-    ArenaNetwork* target = Find(targetName);
+    return ResolveHit(sourceName, targetName, skillID, false);
+}
+
+int ArenaReferee::Arena_BeHittedLate(const std::string& sourceName, const std::string& targetName, int skillID) {
+    return ResolveHit(sourceName, targetName, skillID, true);
+}
+
+ArenaNetwork* ArenaReferee::FindForHit(const std::string& actorName) const {
+    if (ArenaNetwork* network = Find(actorName)) return network;
+    if (!fallen_.count(actorName)) return nullptr;
+    platform::SceneObject* object = platform::Scenes().Find(actorName);
+    return object ? object->GetComponent<ArenaNetwork>() : nullptr;
+}
+
+int ArenaReferee::ResolveHit(const std::string& sourceName, const std::string& targetName, int skillID,
+                             bool late) {
+    ArenaNetwork* source = FindForHit(sourceName);
+    ArenaNetwork* target = FindForHit(targetName);
     if (!source || !target) return 0;
+    // Gone from this client's roster: only its tally is left to keep.
+    late = late || !Find(targetName);
     const Skill* skill = SkillComponentData::GetInstance().GetSkillComponentInfo(skillID);
     ActionActor* attacker = source->actionActorScript.Get();
     if (!skill || !attacker || !attacker->SkillComponentLV || !attacker->SkillComponentPowerType) return 0;
@@ -220,6 +249,11 @@ int ArenaReferee::Arena_BeHitted(const std::string& sourceName, const std::strin
             Arena_ChangeShield(targetName, Wrap(-int64_t{absorbed}));
             targetObject->DamageBoard(absorbed, UIDamageText::Blue);
         }
+    if (late) {
+        CountHurt(targetObject, delta);
+        AddDamageLog({"Hit", sourceName, targetName, skillID, delta});
+        return delta;
+    }
     if (delta != 0 && targetObject) ShowHPNumber(*targetObject, delta);
     if (delta != 0) Arena_ChangeHP(targetName, delta);
 
@@ -227,15 +261,7 @@ int ArenaReferee::Arena_BeHitted(const std::string& sourceName, const std::strin
     AddPassiveGain(*attacker, PassiveType::GAIN_BETA, skill->beta);
     AddPassiveGain(*attacker, PassiveType::GAIN_GAMMA, skill->gamma);
     if (targetObject && delta < 0) AddPassiveGain(*targetObject, PassiveType::HP_HURT, Wrap(-int64_t{delta}));
-
-    ArenaMain* arena = ArenaMain::Instance();
-    if (arena && arena->stageInfo && delta < 0 && targetObject && targetObject->myTeam == 0) {
-        int* counters[] = {&arena->StarConditionCount1, &arena->StarConditionCount2, &arena->StarConditionCount3};
-        const auto& conditions = arena->stageInfo->starCondition;
-        for (size_t k = 0; k < 3 && k < conditions.size(); ++k)
-            if (conditions[k] == StageInfoData::StarConditionType::TotalHurt)
-                *counters[k] = Add(*counters[k], Wrap(-int64_t{delta}));
-    }
+    CountHurt(targetObject, delta);
 
     bool hasClass = false, hasTeam = false;
     const int32_t localClass = LocalProperty("Class", hasClass);

@@ -41,10 +41,12 @@ public:
         R"({"key":"lobbyJoinThreshold","content":2},{"key":"relayManagerTimeOut","content":3}])";
 
     // `clients` engines; each connects and joins the default lobby. Players "P1" … with UIDs "uid1" ….
-    explicit ArenaRoomRig(int clients, const std::string& enetAddress = "",
-                          const char* settings = kSettings) {
+    // With link conditions (and no ENet address) the in-process service is reached over the simulating
+    // transport.
+    explicit ArenaRoomRig(int clients, const std::string& enetAddress = "", const char* settings = kSettings,
+                          const platform::net::LinkConditions* conditions = nullptr) {
         rig_ = enetAddress.empty()
-                   ? std::make_unique<platform::testing::MultiplayerRig>(clients)
+                   ? std::make_unique<platform::testing::MultiplayerRig>(clients, conditions)
                    : std::make_unique<platform::testing::MultiplayerRig>(clients, enetAddress);
         for (int i = 0; i < clients; ++i)
             rig_->With(i, [&] {
