@@ -38,6 +38,7 @@ constexpr VoiceClip kVoiceClips[] = {
     {"Wound1", &VoiceProfile::Wound1},   {"Wound2", &VoiceProfile::Wound2},
     {"Lose1", &VoiceProfile::Lose1},     {"Lose2", &VoiceProfile::Lose2},
     {"Win1", &VoiceProfile::Win1},       {"Win2", &VoiceProfile::Win2},
+    {"Avatar1", &VoiceProfile::Avatar1}, {"Avatar2", &VoiceProfile::Avatar2},
 };
 
 platform::Status AddVoiceProfile(platform::SceneObject& object, const platform::Json& properties,

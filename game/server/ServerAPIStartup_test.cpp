@@ -282,6 +282,8 @@ TEST_F(StartupOperationsTest, IsKeyUsableAnswersTheServersSwitch) {
             RunAndJudge<APIData::IsKeyUsableResult>([&](auto cb) { ServerAPI::IsKeyUsable(asked, cb); });
         ASSERT_EQ(reply.verdict, Verdict::Success) << key;
         EXPECT_EQ(reply.record->answer, answer) << key;
+        // A refusal names the caption to show.
+        EXPECT_EQ(reply.record->result, answer ? "" : "LobbyNPCFunctionLocked") << key;
     }
 }
 

@@ -78,6 +78,7 @@ public:
         release_ = point;
         waitingFor_.clear();
         if (target == InitialMode::kLoginButtonPath) ++loginPresses_;
+        if (choiceStep_ < std::size(kCharacterChoices) && target == kCharacterChoices[choiceStep_]) ++choiceStep_;
         if (target == AvatarMode::kCreateButtonPath) {
             ++createPresses_;
             awaitingCreated_ = true;
@@ -136,6 +137,8 @@ private:
         }
         platform::SceneObject* field = driver_.Find(AvatarMode::kNameInputPath);
         if (!field || createPresses_ >= kMaxLoginPresses) return "";
+        // A look of its own first, as a player would choose it.
+        if (choiceStep_ < std::size(kCharacterChoices)) return kCharacterChoices[choiceStep_];
         if (auto* input = field->GetComponent<platform::UIInput>(); input && input->Value().empty()) {
             input->SetValue(kCharacterName);
             if (output_) output_("type " + field->Name() + " " + kCharacterName);
@@ -158,6 +161,9 @@ private:
     }
 
     static constexpr const char* kCharacterName = "旅人";
+    // The boy, his next face, and the second weapon.
+    static constexpr const char* kCharacterChoices[] = {"UI Root/AvatarMode/BoyButton", "UI Root/AvatarMode/FaceButton",
+                                                        "UI Root/AvatarMode/1100006"};
 
     platform::Engine& engine_;
     platform::UIDriver driver_;
@@ -167,6 +173,7 @@ private:
     double since_ = 0;
     int loginPresses_ = 0;
     int createPresses_ = 0;
+    size_t choiceStep_ = 0;
     int newAccountPresses_ = 0;
     std::string newAccountButton_;
     std::string onlyButton_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/testing/TestEngine.h"
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/local_stack/LocalStack.h"
@@ -16,13 +17,36 @@ namespace {
 // The client's own road from the boot scene, in virtual time, against the stand-ins on ephemeral ports.
 class ClientRun {
 public:
-    ClientRun() { StartStack("stack"); }
+    explicit ClientRun(bool starterWeapons = false) {
+        if (starterWeapons) WithStarterWeapons();
+        StartStack("stack");
+    }
+
+    // The fixtures, with the weapon rows of the character-creation screen's buttons added to the tables.
+    void WithStarterWeapons() {
+        fixtures = work.Path() / "fixtures";
+        std::filesystem::copy(std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures", fixtures,
+                              std::filesystem::copy_options::recursive);
+        const std::filesystem::path table = fixtures / "masterdata/Weapon.json";
+        platform::Json rows = platform::Json::parse(platform::files::ReadText(table).value());
+        const std::pair<int, const char*> starters[] = {
+            {1000006, "BLADE_001"}, {1100006, "DAGGER_001"}, {1200006, "LANCE_001"},
+            {1300006, "SORCERY_001"}, {1400006, "CANNON_001"}};
+        for (const auto& [id, prefab] : starters) {
+            platform::Json row = rows.back();
+            row["id"] = id;
+            row["type"] = id / 100000 % 10 + 1;
+            row["prefabName"] = prefab;
+            rows.push_back(row);
+        }
+        platform::files::WriteText(table, rows.dump());
+    }
 
     // Stand-ins on their own work folder: a new folder knows none of the accounts made before.
     void StartStack(const std::string& workName) {
         stack.reset();
         LocalStack::Options options;
-        options.fixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures";
+        options.fixtures = fixtures;
         options.workFolder = work.Path() / workName;
         auto started = LocalStack::Start(options);
         EXPECT_TRUE(started.ok()) << started.error();
@@ -51,6 +75,7 @@ public:
     std::filesystem::path device() const { return work.Path() / "device"; }
 
     platform::testing::TempFolder work{"client-run"};
+    std::filesystem::path fixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures";
     std::unique_ptr<LocalStack> stack;
 };
 
@@ -247,7 +272,7 @@ TEST(ClientApp, AScriptedRunWithNoStackAnswersTheBoxAndGivesUpWithExitCodeThree)
 }
 
 TEST(ClientApp, ANewPlayerGoesOnThroughTheDownloadsAndCharacterCreationToTheRoom) {
-    ClientRun run;
+    ClientRun run(true);
     ASSERT_TRUE(run.stack);
     platform::files::CreateFolders(run.device());
     platform::files::WriteText(run.device() / "Global.txt", run.stack->ClientConfig());
@@ -273,9 +298,10 @@ TEST(ClientApp, ANewPlayerGoesOnThroughTheDownloadsAndCharacterCreationToTheRoom
     EXPECT_EQ(code, ClientApp::kFinished) << Joined(lines);
 
     const std::vector<std::string> road =
-        Only(lines, {"scene 1_Download", "scene 5_MyRoom", "type ", "tap CreateButton", "tap CancelButton",
-                     "box 建立角色: 角色建立完成", "box 提示: 載入中"});
-    EXPECT_EQ(road, (std::vector<std::string>{"scene 1_Download", "type NameInput 旅人", "tap CreateButton",
+        Only(lines, {"scene 1_Download", "scene 5_MyRoom", "type ", "tap BoyButton", "tap FaceButton", "tap 1100006",
+                     "tap CreateButton", "tap CancelButton", "box 建立角色: 角色建立完成", "box 提示: 載入中"});
+    EXPECT_EQ(road, (std::vector<std::string>{"scene 1_Download", "tap BoyButton", "tap FaceButton", "tap 1100006",
+                                              "type NameInput 旅人", "tap CreateButton",
                                               "box 建立角色: 角色建立完成 [確定]", "tap CancelButton",
                                               "box 提示: 載入中……", "scene 5_MyRoom"}))
         << Joined(lines);
@@ -306,6 +332,17 @@ TEST(ClientApp, ANewPlayerGoesOnThroughTheDownloadsAndCharacterCreationToTheRoom
     }
     EXPECT_TRUE(named) << Joined(lines);
     EXPECT_EQ(run.stack->Game().CallCount("CreateAvatar"), 1);
+    // The look chosen on the screen: a boy (every choice stepped on once), his face stepped again, and
+    // the second weapon.
+    const auto [look, weapon] = run.stack->Game().WithWorld([](GameWorld& world) {
+        for (const auto& [uid, account] : world.Part<AccountWorld>().accounts)
+            if (account.avatar) return std::pair(*account.avatar, account.weaponID);
+        return std::pair(platform::Json(), 0);
+    });
+    EXPECT_EQ(look.value("gender", -1), 1) << look.dump();
+    for (const auto& [key, id] : {std::pair{"faceID", "2"}, {"hairID", "1"}, {"hairColorID", "1"}, {"voiceID", "1"}})
+        EXPECT_EQ(look.value(key, ""), id) << key;
+    EXPECT_EQ(weapon, 1100006);
     EXPECT_EQ(run.stack->Game().CallCount("GetUserData"), 1);
     EXPECT_GT(run.stack->Content().BannerRequests("loading1.png"), 0);
 }

@@ -145,8 +145,10 @@ Reply IsKeyUsable(const GameServer::Call& call) {
     const AccountWorld& world = call.world.Part<AccountWorld>();
     const std::string key = TextOf(call.param, "key");
     auto known = world.featureKeys.find(key);
+    const bool usable = known == world.featureKeys.end() ? world.otherKeysUsable : known->second;
     Json reply = Ok();
-    reply["answer"] = known == world.featureKeys.end() ? world.otherKeysUsable : known->second;
+    reply["answer"] = usable;
+    if (!usable) reply["result"] = world.refusedKeyCaption;
     return Reply::Record(reply);
 }
 

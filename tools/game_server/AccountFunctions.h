@@ -65,6 +65,8 @@ public:
     // Feature switches for "IsKeyUsable"; a key not listed answers `otherKeysUsable`.
     std::map<std::string, bool> featureKeys;
     bool otherKeysUsable = true;
+    // The caption key a refused key answers with in `result`.
+    std::string refusedKeyCaption = "LobbyNPCFunctionLocked";
 
     // An account with ids no other device can guess: a random UID, a separate random seqID, and a public
     // id no account has.

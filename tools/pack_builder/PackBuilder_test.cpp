@@ -42,7 +42,8 @@ TEST(PackBuilderTest, BuildsTheFixturePacksAndTheirManifest) {
         EXPECT_EQ(built->manifest.GetAssetPackHash(p.name), p.hash);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"animation", "avatar", "background", "bgm", "cutscene", "icon",
-                                               "language", "sfx", "text_event", "texture3d_face", "texture3d_hair",
+                                               "language", "npc", "sceneobject", "sfx", "text_event",
+                                               "texture3d_face", "texture3d_hair",
                                                "texture_bg", "texture_face", "ui"}));
     EXPECT_EQ(built->manifest.GetAllAssetPacks(), names);
     EXPECT_EQ(built->manifest.GetDirectDependencies("avatar"),
