@@ -23,6 +23,7 @@
 #include "game/services/CoroutineHub.h"
 #include "game/services/SceneList.h"
 #include "game/startup/AssetBundleManager.h"
+#include "game/testing/BlankScene.h"
 #include "game/testing/FighterFixture.h"
 #include "platform/core/Files.h"
 #include "platform/engine/Animation.h"
@@ -84,7 +85,8 @@ protected:
         RegisterFighterTemplateTypes(engine.Single<platform::TemplateComponents>());
         RegisterScreenTemplateTypes(engine.Single<platform::TemplateComponents>());
         SceneList::RegisterScenes(engine.Scenes());
-        engine.Scenes().LoadScene("8_Lobby");
+        // A scene to start from; the lobby comes over it once connected.
+        BlankScene::Load(engine.Scenes());
         FighterFixture::Tables();
         ASSERT_TRUE(SocialAnimationData::GetInstance().SetSocialAnimationInfo(
             R"([{"key": 1, "fileName": "Social_Wave"}, {"key": 2, "fileName": "Social_Bow"},
@@ -118,22 +120,22 @@ protected:
         }
         return false;
     }
-    // The lobby's controller on its own channel, then the social room "Lobby1".
+    // The lobby scene over the blank one (it joins a social room of its own choice), then "Lobby1".
     void EnterLobby(int i) {
         rig.With(i, [&] {
-            RelayManager::stageType() = RelayManager::StageType::Lobby;
-            platform::SceneObject* lobby = platform::Scenes().CreateObject("LobbyMain");
-            auto* view = lobby->AddComponent<platform::net::NetworkView>();
-            view->SetCallSenders(platform::net::RpcSenders::AnyMember);
-            lobby->AddComponent<LobbyMain>();
-            view->SetViewID(LobbyMain::kSceneViewID);
-            ASSERT_TRUE(RelayManager::GetInstance()->GoLobby("Lobby1", false));
+            if (!LobbyMain::Instance()) platform::Scenes().LoadScene("8_Lobby", platform::LoadSceneMode::Additive);
         });
-        ASSERT_TRUE(rig.StepUntil([&] {
-            bool in = false;
-            rig.With(i, [&] { in = Own() != nullptr; });
-            return in;
-        }));
+        auto in = [&](const std::string& name) {
+            bool there = false;
+            rig.With(i, [&] {
+                const auto* current = rig.Client(i).CurrentRoom();
+                there = Own() != nullptr && current && (name.empty() || current->Name() == name);
+            });
+            return there;
+        };
+        ASSERT_TRUE(rig.StepUntil([&] { return in(""); }));
+        rig.With(i, [&] { RelayManager::GetInstance()->GoLobby("Lobby1", false); });
+        ASSERT_TRUE(rig.StepUntil([&] { return in("Lobby1"); }));
     }
     int Actor(int i) { return rig.Client(i).LocalPlayer().ActorNumber(); }
     // On the current client: its own avatar, and the avatar of another's actor number.
@@ -212,6 +214,8 @@ TEST_F(LobbyEmoteTest, ATapOnTheFloorWalksTheOwnAvatarThereAndBothClientsSeeItAr
     platform::Camera* camera = nullptr;
     rig.With(0, [&] {
         platform::SceneManager& scenes = platform::Scenes();
+        // The lobby's own camera follows the avatar; this test looks from a fixed one instead.
+        if (platform::Camera* following = platform::Camera::Main()) following->Object().SetTag("Untagged");
         platform::SceneObject* eye = scenes.CreateObject("Main Camera");
         eye->SetTag(platform::Camera::kMainCameraTag);
         eye->GetTransform().SetPosition({0, 30, 0});

@@ -25,7 +25,8 @@ protected:
         return bench.On(0, [] {
             AvatarController* avatar = LobbyMode::instance()->modelViewer->avatarController.Get();
             if (!avatar) return static_cast<ActionActor*>(nullptr);
-            auto* fighter = avatar->Object().AddComponent<ActionActor>();
+            auto* fighter = avatar->Object().GetComponent<ActionActor>();
+            if (!fighter) fighter = avatar->Object().AddComponent<ActionActor>();
             fighter->isNPC = false;
             fighter->LoadSocialAnimation();
             fighter->SetEnabled(false);

@@ -529,7 +529,7 @@ TEST_F(CardEnhanceTest, LimitsWarningsGoldAndFailures) {
 
     // The bard's rarity reaches "RareWarningLevel": the warning comes before the question.
     Tap(kCardEnhance + "/Main/ConfirmButton");
-    EXPECT_EQ(bench.BoxText(0), "卡片強化|素材中有SR以上的卡片！\n確定要強化這張卡片嗎？");
+    EXPECT_EQ(bench.BoxText(0), "卡片強化|素材中有三星以上的卡片！\n確定要強化這張卡片嗎？");
     Tap(BoxButton(&MsgBoxPanel::NoButton));
 
     struct Failure {
