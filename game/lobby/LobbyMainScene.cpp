@@ -4,6 +4,9 @@
 
 #include "game/lobby/LobbyMain.h"
 #include "game/lobby/LobbyView.h"
+#include "game/lobby/npc/LobbyNPCDetector.h"
+#include "game/lobby/npc/LobbyNPCManager.h"
+#include "platform/engine/Collider.h"
 #include "game/services/PoolManager.h"
 #include "game/services/fx/FollowTargetFixed.h"
 #include "game/services/ui/MsgBoxPanel.h"
@@ -59,6 +62,13 @@ void LobbyMain::BuildScene(platform::Scene&) {
     lobby->lobbyNPCActionLabel = action->GetComponentInChildren<platform::UILabel>(true)->HandleOf<platform::UILabel>();
     lobby->lobbyView = list->HandleOf<LobbyView>();
     W::Button(scenes, ui, "LobbyButton", "大廳", 2, {-540, 320}, {160, 56}, lobby, "OpenLobbyPanel");
+    // The lobby characters, and the touch volume that follows the own avatar.
+    scenes.CreateObject("LobbyNPCManager")->AddComponent<LobbyNPCManager>();
+    SceneObject* detector = scenes.CreateObject("LobbyNPCDetector");
+    auto* volume = detector->AddComponent<platform::SphereCollider>();
+    volume->isTrigger = true;
+    volume->radius = 1.5f;
+    detector->AddComponent<LobbyNPCDetector>();
     if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {
         SceneObject* box = scenes.InstantiateAsChild(*root, *boxTemplate);
         lobby->msgBoxPanel = box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();

@@ -16,8 +16,10 @@
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/fighters/ui/PlayerBoard.h"
 #include "game/lobby/LobbyMode.h"
-#include "game/lobby/LobbyNPCAction.h"
+#include "game/lobby/LobbyNPCData.h"
 #include "game/lobby/LobbyView.h"
+#include "game/lobby/npc/LobbyNPCManager.h"
+#include "game/lobby/story/EventMode.h"
 #include "game/realtime/LobbyPlayerNetwork.h"
 #include "game/realtime/RelayManager.h"
 #include "game/services/PoolManager.h"
@@ -277,14 +279,13 @@ TEST_F(LobbyAloneTest, ACopyComesFromTheModelOfItsExactGenderTextAndGoesBackPark
 
 TEST_F(LobbyAloneTest, TheActionButtonOpensTheFirstTouchedCharactersStory) {
     Enter(0, 2);
-    std::vector<std::string> told;
     bench.On(0, [&] {
+        // Option 1 of the node tagged "ask" names function 9, which no room belongs to.
         ASSERT_TRUE(LobbyNPCData::GetInstance().SetLobbyNPCDataInfo(
-            R"([{"id": 7, "name": "導遊", "story": "choices"}, {"id": 8, "name": "店長", "story": "broken"}])"));
-        LobbyNPCTouch& touch = LobbyNPCTouch::Current();
-        touch.storyClickOption = [&](const std::string& tag, int index) {
-            told.push_back(tag + "#" + std::to_string(index));
-        };
+            R"([{"id": 7, "name": "導遊", "story": "choices", "SPTag": ["ask_1"], "SPFunction": [9]},
+                {"id": 8, "name": "店長", "story": "broken"}])"));
+        LobbyNPCManager* manager = LobbyNPCManager::GetInstance();
+        ASSERT_NE(manager, nullptr) << "the lobby scene holds the manager";
         LobbyMain& lobby = *LobbyMain::Instance();
         lobby.ShowLobbyNPCActionButton("導遊");
         EXPECT_TRUE(lobby.lobbyNPCActionGO->ActiveSelf());
@@ -295,16 +296,16 @@ TEST_F(LobbyAloneTest, TheActionButtonOpensTheFirstTouchedCharactersStory) {
 
         // Nobody touched, or a character without a row: nothing opens.
         for (const std::vector<int>& list : {std::vector<int>{}, std::vector<int>{9, 7}}) {
-            touch.LobbyNPCTouchList = list;
+            manager->LobbyNPCTouchList = list;
             lobby.LobbyNPCAction();
             EXPECT_EQ(EventMode::instance(), nullptr) << list.size();
-            EXPECT_FALSE(touch.selectNPCDI.has_value());
+            EXPECT_FALSE(manager->selectNPCDI.has_value());
         }
-        touch.LobbyNPCTouchList = {7, 8};
+        manager->LobbyNPCTouchList = {7, 8};
         lobby.LobbyNPCAction();
         EXPECT_NE(EventMode::instance(), nullptr);
-        ASSERT_TRUE(touch.selectNPCDI.has_value());
-        EXPECT_EQ(touch.selectNPCDI->id, 7);
+        ASSERT_TRUE(manager->selectNPCDI.has_value());
+        EXPECT_EQ(manager->selectNPCDI->id, 7);
         EXPECT_FALSE(LobbyMode::instance()->UIRootUI->ActiveSelf()) << "the room's interface is hidden";
         EXPECT_FALSE(lobby.lobbyNPCActionGO->ActiveSelf());
     });
@@ -312,13 +313,16 @@ TEST_F(LobbyAloneTest, TheActionButtonOpensTheFirstTouchedCharactersStory) {
     bench.On(0, [&] { story()->FastForward(); });
     ASSERT_TRUE(Until([&] { return bench.On(0, [&] { return !story()->EventOptionScrollView->Objects.empty(); }); }));
     bench.On(0, [&] { story()->NextTo(1); });
-    EXPECT_EQ(told, std::vector<std::string>{"ask#1"}) << "the manager's option handler";
-    bench.On(0, [&] { story()->Close(); });
+    EXPECT_EQ(bench.On(0, [] { return LobbyNPCManager::GetInstance()->currentFunctionID; }), 9)
+        << "the option reached the manager with its node's tag";
+    ASSERT_TRUE(Until([&] { return bench.server.CallCount("IsKeyUsable") == 1; }));
+    EXPECT_EQ(bench.server.Calls().back().Param().value("key", ""), "LobbyNPCFunction_9");
+    bench.On(0, [&] { if (story()) story()->Close(); });
     ASSERT_TRUE(Until([&] { return story() == nullptr; }));
     bench.On(0, [] {
         EXPECT_TRUE(LobbyMode::instance()->UIRootUI->ActiveSelf());
         EXPECT_TRUE(LobbyMain::Instance()->lobbyNPCActionGO->ActiveSelf());
-        EXPECT_EQ(LobbyNPCTouch::Current().selectNPCDI->id, 7) << "kept after the story";
+        EXPECT_EQ(LobbyNPCManager::GetInstance()->selectNPCDI->id, 7) << "kept after the story";
     });
 }
 

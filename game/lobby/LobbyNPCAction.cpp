@@ -1,18 +1,18 @@
-#include "game/lobby/LobbyNPCAction.h"
-
+// The lobby's action button: it names the first character the player touches (the characters' manager
+// keeps the touch list) and opens that character's story, with the room's interface hidden until the
+// story closes; the story's options go to the manager.
 #include <string>
 
 #include "game/data/assets/FileManager.h"
+#include "game/lobby/LobbyNPCData.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/lobby/LobbyMode.h"
+#include "game/lobby/npc/LobbyNPCManager.h"
+#include "game/lobby/story/EventMode.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/UILabel.h"
-
-LobbyNPCTouch& LobbyNPCTouch::Current() {
-    return platform::Engine::Require().Single<LobbyNPCTouch>();
-}
 
 void LobbyMain::ShowLobbyNPCActionButton(const std::string& lobbyNPCName) {
     if (platform::UILabel* label = lobbyNPCActionLabel.Get()) label->SetText(lobbyNPCName);
@@ -24,12 +24,12 @@ void LobbyMain::CloseLobbyNPCActionButton() {
 }
 
 void LobbyMain::LobbyNPCAction() {
-    LobbyNPCTouch& touch = LobbyNPCTouch::Current();
-    if (touch.LobbyNPCTouchList.empty()) return;
+    LobbyNPCManager* manager = LobbyNPCManager::GetInstance();
+    if (!manager || manager->LobbyNPCTouchList.empty()) return;
     const LobbyNPCData::LobbyNPCDataInfo* row =
-        LobbyNPCData::GetInstance().GetLobbyNPCDataInfo(touch.LobbyNPCTouchList.front());
+        LobbyNPCData::GetInstance().GetLobbyNPCDataInfo(manager->LobbyNPCTouchList.front());
     if (!row) return;
-    touch.selectNPCDI = *row;
+    manager->selectNPCDI = *row;
     FileManager::TemplatePtr made = FileManager::LoadUI(EventMode::kTemplate);
     if (!made) {
         platform::Log::Warning(std::string("No story window: the UI template \"") + EventMode::kTemplate +
@@ -50,14 +50,13 @@ void LobbyMain::LobbyNPCAction() {
     CloseLobbyNPCActionButton();
     platform::Handle<LobbyMain> self = HandleOf<LobbyMain>();
     story->Load(
-        touch.selectNPCDI->story,
+        manager->selectNPCDI->story,
         [self](EventMode&) {
             if (LobbyMode* room = LobbyMode::instance()) room->OpenUI();
             if (LobbyMain* lobby = self.Get())
                 if (platform::SceneObject* button = lobby->lobbyNPCActionGO.Get()) button->SetActive(true);
         },
-        // The manager may change its handler while the story runs.
-        [](const std::string& tag, int index) {
-            if (const auto& option = LobbyNPCTouch::Current().storyClickOption) option(tag, index);
+        [npcs = manager->HandleOf<LobbyNPCManager>()](const std::string& tag, int index) {
+            if (LobbyNPCManager* owner = npcs.Get()) owner->LobbyNPCStoryClickOption(tag, index);
         });
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "game/lobby/npc/LobbyNPCBoard.h"
 #include "game/lobby/social/SocialView.h"
 #include "game/screens/banner/BannerPanel.h"
 #include "game/screens/chat/ChatUI.h"
@@ -327,6 +328,7 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     RegisterWidgets(types);
     types.AddBuildFinisher(FinishTemplate);
     UIItem::RegisterTemplateType(types);
+    LobbyNPCBoard::RegisterTemplateType(types);
     UISelector::RegisterTemplateType(types);
     RegisterKindSelectorTypes(types);
     RegisterOverviewPageTypes(types);
