@@ -7,6 +7,7 @@
 #include "game/lobby/npc/LobbyNPCDetector.h"
 #include "game/lobby/npc/LobbyNPCManager.h"
 #include "platform/engine/Collider.h"
+#include "platform/engine/RigidBody.h"
 #include "game/services/PoolManager.h"
 #include "game/services/fx/FollowTargetFixed.h"
 #include "game/services/ui/MsgBoxPanel.h"
@@ -68,6 +69,10 @@ void LobbyMain::BuildScene(platform::Scene&) {
     auto* volume = detector->AddComponent<platform::SphereCollider>();
     volume->isTrigger = true;
     volume->radius = 1.5f;
+    // Touches are reported only where one side moves; the volume is moved by its transform.
+    auto* body = detector->AddComponent<platform::RigidBody>();
+    body->isKinematic = true;
+    body->useGravity = false;
     detector->AddComponent<LobbyNPCDetector>();
     if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {
         SceneObject* box = scenes.InstantiateAsChild(*root, *boxTemplate);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/lobby/LobbyMode.h"
 #include "game/lobby/npc/LobbyNPCBoard.h"
 #include "game/services/Caption.h"
+#include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/BuiltInResources.h"
 #include "game/lobby/npc/LobbyNPCDetector.h"
 #include "game/realtime/ArenaNPCNetwork.h"
@@ -31,7 +33,7 @@ using platform::SceneObject;
 
 // Rows of every kind: a board of the scene (no story), a keeper (four numbers of position, a turn, a pose
 // and a story), a row of an unknown kind, a model whose template is missing, a scene object with a story
-// and two numbers of position.
+// and two numbers of position, and a model without a fighter part whose board takes its chest bone.
 constexpr const char* kRows = R"([
   {"id": 1, "prefabType": 1, "prefabName": "SO_QuestBoard", "position": [2.5, 0, -4], "rotation": 90, "story": ""},
   {"id": 2, "prefabType": 0, "prefabName": "NPC_ArenaKeeper", "position": [-3, 0, 6.5, 9], "rotation": 180,
@@ -39,7 +41,8 @@ constexpr const char* kRows = R"([
    "SPFunction": [1, 3]},
   {"id": 3, "prefabType": 2, "prefabName": "SO_QuestBoard", "position": [0, 0, 0]},
   {"id": 4, "prefabType": 0, "prefabName": "NPC_Missing", "story": "npc_arena"},
-  {"id": 5, "prefabType": 1, "prefabName": "SO_QuestBoard", "position": [7, 8], "story": "npc_arena"}
+  {"id": 5, "prefabType": 1, "prefabName": "SO_QuestBoard", "position": [7, 8], "story": "npc_arena"},
+  {"id": 8, "prefabType": 0, "prefabName": "NPC_Guide", "position": [4, 0, 4], "story": ""}
 ])";
 
 class LobbyCharactersTest : public ::testing::Test {
@@ -73,8 +76,8 @@ protected:
 };
 
 TEST_F(LobbyCharactersTest, TheServersListIsPlacedByItsRowsAndWhatCannotBePlacedIsSkipped) {
-    Start({1, 2, 3, 4, 5, 6});
-    ASSERT_TRUE(bench.StepUntil([&] { return Find("LobbyNPC5") != nullptr; }));
+    Start({1, 2, 3, 4, 5, 6, 8});
+    ASSERT_TRUE(bench.StepUntil([&] { return Find("LobbyNPC8") != nullptr; }));
     bench.Seconds(0.1);
 
     // A scene object: placed, never turned, no board; a marker only with a story.
@@ -102,18 +105,28 @@ TEST_F(LobbyCharactersTest, TheServersListIsPlacedByItsRowsAndWhatCannotBePlaced
         return model && model->animationComponent && model->animationComponent->IsPlaying("Idle_01");
     }));
     EXPECT_EQ(bench.On(0, [&] { return keeper->GetComponent<LobbyNPCObject>()->LobbyNPCID; }), 2);
-    const std::vector<LobbyNPCBoard*> boards = Boards();
-    ASSERT_EQ(boards.size(), 1u);
-    EXPECT_EQ(bench.On(0, [&] { return boards[0]->followObject->Name(); }), "Bip001 Chest");
-    EXPECT_EQ(bench.On(0, [&] { return boards[0]->NameLabel->Text(); }), "競技場管理員");
+    // Each board follows the fighter's aim point (its own root here), or without a fighter the chest bone.
+    auto boards = bench.On(0, [&] {
+        std::map<std::string, std::string> out;
+        for (LobbyNPCBoard* b : bench.Engine(0).Scenes().FindObjectsOfType<LobbyNPCBoard>())
+            out[b->followObject->Name()] = b->NameLabel->Text();
+        return out;
+    });
+    EXPECT_EQ(boards, (std::map<std::string, std::string>{{"LobbyNPC2", "競技場管理員"},
+                                                           {"Bip001 Chest", "\"LobbyNPCName_8\""}}));
+    SceneObject* guide = Find("LobbyNPC8");
+    EXPECT_FALSE(Has<LobbyNPCObject>(guide)) << "no story, no touch";
 
     EXPECT_EQ(Find("LobbyNPC3"), nullptr);
     EXPECT_EQ(Find("LobbyNPC4"), nullptr);
     EXPECT_TRUE(Logged("NPC_Missing"));
     EXPECT_TRUE(Logged("Lobby NPC Infomation: 6"));
 
-    // The board goes with what it follows.
+    // A board goes with what it follows.
     bench.On(0, [&] { bench.Engine(0).Scenes().Destroy(keeper); });
+    bench.Seconds(0.1);
+    EXPECT_EQ(Boards().size(), 1u);
+    bench.On(0, [&] { bench.Engine(0).Scenes().Destroy(guide); });
     bench.Seconds(0.1);
     EXPECT_TRUE(Boards().empty());
 }
@@ -185,6 +198,8 @@ protected:
                    platform::net::MultiplayerClient::Get().InRoom();
         });
     }
+    // A box shown with an empty title carries the default one.
+    static std::string Untitled(const std::string& text) { return std::string(MsgBoxPanel::kDefaultTitle) + "|" + text; }
     std::vector<std::string> KeysAsked() {
         std::vector<std::string> keys;
         for (const auto& call : bench.server.Calls())
@@ -213,14 +228,14 @@ TEST_F(FunctionCheckTest, EveryFailedOrRefusedCheckShowsItsBoxAndCreatesNoRoom) 
         c.arrange();
         Choose("rank", 0);
         ASSERT_TRUE(bench.StepUntil([&] { return bench.BoxText(0) != "(closed)"; })) << c.name;
-        EXPECT_EQ(bench.BoxText(0), "|" + c.text) << c.name;
+        EXPECT_EQ(bench.BoxText(0), Untitled(c.text)) << c.name;
         bench.On(0, [] { LobbyMode::instance()->msgBoxPanel->CancelCallback(); });
     }
     // A caption key the table lacks shows as that key in double quotes.
     bench.server.WithWorld([](GameWorld& world) { world.Part<AccountWorld>().refusedKeyCaption = "no_such_caption"; });
     Choose("rank", 0);
     ASSERT_TRUE(bench.StepUntil([&] { return bench.BoxText(0) != "(closed)"; }));
-    EXPECT_EQ(bench.BoxText(0), "|\"no_such_caption\"");
+    EXPECT_EQ(bench.BoxText(0), Untitled("\"no_such_caption\""));
     EXPECT_EQ(KeysAsked(), std::vector<std::string>(5, "LobbyNPCFunction_1"));
     bench.Seconds(0.5);
     EXPECT_EQ(bench.Engine(0).Scenes().ActiveSceneName(), "5_MyRoom");

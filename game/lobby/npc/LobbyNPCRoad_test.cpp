@@ -15,6 +15,7 @@
 #include "game/lobby/story/EventMode.h"
 #include "game/lobby/story/EventOptionCard.h"
 #include "game/services/ui/BaseScrollView.h"
+#include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/ScreenBench.h"
 #include "platform/engine/Collider.h"
 #include "platform/multiplayer/MultiplayerClient.h"
@@ -116,7 +117,7 @@ TEST_F(LobbyCharacterRoadTest, TheKeepersStoryOptionCreatesItsRoomOnceTheKeyIsAl
     // "rank" option 0 is function 1, whose key the stand-in refuses: the story ends, the box says why.
     ChooseOption(0);
     ASSERT_TRUE(bench.StepUntil([&] { return LobbyBox() != "(closed)"; }));
-    EXPECT_EQ(LobbyBox(), "|此功能尚未開放");
+    EXPECT_EQ(LobbyBox(), std::string(MsgBoxPanel::kDefaultTitle) + "|此功能尚未開放");
     ASSERT_TRUE(bench.StepUntil([&] { return bench.On(0, [] { return EventMode::instance() == nullptr; }); }));
     EXPECT_EQ(ActionButton(), "競技場管理員");
     bench.On(0, [] { LobbyMode::instance()->msgBoxPanel->CancelCallback(); });
