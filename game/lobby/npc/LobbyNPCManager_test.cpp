@@ -252,12 +252,31 @@ TEST_F(FunctionCheckTest, FunctionZeroIsAskedAboutAndDoesNothingWhenAllowed) {
 }
 
 TEST_F(FunctionCheckTest, AnAnswerAfterTheRoomIsGoneShowsNothing) {
+    // The manager goes with the room: an allowed answer creates no room.
     Choose("rank", 0);
-    // The answer is on its way when the room goes.
     bench.On(0, [&] { bench.Engine(0).Scenes().LoadScene("0_Title"); });
     ASSERT_TRUE(bench.StepUntil([&] { return LobbyMode::instance() == nullptr; }));
+    ASSERT_TRUE(bench.StepUntil([&] { return bench.server.CallCount("IsKeyUsable") == 1; }));
     bench.Seconds(1);
     EXPECT_FALSE(InArena());
+}
+
+TEST_F(FunctionCheckTest, ARefusalAfterTheRouterIsGoneShowsNoBox) {
+    // A manager that outlives the router: the refusal has no box to go to.
+    bench.server.WithWorld([](GameWorld& world) { world.Part<AccountWorld>().featureKeys["LobbyNPCFunction_1"] = false; });
+    bench.On(0, [&] { bench.Engine(0).Scenes().DontDestroyOnLoad(&manager->Object()); });
+    Choose("rank", 0);
+    bench.On(0, [&] { bench.Engine(0).Scenes().LoadScene("0_Title"); });
+    ASSERT_TRUE(bench.StepUntil([&] { return LobbyMode::instance() == nullptr; }));
+    ASSERT_TRUE(bench.StepUntil([&] { return bench.server.CallCount("IsKeyUsable") == 1; }));
+    bench.Seconds(1);
+    ASSERT_NE(manager.Get(), nullptr);
+    EXPECT_EQ(bench.On(0, [&] {
+        int shown = 0;
+        for (MsgBoxPanel* box : bench.Engine(0).Scenes().FindObjectsOfType<MsgBoxPanel>())
+            shown += box->Object().ActiveInHierarchy();
+        return shown;
+    }), 0);
 }
 
 TEST_F(FunctionCheckTest, AnAllowedFunctionCreatesItsBattleRoom) {
