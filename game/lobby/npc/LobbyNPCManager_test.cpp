@@ -221,6 +221,9 @@ TEST_F(FunctionCheckTest, EveryFailedOrRefusedCheckShowsItsBoxAndCreatesNoRoom) 
          CaptionText("responseFailedAndRetry")},
         {"empty", [&] { bench.server.Force("IsKeyUsable", GameServer::ForcedReply::Content(R"({"output":""})")); },
          CaptionText("responseResultEmpty")},
+        // A server error code outweighs its answer.
+        {"error code", [&] { bench.server.Force("IsKeyUsable", GameServer::ForcedReply::Content(R"({"output":"eyJlcnJvckNvZGUiOi0zLCJyZXN1bHQiOiJMb2JieU5QQ0Z1bmN0aW9uTG9ja2VkIiwiYW5zd2VyIjp0cnVlfQ=="})")); },
+         CaptionText("LobbyNPCFunctionLocked")},
         {"unreadable", [&] { bench.server.Force("IsKeyUsable", GameServer::ForcedReply::Content(R"({"output":"bnVsbA=="})")); },
          CaptionText("responseFailedAndRetry")},
     };
@@ -236,7 +239,7 @@ TEST_F(FunctionCheckTest, EveryFailedOrRefusedCheckShowsItsBoxAndCreatesNoRoom) 
     Choose("rank", 0);
     ASSERT_TRUE(bench.StepUntil([&] { return bench.BoxText(0) != "(closed)"; }));
     EXPECT_EQ(bench.BoxText(0), Untitled("\"no_such_caption\""));
-    EXPECT_EQ(KeysAsked(), std::vector<std::string>(5, "LobbyNPCFunction_1"));
+    EXPECT_EQ(KeysAsked(), std::vector<std::string>(6, "LobbyNPCFunction_1"));
     bench.Seconds(0.5);
     EXPECT_EQ(bench.Engine(0).Scenes().ActiveSceneName(), "5_MyRoom");
 }
