@@ -5,7 +5,7 @@
 // carries a name board. A character with a story carries a touch marker; the detector reports touches,
 // and the lobby's action button offers the first touched one. A story option names a function, which
 // runs once the server says its key "LobbyNPCFunction_" + id is usable; the five functions each create a
-// battle room. The spellings `OnQueryFunctionUsable` and "Infomation" are the system's own.
+// battle room.
 //
 //   // on the lobby scene's object, beside the detector's trigger:
 //   auto* manager = object->AddComponent<LobbyNPCManager>();   // Start asks the server, Init places

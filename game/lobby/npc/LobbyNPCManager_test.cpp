@@ -141,7 +141,7 @@ TEST_F(LobbyCharactersTest, AListTheServerDoesNotGiveShowsTheErrorAndPlacesNobod
     EXPECT_EQ(Find("LobbyNPC2"), nullptr);
 }
 
-TEST_F(LobbyCharactersTest, AnOptionFindsItsFunctionByTagOrByIndex) {
+TEST(LobbyNPCOptions, AnOptionFindsItsFunctionByTagOrByIndex) {
     LobbyNPCData::LobbyNPCDataInfo row;
     row.function = {4, 5};
     row.SPTag = {"rank_0", " rank_1", "rank_1"};
@@ -165,7 +165,7 @@ TEST_F(LobbyCharactersTest, AnOptionFindsItsFunctionByTagOrByIndex) {
         EXPECT_EQ(LobbyNPCManager::FunctionOf(row, c.tag, c.index), c.function) << "'" << c.tag << "' " << c.index;
 }
 
-TEST_F(LobbyCharactersTest, TheChestIsTheDirectChildFirstThenTheFirstInChildOrder) {
+TEST(LobbyNPCOptions, TheChestIsTheDirectChildFirstThenTheFirstInChildOrder) {
     platform::testing::TestEngine engine;
     platform::SceneManager& scenes = engine->Scenes();
     SceneObject* root = scenes.CreateObject("Model");
