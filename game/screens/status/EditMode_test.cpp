@@ -20,6 +20,7 @@
 #include "game/screens/equipment/UIStatus.h"
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/status/EditMode.h"
+#include "game/services/VoiceProfile.h"
 #include "game/testing/FighterPacks.h"
 #include "game/testing/ScreenBench.h"
 #include "platform/multiplayer/MultiplayerClient.h"
@@ -263,8 +264,7 @@ TEST_F(StatusScene, AWeaponResetsTheSkillsToTheLastLearnedOfItsKindOrKeepsThem) 
     }
 }
 
-// Switched off until it passes on this branch.
-TEST_F(StatusScene, DISABLED_ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBodyPartsSpeak) {
+TEST_F(StatusScene, ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBodyPartsSpeak) {
     ASSERT_TRUE(
         bench.stand.SetLoadouts(seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}}, 0));
     ASSERT_NE(OpenFromRoom(), nullptr);
@@ -281,6 +281,7 @@ TEST_F(StatusScene, DISABLED_ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBody
         const char* part;
         std::string* pick;  // null: the take-off cell
         Lines armour;
+        bool voiced = false;  // the model has its voice already
     };
     const std::vector<Step> steps = {
         {"1", &hat, {hat}},
@@ -289,13 +290,20 @@ TEST_F(StatusScene, DISABLED_ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBody
         {"2", &cloth2, {hat, cloth2, legs}},  // the body piece keeps its place
         {"1", nullptr, {cloth2, legs}},
         {"8", nullptr, {cloth2, legs}},  // nothing worn there: unchanged, still sent
+        {"4", &legs, {cloth2, legs}, true},
     };
     int sends = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.part) + " " + (s.pick ? *s.pick : "take off"));
-        // The model carries a fighter without a voice, as a battle base body does.
-        bench.On(
-            0, [] { EditMode::GetInstance()->AC->Object().AddComponent<ActionActor>()->SetEnabled(false); });
+        // A rebuilt model's fighter has no voice until a body or leg piece gives it one.
+        bench.On(0, [&] {
+            auto* actor = EditMode::GetInstance()->AC->Object().GetComponent<ActionActor>();
+            ASSERT_NE(actor, nullptr);
+            EXPECT_FALSE(actor->Voice);
+            if (!s.voiced) return;
+            platform::SceneObject* voice = platform::Scenes().Instantiate(*FileManager::LoadVoice("VM_001"));
+            actor->Voice = voice->GetComponent<VoiceProfile>()->HandleOf<VoiceProfile>();
+        });
         const int lines = avatarLines();
         ASSERT_TRUE(Tap(std::string("Choose/Armor/") + s.part));
         ASSERT_TRUE(BackpackOpen());
@@ -304,7 +312,7 @@ TEST_F(StatusScene, DISABLED_ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBody
         ASSERT_TRUE(Sent(++sends));
         EXPECT_EQ(Of(Worn().armor), s.armour);
         EXPECT_EQ(Of(Stored(seq).armor), s.armour);
-        const bool speaks = std::string(s.part) == "2" || std::string(s.part) == "4";
+        const bool speaks = !s.voiced && (std::string(s.part) == "2" || std::string(s.part) == "4");
         EXPECT_EQ(avatarLines(), lines + (speaks ? 1 : 0));
     }
 }
