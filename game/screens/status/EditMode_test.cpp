@@ -17,6 +17,7 @@
 #include "game/realtime/RelayManager.h"
 #include "game/screens/equipment/BattleSkillOverview.h"
 #include "game/screens/equipment/CardOverview.h"
+#include "game/screens/equipment/UIItem.h"
 #include "game/screens/equipment/UIStatus.h"
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/status/EditMode.h"
@@ -317,8 +318,7 @@ TEST_F(StatusScene, ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBodyPartsSpea
     }
 }
 
-// Switched off until it passes on this branch.
-TEST_F(StatusScene, DISABLED_CardsFillSlotsInOrderAndAWornCardIsRefused) {
+TEST_F(StatusScene, CardsFillSlotsInOrderAndAWornCardIsRefused) {
     ASSERT_TRUE(
         bench.stand.SetLoadouts(seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}}, 0));
     ASSERT_NE(OpenFromRoom(), nullptr);
@@ -345,11 +345,24 @@ TEST_F(StatusScene, DISABLED_CardsFillSlotsInOrderAndAWornCardIsRefused) {
     EXPECT_EQ(bench.On(0, [] { return &EditMode::GetInstance()->AC->Object(); }), model)
         << "cards do not rebuild it";
 
+    // The worn card is offered for the next slot only as a disabled cell: its tap chooses nothing.
     ASSERT_TRUE(Tap("Choose/Card/2"));
     Pick(card2);
+    EXPECT_EQ(Box(), "(closed)");
+    ASSERT_TRUE(BackpackOpen());
+    // A click that reaches the callback all the same is refused with the notice.
+    bench.On(0, [&] {
+        platform::Transform* found = Backpack()->selector->Grid->GetTransform().Find(card2);
+        UIItem* cell = found ? found->Object().GetComponent<UIItem>() : nullptr;
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(cell->isDisable);
+        ASSERT_TRUE(cell->clickCallback);
+        cell->clickCallback(cell);
+    });
     EXPECT_EQ(Box(), "提示|已裝備相同的卡片");
     EXPECT_TRUE(BackpackOpen()) << "the backpack stays";
     PressBoxButton();
+    EXPECT_EQ(Box(), "(closed)");
     bench.Seconds(0.5);
     EXPECT_EQ(bench.server.CallCount("ChangeSuitSet"), sends);
     EXPECT_EQ(Of(Worn().card), Lines{card2});
