@@ -110,9 +110,16 @@ protected:
     std::string Path(const std::string& control) { return "Status Root/" + control; }
     // Taps a control of the scene; answers whether the tap landed on it.
     bool Tap(const std::string& control, int client = 0) {
-        platform::SceneObject* hit = bench.Tap(client, Path(control));
+        // What the finger landed on is read before it lifts: the release may unload the scene.
+        const bool landed = bench.On(client, [&] {
+            platform::UIDriver driver = bench.Driver(client);
+            platform::SceneObject* hit = driver.Press(Path(control));
+            const bool on = hit && bench.PathOf(*hit).ends_with(control);
+            driver.Release();
+            return on;
+        });
         bench.Seconds(0.3);
-        return hit && bench.PathOf(*hit).ends_with(control);
+        return landed;
     }
     BackpackPanel* Backpack(int client = 0) {
         return bench.On(client, [] {
@@ -577,8 +584,7 @@ TEST_F(StatusScene, DetailWindowsOpenInTheRoomControllableAndRedrawTheSheetOnClo
     EXPECT_TRUE(bench.On(0, [&] { return page->Object().ActiveSelf(); }));
 }
 
-// Switched off until it passes on this branch.
-TEST_F(StatusScene, DISABLED_AnotherPlayersLoadoutIsReadOnlyAndLeavesAtOnce) {
+TEST_F(StatusScene, AnotherPlayersLoadoutIsReadOnlyAndLeavesAtOnce) {
     const std::string other = OtherAccount("Other");
     ASSERT_TRUE(bench.stand.ClearStuff(other));
     const std::string sword = bench.stand.GiveWeapon(other, {1000001, 0, 3}).value();
@@ -619,9 +625,14 @@ TEST_F(StatusScene, DISABLED_AnotherPlayersLoadoutIsReadOnlyAndLeavesAtOnce) {
         window->Close();
     });
 
+    const AvatarController* preview =
+        bench.On(0, [] { return LobbyMode::instance()->modelViewer->avatarController.Get(); });
     ASSERT_TRUE(Tap("Actions/Exit"));
     ASSERT_TRUE(bench.StepUntil([&] { return !SceneLoaded(); }));
+    bench.Seconds(0.5);
     EXPECT_EQ(bench.server.CallCount("ChangeSuitSet"), 0);
+    EXPECT_EQ(bench.On(0, [] { return LobbyMode::instance()->modelViewer->avatarController.Get(); }), preview)
+        << "nothing republished";
 }
 
 // Mode 2 in a battle scene: loadouts switch and leave, contents stay, detail windows are the battle's.
