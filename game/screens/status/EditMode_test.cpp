@@ -108,18 +108,19 @@ protected:
         return bench.On(client, [] { return EditMode::GetInstance(); });
     }
     std::string Path(const std::string& control) { return "Status Root/" + control; }
-    // Taps a control of the scene; answers whether the tap landed on it.
-    bool Tap(const std::string& control, int client = 0) {
+    // Taps a control of the scene; answers whether the tap landed on it, else what it landed on.
+    ::testing::AssertionResult Tap(const std::string& control, int client = 0) {
         // What the finger landed on is read before it lifts: the release may unload the scene.
-        const bool landed = bench.On(client, [&] {
+        const std::string landedOn = bench.On(client, [&] {
             platform::UIDriver driver = bench.Driver(client);
             platform::SceneObject* hit = driver.Press(Path(control));
-            const bool on = hit && bench.PathOf(*hit).ends_with(control);
+            std::string path = hit ? bench.PathOf(*hit) : "nothing";
             driver.Release();
-            return on;
+            return path;
         });
         bench.Seconds(0.3);
-        return landed;
+        if (landedOn.ends_with(control)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the tap on " << control << " landed on " << landedOn;
     }
     BackpackPanel* Backpack(int client = 0) {
         return bench.On(client, [] {
@@ -636,8 +637,7 @@ TEST_F(StatusScene, AnotherPlayersLoadoutIsReadOnlyAndLeavesAtOnce) {
 }
 
 // Mode 2 in a battle scene: loadouts switch and leave, contents stay, detail windows are the battle's.
-// Switched off until it passes on this branch.
-TEST_F(StatusScene, DISABLED_InTheBattleSceneOnlyTheWornLoadoutChangesAndDetailsAreNotControllable) {
+TEST_F(StatusScene, InTheBattleSceneOnlyTheWornLoadoutChangesAndDetailsAreNotControllable) {
     ASSERT_TRUE(bench.stand.SetAccount(seq, 30, 300));
     ASSERT_TRUE(bench.stand.SetLoadouts(
         seq,
@@ -668,6 +668,7 @@ TEST_F(StatusScene, DISABLED_InTheBattleSceneOnlyTheWornLoadoutChangesAndDetails
         SCOPED_TRACE(control);
         ASSERT_TRUE(Tap(control));
         EXPECT_FALSE(BackpackOpen());
+        EXPECT_EQ(Box(), "(closed)");
     }
     ASSERT_TRUE(Tap("Detail/Weapon"));
     bench.On(0, [&] {
