@@ -709,8 +709,7 @@ protected:
 };
 
 // Leaving the scene in a waiting room republishes the player, and the other member reads the new look.
-// Switched off until it passes on this branch.
-TEST_F(StatusSceneInAWaitingRoom, DISABLED_LeavingRepublishesThePlayerToTheOtherMember) {
+TEST_F(StatusSceneInAWaitingRoom, LeavingRepublishesThePlayerToTheOtherMember) {
     const std::string other = bench.SignIn(1, "Second");
     ASSERT_TRUE(bench.stand.SetLoadouts(
         seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}, {"備用", {}, {}, staff, {}}},
