@@ -13,6 +13,7 @@
 #include "game/arena/ArenaReferee.h"
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/avatar/AvatarController.h"
+#include "game/lobby/LobbyMain.h"
 #include "game/lobby/avatar/ModelViewer.h"
 #include "game/realtime/RelayManager.h"
 #include "game/screens/equipment/BattleSkillOverview.h"
@@ -99,6 +100,10 @@ protected:
     // and the room's busy overlay back at 0.
     EditMode* OpenFromRoom(int client = 0) {
         EXPECT_TRUE(bench.EnterRoom(client));
+        return OpenScene(client);
+    }
+    // The room's equipment button, then the scene up and the room's busy overlay back at 0.
+    EditMode* OpenScene(int client = 0) {
         EXPECT_NE(bench.Tap(client, "EquipmentButton"), nullptr);
         EXPECT_TRUE(bench.StepUntil([&] {
             return bench.On(client, [] { return EditMode::GetInstance() != nullptr; }) &&
@@ -701,6 +706,39 @@ TEST_F(StatusScene, InTheBattleSceneOnlyTheWornLoadoutChangesAndDetailsAreNotCon
         platform::net::MultiplayerClient::Get().LocalPlayer().TryGetProperty("Weapon", published);
     });
     EXPECT_EQ(published, "SORCERY_001") << "republished to the battle room";
+}
+
+// Over the 3D lobby: leaving republishes the new look to the lobby room and redresses the own lobby avatar.
+TEST_F(StatusScene, LeavingOverTheLobbyRepublishesTheLookToTheLobbyRoom) {
+    ASSERT_TRUE(
+        bench.stand.SetLoadouts(seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}}, 0));
+    ASSERT_TRUE(bench.EnterRoom(0));
+    bench.On(0, [] { platform::Scenes().LoadScene("8_Lobby", platform::LoadSceneMode::Additive); });
+    auto published = [&] {
+        return bench.On(0, [] {
+            std::string look;
+            platform::net::MultiplayerClient::Get().LocalPlayer().TryGetProperty("MyJson", look);
+            return look;
+        });
+    };
+    ASSERT_TRUE(bench.StepUntil([&] {
+        return bench.On(0, [] { return LobbyMain::Instance() && LobbyMain::Instance()->myPlayer; }) &&
+               !published().empty();
+    }));
+    const std::string before = published();
+    const platform::SceneObject* own = bench.On(0, [] { return LobbyMain::Instance()->myPlayer.Get(); });
+
+    ASSERT_NE(OpenScene(), nullptr);
+    ASSERT_TRUE(Tap("Choose/Weapon"));
+    Pick(staff);
+    ASSERT_TRUE(Sent(1));
+    EXPECT_EQ(published(), before) << "a change alone publishes nothing";
+    ASSERT_TRUE(Tap("Actions/Exit"));
+    ASSERT_TRUE(bench.StepUntil([&] { return !SceneLoaded(); }));
+    const std::string look = bench.On(0, [] { return ClientData::instance().GetAvatarJson(); });
+    EXPECT_NE(look, before);
+    EXPECT_TRUE(bench.StepUntil([&] { return published() == look; }));
+    EXPECT_EQ(bench.On(0, [] { return LobbyMain::Instance()->myPlayer.Get(); }), own) << "redressed in place";
 }
 
 class StatusSceneInAWaitingRoom : public StatusScene {
