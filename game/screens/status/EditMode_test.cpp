@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/arena/ArenaMain.h"
@@ -149,14 +150,20 @@ protected:
         return bench.StepUntil(
             [&] { return bench.server.CallCount("ChangeSuitSet") == count && Box(client) == "(closed)"; });
     }
-    // The scene's message box as its title, "|" and its message, or "(closed)".
+    // The scene's message box as the screen shows it: its title, "|" and its message, or "(closed)".
     std::string Box(int client = 0) {
-        return bench.On(client, [] {
+        const std::pair<std::string, std::string> parts = bench.On(client, [&] {
             EditMode* mode = EditMode::GetInstance();
             MsgBoxPanel* box = mode ? mode->msgBoxPanel.Get() : nullptr;
-            if (!box || !box->Object().ActiveSelf()) return std::string("(closed)");
-            return box->Title->Text() + "|" + box->Message->Text();
+            if (!box) return std::pair<std::string, std::string>{};
+            return std::pair{bench.PathOf(box->Title->Object()), bench.PathOf(box->Message->Object())};
         });
+        if (parts.first.empty()) return "(closed)";
+        const platform::UIScreenDump screen = bench.Screen(client);
+        const platform::UIDumpEntry* title = screen.Find(parts.first);
+        const platform::UIDumpEntry* message = screen.Find(parts.second);
+        if (!title && !message) return "(closed)";
+        return (title ? title->text : "") + "|" + (message ? message->text : "");
     }
     // Once the box has popped in.
     void PressBoxButton(int client = 0) {
