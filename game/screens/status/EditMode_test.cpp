@@ -701,6 +701,17 @@ TEST_F(StatusScene, InTheBattleSceneOnlyTheWornLoadoutChangesAndDetailsAreNotCon
         window->Close();
     });
 
+    // The card page is made beside the battle's backpack; with no room to go back to, closing only hides it.
+    ASSERT_TRUE(Tap("Actions/CardOverview"));
+    bench.On(0, [] {
+        auto* page = platform::Scenes().FindObjectOfType<CardOverview>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetTransform().Parent(), ArenaMain::Instance()->backpackPanel->GetTransform().Parent());
+        EXPECT_EQ(LobbyMode::instance(), nullptr);
+        page->Close();
+        EXPECT_FALSE(page->Object().ActiveSelf());
+    });
+
     ASSERT_TRUE(Tap("Status/OpenSuitSet"));
     ASSERT_TRUE(Tap("Status/SuitSet/1"));
     EXPECT_EQ(bench.server.CallCount("ChangeSuitSet"), 0);
