@@ -237,12 +237,14 @@ TEST_F(StatusScene, TheRoomOpensTheSceneWithItsModelSheetAndTheRoomsBackpack) {
 
 TEST_F(StatusScene, AWeaponResetsTheSkillsToTheLastLearnedOfItsKindOrKeepsThem) {
     ASSERT_NE(OpenFromRoom(), nullptr);
-    // Without a weapon: armour and cards are refused with the notice, the skill list does not open.
-    for (const char* control : {"Choose/Armor/1", "Choose/Card/1"}) {
+    // Without a weapon: armour, cards and leaving are refused with the notice (nothing is sent, the scene
+    // stays), the skill list does not open.
+    for (const char* control : {"Choose/Armor/1", "Choose/Card/1", "Actions/Exit"}) {
         SCOPED_TRACE(control);
         ASSERT_TRUE(Tap(control));
         EXPECT_EQ(Box(), "提示|請先選擇武器");
         EXPECT_FALSE(BackpackOpen());
+        EXPECT_TRUE(SceneLoaded());
         PressBoxButton();
     }
     ASSERT_TRUE(Tap("Choose/Skill/Q"));
