@@ -1,6 +1,6 @@
-// The status scene over the room, the battle scene and a waiting room, against the stand-in: opened by the
-// room's equipment button, driven through its controls and the host's backpack with the UI driver, read
-// through the cache, the stand-in's world and the screen.
+// The status scene over the room, the 3D lobby, the battle scene and a waiting room, against the
+// stand-in: opened by the room's equipment button, driven through its controls and the host's backpack
+// with the UI driver, read through the cache, the stand-in's world and the screen.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
