@@ -2,7 +2,7 @@
 // (a bare model whose parent and placement every rebuilt model takes), the status sheet from the UI
 // template "UIStatus", the parent of the battle-skill list, a message box of its own, and the controls.
 // The controls stand at the screen's two sides, clear of the host's backpack and detail windows, which
-// take touches only where this scene has no control.
+// take touches only where this scene has no control (its UI camera is asked before the host's).
 #include <string>
 
 #include "game/data/assets/FileManager.h"
@@ -17,6 +17,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UICamera.h"
 #include "platform/ui/UICollider.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
@@ -106,6 +107,8 @@ void EditMode::BuildScene(platform::Scene&) {
 
     SceneObject* root = platform::UIRoot::Create("Status Root");
     root->GetComponent<platform::UIPanel>()->SetDepth(kDepth);
+    // Over any host (the room, the 3D lobby, the battle scene) the scene's controls take touches first.
+    if (auto* touches = root->GetComponentInChildren<platform::UICamera>()) touches->depth = 1;
     SceneObject* controller = Child(root, "EditMode");
     auto* mode = controller->AddComponent<EditMode>();
     mode->AC = model->HandleOf<AvatarController>();

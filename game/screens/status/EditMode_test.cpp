@@ -1,25 +1,29 @@
-// The status scene over the room, the battle scene and a waiting room, against the stand-in: opened by the
-// room's equipment button, driven through its controls and the host's backpack with the UI driver, read
-// through the cache, the stand-in's world and the screen.
+// The status scene over the room, the 3D lobby, the battle scene and a waiting room, against the
+// stand-in: opened by the room's equipment button, driven through its controls and the host's backpack
+// with the UI driver, read through the cache, the stand-in's world and the screen.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/avatar/AvatarController.h"
+#include "game/lobby/LobbyMain.h"
 #include "game/lobby/avatar/ModelViewer.h"
 #include "game/realtime/RelayManager.h"
 #include "game/screens/equipment/BattleSkillOverview.h"
 #include "game/screens/equipment/CardOverview.h"
+#include "game/screens/equipment/UIItem.h"
 #include "game/screens/equipment/UIStatus.h"
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/status/EditMode.h"
+#include "game/services/VoiceProfile.h"
 #include "game/testing/FighterPacks.h"
 #include "game/testing/ScreenBench.h"
 #include "platform/multiplayer/MultiplayerClient.h"
@@ -97,6 +101,10 @@ protected:
     // and the room's busy overlay back at 0.
     EditMode* OpenFromRoom(int client = 0) {
         EXPECT_TRUE(bench.EnterRoom(client));
+        return OpenScene(client);
+    }
+    // The room's equipment button, then the scene up and the room's busy overlay back at 0.
+    EditMode* OpenScene(int client = 0) {
         EXPECT_NE(bench.Tap(client, "EquipmentButton"), nullptr);
         EXPECT_TRUE(bench.StepUntil([&] {
             return bench.On(client, [] { return EditMode::GetInstance() != nullptr; }) &&
@@ -106,11 +114,19 @@ protected:
         return bench.On(client, [] { return EditMode::GetInstance(); });
     }
     std::string Path(const std::string& control) { return "Status Root/" + control; }
-    // Taps a control of the scene; answers whether the tap landed on it.
-    bool Tap(const std::string& control, int client = 0) {
-        platform::SceneObject* hit = bench.Tap(client, Path(control));
+    // Taps a control of the scene; answers whether the tap landed on it, else what it landed on.
+    ::testing::AssertionResult Tap(const std::string& control, int client = 0) {
+        // What the finger landed on is read before it lifts: the release may unload the scene.
+        const std::string landedOn = bench.On(client, [&] {
+            platform::UIDriver driver = bench.Driver(client);
+            platform::SceneObject* hit = driver.Press(Path(control));
+            std::string path = hit ? bench.PathOf(*hit) : "nothing";
+            driver.Release();
+            return path;
+        });
         bench.Seconds(0.3);
-        return hit && bench.PathOf(*hit).ends_with(control);
+        if (landedOn.ends_with(control)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the tap on " << control << " landed on " << landedOn;
     }
     BackpackPanel* Backpack(int client = 0) {
         return bench.On(client, [] {
@@ -134,14 +150,20 @@ protected:
         return bench.StepUntil(
             [&] { return bench.server.CallCount("ChangeSuitSet") == count && Box(client) == "(closed)"; });
     }
-    // The scene's message box as its title, "|" and its message, or "(closed)".
+    // The scene's message box as the screen shows it: its title, "|" and its message, or "(closed)".
     std::string Box(int client = 0) {
-        return bench.On(client, [] {
+        const std::pair<std::string, std::string> parts = bench.On(client, [&] {
             EditMode* mode = EditMode::GetInstance();
             MsgBoxPanel* box = mode ? mode->msgBoxPanel.Get() : nullptr;
-            if (!box || !box->Object().ActiveSelf()) return std::string("(closed)");
-            return box->Title->Text() + "|" + box->Message->Text();
+            if (!box) return std::pair<std::string, std::string>{};
+            return std::pair{bench.PathOf(box->Title->Object()), bench.PathOf(box->Message->Object())};
         });
+        if (parts.first.empty()) return "(closed)";
+        const platform::UIScreenDump screen = bench.Screen(client);
+        const platform::UIDumpEntry* title = screen.Find(parts.first);
+        const platform::UIDumpEntry* message = screen.Find(parts.second);
+        if (!title && !message) return "(closed)";
+        return (title ? title->text : "") + "|" + (message ? message->text : "");
     }
     // Once the box has popped in.
     void PressBoxButton(int client = 0) {
@@ -215,12 +237,14 @@ TEST_F(StatusScene, TheRoomOpensTheSceneWithItsModelSheetAndTheRoomsBackpack) {
 
 TEST_F(StatusScene, AWeaponResetsTheSkillsToTheLastLearnedOfItsKindOrKeepsThem) {
     ASSERT_NE(OpenFromRoom(), nullptr);
-    // Without a weapon: armour and cards are refused with the notice, the skill list does not open.
-    for (const char* control : {"Choose/Armor/1", "Choose/Card/1"}) {
+    // Without a weapon: armour, cards and leaving are refused with the notice (nothing is sent, the scene
+    // stays), the skill list does not open.
+    for (const char* control : {"Choose/Armor/1", "Choose/Card/1", "Actions/Exit"}) {
         SCOPED_TRACE(control);
         ASSERT_TRUE(Tap(control));
         EXPECT_EQ(Box(), "提示|請先選擇武器");
         EXPECT_FALSE(BackpackOpen());
+        EXPECT_TRUE(SceneLoaded());
         PressBoxButton();
     }
     ASSERT_TRUE(Tap("Choose/Skill/Q"));
@@ -263,8 +287,7 @@ TEST_F(StatusScene, AWeaponResetsTheSkillsToTheLastLearnedOfItsKindOrKeepsThem) 
     }
 }
 
-// Switched off until it passes on this branch.
-TEST_F(StatusScene, DISABLED_ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBodyPartsSpeak) {
+TEST_F(StatusScene, ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBodyPartsSpeak) {
     ASSERT_TRUE(
         bench.stand.SetLoadouts(seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}}, 0));
     ASSERT_NE(OpenFromRoom(), nullptr);
@@ -281,6 +304,7 @@ TEST_F(StatusScene, DISABLED_ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBody
         const char* part;
         std::string* pick;  // null: the take-off cell
         Lines armour;
+        bool voiced = false;  // the model has its voice already
     };
     const std::vector<Step> steps = {
         {"1", &hat, {hat}},
@@ -289,13 +313,20 @@ TEST_F(StatusScene, DISABLED_ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBody
         {"2", &cloth2, {hat, cloth2, legs}},  // the body piece keeps its place
         {"1", nullptr, {cloth2, legs}},
         {"8", nullptr, {cloth2, legs}},  // nothing worn there: unchanged, still sent
+        {"4", &legs, {cloth2, legs}, true},
     };
     int sends = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.part) + " " + (s.pick ? *s.pick : "take off"));
-        // The model carries a fighter without a voice, as a battle base body does.
-        bench.On(
-            0, [] { EditMode::GetInstance()->AC->Object().AddComponent<ActionActor>()->SetEnabled(false); });
+        // A rebuilt model's fighter has no voice until a body or leg piece gives it one.
+        bench.On(0, [&] {
+            auto* actor = EditMode::GetInstance()->AC->Object().GetComponent<ActionActor>();
+            ASSERT_NE(actor, nullptr);
+            EXPECT_FALSE(actor->Voice);
+            if (!s.voiced) return;
+            platform::SceneObject* voice = platform::Scenes().Instantiate(*FileManager::LoadVoice("VM_001"));
+            actor->Voice = voice->GetComponent<VoiceProfile>()->HandleOf<VoiceProfile>();
+        });
         const int lines = avatarLines();
         ASSERT_TRUE(Tap(std::string("Choose/Armor/") + s.part));
         ASSERT_TRUE(BackpackOpen());
@@ -304,13 +335,12 @@ TEST_F(StatusScene, DISABLED_ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBody
         ASSERT_TRUE(Sent(++sends));
         EXPECT_EQ(Of(Worn().armor), s.armour);
         EXPECT_EQ(Of(Stored(seq).armor), s.armour);
-        const bool speaks = std::string(s.part) == "2" || std::string(s.part) == "4";
+        const bool speaks = !s.voiced && (std::string(s.part) == "2" || std::string(s.part) == "4");
         EXPECT_EQ(avatarLines(), lines + (speaks ? 1 : 0));
     }
 }
 
-// Switched off until it passes on this branch.
-TEST_F(StatusScene, DISABLED_CardsFillSlotsInOrderAndAWornCardIsRefused) {
+TEST_F(StatusScene, CardsFillSlotsInOrderAndAWornCardIsRefused) {
     ASSERT_TRUE(
         bench.stand.SetLoadouts(seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}}, 0));
     ASSERT_NE(OpenFromRoom(), nullptr);
@@ -337,11 +367,24 @@ TEST_F(StatusScene, DISABLED_CardsFillSlotsInOrderAndAWornCardIsRefused) {
     EXPECT_EQ(bench.On(0, [] { return &EditMode::GetInstance()->AC->Object(); }), model)
         << "cards do not rebuild it";
 
+    // The worn card is offered for the next slot only as a disabled cell: its tap chooses nothing.
     ASSERT_TRUE(Tap("Choose/Card/2"));
     Pick(card2);
+    EXPECT_EQ(Box(), "(closed)");
+    ASSERT_TRUE(BackpackOpen());
+    // A click that reaches the callback all the same is refused with the notice.
+    bench.On(0, [&] {
+        platform::Transform* found = Backpack()->selector->Grid->GetTransform().Find(card2);
+        UIItem* cell = found ? found->Object().GetComponent<UIItem>() : nullptr;
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(cell->isDisable);
+        ASSERT_TRUE(cell->clickCallback);
+        cell->clickCallback(cell);
+    });
     EXPECT_EQ(Box(), "提示|已裝備相同的卡片");
     EXPECT_TRUE(BackpackOpen()) << "the backpack stays";
     PressBoxButton();
+    EXPECT_EQ(Box(), "(closed)");
     bench.Seconds(0.5);
     EXPECT_EQ(bench.server.CallCount("ChangeSuitSet"), sends);
     EXPECT_EQ(Of(Worn().card), Lines{card2});
@@ -556,8 +599,7 @@ TEST_F(StatusScene, DetailWindowsOpenInTheRoomControllableAndRedrawTheSheetOnClo
     EXPECT_TRUE(bench.On(0, [&] { return page->Object().ActiveSelf(); }));
 }
 
-// Switched off until it passes on this branch.
-TEST_F(StatusScene, DISABLED_AnotherPlayersLoadoutIsReadOnlyAndLeavesAtOnce) {
+TEST_F(StatusScene, AnotherPlayersLoadoutIsReadOnlyAndLeavesAtOnce) {
     const std::string other = OtherAccount("Other");
     ASSERT_TRUE(bench.stand.ClearStuff(other));
     const std::string sword = bench.stand.GiveWeapon(other, {1000001, 0, 3}).value();
@@ -598,14 +640,18 @@ TEST_F(StatusScene, DISABLED_AnotherPlayersLoadoutIsReadOnlyAndLeavesAtOnce) {
         window->Close();
     });
 
+    const AvatarController* preview =
+        bench.On(0, [] { return LobbyMode::instance()->modelViewer->avatarController.Get(); });
     ASSERT_TRUE(Tap("Actions/Exit"));
     ASSERT_TRUE(bench.StepUntil([&] { return !SceneLoaded(); }));
+    bench.Seconds(0.5);
     EXPECT_EQ(bench.server.CallCount("ChangeSuitSet"), 0);
+    EXPECT_EQ(bench.On(0, [] { return LobbyMode::instance()->modelViewer->avatarController.Get(); }), preview)
+        << "nothing republished";
 }
 
 // Mode 2 in a battle scene: loadouts switch and leave, contents stay, detail windows are the battle's.
-// Switched off until it passes on this branch.
-TEST_F(StatusScene, DISABLED_InTheBattleSceneOnlyTheWornLoadoutChangesAndDetailsAreNotControllable) {
+TEST_F(StatusScene, InTheBattleSceneOnlyTheWornLoadoutChangesAndDetailsAreNotControllable) {
     ASSERT_TRUE(bench.stand.SetAccount(seq, 30, 300));
     ASSERT_TRUE(bench.stand.SetLoadouts(
         seq,
@@ -636,6 +682,7 @@ TEST_F(StatusScene, DISABLED_InTheBattleSceneOnlyTheWornLoadoutChangesAndDetails
         SCOPED_TRACE(control);
         ASSERT_TRUE(Tap(control));
         EXPECT_FALSE(BackpackOpen());
+        EXPECT_EQ(Box(), "(closed)");
     }
     ASSERT_TRUE(Tap("Detail/Weapon"));
     bench.On(0, [&] {
@@ -656,6 +703,17 @@ TEST_F(StatusScene, DISABLED_InTheBattleSceneOnlyTheWornLoadoutChangesAndDetails
         window->Close();
     });
 
+    // The card page is made beside the battle's backpack; with no room to go back to, closing only hides it.
+    ASSERT_TRUE(Tap("Actions/CardOverview"));
+    bench.On(0, [] {
+        auto* page = platform::Scenes().FindObjectOfType<CardOverview>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetTransform().Parent(), ArenaMain::Instance()->backpackPanel->GetTransform().Parent());
+        EXPECT_EQ(LobbyMode::instance(), nullptr);
+        page->Close();
+        EXPECT_FALSE(page->Object().ActiveSelf());
+    });
+
     ASSERT_TRUE(Tap("Status/OpenSuitSet"));
     ASSERT_TRUE(Tap("Status/SuitSet/1"));
     EXPECT_EQ(bench.server.CallCount("ChangeSuitSet"), 0);
@@ -670,14 +728,46 @@ TEST_F(StatusScene, DISABLED_InTheBattleSceneOnlyTheWornLoadoutChangesAndDetails
     EXPECT_EQ(published, "SORCERY_001") << "republished to the battle room";
 }
 
+// Over the 3D lobby: leaving republishes the new look to the lobby room and redresses the own lobby avatar.
+TEST_F(StatusScene, LeavingOverTheLobbyRepublishesTheLookToTheLobbyRoom) {
+    ASSERT_TRUE(
+        bench.stand.SetLoadouts(seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}}, 0));
+    ASSERT_TRUE(bench.EnterRoom(0));
+    bench.On(0, [] { platform::Scenes().LoadScene("8_Lobby", platform::LoadSceneMode::Additive); });
+    auto published = [&] {
+        return bench.On(0, [] {
+            std::string look;
+            platform::net::MultiplayerClient::Get().LocalPlayer().TryGetProperty("MyJson", look);
+            return look;
+        });
+    };
+    ASSERT_TRUE(bench.StepUntil([&] {
+        return bench.On(0, [] { return LobbyMain::Instance() && LobbyMain::Instance()->myPlayer; }) &&
+               !published().empty();
+    }));
+    const std::string before = published();
+    const platform::SceneObject* own = bench.On(0, [] { return LobbyMain::Instance()->myPlayer.Get(); });
+
+    ASSERT_NE(OpenScene(), nullptr);
+    ASSERT_TRUE(Tap("Choose/Weapon"));
+    Pick(staff);
+    ASSERT_TRUE(Sent(1));
+    EXPECT_EQ(published(), before) << "a change alone publishes nothing";
+    ASSERT_TRUE(Tap("Actions/Exit"));
+    ASSERT_TRUE(bench.StepUntil([&] { return !SceneLoaded(); }));
+    const std::string look = bench.On(0, [] { return ClientData::instance().GetAvatarJson(); });
+    EXPECT_NE(look, before);
+    EXPECT_TRUE(bench.StepUntil([&] { return published() == look; }));
+    EXPECT_EQ(bench.On(0, [] { return LobbyMain::Instance()->myPlayer.Get(); }), own) << "redressed in place";
+}
+
 class StatusSceneInAWaitingRoom : public StatusScene {
 protected:
     StatusSceneInAWaitingRoom() : StatusScene(2) {}
 };
 
 // Leaving the scene in a waiting room republishes the player, and the other member reads the new look.
-// Switched off until it passes on this branch.
-TEST_F(StatusSceneInAWaitingRoom, DISABLED_LeavingRepublishesThePlayerToTheOtherMember) {
+TEST_F(StatusSceneInAWaitingRoom, LeavingRepublishesThePlayerToTheOtherMember) {
     const std::string other = bench.SignIn(1, "Second");
     ASSERT_TRUE(bench.stand.SetLoadouts(
         seq, {{"出征", {}, {}, blade, {4000001, 4000001, 4000001, 4000001}}, {"備用", {}, {}, staff, {}}},
