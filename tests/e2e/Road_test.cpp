@@ -18,6 +18,7 @@
 
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
+#include "game/fighters/ActionActor.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/lobby/LobbyMode.h"
 #include "game/screens/chat/ChatUI.h"
@@ -28,8 +29,10 @@
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/UITextList.h"
+#include "tests/e2e/RoadBattleContent.h"
 #include "tests/e2e/RoadClients.h"
 #include "tools/battle_agreement/BattleAgreement.h"
+#include "tools/game_server/TestInterface.h"
 #include "tools/local_stack/LocalStack.h"
 
 namespace {
@@ -42,6 +45,8 @@ protected:
         LocalStack::Options options;
         options.fixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures";
         options.workFolder = work.Path() / "stack";
+        options.extraPacks = RoadBattlePacks();
+        options.replacedTables = RoadStageTables();
         auto started = LocalStack::Start(options);
         ASSERT_TRUE(started.ok()) << started.error();
         stack = std::move(started).value();
@@ -190,6 +195,25 @@ protected:
         return road->On(i, [] { return ArenaReferee::Instance() ? static_cast<int>(ArenaReferee::Instance()->GameState) : -1; });
     }
 
+    // What client i's referee holds: the match state, each fighter's HP and action state, the totals.
+    std::string Fight(int i) {
+        return road->On(i, [&] {
+            std::string out = "frame " + std::to_string(road->Engine(i).GetTime().FrameCount());
+            ArenaReferee* referee = ArenaReferee::Instance();
+            if (!referee) return out + ", no referee";
+            out += ", state " + std::to_string(static_cast<int>(referee->GameState));
+            for (const auto& [name, network] : referee->actorNetwork)
+                if (ArenaNetwork* net = network.Get()) {
+                    ActionActor* fighter = net->actionActorScript.Get();
+                    out += "; " + name + " HP " + std::to_string(net->Status("HP")) + " state " +
+                           std::to_string(fighter ? fighter->CurrentActionState() : -1);
+                }
+            for (const auto& [name, total] : referee->totalDamage)
+                out += "; damage " + name + " " + std::to_string(total);
+            return out;
+        });
+    }
+
     battle_agreement::BattleResult Battle(battle_agreement::BattleKind kind) {
         battle_agreement::BattleOptions options;
         options.kind = kind;
@@ -256,6 +280,26 @@ TEST_F(Road, ThreeNewPlayersMeetInTheLobbyFormAStageRoomByNameAndAStageBattleAgr
         return true;
     }));
     RoadStep("the stage battle started on every client");
+    for (int i = 0; i < 3; ++i)
+        road->On(i, [&] {
+            platform::SceneObject* me = ArenaMain::Instance()->myGameObject.Get();
+            ActionActor* fighter = me ? me->GetComponent<ActionActor>() : nullptr;
+            if (fighter)
+                RoadStep(road->At(i).name + " fights with skills " + std::to_string(fighter->SkillID_Q) + " " +
+                         std::to_string(fighter->SkillID_W) + " " + std::to_string(fighter->SkillID_E) + " " +
+                         std::to_string(fighter->SkillID_R) + " " + std::to_string(fighter->SkillID_T));
+        });
+
+    // Each player hands its fighter to its own AI with the battle screen's auto button.
+    const size_t reportsBefore = StandInTestInterface(stack->Game()).ExitBattleReports().size();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(road->Tap(i, road->PathOfButton(i, "AutoPlay")), nullptr) << road->Where(i);
+    ASSERT_TRUE(road->Until("the stage battle runs to its end on every client", [&] {
+        for (int i = 0; i < 3; ++i)
+            if (State(i) != static_cast<int>(ArenaGameState::Result)) return false;
+        return StandInTestInterface(stack->Game()).ExitBattleReports().size() >= reportsBefore + 3;
+    }, 90)) << Fight(0);
+    RoadStep("the stage battle ended on every client and each reported it");
 
     const battle_agreement::BattleResult result = Battle(battle_agreement::BattleKind::Stage);
     ASSERT_EQ(result.failure, "");
