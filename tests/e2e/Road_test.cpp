@@ -2,15 +2,18 @@
 // fixture master data and packs, the realtime and the chat services, each on a free loopback port): new
 // players start the client on fresh data folders and go, side by side, through start-up, title, terms,
 // log-in with a new account, the downloads and character creation to their own rooms, then into the 3D
-// lobby, where each sees the others' avatars and one's chat line reaches the others; the quest window;
-// one creates a stage room and the others join it by name and ready up. A battle of as many client
-// engines on the same stack is then played to its verdict by the fighters' own AI, and every client must
-// end with the same totals as the others and as the stand-in recorded.
+// lobby, where each sees the others' avatars and one's chat line reaches the others. In the stage run one
+// player creates a stage room from the quest window, the others join it by name and ready up, and the
+// three fight the stage script's enemies with their fighters on auto; every client ends with the same
+// referee totals, which the master's battle log at the stand-in matches, and after the rewards each
+// backpack lists the loot the stand-in granted. The ranked run's battle is played on client engines of
+// its own on the same stack.
 // Each step is logged as it is reached, so a failure names the step where the road stopped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -19,11 +22,15 @@
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
 #include "game/fighters/ActionActor.h"
+#include "game/data/player/ClientData.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/lobby/LobbyMode.h"
 #include "game/screens/chat/ChatUI.h"
+#include "game/screens/equipment/BackpackPanel.h"
+#include "game/screens/equipment/UISelector.h"
 #include "game/screens/quest/QuestInformation.h"
 #include "game/screens/quest/QuestOverview.h"
+#include "game/screens/quest/StageRewardPanel.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/testing/TestEngine.h"
@@ -38,6 +45,9 @@
 namespace {
 
 using platform::net::MultiplayerClient;
+
+// The enhancing stone of the fixture items: the stand-in's stage loot on the road.
+constexpr int kLoot = 10000001;
 
 class Road : public ::testing::Test {
 protected:
@@ -214,6 +224,64 @@ protected:
         });
     }
 
+    // The stones the stand-in holds for the player.
+    int Stones(const std::string& uid) {
+        auto player = StandInTestInterface(stack->Game()).Player(uid);
+        int amount = 0;
+        if (player.ok())
+            for (const auto& item : player->item.value_or(std::vector<ClientDataRecords::Item>{}))
+                if (item.id == kLoot) amount += item.amount;
+        return amount;
+    }
+    // The reward window's gold, experience and loot cells as shown.
+    std::string RewardText(int i) {
+        return road->On(i, [] {
+            LootsView* view = ArenaMain::Instance()->stageRewardPanel->lootsView.Get();
+            std::string out = "gold " + (view->Gold ? view->Gold->Text() : std::string("-")) + ", experience " +
+                              (view->EXP ? view->EXP->Text() : std::string("-")) + ", loot cells " +
+                              std::to_string(view->GetObjects().size());
+            return out;
+        });
+    }
+    // The room's backpack opened from its button on the item tab: each cell as its name, ":" and its
+    // labels' texts.
+    std::vector<std::string> BackpackItems(int i) {
+        std::vector<std::string> out;
+        if (!road->Tap(i, road->PathOfButton(i, "BackpackButton"))) return {"(no backpack button)"};
+        const bool open = road->Until(road->At(i).name + "'s backpack", [&] {
+            return road->RoomIdle(i) && road->On(i, [] {
+                       BackpackPanel* backpack = LobbyMode::instance()->backpackPanel.Get();
+                       return backpack && backpack->Object().ActiveInHierarchy();
+                   });
+        });
+        if (!open) return {"(the backpack did not open)"};
+        road->Seconds(0.5);
+        const std::string root = road->On(i, [&] { return road->PathOf(LobbyMode::instance()->backpackPanel->Object()); });
+        if (!road->Tap(i, root + "/Main/Tabs/Item")) return {"(no item tab)"};
+        road->Seconds(0.5);
+        return road->On(i, [&] {
+            UISelector* list = LobbyMode::instance()->backpackPanel->selector.Get();
+            const platform::UIScreenDump screen = platform::UIScreenDump::Capture();
+            for (const auto& child : list->Grid->Object().Children()) {
+                if (!child->ActiveInHierarchy() || child->IsDestroyed()) continue;
+                const std::string prefix = road->PathOf(*child) + "/";
+                std::string line = child->Name() + ":";
+                for (const auto& entry : screen.Entries())
+                    if (entry.kind == platform::UIDumpEntry::Kind::Label && entry.path.rfind(prefix, 0) == 0 &&
+                        !entry.text.empty())
+                        line += " " + entry.text;
+                out.push_back(line);
+            }
+            return out;
+        });
+    }
+    static std::string Joined(const std::vector<std::string>& lines) {
+        std::string out;
+        for (const std::string& line : lines)
+            out += (out.empty() ? "" : " | ") + line;
+        return out;
+    }
+
     battle_agreement::BattleResult Battle(battle_agreement::BattleKind kind) {
         battle_agreement::BattleOptions options;
         options.kind = kind;
@@ -232,7 +300,7 @@ protected:
     std::unique_ptr<RoadClients> road;
 };
 
-TEST_F(Road, ThreeNewPlayersMeetInTheLobbyFormAStageRoomByNameAndAStageBattleAgreesOnEveryClientAndTheStandIn) {
+TEST_F(Road, ThreeNewPlayersMeetInTheLobbyFightAStageTogetherAgreeWithTheStandInAndFindTheLootInTheirBackpacks) {
     const auto started = std::chrono::steady_clock::now();
     ToTheRooms({"P1", "P2", "P3"});
     if (HasFatalFailure()) return;
@@ -241,6 +309,11 @@ TEST_F(Road, ThreeNewPlayersMeetInTheLobbyFormAStageRoomByNameAndAStageBattleAgr
     ChatLine(0, "hello-road");
     if (HasFatalFailure()) return;
 
+    // The stand-in gives every member of the stage two enhancing stones on leaving.
+    StandInTestInterface(stack->Game()).SetStageLoots({{"", kLoot, 2}});
+    std::vector<int> stonesBefore;
+    for (int i = 0; i < 3; ++i)
+        stonesBefore.push_back(Stones(road->On(i, [] { return ClientData::instance().UID; })));
     OpenQuest(0);
     if (HasFatalFailure()) return;
     ASSERT_NE(road->Tap(0, QuestPath(0, "Battle/Create/CreateRoom")), nullptr);
@@ -280,33 +353,105 @@ TEST_F(Road, ThreeNewPlayersMeetInTheLobbyFormAStageRoomByNameAndAStageBattleAgr
         return true;
     }));
     RoadStep("the stage battle started on every client");
-    for (int i = 0; i < 3; ++i)
-        road->On(i, [&] {
-            platform::SceneObject* me = ArenaMain::Instance()->myGameObject.Get();
-            ActionActor* fighter = me ? me->GetComponent<ActionActor>() : nullptr;
-            if (fighter)
-                RoadStep(road->At(i).name + " fights with skills " + std::to_string(fighter->SkillID_Q) + " " +
-                         std::to_string(fighter->SkillID_W) + " " + std::to_string(fighter->SkillID_E) + " " +
-                         std::to_string(fighter->SkillID_R) + " " + std::to_string(fighter->SkillID_T));
-        });
-
-    // Each player hands its fighter to its own AI with the battle screen's auto button.
-    const size_t reportsBefore = StandInTestInterface(stack->Game()).ExitBattleReports().size();
-    for (int i = 0; i < 3; ++i)
+    // Each player hands its fighter to its own AI with the battle screen's auto button; every client's
+    // referee totals are read after every round.
+    StandInTestInterface stand(stack->Game());
+    const size_t reportsBefore = stand.ExitBattleReports().size();
+    for (int i = 0; i < 3; ++i) {
+        road->On(i, [] { platform::Scenes().Find("ArenaMain")->AddComponent<battle_agreement::detail::VerdictProbe>(); });
         ASSERT_NE(road->Tap(i, road->PathOfButton(i, "AutoPlay")), nullptr) << road->Where(i);
+    }
+    std::vector<std::map<std::string, int64_t>> totals(3);
+    std::vector<std::map<std::string, bool>> alive(3);
+    std::vector<std::map<std::string, int64_t>> deaths(3);
+    auto sample = [&] {
+        for (int i = 0; i < 3; ++i)
+            road->On(i, [&] {
+                ArenaMain* arena = ArenaMain::Instance();
+                auto* probe = arena ? arena->Object().GetComponent<battle_agreement::detail::VerdictProbe>() : nullptr;
+                if (ArenaReferee::Instance()) totals[i] = battle_agreement::detail::Sample(probe, alive[i], deaths[i]);
+            });
+    };
     ASSERT_TRUE(road->Until("the stage battle runs to its end on every client", [&] {
+        sample();
         for (int i = 0; i < 3; ++i)
             if (State(i) != static_cast<int>(ArenaGameState::Result)) return false;
-        return StandInTestInterface(stack->Game()).ExitBattleReports().size() >= reportsBefore + 3;
+        return stand.ExitBattleReports().size() >= reportsBefore + 3;
     }, 90)) << Fight(0);
+    // Whatever was still on its way arrives.
+    for (int k = 0; k < 60; ++k) {
+        road->Round();
+        sample();
+    }
     RoadStep("the stage battle ended on every client and each reported it");
 
-    const battle_agreement::BattleResult result = Battle(battle_agreement::BattleKind::Stage);
-    ASSERT_EQ(result.failure, "");
-    EXPECT_TRUE(result.agreed) << result.difference;
-    EXPECT_EQ(result.recordDifference, "");
-    EXPECT_EQ(result.clients.size(), 3u);
-    EXPECT_GE(stack->Game().CallCount("ExitBattle"), 3);
+    // The referee totals: the same on every client, with the verdict, and the master's battle log as
+    // the stand-in recorded it from "ExitBattle"; the stars each client reported.
+    EXPECT_EQ(totals[0].count("verdict: victory"), 1u) << Fight(0);
+    EXPECT_EQ(totals[1], totals[0]);
+    EXPECT_EQ(totals[2], totals[0]);
+    const auto reports = stand.ExitBattleReports();
+    int logs = 0;
+    std::set<std::vector<int>> stars;
+    for (size_t r = reportsBefore; r < reports.size(); ++r) {
+        stars.insert(reports[r].starCondition);
+        if (reports[r].battleLog.empty()) continue;
+        ++logs;
+        auto log = platform::ParseJson(reports[r].battleLog);
+        ASSERT_TRUE(log.ok()) << reports[r].battleLog;
+        std::map<std::string, int64_t> recorded;
+        for (const auto& [member, prefix] : {std::pair{"totalDamage", "damage "}, std::pair{"totalHeal", "heal "},
+                                             std::pair{"totalBeDamaged", "taken "}})
+        {
+            const platform::Json part = log.value().value(member, platform::Json::object());
+            for (const auto& [name, value] : part.items())
+                recorded[prefix + name] = value.get<int64_t>();
+        }
+        std::map<std::string, int64_t> shown;
+        for (const auto& [key, value] : totals[0])
+            if (key.starts_with("damage ") || key.starts_with("heal ") || key.starts_with("taken ")) shown[key] = value;
+        EXPECT_EQ(recorded, shown) << "the stand-in's record of " << reports[r].uid;
+    }
+    EXPECT_EQ(logs, 1) << "the master's battle log alone";
+    EXPECT_EQ(stars.size(), 1u) << "every client earned the same stars";
+    RoadStep("the three clients' totals agree with each other and with the stand-in's record");
+
+    // The rewards, confirmed; back in the room each backpack lists the loot as the stand-in holds it.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(road->Until(road->At(i).name + "'s stage rewards", [&] {
+            return road->On(i, [] {
+                StageRewardPanel* panel = ArenaMain::Instance() ? ArenaMain::Instance()->stageRewardPanel.Get() : nullptr;
+                return panel && panel->Object().ActiveInHierarchy() && panel->lootsView &&
+                       panel->lootsView->ConfirmObject && panel->lootsView->ConfirmObject->ActiveInHierarchy();
+            });
+        }));
+    }
+    // The show counts up and brings in the loot cell by cell.
+    road->Seconds(4);
+    for (int i = 0; i < 3; ++i) {
+        // The first stage's gold and experience, and the stand-in's loot.
+        EXPECT_EQ(RewardText(i), "gold 200, experience 100, loot cells 1") << road->At(i).name;
+        RoadStep(road->At(i).name + " sees the rewards: " + RewardText(i) + "; taps 完成");
+        ASSERT_NE(road->Tap(i, road->PathOfButton(i, "Finish")), nullptr) << road->Where(i);
+    }
+    ASSERT_TRUE(road->Until("back in the room", [&] {
+        for (int i = 0; i < 3; ++i)
+            if (road->On(i, [] { return platform::Scenes().ActiveSceneName(); }) != "5_MyRoom" || !road->RoomIdle(i))
+                return false;
+        return true;
+    }));
+    RoadStep("every player back in the room");
+    for (int i = 0; i < 3; ++i) {
+        const std::string uid = road->On(i, [] { return ClientData::instance().UID; });
+        const int amount = Stones(uid);
+        EXPECT_EQ(amount, stonesBefore[static_cast<size_t>(i)] + 2) << "the stand-in granted the loot";
+        const std::string cell = std::to_string(kLoot) + ": 強化石 " + std::to_string(amount);
+        const std::vector<std::string> items = BackpackItems(i);
+        EXPECT_NE(std::find(items.begin(), items.end(), cell), items.end()) << road->At(i).name << " lists " << Joined(items);
+        RoadStep(road->At(i).name + "'s backpack lists " + cell);
+    }
+
+    EXPECT_EQ(stack->Game().CallCount("ExitBattle"), 3);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 120);
 }
 
