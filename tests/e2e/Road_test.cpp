@@ -461,6 +461,9 @@ TEST_F(Road, TwoNewPlayersMeetInTheLobbyAndARankedBattleEndsWithOneVerdict) {
     if (HasFatalFailure()) return;
     ToTheLobby();
     if (HasFatalFailure()) return;
+    // A ranked room is entered through a lobby character's function, which this build does not place
+    // yet: the ranked battle runs on client engines of its own, on the same stack.
+    RoadStep("the ranked road stops in the 3D lobby: no lobby character offers the ranked room yet");
     const battle_agreement::BattleResult result = Battle(battle_agreement::BattleKind::Ranked);
     ASSERT_EQ(result.failure, "");
     EXPECT_TRUE(result.agreed) << result.difference;
