@@ -5,8 +5,8 @@
 // lobby, where each sees the others' avatars and one's chat line reaches the others. In the stage run one
 // player creates a stage room from the quest window, the others join it by name and ready up, and the
 // three fight the stage script's enemies with their fighters on auto; every client ends with the same
-// referee totals, which the master's battle log at the stand-in matches, and after the rewards each
-// backpack lists the loot the stand-in granted. The ranked run's battle is played on client engines of
+// referee totals, which the master's battle log at the stand-in matches, and after the rewards, back in
+// the 3D lobby, each backpack lists the loot the stand-in granted. The ranked run's battle is played on client engines of
 // its own on the same stack.
 // Each step is logged as it is reached, so a failure names the step where the road stopped.
 #include <gtest/gtest.h>
@@ -441,6 +441,8 @@ TEST_F(Road, ThreeNewPlayersMeetInTheLobbyFightAStageTogetherAgreeWithTheStandIn
         return true;
     }));
     RoadStep("every player back in the room");
+    ToTheLobby();
+    if (HasFatalFailure()) return;
     for (int i = 0; i < 3; ++i) {
         const std::string uid = road->On(i, [] { return ClientData::instance().UID; });
         const int amount = Stones(uid);
