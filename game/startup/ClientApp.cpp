@@ -245,6 +245,14 @@ ClientApp::~ClientApp() {
     report_.reset();
 }
 
+bool ClientApp::Frame() {
+    platform::Engine::Scope scope(*engine_);
+    engine_->Step();
+    report_->AfterFrame();
+    if (pilot_) pilot_->AfterFrame();
+    return !engine_->QuitRequested();
+}
+
 int ClientApp::Run() {
     platform::Engine& engine = *engine_;
     platform::Engine::Scope scope(engine);
@@ -260,9 +268,7 @@ int ClientApp::Run() {
     for (long frame = 0; options_.maxFrames < 0 || frame < options_.maxFrames; ++frame) {
         if ((options_.stopRequested && options_.stopRequested()) || engine.QuitRequested()) break;
         const auto started = std::chrono::steady_clock::now();
-        engine.Step();
-        report_->AfterFrame();
-        if (pilot_) pilot_->AfterFrame();
+        Frame();
         if (!options_.stopAtScene.empty() && engine.Scenes().ActiveSceneName() == options_.stopAtScene) {
             reached = true;
             break;

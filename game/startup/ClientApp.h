@@ -70,6 +70,10 @@ public:
     ClientApp& operator=(const ClientApp&) = delete;
 
     int Run();
+    // One frame as Run plays it (the engine, the text view, the scripted answers), with the engine
+    // current: a test that runs several clients side by side steps each in turn. False once the client
+    // asked to quit.
+    bool Frame();
 
     platform::Engine& GetEngine() { return *engine_; }
     // "" for one of the client's scenes; otherwise why it is refused, naming every scene.

@@ -1,37 +1,53 @@
 // The player's road end to end on the local stack (the stand-in game server, the content server with the
 // fixture master data and packs, the realtime and the chat services, each on a free loopback port): new
-// players start the client on fresh data folders and go through start-up, title, terms, log-in with a new
-// account, the downloads and character creation to their own room; then a battle of as many client
-// engines on the same stack's realtime service and game server is played to its verdict by the fighters'
-// own AI, and every client must end with the same totals as the others and as the stand-in recorded.
+// players start the client on fresh data folders and go, side by side, through start-up, title, terms,
+// log-in with a new account, the downloads and character creation to their own rooms, then into the 3D
+// lobby, where each sees the others' avatars and one's chat line reaches the others. In the stage run one
+// player creates a stage room from the quest window, the others join it by name and ready up, and the
+// three fight the stage script's enemies with their fighters on auto; every client ends with the same
+// referee totals, which the master's battle log at the stand-in matches, and after the rewards, back in
+// the 3D lobby, each backpack lists the loot the stand-in granted. The ranked run's battle is played on client engines of
+// its own on the same stack.
 // Each step is logged as it is reached, so a failure names the step where the road stopped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <filesystem>
-#include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "game/startup/ClientApp.h"
-#include "platform/core/Files.h"
-#include "platform/core/Log.h"
+#include "game/arena/ArenaMain.h"
+#include "game/arena/ArenaReferee.h"
+#include "game/fighters/ActionActor.h"
+#include "game/data/player/ClientData.h"
+#include "game/lobby/LobbyMain.h"
+#include "game/lobby/LobbyMode.h"
+#include "game/screens/chat/ChatUI.h"
+#include "game/screens/equipment/BackpackPanel.h"
+#include "game/screens/equipment/UISelector.h"
+#include "game/screens/quest/QuestInformation.h"
+#include "game/screens/quest/QuestOverview.h"
+#include "game/screens/quest/StageRewardPanel.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/testing/TestEngine.h"
+#include "platform/ui/UIInput.h"
+#include "platform/ui/UITextList.h"
+#include "tests/e2e/RoadBattleContent.h"
+#include "tests/e2e/RoadClients.h"
 #include "tools/battle_agreement/BattleAgreement.h"
+#include "tools/game_server/TestInterface.h"
 #include "tools/local_stack/LocalStack.h"
 
 namespace {
 
-void Step(const std::string& line) {
-    std::cout << "road: " << line << std::endl;
-}
+using platform::net::MultiplayerClient;
 
-// Where one client's run stopped: the last scene it showed and the last box.
-struct RoadEnd {
-    int code = -1;
-    bool inRoom = false;
-    std::string lastScene, lastBox;
-};
+// The enhancing stone of the fixture items: the stand-in's stage loot on the road.
+constexpr int kLoot = 10000001;
 
 class Road : public ::testing::Test {
 protected:
@@ -39,62 +55,231 @@ protected:
         LocalStack::Options options;
         options.fixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures";
         options.workFolder = work.Path() / "stack";
+        options.extraPacks = RoadBattlePacks();
+        options.replacedTables = RoadStageTables();
         auto started = LocalStack::Start(options);
         ASSERT_TRUE(started.ok()) << started.error();
         stack = std::move(started).value();
-        Step("local stack up: game server port " + std::to_string(stack->GameServerPort()) + ", realtime " +
-             stack->RealtimeAddress() + ", chat " + stack->ChatAddress());
+        RoadStep("local stack up: game server port " + std::to_string(stack->GameServerPort()) + ", realtime " +
+                 stack->RealtimeAddress() + ", chat " + stack->ChatAddress());
     }
+    void TearDown() override { road.reset(); }
 
-    // One new player's client from the boot scene to its own room, in virtual time.
-    RoadEnd ToTheRoom(const std::string& player) {
-        const std::filesystem::path device = work.Path() / player;
-        platform::files::CreateFolders(device);
-        platform::files::WriteText(device / "Global.txt", stack->ClientConfig());
-        ClientAppOptions options;
-        options.dataFolder = device;
-        options.realTime = false;
-        options.maxFrames = 40000;
-        options.autoLogin = true;
-        options.deviceID = "road-" + player;
-        options.logToStderr = false;
-        options.randomSeed = 7;
-        RoadEnd end;
-        options.output = [&](const std::string& line) {
-            if (line.rfind("scene ", 0) == 0) {
-                end.lastScene = line.substr(6);
-                Step(player + " reached " + end.lastScene);
-            }
-            if (line.rfind("box ", 0) == 0) end.lastBox = line.substr(4);
-        };
-        std::unique_ptr<platform::LogCapture> log;
-        options.stopRequested = [&] { return log && log->AnyContains("Room ready for "); };
-        {
-            ClientApp app(options);
-            log = std::make_unique<platform::LogCapture>(&app.GetEngine().LogSinks());
-            end.code = app.Run();
-            end.inRoom = log->AnyContains("Room ready for ");
-            log.reset();
-        }
-        if (!end.inRoom)
-            Step(player + " stopped in " + end.lastScene + " (exit code " + std::to_string(end.code) +
-                 ", last box: " + (end.lastBox.empty() ? "none" : end.lastBox) + ")");
-        return end;
-    }
-
-    // The players' roads to their rooms, then where the road ends on this build.
-    void Players(const std::vector<std::string>& players) {
+    // The new players' clients, all at once, from the boot scene to their own rooms.
+    void ToTheRooms(const std::vector<std::string>& players) {
         const int accountsBefore = stack->Game().CallCount("CreateAvatar");
-        for (const std::string& player : players) {
-            const RoadEnd end = ToTheRoom(player);
-            ASSERT_TRUE(end.inRoom) << player << " stopped in " << end.lastScene << ", last box " << end.lastBox;
-            EXPECT_EQ(end.code, ClientApp::kFinished);
-            EXPECT_EQ(end.lastScene, "5_MyRoom");
-        }
+        road = std::make_unique<RoadClients>(*stack, work.Path(), players);
+        ASSERT_TRUE(road->Until("start-up, log-in, download and character creation to the room", [&] {
+            for (int i = 0; i < road->Count(); ++i)
+                if (!road->Logged(i, "Room ready for ") || !road->RoomIdle(i)) return false;
+            return true;
+        }));
+        for (int i = 0; i < road->Count(); ++i)
+            EXPECT_EQ(road->At(i).lastScene, "5_MyRoom") << players[static_cast<size_t>(i)];
         EXPECT_EQ(stack->Game().CallCount("CreateAvatar"), accountsBefore + static_cast<int>(players.size()));
-        // The 3D lobby comes next on the road, and with it the quest window and the room made there.
-        Step("stopped at the players' rooms (5_MyRoom): the 3D lobby \"8_Lobby\" is not built yet; the battle "
-             "below runs on client engines of its own");
+        RoadStep("every player in the room (5_MyRoom)");
+    }
+
+    int Actor(int i) {
+        return road->On(i, [] { return MultiplayerClient::Get().LocalPlayer().ActorNumber(); });
+    }
+    std::string RoomOf(int i) {
+        return road->On(i, [] {
+            const platform::net::Room* room = MultiplayerClient::Get().CurrentRoom();
+            return room ? room->Name() : std::string();
+        });
+    }
+    // The actors whose avatars client i draws in the headquarters, each a copy named after its actor.
+    std::set<int> Drawn(int i) {
+        return road->On(i, [] {
+            std::set<int> out;
+            if (LobbyMain* lobby = LobbyMain::Instance())
+                for (const auto& [actor, copy] : lobby->otherPlayers)
+                    if (copy && copy->ActiveInHierarchy() && copy->Name() == "User" + std::to_string(actor))
+                        out.insert(actor);
+            return out;
+        });
+    }
+
+    // Every player taps the room's switch to the headquarters; all meet in one social room, and each
+    // draws every other player's avatar beside its own.
+    void ToTheLobby() {
+        for (int i = 0; i < road->Count(); ++i) {
+            RoadStep(road->At(i).name + " taps " + LobbyMode::kToHeadquarters);
+            ASSERT_NE(road->Tap(i, road->PathOfButton(i, "SwitchPosition")), nullptr) << road->Where(i);
+        }
+        ASSERT_TRUE(road->Until("the 3D lobby: everybody in one social room with the own avatar", [&] {
+            for (int i = 0; i < road->Count(); ++i) {
+                const bool mine = road->On(i, [] { return LobbyMain::Instance() && LobbyMain::Instance()->myPlayer.Get(); });
+                if (!mine || RoomOf(i).rfind("Lobby", 0) != 0 || RoomOf(i) != RoomOf(0) || !road->RoomIdle(i))
+                    return false;
+            }
+            return true;
+        }));
+        RoadStep("everybody in the social room " + RoomOf(0));
+        ASSERT_TRUE(road->Until("the 3D lobby: each client draws the others' avatars", [&] {
+            for (int i = 0; i < road->Count(); ++i) {
+                std::set<int> others;
+                for (int k = 0; k < road->Count(); ++k)
+                    if (k != i) others.insert(Actor(k));
+                if (Drawn(i) != others) return false;
+            }
+            return true;
+        }));
+        RoadStep("each client draws the other players' avatars");
+    }
+
+    // Player `from` opens the chat window, sends a line on the lobby channel, and every other player's
+    // room chat shows it.
+    void ChatLine(int from, const std::string& text) {
+        ASSERT_NE(road->Tap(from, road->PathOfButton(from, "ChatButton")), nullptr) << road->Where(from);
+        ASSERT_TRUE(road->Until("the chat window opens on the lobby channel", [&] {
+            return road->On(from, [] {
+                ChatUI* window = ChatUI::instance();
+                return window && window->IsOpen() && window->selectedChannelName == "大廳";
+            });
+        }));
+        const std::string input = road->On(from, [&] { return road->PathOf(ChatUI::instance()->chatInput->Object()); });
+        ASSERT_TRUE(road->Type(from, input, text));
+        ASSERT_NE(road->Tap(from, road->PathOfButton(from, "Send")), nullptr);
+        RoadStep(road->At(from).name + " sends \"" + text + "\" on the lobby channel");
+        ASSERT_TRUE(road->Until("the chat line reaches the other players", [&] {
+            for (int i = 0; i < road->Count(); ++i) {
+                if (i == from) continue;
+                const bool shown = road->On(i, [&] {
+                    LobbyMode* lobby = LobbyMode::instance();
+                    if (!lobby || !lobby->chatBox) return false;
+                    for (const std::string& line : lobby->chatBox->Paragraphs())
+                        if (line.find(": " + text) != std::string::npos) return true;
+                    return false;
+                });
+                if (!shown) return false;
+            }
+            return true;
+        }));
+        RoadStep("the line reached every other player's room chat");
+        ASSERT_NE(road->Tap(from, road->PathOfButton(from, "Close")), nullptr);
+        ASSERT_TRUE(road->Until("the chat window closes", [&] {
+            return road->On(from, [] { return !ChatUI::instance() || !ChatUI::instance()->IsOpen(); });
+        }));
+    }
+
+    // Player i opens the quest window from the room's button: the first area's first stage is shown.
+    void OpenQuest(int i) {
+        ASSERT_NE(road->Tap(i, road->PathOfButton(i, "QuestButton")), nullptr) << road->Where(i);
+        ASSERT_TRUE(road->Until("the quest window of " + road->At(i).name, [&] {
+            return road->RoomIdle(i) && road->On(i, [] {
+                       QuestInformation* info = LobbyMode::instance()->questInformation.Get();
+                       return QuestOverview::Registered() != nullptr && info && info->Object().ActiveInHierarchy();
+                   });
+        }));
+        // The window pops in first.
+        road->Seconds(0.6);
+        RoadStep(road->At(i).name + " sees the quest window");
+    }
+    std::string QuestPath(int i, const std::string& below) {
+        return road->On(i, [&] { return road->PathOf(LobbyMode::instance()->questInformation->Object()) + "/" + below; });
+    }
+    bool InArena(int i, const std::string& room) {
+        return road->On(i, [&] {
+            const platform::net::Room* current = MultiplayerClient::Get().CurrentRoom();
+            return platform::Scenes().ActiveSceneName() == "20_Arena" && ArenaMain::Instance() && current &&
+                   (room.empty() || current->Name() == room);
+        });
+    }
+    // Player i types the room's name into the room-name prompt the tapped button opened, and joins.
+    void JoinByName(int i, const std::string& opener, const std::string& room) {
+        ASSERT_NE(road->Tap(i, opener), nullptr) << road->Where(i);
+        ASSERT_TRUE(road->Until("the room-name prompt of " + road->At(i).name,
+                                [&] { return road->RoomBox(i) == "加入房間|請輸入房間名稱"; }));
+        road->Seconds(0.5);
+        const std::string input = road->On(i, [&] { return road->PathOf(LobbyMode::instance()->msgBoxPanel->input->Object()); });
+        const std::string yes = road->On(i, [&] { return road->PathOf(*LobbyMode::instance()->msgBoxPanel->YesButton.Get()); });
+        ASSERT_TRUE(road->Type(i, input, room));
+        ASSERT_NE(road->Tap(i, yes), nullptr);
+        ASSERT_TRUE(road->Until(road->At(i).name + " joins the stage room " + room + " by name",
+                                [&] { return InArena(i, room); }));
+        RoadStep(road->At(i).name + " joined " + room + " by name");
+    }
+    int State(int i) {
+        return road->On(i, [] { return ArenaReferee::Instance() ? static_cast<int>(ArenaReferee::Instance()->GameState) : -1; });
+    }
+
+    // What client i's referee holds: the match state, each fighter's HP and action state, the totals.
+    std::string Fight(int i) {
+        return road->On(i, [&] {
+            std::string out = "frame " + std::to_string(road->Engine(i).GetTime().FrameCount());
+            ArenaReferee* referee = ArenaReferee::Instance();
+            if (!referee) return out + ", no referee";
+            out += ", state " + std::to_string(static_cast<int>(referee->GameState));
+            for (const auto& [name, network] : referee->actorNetwork)
+                if (ArenaNetwork* net = network.Get()) {
+                    ActionActor* fighter = net->actionActorScript.Get();
+                    out += "; " + name + " HP " + std::to_string(net->Status("HP")) + " state " +
+                           std::to_string(fighter ? fighter->CurrentActionState() : -1);
+                }
+            for (const auto& [name, total] : referee->totalDamage)
+                out += "; damage " + name + " " + std::to_string(total);
+            return out;
+        });
+    }
+
+    // The stones the stand-in holds for the player.
+    int Stones(const std::string& uid) {
+        auto player = StandInTestInterface(stack->Game()).Player(uid);
+        int amount = 0;
+        if (player.ok())
+            for (const auto& item : player->item.value_or(std::vector<ClientDataRecords::Item>{}))
+                if (item.id == kLoot) amount += item.amount;
+        return amount;
+    }
+    // The reward window's gold, experience and loot cells as shown.
+    std::string RewardText(int i) {
+        return road->On(i, [] {
+            LootsView* view = ArenaMain::Instance()->stageRewardPanel->lootsView.Get();
+            std::string out = "gold " + (view->Gold ? view->Gold->Text() : std::string("-")) + ", experience " +
+                              (view->EXP ? view->EXP->Text() : std::string("-")) + ", loot cells " +
+                              std::to_string(view->GetObjects().size());
+            return out;
+        });
+    }
+    // The room's backpack opened from its button on the item tab: each cell as its name, ":" and its
+    // labels' texts.
+    std::vector<std::string> BackpackItems(int i) {
+        std::vector<std::string> out;
+        if (!road->Tap(i, road->PathOfButton(i, "BackpackButton"))) return {"(no backpack button)"};
+        const bool open = road->Until(road->At(i).name + "'s backpack", [&] {
+            return road->RoomIdle(i) && road->On(i, [] {
+                       BackpackPanel* backpack = LobbyMode::instance()->backpackPanel.Get();
+                       return backpack && backpack->Object().ActiveInHierarchy();
+                   });
+        });
+        if (!open) return {"(the backpack did not open)"};
+        road->Seconds(0.5);
+        const std::string root = road->On(i, [&] { return road->PathOf(LobbyMode::instance()->backpackPanel->Object()); });
+        if (!road->Tap(i, root + "/Main/Tabs/Item")) return {"(no item tab)"};
+        road->Seconds(0.5);
+        return road->On(i, [&] {
+            UISelector* list = LobbyMode::instance()->backpackPanel->selector.Get();
+            const platform::UIScreenDump screen = platform::UIScreenDump::Capture();
+            for (const auto& child : list->Grid->Object().Children()) {
+                if (!child->ActiveInHierarchy() || child->IsDestroyed()) continue;
+                const std::string prefix = road->PathOf(*child) + "/";
+                std::string line = child->Name() + ":";
+                for (const auto& entry : screen.Entries())
+                    if (entry.kind == platform::UIDumpEntry::Kind::Label && entry.path.rfind(prefix, 0) == 0 &&
+                        !entry.text.empty())
+                        line += " " + entry.text;
+                out.push_back(line);
+            }
+            return out;
+        });
+    }
+    static std::string Joined(const std::vector<std::string>& lines) {
+        std::string out;
+        for (const std::string& line : lines)
+            out += (out.empty() ? "" : " | ") + line;
+        return out;
     }
 
     battle_agreement::BattleResult Battle(battle_agreement::BattleKind kind) {
@@ -104,33 +289,183 @@ protected:
         options.fixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures";
         options.realtimeAddress = stack->RealtimeAddress();
         options.gameServer = &stack->Game();
-        options.log = [](const std::string& line) { Step("battle: " + line); };
+        options.log = [](const std::string& line) { RoadStep("battle: " + line); };
         battle_agreement::BattleResult result = battle_agreement::PlayBattle(options);
-        Step(battle_agreement::Describe(options, result));
+        RoadStep(battle_agreement::Describe(options, result));
         return result;
     }
 
     platform::testing::TempFolder work{"e2e-road"};
     std::unique_ptr<LocalStack> stack;
+    std::unique_ptr<RoadClients> road;
 };
 
-TEST_F(Road, ThreeNewPlayersReachTheirRoomsAndAStageBattleAgreesOnEveryClientAndTheStandIn) {
+TEST_F(Road, ThreeNewPlayersMeetInTheLobbyFightAStageTogetherAgreeWithTheStandInAndFindTheLootInTheirBackpacks) {
     const auto started = std::chrono::steady_clock::now();
-    Players({"P1", "P2", "P3"});
+    ToTheRooms({"P1", "P2", "P3"});
     if (HasFatalFailure()) return;
-    const battle_agreement::BattleResult result = Battle(battle_agreement::BattleKind::Stage);
-    ASSERT_EQ(result.failure, "");
-    EXPECT_TRUE(result.agreed) << result.difference;
-    EXPECT_EQ(result.recordDifference, "");
-    EXPECT_EQ(result.clients.size(), 3u);
-    EXPECT_GE(stack->Game().CallCount("ExitBattle"), 3);
+    ToTheLobby();
+    if (HasFatalFailure()) return;
+    ChatLine(0, "hello-road");
+    if (HasFatalFailure()) return;
+
+    // The stand-in gives every member of the stage two enhancing stones on leaving.
+    StandInTestInterface(stack->Game()).SetStageLoots({{"", kLoot, 2}});
+    std::vector<int> stonesBefore;
+    for (int i = 0; i < 3; ++i)
+        stonesBefore.push_back(Stones(road->On(i, [] { return ClientData::instance().UID; })));
+    OpenQuest(0);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(road->Tap(0, QuestPath(0, "Battle/Create/CreateRoom")), nullptr);
+    ASSERT_TRUE(road->Until("P1 creates the stage room", [&] { return InArena(0, ""); }));
+    const std::string room = RoomOf(0);
+    RoadStep("P1 created the stage room " + room);
+    EXPECT_EQ(room.size(), 6u);
+    OpenQuest(1);
+    if (HasFatalFailure()) return;
+    JoinByName(1, QuestPath(1, "Battle/Create/JoinByName"), room);
+    if (HasFatalFailure()) return;
+    JoinByName(2, road->PathOfButton(2, "JoinRoomButton"), room);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(road->Until("the master sees three players in the room", [&] {
+        return road->On(0, [] { return MultiplayerClient::Get().CurrentRoom()->PlayerCount(); }) == 3;
+    }));
+
+    // The room screen has no ready control of its own: the members ready up through the controller's
+    // start request, which the master's own request then turns into the battle's start.
+    for (int i = 1; i < 3; ++i)
+        road->On(i, [] { ArenaMain::Instance()->RequestGameStart(); });
+    ASSERT_TRUE(road->Until("both members ready", [&] {
+        return road->On(0, [] {
+            int ready = 0;
+            for (const auto& member : MultiplayerClient::Get().CurrentRoom()->Players()) {
+                bool flag = false;
+                if (member->TryGetProperty("Ready", flag) && flag) ++ready;
+            }
+            return ready;
+        }) == 2;
+    }));
+    RoadStep("P2 and P3 are ready");
+    road->On(0, [] { ArenaMain::Instance()->RequestGameStart(); });
+    ASSERT_TRUE(road->Until("the stage battle starts on every client", [&] {
+        for (int i = 0; i < 3; ++i)
+            if (State(i) != static_cast<int>(ArenaGameState::GameStart)) return false;
+        return true;
+    }));
+    RoadStep("the stage battle started on every client");
+    // Each player hands its fighter to its own AI with the battle screen's auto button; every client's
+    // referee totals are read after every round.
+    StandInTestInterface stand(stack->Game());
+    const size_t reportsBefore = stand.ExitBattleReports().size();
+    for (int i = 0; i < 3; ++i) {
+        road->On(i, [] { platform::Scenes().Find("ArenaMain")->AddComponent<battle_agreement::detail::VerdictProbe>(); });
+        ASSERT_NE(road->Tap(i, road->PathOfButton(i, "AutoPlay")), nullptr) << road->Where(i);
+    }
+    std::vector<std::map<std::string, int64_t>> totals(3);
+    std::vector<std::map<std::string, bool>> alive(3);
+    std::vector<std::map<std::string, int64_t>> deaths(3);
+    auto sample = [&] {
+        for (int i = 0; i < 3; ++i)
+            road->On(i, [&] {
+                ArenaMain* arena = ArenaMain::Instance();
+                auto* probe = arena ? arena->Object().GetComponent<battle_agreement::detail::VerdictProbe>() : nullptr;
+                if (ArenaReferee::Instance()) totals[i] = battle_agreement::detail::Sample(probe, alive[i], deaths[i]);
+            });
+    };
+    ASSERT_TRUE(road->Until("the stage battle runs to its end on every client", [&] {
+        sample();
+        for (int i = 0; i < 3; ++i)
+            if (State(i) != static_cast<int>(ArenaGameState::Result)) return false;
+        return stand.ExitBattleReports().size() >= reportsBefore + 3;
+    }, 90)) << Fight(0);
+    // Whatever was still on its way arrives.
+    for (int k = 0; k < 60; ++k) {
+        road->Round();
+        sample();
+    }
+    RoadStep("the stage battle ended on every client and each reported it");
+
+    // The referee totals: the same on every client, with the verdict, and the master's battle log as
+    // the stand-in recorded it from "ExitBattle"; the stars each client reported.
+    EXPECT_EQ(totals[0].count("verdict: victory"), 1u) << Fight(0);
+    EXPECT_EQ(totals[1], totals[0]);
+    EXPECT_EQ(totals[2], totals[0]);
+    const auto reports = stand.ExitBattleReports();
+    int logs = 0;
+    std::set<std::vector<int>> stars;
+    for (size_t r = reportsBefore; r < reports.size(); ++r) {
+        stars.insert(reports[r].starCondition);
+        if (reports[r].battleLog.empty()) continue;
+        ++logs;
+        auto log = platform::ParseJson(reports[r].battleLog);
+        ASSERT_TRUE(log.ok()) << reports[r].battleLog;
+        std::map<std::string, int64_t> recorded;
+        for (const auto& [member, prefix] : {std::pair{"totalDamage", "damage "}, std::pair{"totalHeal", "heal "},
+                                             std::pair{"totalBeDamaged", "taken "}})
+        {
+            const platform::Json part = log.value().value(member, platform::Json::object());
+            for (const auto& [name, value] : part.items())
+                recorded[prefix + name] = value.get<int64_t>();
+        }
+        std::map<std::string, int64_t> shown;
+        for (const auto& [key, value] : totals[0])
+            if (key.starts_with("damage ") || key.starts_with("heal ") || key.starts_with("taken ")) shown[key] = value;
+        EXPECT_EQ(recorded, shown) << "the stand-in's record of " << reports[r].uid;
+    }
+    EXPECT_EQ(logs, 1) << "the master's battle log alone";
+    EXPECT_EQ(stars.size(), 1u) << "every client earned the same stars";
+    RoadStep("the three clients' totals agree with each other and with the stand-in's record");
+
+    // The rewards, confirmed; back in the room each backpack lists the loot as the stand-in holds it.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(road->Until(road->At(i).name + "'s stage rewards", [&] {
+            return road->On(i, [] {
+                StageRewardPanel* panel = ArenaMain::Instance() ? ArenaMain::Instance()->stageRewardPanel.Get() : nullptr;
+                return panel && panel->Object().ActiveInHierarchy() && panel->lootsView &&
+                       panel->lootsView->ConfirmObject && panel->lootsView->ConfirmObject->ActiveInHierarchy();
+            });
+        }));
+    }
+    // The show counts up and brings in the loot cell by cell.
+    road->Seconds(4);
+    for (int i = 0; i < 3; ++i) {
+        // The first stage's gold and experience, and the stand-in's loot.
+        EXPECT_EQ(RewardText(i), "gold 200, experience 100, loot cells 1") << road->At(i).name;
+        RoadStep(road->At(i).name + " sees the rewards: " + RewardText(i) + "; taps 完成");
+        ASSERT_NE(road->Tap(i, road->PathOfButton(i, "Finish")), nullptr) << road->Where(i);
+    }
+    ASSERT_TRUE(road->Until("back in the room", [&] {
+        for (int i = 0; i < 3; ++i)
+            if (road->On(i, [] { return platform::Scenes().ActiveSceneName(); }) != "5_MyRoom" || !road->RoomIdle(i))
+                return false;
+        return true;
+    }));
+    RoadStep("every player back in the room");
+    ToTheLobby();
+    if (HasFatalFailure()) return;
+    for (int i = 0; i < 3; ++i) {
+        const std::string uid = road->On(i, [] { return ClientData::instance().UID; });
+        const int amount = Stones(uid);
+        EXPECT_EQ(amount, stonesBefore[static_cast<size_t>(i)] + 2) << "the stand-in granted the loot";
+        const std::string cell = std::to_string(kLoot) + ": 強化石 " + std::to_string(amount);
+        const std::vector<std::string> items = BackpackItems(i);
+        EXPECT_NE(std::find(items.begin(), items.end(), cell), items.end()) << road->At(i).name << " lists " << Joined(items);
+        RoadStep(road->At(i).name + "'s backpack lists " + cell);
+    }
+
+    EXPECT_EQ(stack->Game().CallCount("ExitBattle"), 3);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 120);
 }
 
-TEST_F(Road, TwoNewPlayersReachTheirRoomsAndARankedBattleEndsWithOneVerdict) {
+TEST_F(Road, TwoNewPlayersMeetInTheLobbyAndARankedBattleEndsWithOneVerdict) {
     const auto started = std::chrono::steady_clock::now();
-    Players({"R1", "R2"});
+    ToTheRooms({"R1", "R2"});
     if (HasFatalFailure()) return;
+    ToTheLobby();
+    if (HasFatalFailure()) return;
+    // A ranked room is entered through a lobby character's function, which this build does not place
+    // yet: the ranked battle runs on client engines of its own, on the same stack.
+    RoadStep("the ranked road stops in the 3D lobby: no lobby character offers the ranked room yet");
     const battle_agreement::BattleResult result = Battle(battle_agreement::BattleKind::Ranked);
     ASSERT_EQ(result.failure, "");
     EXPECT_TRUE(result.agreed) << result.difference;

@@ -51,7 +51,7 @@ Reply EnterBattle(const GameServer::Call& call) {
         if (uid != caller && players.PlayerOf(call.world, uid)) members.push_back(uid);
     for (const std::string& uid : members) {
         ClientDataRecords::BattleReward reward;
-        reward.loots.emplace();
+        reward.loots = call.world.Part<BattleWorld>().stageLoots;
         reward.experience = IntegerOf(*stage, "experience");
         reward.gold = IntegerOf(*stage, "gold");
         room.rewards.emplace(uid, reward);

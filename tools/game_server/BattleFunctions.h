@@ -70,6 +70,9 @@ public:
     std::set<std::string> over;
     // A setting: a polled team that finds no other is matched alone, with an empty team1UID.
     bool pairLoneTeams = false;
+    // A setting: the loot every member of a stage room entered from now on is given on leaving it
+    // (empty: gold and experience alone).
+    std::vector<ClientDataRecords::Stuff> stageLoots;
     // A setting: while not empty, every "ReviveInBattle" is refused with this text as the reply's
     // `result` (a caption key the client shows), before anything is spent.
     std::string refuseReviveWith;

@@ -263,6 +263,13 @@ std::vector<BattleWorld::ExitPvPReport> StandInTestInterface::ExitPvPReports() {
     return server_.WithWorld([](GameWorld& world) { return world.Part<BattleWorld>().exitPvPReports; });
 }
 
+void StandInTestInterface::SetStageLoots(const std::vector<ClientDataRecords::Stuff>& loots) {
+    server_.WithWorld([&](GameWorld& world) {
+        world.Part<BattleWorld>().stageLoots = loots;
+        return 0;
+    });
+}
+
 void StandInTestInterface::OpenMatchRoom(const std::string& roomID, const std::vector<std::string>& uids) {
     server_.WithWorld([&](GameWorld& world) {
         BattleWorld::MatchRoom& room = world.Part<BattleWorld>().matchRooms[roomID];

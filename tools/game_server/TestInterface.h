@@ -69,6 +69,8 @@ public:
     void SetClock(int64_t unixMilliseconds);
     // A ranked match room of those players, as a pairing would name it.
     void OpenMatchRoom(const std::string& roomID, const std::vector<std::string>& uids);
+    // The loot every member of the stage rooms entered from now on gets on leaving (ids of the tables).
+    void SetStageLoots(const std::vector<ClientDataRecords::Stuff>& loots);
     // Copies of the battle exit reports received so far, in arrival order.
     std::vector<BattleWorld::ExitBattleReport> ExitBattleReports();
     std::vector<BattleWorld::ExitPvPReport> ExitPvPReports();

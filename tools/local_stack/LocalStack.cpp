@@ -1,5 +1,6 @@
 #include "tools/local_stack/LocalStack.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/core/Files.h"
@@ -40,12 +41,30 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
     stack->content_ = std::make_unique<ContentServer>(options.workFolder / "content");
     auto tables = MasterDataBuilder::ReadTables(options.fixtures / "masterdata");
     if (!tables) return Failure::Failure("the master data does not build: " + tables.error());
+    for (const auto& [name, json] : options.replacedTables) {
+        auto same = std::find_if(tables->begin(), tables->end(), [&](const auto& t) { return t.first == name; });
+        if (same == tables->end())
+            tables->emplace_back(name, json);
+        else
+            same->second = json;
+    }
     if (auto published = stack->content_->PublishBanners(options.fixtures / "content/banner"); !published)
         return Failure::Failure("the banner pictures cannot be published: " + published.error());
     PointLoadingBannersAt(*tables, *stack->content_, options.fixtures / "content/banner");
     if (auto published = stack->content_->PublishTables(*tables, options.settings); !published)
         return Failure::Failure("the master data does not build: " + published.error());
-    auto packs = PackBuilder::BuildFromFolder(options.fixtures / "packs");
+    auto read = PackBuilder::ReadPackFolders(options.fixtures / "packs");
+    if (!read) return Failure::Failure("the asset packs do not build: " + read.error());
+    std::vector<platform::AssetPackContents> sources = std::move(read).value();
+    for (platform::AssetPackContents& extra : options.extraPacks) {
+        auto same = std::find_if(sources.begin(), sources.end(), [&](const auto& p) { return p.name == extra.name; });
+        if (same == sources.end())
+            sources.push_back(std::move(extra));
+        else
+            for (platform::AssetPackEntry& asset : extra.assets)
+                same->assets.push_back(std::move(asset));
+    }
+    auto packs = PackBuilder::Build(std::move(sources));
     if (!packs) return Failure::Failure("the asset packs do not build: " + packs.error());
     if (auto written =
             PackBuilder::Write(*packs, stack->content_->Files().Root() / PackBuilder::kDefaultManifestName);

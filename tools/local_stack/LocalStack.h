@@ -13,10 +13,13 @@
 //   if (!stack) ... stack.error() ...
 //   (*stack)->GameServerPort();
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/server/BuildSettings.h"
+#include "platform/engine/AssetPackFormat.h"
 #include "platform/core/Result.h"
 #include "tools/content_server/ContentServer.h"
 #include "tools/game_server/GameServer.h"
@@ -39,6 +42,11 @@ public:
         int chatPort = 0;
         std::string chatAppId = "local-chat";
         BuildSettings settings = BuildSettings::FromEnvironment();
+        // Packs published beside the fixture packs; one named like a fixture pack adds its assets to it.
+        std::vector<platform::AssetPackContents> extraPacks;
+        // Tables of the published master data replaced (or added) by name, such as
+        // "QuestData/Script/testStage.json"; the stand-in game server keeps the fixture tables.
+        std::map<std::string, std::string> replacedTables;
     };
 
     // Builds the archive and the packs, then starts both servers. Fails (with the reason) when a fixture

@@ -186,22 +186,29 @@ Result<PackBuilder::Output> PackBuilder::Build(std::vector<AssetPackContents> pa
     return out;
 }
 
-Result<PackBuilder::Output> PackBuilder::BuildFromFolder(const std::filesystem::path& sourceRoot,
-                                                         const std::string& manifestName) {
+Result<std::vector<AssetPackContents>> PackBuilder::ReadPackFolders(const std::filesystem::path& sourceRoot) {
+    using Packs = Result<std::vector<AssetPackContents>>;
     std::vector<std::filesystem::path> folders;
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(sourceRoot, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
         if (it->is_directory() && !IsHidden(it->path().filename())) folders.push_back(it->path());
-    if (ec) return Result<Output>::Failure(sourceRoot.string() + ": " + ec.message());
+    if (ec) return Packs::Failure(sourceRoot.string() + ": " + ec.message());
     std::sort(folders.begin(), folders.end());
     std::vector<AssetPackContents> packs;
     for (auto& f : folders) {
         auto contents = ReadPackFolder(f);
-        if (!contents) return Result<Output>::Failure(contents.error());
+        if (!contents) return Packs::Failure(contents.error());
         packs.push_back(std::move(contents).value());
     }
-    return Build(std::move(packs), manifestName);
+    return packs;
+}
+
+Result<PackBuilder::Output> PackBuilder::BuildFromFolder(const std::filesystem::path& sourceRoot,
+                                                         const std::string& manifestName) {
+    auto packs = ReadPackFolders(sourceRoot);
+    if (!packs) return Result<Output>::Failure(packs.error());
+    return Build(std::move(packs).value(), manifestName);
 }
 
 Status PackBuilder::Write(const Output& output, const std::filesystem::path& outFolder) {

@@ -41,6 +41,9 @@ public:
     // Checks the set, writes every pack and the manifest pack.
     static platform::Result<Output> Build(std::vector<platform::AssetPackContents> packs,
                                           const std::string& manifestName = kDefaultManifestName);
+    // Every pack folder under the source root (hidden ones left out), in name order.
+    static platform::Result<std::vector<platform::AssetPackContents>> ReadPackFolders(
+        const std::filesystem::path& sourceRoot);
     static platform::Result<Output> BuildFromFolder(const std::filesystem::path& sourceRoot,
                                                     const std::string& manifestName = kDefaultManifestName);
     // Each pack as outFolder/name and the manifest pack as outFolder/manifestName (folders made as needed).
