@@ -88,6 +88,8 @@ inline constexpr Call kCalls[] = {
     {"Arena_PVPLose",                 {Int},                         All,    OwnTeamUnlessMaster},
     // Hits, buffs, songs, shields, tips.
     {"Arena_BeHitted",                {Text, Text, Vector3, Int, Int}, All,  AnyMember},
+    // A hit its reporter saw meet a counter stance: source, target, source position, skill id.
+    {"Arena_BeCountered",             {Text, Text, Vector3, Int},    All,    AnyMember},
     {"Arena_Chat",                    {Text},                        All,    AnyMember},
     {"Arena_RespawnBuffPoint",        {Int, Int},                    All,    AnyMember},
     {"Arena_ConquestBuffPoint",       {Text, Text},                  All,    AnyMember},
