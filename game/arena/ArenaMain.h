@@ -350,6 +350,11 @@ public:
     void Arena_Defeat(const platform::net::MessageInfo& info);
     // Player-versus-player rooms only, and only the first verdict in GameStart.
     void Arena_PVPLose(int32_t loseTeamID, const platform::net::MessageInfo& info);
+    // The members (actor numbers) whose hit reports have all arrived here since the stage's verdict: the
+    // exit report waits for them, so that every client's totals, and the master's battle log, hold the
+    // same hits.
+    std::vector<int> reportsClosed;
+    void Arena_ReportsClosed(const platform::net::MessageInfo& info);
     // The stage's exit report: the earned conditions in slot order and, from the master client only, the
     // battle log. The second forms are the retry buttons' (the object is not read).
     void SendExitBattle();

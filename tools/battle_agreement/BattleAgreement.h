@@ -361,14 +361,36 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
             });
         rig.Frames(20);
     };
+    // Whether client i sees every member's property `key` (as true when it is a flag): the room's
+    // properties cross the delayed link like everything else, so the run waits for them, not for frames.
+    auto everyMemberHas = [&](int i, const char* key, bool flag) {
+        const platform::net::Room* room = rig.Client(i).CurrentRoom();
+        if (!room || room->PlayerCount() != players) return false;
+        for (const auto& member : room->Players()) {
+            if (flag && member->ActorNumber() == rig.Client(i).LocalPlayer().ActorNumber()) continue;
+            bool ready = false;
+            int32_t value = 0;
+            if (flag ? !(member->TryGetProperty(key, ready) && ready) : !member->TryGetProperty(key, value))
+                return false;
+        }
+        return true;
+    };
+    auto everyClientSeesTheFighters = [&] {
+        for (int i = 0; i < players; ++i)
+            if (!everyMemberHas(i, "Arena_Atk", false)) return false;
+        return true;
+    };
 
     if (stage) {
         if (!rig.OpenRoom(StageType::Stage, "8000001", 1)) return stop("opening the stage room");
         say("stage room " + rig.RoomName(0) + " with " + std::to_string(players) + " players");
         prepare({0, 0, 0});
+        if (!rig.Until(everyClientSeesTheFighters)) return stop("the fighters' properties: not every client has them");
         for (int k = 1; k < players; ++k)
             rig.On(k, [](ArenaMain& a) { a.RequestGameStart(); });
-        rig.Frames(20);
+        // The master starts once it sees everybody ready, as a player waits for the room screen to say so.
+        if (!rig.Until([&] { return everyMemberHas(0, "Ready", true); }))
+            return stop("readiness: the master does not see every member ready");
         rig.On(0, [](ArenaMain& a) { a.RequestGameStart(); });
     } else {
         if (!rig.OpenRoom(StageType::PVP, "1v1Rank", 0)) return stop("opening the ranked room");
@@ -376,6 +398,7 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
         stand.OpenMatchRoom(match, uids);
         say("ranked room " + match);
         prepare({0, 1});
+        if (!rig.Until(everyClientSeesTheFighters)) return stop("the fighters' properties: not every client has them");
         for (int i = 0; i < players; ++i)
             rig.On(i, [&](ArenaMain& a) {
                 a.changingRoomName = "wait-" + std::to_string(i);
@@ -387,7 +410,16 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
             });
         rig.On(0, [](ArenaMain& a) { ArenaCalls::Send<"Arena_GameWarmUp">(a); });
     }
-    if (!until([&] { return allIn(ArenaGameState::GameStart); })) return stop("the warm-up: not every client started");
+    if (!until([&] { return allIn(ArenaGameState::GameStart); })) {
+        std::string states;
+        for (int i = 0; i < players; ++i)
+            states += " " + std::to_string(rig.State(i));
+        std::string chat = rig.Chat(0);
+        if (const size_t cut = chat.rfind('\n', chat.size() > 1 ? chat.size() - 2 : 0); cut != std::string::npos)
+            chat = chat.substr(cut + 1);
+        return stop("the warm-up: not every client started (match states" + states + "; the master's last chat line \"" +
+                    chat + "\"; its box \"" + rig.Box(0) + "\")");
+    }
     say("fight started");
     for (int i = 0; i < players; ++i)
         rig.On(i, [](ArenaMain& a) { a.AutoPlay(); });
