@@ -146,12 +146,14 @@ constexpr int kEnemy = 77;
 constexpr const char* kEnemies = R"([{"id": 77, "team": 1, "prefabName": "NPC_Agree", "maxHP": 2000,
     "maxSP": 100, "atk": 40, "atkAlpha": 20, "skillID_Q": 100, "skillID_W": 200, "aiID": 2,
     "def": 0, "defAlpha": 0, "defBeta": 0, "defGamma": 0}])";
-// Three enemies half a second in; the stage is cleared once none stands.
+// Three enemies half a second in; the stage is cleared once none stands, and lost at its time limit
+// (a stage ends only by its script: players that all fell for good would wait for ever without it).
 constexpr const char* kScript = R"([
     {"eventID": 1, "timeType": 1, "timeValue": 0.5, "eventType": 1, "eventParam1": 77, "eventParam2": 3,
      "eventParam3": 2},
     {"eventID": 2, "timeType": 2, "eventType": 11, "isAvailability": true, "nextEventID": 3},
-    {"eventID": 3, "timeType": 2, "eventType": 6}])";
+    {"eventID": 3, "timeType": 2, "eventType": 6},
+    {"eventID": 4, "timeType": 1, "timeValue": 150, "eventType": 7}])";
 constexpr const char* kScriptName = "agreement";
 constexpr const char* kSettings =
     R"([{"key":"lobbyMaxPlayer","content":20},{"key":"lobbyRoomMaxCount","content":5},)"
