@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,10 @@ ActionActor* Fighter(FighterPacks& packs, int view, const std::string& name, boo
     views->AddObserved(net);
     views->SetViewID(view);
     net->actorStatus = {{"HP", kHP}, {"MaxHP", kHP}, {"SP", 1000000}, {"MaxSP", 1000000}};
+    // On the referee's roster, as the warm-up puts them: the clock, the HUD and the script's buffs reach
+    // them by name.
+    net->actorName = name;
+    if (ArenaReferee* referee = ArenaReferee::Instance()) referee->RegisterActor(name, net);
     auto* fighter = o->GetComponent<ActionActor>();
     fighter->isControllable = false;
     fighter->isNPC = npc;
@@ -209,11 +215,16 @@ void BattleFrame(benchmark::State& state) {
     // A minute of fighting: pools, lists and tables have grown to what the battle needs.
     packs.Seconds(60);
 
+    // A log line is an allocation too, and a battle that logs every frame is set up wrongly.
+    packs.run.Log().Clear();
     long allocations = AllocationCounter::ThisThreadCount();
     long clean = 0, moving = 0, attacking = 0, volumes = 0;
     long frame = 0;
     clockCost = scriptCost = {};
     const auto measuredFrom = std::chrono::steady_clock::now();
+    // BATTLE_TRACE_ALLOCATIONS=1 prints where each measured frame's allocation came from (dev build).
+    const bool trace = std::getenv("BATTLE_TRACE_ALLOCATIONS") != nullptr;
+    if (trace) AllocationCounter::TraceThisThread(true);
     for (auto _ : state) {
         if (++frame % 150 == 0) {
             const float side = (frame / 150) % 2 ? -14.0f : 8.0f;
@@ -231,6 +242,7 @@ void BattleFrame(benchmark::State& state) {
             volumes += f->myDamageVolumeList ? static_cast<long>(f->myDamageVolumeList->size()) : 0;
         }
     }
+    if (trace) AllocationCounter::TraceThisThread(false);
     double frames = static_cast<double>(state.iterations());
     state.counters["allocs/frame"] =
         static_cast<double>(AllocationCounter::ThisThreadCount() - allocations) / frames;
@@ -246,6 +258,9 @@ void BattleFrame(benchmark::State& state) {
     state.counters["script%"] = 100.0 * scriptCost.seconds / measured;
     state.counters["clockAllocs/frame"] = static_cast<double>(clockCost.allocations) / frames;
     state.counters["scriptAllocs/frame"] = static_cast<double>(scriptCost.allocations) / frames;
+    const auto& lines = packs.run.Log().Lines();
+    state.counters["logLines"] = static_cast<double>(lines.size());
+    if (!lines.empty()) std::fprintf(stderr, "first line logged while measured: %s\n", lines.front().text.c_str());
 }
 BENCHMARK(BattleFrame)->Unit(benchmark::kMicrosecond);
 

@@ -14,5 +14,8 @@ bool Installed();
 // Allocations made so far by this program, and by the calling thread alone.
 long Count();
 long ThisThreadCount();
+// Under the address sanitizer: prints the stack of each allocation of this thread while on (to find
+// what allocates in a measured stretch). False where it cannot.
+bool TraceThisThread(bool on);
 
 }  // namespace AllocationCounter

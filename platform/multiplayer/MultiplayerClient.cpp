@@ -445,7 +445,8 @@ int MultiplayerClient::AllocateSceneViewID() {
     return 0;
 }
 
-bool MultiplayerClient::SendRpc(NetworkView& view, const std::string& method, RpcTarget target, Json args) {
+bool MultiplayerClient::SendRpc(NetworkView& view, const std::string& method, RpcTarget target,
+                                const Json& args) {
     if (!InRoom()) {
         Log::Warning("Remote call \"" + method + "\" refused: the client is in no room");
         return false;
@@ -475,8 +476,8 @@ void MultiplayerClient::DispatchRpc(int from, int viewId, const std::string& met
                      std::to_string(from) + " dropped: that sender may not call it");
         return;
     }
-    RemoteCall call(method, &args, MessageInfo{sender, view});
-    if (view->Object().SendMessage(method, std::any(call)) == 0)
+    const RemoteCall::Parts parts{&method, &args, MessageInfo{std::move(sender), view}};
+    if (view->Object().SendMessage(method, std::any(RemoteCall(parts))) == 0)
         Log::Error("Remote call \"" + method + "\": no component of \"" + view->Object().Name() +
                    "\" handles it");
 }
