@@ -22,7 +22,9 @@
 #include "game/arena/ArenaEvent.h"
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
+#include "game/data/tables/BasicAdditionData.h"
 #include "game/data/tables/BuffData.h"
+#include "game/data/tables/ConfigIntData.h"
 #include "game/data/tables/DamageVolumeData.h"
 #include "game/data/tables/LocalDatabase.h"
 #include "game/data/tables/SkillComponentData.h"
@@ -64,6 +66,11 @@ constexpr const char* kBehaviours = R"([
         {"id": 0, "target": 5, "team": 1}, {"id": 1, "target": 5, "team": 1}]}]},
     {"id": 2, "content": [{"hp": 100, "move": 2, "apmMin": 30, "apmMax": 120, "skills": [
         {"id": 1, "target": 5, "team": 1}]}]}])";
+// The skill levels' additions the hit rules read (every slot is at level 1).
+constexpr const char* kAdditions = R"([{"level": 1, "enhanceAddition": 0, "qualityAddition": 0,
+    "skillAddition0": 1, "skillAddition1": 1, "skillAddition2": 1, "cardAddition": 0}])";
+constexpr const char* kConfig = R"([{"key": "defenseConstant", "content": 100},
+    {"key": "resisatantConstant", "content": 100}])";
 constexpr int kHP = 2000000000;
 
 std::vector<platform::AssetPackContents> Packs() {
@@ -152,7 +159,9 @@ void BattleFrame(benchmark::State& state) {
     platform::Engine& engine = *packs.run;
     if (!SkillComponentData::GetInstance().SetSkillComponentDataInfo(kSteps) ||
         !DamageVolumeData::GetInstance().SetDamageVolumeDataInfo(kVolumes) ||
-        !BuffData::GetInstance().SetBuffInfo(kBuffs) || !AIData::GetInstance().Setup(kBehaviours)) {
+        !BuffData::GetInstance().SetBuffInfo(kBuffs) || !AIData::GetInstance().Setup(kBehaviours) ||
+        !BasicAdditionData::GetInstance().SetBasicAdditionDataInfo(kAdditions) ||
+        !ConfigIntData::GetInstance().SetConfigIntDataInfo(kConfig)) {
         state.SkipWithError("the battle's tables did not load");
         return;
     }
@@ -160,6 +169,10 @@ void BattleFrame(benchmark::State& state) {
     client.SetOfflineMode(true);
     client.CreateRoom("Battle", {});
     packs.Frames(2);
+    // The players' fighters all belong to this client; the hit rules read their stats from its properties.
+    client.SetLocalPlayerProperties({{"Arena_Atk", 100}, {"Arena_AtkAlpha", 0}, {"Arena_AtkBeta", 0},
+                                     {"Arena_AtkGamma", 0}, {"Arena_Def", 50}, {"Arena_DefAlpha", 0},
+                                     {"Arena_DefBeta", 0}, {"Arena_DefGamma", 0}});
     if (!client.IsMasterClient()) {
         state.SkipWithError("the offline room did not make this client the master");
         return;
@@ -185,9 +198,6 @@ void BattleFrame(benchmark::State& state) {
         return;
     }
     pool->PreLoadObject(volume.get(), 48, true);
-    for (auto& [name, copies] : pool->PoolingObjects)
-        for (auto& copy : copies)
-            if (PoolingObject* pooled = copy.Get()) pooled->Lifetime = 0.8f;
     auto* ground = platform::CreateObject("Ground")->AddComponent<platform::BoxCollider>();
     ground->size = {60, 1, 60};
     ground->GetTransform().SetPosition({0, -0.5f, 0});
@@ -206,6 +216,11 @@ void BattleFrame(benchmark::State& state) {
         fighters.push_back(f);
     }
     packs.Frames(1);
+    // So are the hit effects, which have no clip of their own here to give them back (0.5 s).
+    if (fighters.front()->SlashFX) pool->PreLoadObject(fighters.front()->SlashFX.get(), 24, true);
+    for (auto& [name, copies] : pool->PoolingObjects)
+        for (auto& copy : copies)
+            if (PoolingObject* pooled = copy.Get()) pooled->Lifetime = name == "DV_Slash" ? 0.8f : 0.5f;
     for (ActionActor* f : fighters) {
         f->AddBuff(101, 1);
         f->AddBuff(102, 1);

@@ -83,19 +83,34 @@ private:
 // elsewhere. A read of the wrong kind logs an error and fails every later read of the packet.
 class NetworkStream {
 public:
-    // Writing into `items` (an array).
-    NetworkStream(Json& items, int viewId) : write_(&items), read_(nullptr), viewId_(viewId) {}
+    // Writing into `items` (an array), over what it held: a list kept from packet to packet is refilled in
+    // place (the same items of the same kinds each time reuse their storage). Items past the last one
+    // written are dropped when the stream ends.
+    NetworkStream(Json& items, int viewId) : write_(&items), read_(nullptr), viewId_(viewId) {
+        if (!items.is_array()) items = Json::array();
+    }
     // Reading from `items`.
     NetworkStream(const Json& items, int viewId, bool) : write_(nullptr), read_(&items), viewId_(viewId) {}
+    ~NetworkStream() {
+        if (write_) write_->get_ref<Json::array_t&>().resize(next_);
+    }
+    NetworkStream(const NetworkStream&) = delete;
+    NetworkStream& operator=(const NetworkStream&) = delete;
 
     bool IsWriting() const { return write_ != nullptr; }
     bool IsReading() const { return read_ != nullptr; }
-    size_t Count() const { return write_ ? write_->size() : read_->size(); }
+    size_t Count() const { return write_ ? next_ : read_->size(); }
     bool Failed() const { return failed_; }
 
     template <typename T>
     void SendNext(const T& value) {
-        if (write_) write_->push_back(ToValue(value));
+        if (!write_) return;
+        auto& items = write_->get_ref<Json::array_t&>();
+        if (next_ < items.size())
+            AssignValue(items[next_], value);
+        else
+            items.push_back(ToValue(value));
+        ++next_;
     }
     template <typename T>
     bool ReceiveNext(T& out) {
@@ -187,7 +202,8 @@ public:
     // A copy takes the settings and the observed list (remapped), never the id or the registration.
     static constexpr auto CopyMembers() {
         return std::tuple_cat(CopyRemapped(&NetworkView::observed_),
-                              CopyFresh(&NetworkView::client_, &NetworkView::viewId_, &NetworkView::lastSent_));
+                              CopyFresh(&NetworkView::client_, &NetworkView::viewId_, &NetworkView::lastSent_,
+                                        &NetworkView::streamItems_));
     }
 
 protected:
@@ -202,6 +218,8 @@ private:
     std::set<std::string> masterOnly_;
     std::vector<Handle<Component>> observed_;
     Json lastSent_;
+    // The items of this view's last packet, refilled in place for the next.
+    Json streamItems_;
 };
 
 }  // namespace platform::net
