@@ -227,8 +227,10 @@ void BattleFrame(benchmark::State& state) {
         f->Object().AddComponent<ActionAI>()->Init(f->isNPC ? 2 : 1);
     }
     referee->GameState = ArenaGameState::GameStart;
-    // A minute of fighting: pools, lists and tables have grown to what the battle needs.
-    packs.Seconds(60);
+    // A minute of fighting: pools, lists and tables have grown to what the battle needs
+    // (BATTLE_WARMUP=<seconds> for another length).
+    const char* warmUp = std::getenv("BATTLE_WARMUP");
+    packs.Seconds(warmUp ? std::atof(warmUp) : 60);
 
     // A log line is an allocation too, and a battle that logs every frame is set up wrongly.
     packs.run.Log().Clear();
