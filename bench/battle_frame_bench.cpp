@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,9 @@
 #include "game/arena/ArenaEvent.h"
 #include "game/arena/ArenaMain.h"
 #include "game/arena/ArenaReferee.h"
+#include "game/data/tables/BasicAdditionData.h"
 #include "game/data/tables/BuffData.h"
+#include "game/data/tables/ConfigIntData.h"
 #include "game/data/tables/DamageVolumeData.h"
 #include "game/data/tables/LocalDatabase.h"
 #include "game/data/tables/SkillComponentData.h"
@@ -62,6 +66,11 @@ constexpr const char* kBehaviours = R"([
         {"id": 0, "target": 5, "team": 1}, {"id": 1, "target": 5, "team": 1}]}]},
     {"id": 2, "content": [{"hp": 100, "move": 2, "apmMin": 30, "apmMax": 120, "skills": [
         {"id": 1, "target": 5, "team": 1}]}]}])";
+// The skill levels' additions the hit rules read (every slot is at level 1).
+constexpr const char* kAdditions = R"([{"level": 1, "enhanceAddition": 0, "qualityAddition": 0,
+    "skillAddition0": 1, "skillAddition1": 1, "skillAddition2": 1, "cardAddition": 0}])";
+constexpr const char* kConfig = R"([{"key": "defenseConstant", "content": 100},
+    {"key": "resisatantConstant", "content": 100}])";
 constexpr int kHP = 2000000000;
 
 std::vector<platform::AssetPackContents> Packs() {
@@ -94,6 +103,10 @@ ActionActor* Fighter(FighterPacks& packs, int view, const std::string& name, boo
     views->AddObserved(net);
     views->SetViewID(view);
     net->actorStatus = {{"HP", kHP}, {"MaxHP", kHP}, {"SP", 1000000}, {"MaxSP", 1000000}};
+    // On the referee's roster, as the warm-up puts them: the clock, the HUD and the script's buffs reach
+    // them by name.
+    net->actorName = name;
+    if (ArenaReferee* referee = ArenaReferee::Instance()) referee->RegisterActor(name, net);
     auto* fighter = o->GetComponent<ActionActor>();
     fighter->isControllable = false;
     fighter->isNPC = npc;
@@ -146,7 +159,9 @@ void BattleFrame(benchmark::State& state) {
     platform::Engine& engine = *packs.run;
     if (!SkillComponentData::GetInstance().SetSkillComponentDataInfo(kSteps) ||
         !DamageVolumeData::GetInstance().SetDamageVolumeDataInfo(kVolumes) ||
-        !BuffData::GetInstance().SetBuffInfo(kBuffs) || !AIData::GetInstance().Setup(kBehaviours)) {
+        !BuffData::GetInstance().SetBuffInfo(kBuffs) || !AIData::GetInstance().Setup(kBehaviours) ||
+        !BasicAdditionData::GetInstance().SetBasicAdditionDataInfo(kAdditions) ||
+        !ConfigIntData::GetInstance().SetConfigIntDataInfo(kConfig)) {
         state.SkipWithError("the battle's tables did not load");
         return;
     }
@@ -154,6 +169,10 @@ void BattleFrame(benchmark::State& state) {
     client.SetOfflineMode(true);
     client.CreateRoom("Battle", {});
     packs.Frames(2);
+    // The players' fighters all belong to this client; the hit rules read their stats from its properties.
+    client.SetLocalPlayerProperties({{"Arena_Atk", 100}, {"Arena_AtkAlpha", 0}, {"Arena_AtkBeta", 0},
+                                     {"Arena_AtkGamma", 0}, {"Arena_Def", 50}, {"Arena_DefAlpha", 0},
+                                     {"Arena_DefBeta", 0}, {"Arena_DefGamma", 0}});
     if (!client.IsMasterClient()) {
         state.SkipWithError("the offline room did not make this client the master");
         return;
@@ -179,9 +198,6 @@ void BattleFrame(benchmark::State& state) {
         return;
     }
     pool->PreLoadObject(volume.get(), 48, true);
-    for (auto& [name, copies] : pool->PoolingObjects)
-        for (auto& copy : copies)
-            if (PoolingObject* pooled = copy.Get()) pooled->Lifetime = 0.8f;
     auto* ground = platform::CreateObject("Ground")->AddComponent<platform::BoxCollider>();
     ground->size = {60, 1, 60};
     ground->GetTransform().SetPosition({0, -0.5f, 0});
@@ -200,20 +216,32 @@ void BattleFrame(benchmark::State& state) {
         fighters.push_back(f);
     }
     packs.Frames(1);
+    // So are the hit effects, which have no clip of their own here to give them back (0.5 s).
+    if (fighters.front()->SlashFX) pool->PreLoadObject(fighters.front()->SlashFX.get(), 24, true);
+    for (auto& [name, copies] : pool->PoolingObjects)
+        for (auto& copy : copies)
+            if (PoolingObject* pooled = copy.Get()) pooled->Lifetime = name == "DV_Slash" ? 0.8f : 0.5f;
     for (ActionActor* f : fighters) {
         f->AddBuff(101, 1);
         f->AddBuff(102, 1);
         f->Object().AddComponent<ActionAI>()->Init(f->isNPC ? 2 : 1);
     }
     referee->GameState = ArenaGameState::GameStart;
-    // A minute of fighting: pools, lists and tables have grown to what the battle needs.
-    packs.Seconds(60);
+    // A minute of fighting: pools, lists and tables have grown to what the battle needs
+    // (BATTLE_WARMUP=<seconds> for another length).
+    const char* warmUp = std::getenv("BATTLE_WARMUP");
+    packs.Seconds(warmUp ? std::atof(warmUp) : 60);
 
+    // A log line is an allocation too, and a battle that logs every frame is set up wrongly.
+    packs.run.Log().Clear();
     long allocations = AllocationCounter::ThisThreadCount();
     long clean = 0, moving = 0, attacking = 0, volumes = 0;
     long frame = 0;
     clockCost = scriptCost = {};
     const auto measuredFrom = std::chrono::steady_clock::now();
+    // BATTLE_TRACE_ALLOCATIONS=1 prints where each measured frame's allocation came from (dev build).
+    const bool trace = std::getenv("BATTLE_TRACE_ALLOCATIONS") != nullptr;
+    if (trace) AllocationCounter::TraceThisThread(true);
     for (auto _ : state) {
         if (++frame % 150 == 0) {
             const float side = (frame / 150) % 2 ? -14.0f : 8.0f;
@@ -231,6 +259,7 @@ void BattleFrame(benchmark::State& state) {
             volumes += f->myDamageVolumeList ? static_cast<long>(f->myDamageVolumeList->size()) : 0;
         }
     }
+    if (trace) AllocationCounter::TraceThisThread(false);
     double frames = static_cast<double>(state.iterations());
     state.counters["allocs/frame"] =
         static_cast<double>(AllocationCounter::ThisThreadCount() - allocations) / frames;
@@ -246,6 +275,9 @@ void BattleFrame(benchmark::State& state) {
     state.counters["script%"] = 100.0 * scriptCost.seconds / measured;
     state.counters["clockAllocs/frame"] = static_cast<double>(clockCost.allocations) / frames;
     state.counters["scriptAllocs/frame"] = static_cast<double>(scriptCost.allocations) / frames;
+    const auto& lines = packs.run.Log().Lines();
+    state.counters["logLines"] = static_cast<double>(lines.size());
+    if (!lines.empty()) std::fprintf(stderr, "first line logged while measured: %s\n", lines.front().text.c_str());
 }
 BENCHMARK(BattleFrame)->Unit(benchmark::kMicrosecond);
 

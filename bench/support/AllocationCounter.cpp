@@ -6,6 +6,22 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ALLOCATION_COUNTER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ALLOCATION_COUNTER_SANITIZER 1
+#endif
+#endif
+
+#if defined(ALLOCATION_COUNTER_SANITIZER)
+// The sanitizer owns malloc and operator new (a replacement would run before its shadow memory exists):
+// its allocator reports every block it hands out, whichever function asked.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+extern "C" void __sanitizer_print_stack_trace();
+#endif
+
 namespace {
 
 std::atomic<long> allocations{0};
@@ -15,6 +31,40 @@ void Note() {
     allocations.fetch_add(1, std::memory_order_relaxed);
     ++threadAllocations;
 }
+
+void* BulletAlloc(size_t size) {
+    return std::malloc(size);
+}
+
+void BulletFree(void* p) {
+    std::free(p);
+}
+
+#if defined(ALLOCATION_COUNTER_SANITIZER)
+__attribute__((tls_model("initial-exec"))) thread_local bool tracing = false;
+void OnMalloc(const volatile void*, size_t) {
+    Note();
+    if (tracing) {
+        // Printing allocates too: those blocks are not traced.
+        tracing = false;
+        __sanitizer_print_stack_trace();
+        tracing = true;
+    }
+}
+void OnFree(const volatile void*) {}
+const bool hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+#else
+const bool hooked = true;
+#endif
+
+// Before anything of Bullet runs, so that every block it frees came from this allocator.
+const bool installed = (btAlignedAllocSetCustom(BulletAlloc, BulletFree), hooked);
+
+}  // namespace
+
+#if !defined(ALLOCATION_COUNTER_SANITIZER)
+
+namespace {
 
 void* Take(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -26,17 +76,6 @@ void* TakeAligned(std::size_t size, std::size_t alignment) {
     if (void* p = std::aligned_alloc(alignment, rounded ? rounded : alignment)) return p;
     throw std::bad_alloc();
 }
-
-void* BulletAlloc(size_t size) {
-    return std::malloc(size);
-}
-
-void BulletFree(void* p) {
-    std::free(p);
-}
-
-// Before anything of Bullet runs, so that every block it frees came from this allocator.
-const bool installed = (btAlignedAllocSetCustom(BulletAlloc, BulletFree), true);
 
 }  // namespace
 
@@ -123,6 +162,7 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace AllocationCounter {
 
@@ -136,6 +176,16 @@ long Count() {
 
 long ThisThreadCount() {
     return threadAllocations;
+}
+
+bool TraceThisThread(bool on) {
+#if defined(ALLOCATION_COUNTER_SANITIZER)
+    tracing = on;
+    return true;
+#else
+    (void)on;
+    return false;
+#endif
 }
 
 }  // namespace AllocationCounter

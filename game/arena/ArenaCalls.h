@@ -236,7 +236,8 @@ bool Send(const platform::Component& from, const A&... args) {
         platform::Log::Error(std::string("Battle call \"") + std::string(N.view()) + "\": no network view");
         return false;
     }
-    return view->RPC(std::string(N.view()), arena_calls::Declared<N>().target, args...);
+    static const std::string name(N.view());
+    return view->RPC(name, arena_calls::Declared<N>().target, args...);
 }
 
 inline void ConfigureView(platform::net::NetworkView& view) {

@@ -404,6 +404,8 @@ private:
     platform::Task StageFailed(const char* tipKey);
     bool InBattleScene() const;
     int eventReceiver_ = 0;
+    // The fighters a stage-script buff reaches, gathered anew for each one into this kept list.
+    std::vector<platform::Handle<ActionActor>> eventBuffTargets_;
     bool leadsTheMatch_ = false;
     platform::TaskHandle queryMatchResult_, waitiForChangingTimeOut_;
 };

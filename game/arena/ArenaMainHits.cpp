@@ -243,20 +243,21 @@ void ArenaMain::Arena_ShowTip(bool isPositive, std::string TipC, std::string Tip
 void ArenaMain::Arena_EventBuff(uint8_t target, int32_t buffID, int32_t npcID, const MessageInfo&) {
     ArenaReferee* referee = ArenaReferee::Instance();
     if (!referee || target > 2) return;
-    // A copy of the handles: a buff's side effects may change the roster.
-    std::vector<std::pair<std::string, platform::Handle<ArenaNetwork>>> roster(referee->actorNetwork.begin(),
-                                                                              referee->actorNetwork.end());
-    for (const auto& [name, network] : roster) {
+    // The fighters are chosen first: a buff's side effects may change the roster. The list is taken out
+    // of the member while in use, so a buff that leads to another event buff gets a list of its own.
+    std::vector<platform::Handle<ActionActor>> chosen = std::move(eventBuffTargets_);
+    chosen.clear();
+    for (const auto& [name, network] : referee->actorNetwork) {
         ActionActor* fighter = network ? network->actionActorScript.Get() : nullptr;
         if (!fighter) continue;
-        bool chosen = false;
-        if (target == 0) {
-            chosen = name.starts_with("User");
-        } else if (name.starts_with("NPC") && (fighter->myTeam == 0) == (target == 1)) {
-            chosen = npcID == 0 || fighter->NPCID == npcID;
-        }
-        if (chosen) fighter->AddBuff(buffID, 1);
+        if (target == 0 ? name.starts_with("User")
+                        : name.starts_with("NPC") && (fighter->myTeam == 0) == (target == 1) &&
+                              (npcID == 0 || fighter->NPCID == npcID))
+            chosen.push_back(network->actionActorScript);
     }
+    for (const platform::Handle<ActionActor>& handle : chosen)
+        if (ActionActor* fighter = handle.Get()) fighter->AddBuff(buffID, 1);
+    eventBuffTargets_ = std::move(chosen);
 }
 
 void ArenaMain::Arena_OutOfGame(std::string targetName, const MessageInfo&) {

@@ -4,6 +4,7 @@
 // the dormant capture-point watcher, and the battle scene's layout of all of these.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "game/arena/ArenaCalls.h"
 #include "game/arena/ArenaEvent.h"
@@ -40,8 +41,17 @@ constexpr float kFiveMinutes = 300;
 constexpr float kTenMinutes = 600;
 constexpr platform::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 
-void SetLabel(const platform::Handle<platform::UILabel>& label, const std::string& text) {
+void SetLabel(const platform::Handle<platform::UILabel>& label, std::string_view text) {
     if (platform::UILabel* l = label.Get()) l->SetText(text);
+}
+
+// "value / max", formatted in place: the bars are written every frame.
+void SetRatioLabel(const platform::Handle<platform::UILabel>& label, int32_t value, int32_t max) {
+    platform::UILabel* l = label.Get();
+    if (!l) return;
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%d / %d", value, max);
+    l->SetText(std::string_view(text, static_cast<size_t>(n)));
 }
 
 void SetSlider(const platform::Handle<platform::UISlider>& slider, float value) {
@@ -79,9 +89,9 @@ void ArenaMain::Update() {
         if (ArenaNetwork* me = referee->Find(own)) {
             const int32_t hp = me->Status("HP"), maxHP = me->Status("MaxHP");
             const int32_t sp = me->Status("SP"), maxSP = me->Status("MaxSP");
-            SetLabel(hpText, std::to_string(hp) + " / " + std::to_string(maxHP));
+            SetRatioLabel(hpText, hp, maxHP);
             SetSlider(hpSlider, Fraction(hp, maxHP));
-            SetLabel(spText, std::to_string(sp) + " / " + std::to_string(maxSP));
+            SetRatioLabel(spText, sp, maxSP);
             SetSlider(spSlider, Fraction(sp, maxSP));
         } else {
             platform::Log::Info("actorNetwork.ContainsKey(" + own + ") == null");

@@ -29,7 +29,9 @@ class VoiceProfile;
 class Weapon;
 
 namespace platform {
+class MeshRenderer;
 class OperationTable;
+class SkinnedMeshRenderer;
 class TemplateComponents;
 }  // namespace platform
 
@@ -148,7 +150,8 @@ public:
             platform::CopyRemapped(&ActionActor::AS, &ActionActor::controller,
                                    &ActionActor::WeightedTargetObject, &ActionActor::ChestTarget),
             platform::CopyFresh(&ActionActor::Voice, &ActionActor::CameraLockOnTransform,
-                                &ActionActor::myDamageVolumeList));
+                                &ActionActor::myDamageVolumeList, &ActionActor::flickrMeshes_,
+                                &ActionActor::flickrSkins_));
     }
 
     // Lets character templates name the type "ActionActor" with its clip names and settings.
@@ -363,6 +366,9 @@ private:
 
     // ---- Hit volumes and attack events ----
     platform::Task _flickr();
+    // The renderers a flicker tints, gathered again for each flicker into lists kept between them.
+    std::vector<platform::MeshRenderer*> flickrMeshes_;
+    std::vector<platform::SkinnedMeshRenderer*> flickrSkins_;
 
     // ---- Buffs, shields and passives ----
     void AddNewBuff(const BuffData::BuffDataInfo& row, int buffLevel);

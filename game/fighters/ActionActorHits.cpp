@@ -267,15 +267,19 @@ void ActionActor::Flickr() {
 platform::Task ActionActor::_flickr() {
     if (isFlickr) co_return;
     isFlickr = true;
-    std::vector<platform::Renderer*> renderers;
-    for (auto* r : Object().GetComponentsInChildren<platform::MeshRenderer>())
-        renderers.push_back(r);
-    for (auto* r : Object().GetComponentsInChildren<platform::SkinnedMeshRenderer>())
-        renderers.push_back(r);
+    flickrMeshes_.clear();
+    flickrSkins_.clear();
+    Object().GetComponentsInChildren(flickrMeshes_);
+    Object().GetComponentsInChildren(flickrSkins_);
+    auto tint = [](platform::Renderer* r, platform::Color c) {
+        if (platform::Material* m = r && !r->IsDestroyed() ? r->GetMaterial() : nullptr)
+            if (m->HasProperty("_OverlayColor")) m->SetColor("_OverlayColor", c);
+    };
     auto overlay = [&](platform::Color c) {
-        for (platform::Renderer* r : renderers)
-            if (platform::Material* m = r && !r->IsDestroyed() ? r->GetMaterial() : nullptr)
-                if (m->HasProperty("_OverlayColor")) m->SetColor("_OverlayColor", c);
+        for (platform::Renderer* r : flickrMeshes_)
+            tint(r, c);
+        for (platform::Renderer* r : flickrSkins_)
+            tint(r, c);
     };
     const platform::Color lit{0.6f, 0.6f, 0.6f, 0}, off{0, 0, 0, 0};
     overlay(lit);

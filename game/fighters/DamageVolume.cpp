@@ -44,6 +44,8 @@ void DamageVolume::OnEnable() {
 
 void DamageVolume::Start() {
     if (!hitsPlayers) hitsPlayers.emplace();
+    // A pooled volume keeps its list from one use to the next; room for a crowd from the start.
+    hitsPlayers->reserve(16);
 }
 
 void DamageVolume::ResetCollider() {

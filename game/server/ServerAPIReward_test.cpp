@@ -238,18 +238,19 @@ TEST_F(RewardOperationsTest, BuyingSpendsThePriceGrantsTheGoodsAndCountsDownTheL
 }
 
 TEST_F(RewardOperationsTest, DrawsFollowTheSeedAndACostIsPaidAsListedOrNotAtAll) {
-    auto lottery = [](int id, std::optional<Records::ConsumeData> cost, std::vector<RewardWorld::Prize> pool) {
+    auto lottery = [](int id, const Records::ConsumeData* cost, std::vector<RewardWorld::Prize> pool) {
         RewardWorld::Lottery made;
         made.data.id = id;
-        made.data.consume = std::move(cost);
+        if (cost) made.data.consume = *cost;
         made.data.comboAmount = 10;
         made.pool = std::move(pool);
         return made;
     };
     bed.In<RewardWorld>([&](RewardWorld& rewards) {
-        rewards.lotteries = {lottery(7, std::nullopt,
+        const Records::ConsumeData twoTickets{"item", 10000001, 2};
+        rewards.lotteries = {lottery(7, nullptr,
                                      {{"item", 10000003, 1, 1}, {"item", 10000004, 1, 1}, {"item", 10000005, 1, 1}}),
-                             lottery(8, Records::ConsumeData{"item", 10000001, 2}, {{"gold", 0, 50, 1}})};
+                             lottery(8, &twoTickets, {{"gold", 0, 50, 1}})};
         rewards.random.seed(RewardWorld::kLotterySeed);
     });
     auto draw = [&] {

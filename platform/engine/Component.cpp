@@ -33,11 +33,9 @@ TaskHandle Component::StartCoroutine(Task task) {
                      "' is inactive!");
         return {};
     }
-    std::weak_ptr<Component> weak = weak_from_this();
     std::erase_if(tasks_, [](const TaskHandle& h) { return !h.IsRunning(); });
-    auto handle = owner_->Manager().GetEngine().Tasks().Start(std::move(task), [weak] {
-        auto c = weak.lock();
-        return c && !c->destroyed_ && c->owner_ && c->owner_->ActiveInHierarchy();
+    auto handle = owner_->Manager().GetEngine().Tasks().Start(std::move(task), weak_from_this(), [](const Component& c) {
+        return !c.destroyed_ && c.owner_ && c.owner_->ActiveInHierarchy();
     });
     if (handle.IsRunning()) tasks_.push_back(handle);
     return handle;

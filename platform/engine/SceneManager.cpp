@@ -449,21 +449,25 @@ void SceneManager::ForEachObject(const std::function<void(SceneObject&)>& fn, bo
 }
 
 SceneObject* SceneManager::Find(std::string_view nameOrPath) const {
-    std::string_view first = nameOrPath.substr(0, nameOrPath.find('/'));
-    std::string_view rest =
-        first.size() < nameOrPath.size() ? nameOrPath.substr(first.size() + 1) : std::string_view{};
-    SceneObject* found = nullptr;
+    struct Search {
+        std::string_view first, rest;
+        SceneObject* found = nullptr;
+    } search;
+    search.first = nameOrPath.substr(0, nameOrPath.find('/'));
+    search.rest = search.first.size() < nameOrPath.size() ? nameOrPath.substr(search.first.size() + 1)
+                                                          : std::string_view{};
+    // One reference captured: the walk's function holds it without an allocation.
     ForEachObject(
-        [&](SceneObject& o) {
-            if (found || o.name_ != first || !o.ActiveInHierarchy()) return;
-            if (rest.empty()) {
-                found = &o;
-            } else if (Transform* t = o.transform_.Find(rest); t && t->Object().ActiveInHierarchy()) {
-                found = &t->Object();
+        [&search](SceneObject& o) {
+            if (search.found || o.name_ != search.first || !o.ActiveInHierarchy()) return;
+            if (search.rest.empty()) {
+                search.found = &o;
+            } else if (Transform* t = o.transform_.Find(search.rest); t && t->Object().ActiveInHierarchy()) {
+                search.found = &t->Object();
             }
         },
         false);
-    return found;
+    return search.found;
 }
 
 // ---- lifecycle ----

@@ -153,6 +153,11 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same, appended to a list the caller keeps (and clears), for a step that runs often.
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        CollectInChildren(*this, includeInactive, out);
+    }
     const std::vector<std::shared_ptr<Component>>& Components() const { return components_; }
 
     // Calls the named operation on every component of this object that has one; silent when none does.

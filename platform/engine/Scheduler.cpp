@@ -1,6 +1,7 @@
 #include "platform/engine/Scheduler.h"
 
 #include "platform/core/Log.h"
+#include "platform/engine/Component.h"
 
 namespace platform {
 
@@ -11,8 +12,17 @@ constexpr double kTimeEpsilon = 1e-9;
 
 struct TaskHandle::Entry {
     // Innermost task last: an outer task waits while the ones it awaits run.
-    std::vector<TaskStatePtr> stack;
+    std::vector<TaskStatePtr, task_memory::Allocator<TaskStatePtr>> stack;
     std::function<bool()> isOwnerAlive;
+    std::weak_ptr<Component> owner;
+    bool (*ownerAlive)(const Component&) = nullptr;
+
+    bool OwnerGone() const {
+        if (isOwnerAlive) return !isOwnerAlive();
+        if (!ownerAlive) return false;
+        std::shared_ptr<Component> c = owner.lock();
+        return !c || !ownerAlive(*c);
+    }
     bool finished = false;
     // The frame of the first step; a task started in a frame waits for the next one, whichever
     // phase started it.
@@ -26,18 +36,31 @@ bool TaskHandle::IsRunning() const {
 
 Scheduler::~Scheduler() { StopAll(); }
 
-TaskHandle Scheduler::Start(Task task, std::function<bool()> isOwnerAlive) {
-    auto entry = std::make_shared<Entry>();
+template <typename SetOwner>
+TaskHandle Scheduler::StartEntry(Task task, SetOwner&& setOwner) {
+    // Entries come from the task memory's free lists: a task started every few seconds reuses them.
+    auto entry = std::allocate_shared<Entry>(task_memory::Allocator<Entry>());
     if (!task.IsValid() || task.IsDone()) {
         entry->finished = true;
         return TaskHandle(entry);
     }
     entry->stack.push_back(task.State());
-    entry->isOwnerAlive = std::move(isOwnerAlive);
+    setOwner(*entry);
     entry->startFrame = time_.FrameCount();
     entries_.push_back(entry);
     Advance(*entry);
     return TaskHandle(entry);
+}
+
+TaskHandle Scheduler::Start(Task task, std::function<bool()> isOwnerAlive) {
+    return StartEntry(std::move(task), [&](Entry& entry) { entry.isOwnerAlive = std::move(isOwnerAlive); });
+}
+
+TaskHandle Scheduler::Start(Task task, std::weak_ptr<Component> owner, bool (*alive)(const Component&)) {
+    return StartEntry(std::move(task), [&](Entry& entry) {
+        entry.owner = std::move(owner);
+        entry.ownerAlive = alive;
+    });
 }
 
 void Scheduler::Finish(Entry& entry) {
@@ -85,7 +108,7 @@ bool Scheduler::IsReady(TaskState& top) const {
 
 void Scheduler::Advance(Entry& entry) {
     while (!entry.finished && !entry.stack.empty()) {
-        if (entry.isOwnerAlive && !entry.isOwnerAlive()) {
+        if (entry.OwnerGone()) {
             Finish(entry);
             return;
         }

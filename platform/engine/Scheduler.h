@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class Component;
 class Scheduler;
 
 // Refers to one started task; empty once it has finished or been stopped.
@@ -36,6 +37,9 @@ public:
     // Runs the task's first step now, as a started task does. `isOwnerAlive`, when given, is asked before
     // every step; once it answers false the task is stopped.
     TaskHandle Start(Task task, std::function<bool()> isOwnerAlive = nullptr);
+    // The same with the owner's check as a plain function of a component (nothing to allocate): the task
+    // stops once the component is gone or `alive` answers false.
+    TaskHandle Start(Task task, std::weak_ptr<Component> owner, bool (*alive)(const Component&));
     // A stopped task never resumes; its coroutine is dropped at once.
     void Stop(const TaskHandle& handle);
     void StopAll();
@@ -46,6 +50,8 @@ public:
 
 private:
     using Entry = TaskHandle::Entry;
+    template <typename SetOwner>
+    TaskHandle StartEntry(Task task, SetOwner&& setOwner);
     void Advance(Entry& entry);
     bool IsReady(TaskState& top) const;
     void Finish(Entry& entry);

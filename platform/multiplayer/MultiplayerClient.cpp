@@ -445,7 +445,8 @@ int MultiplayerClient::AllocateSceneViewID() {
     return 0;
 }
 
-bool MultiplayerClient::SendRpc(NetworkView& view, const std::string& method, RpcTarget target, Json args) {
+bool MultiplayerClient::SendRpc(NetworkView& view, const std::string& method, RpcTarget target,
+                                const Json& args) {
     if (!InRoom()) {
         Log::Warning("Remote call \"" + method + "\" refused: the client is in no room");
         return false;
@@ -475,8 +476,8 @@ void MultiplayerClient::DispatchRpc(int from, int viewId, const std::string& met
                      std::to_string(from) + " dropped: that sender may not call it");
         return;
     }
-    RemoteCall call(method, &args, MessageInfo{sender, view});
-    if (view->Object().SendMessage(method, std::any(call)) == 0)
+    const RemoteCall::Parts parts{&method, &args, MessageInfo{std::move(sender), view}};
+    if (view->Object().SendMessage(method, std::any(RemoteCall(parts))) == 0)
         Log::Error("Remote call \"" + method + "\": no component of \"" + view->Object().Name() +
                    "\" handles it");
 }
@@ -827,19 +828,21 @@ void MultiplayerClient::WriteStreams() {
     for (auto& [id, view] : views_) {
         if (view->synchronization_ == ViewSynchronization::Off || view->observed_.empty()) continue;
         if (!view->IsActiveAndEnabled() || !view->IsMine()) continue;
-        Json items = Json::array();
-        NetworkStream stream(items, id);
-        info.view = view;
-        for (const auto& h : view->observed_)
-            if (auto* observable = dynamic_cast<NetworkObservable*>(h.Get()))
-                observable->OnSerializeView(stream, info);
+        Json& items = view->streamItems_;
+        {
+            NetworkStream stream(items, id);
+            info.view = view;
+            for (const auto& h : view->observed_)
+                if (auto* observable = dynamic_cast<NetworkObservable*>(h.Get()))
+                    observable->OnSerializeView(stream, info);
+        }
         if (items.empty()) continue;
         if (view->synchronization_ == ViewSynchronization::UnreliableOnChange) {
             if (items == view->lastSent_) continue;
             view->lastSent_ = items;
         }
         bool reliable = view->synchronization_ == ViewSynchronization::Reliable;
-        streamBatch_[reliable ? 0 : 1].push_back(Json::array({id, std::move(items)}));
+        streamBatch_[reliable ? 0 : 1].push_back(Json::array({id, items}));
     }
     if (!streamBatch_[0].empty()) Send(Json{{"op", "stream"}, {"views", std::move(streamBatch_[0])}});
     if (!streamBatch_[1].empty())

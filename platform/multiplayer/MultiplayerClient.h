@@ -157,7 +157,7 @@ private:
     friend class NetworkView;
     void RegisterView(NetworkView& view);
     void UnregisterView(NetworkView& view);
-    bool SendRpc(NetworkView& view, const std::string& method, RpcTarget target, Json args);
+    bool SendRpc(NetworkView& view, const std::string& method, RpcTarget target, const Json& args);
 
     bool CanRequestRoom(const char* request) const;
     bool RequestRoom(const char* op, const std::string& name, const RoomOptions* options,

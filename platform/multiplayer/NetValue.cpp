@@ -1,7 +1,9 @@
 #include "platform/multiplayer/NetValue.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <limits>
+#include <string_view>
 
 namespace platform::net {
 
@@ -100,6 +102,104 @@ Value ToValue(const IntTable& v) {
     for (const auto& [k, i] : v)
         o[k] = static_cast<int64_t>(i);
     return o;
+}
+
+namespace {
+
+// The slot's bytes when it already holds a binary value of this kind and size; null otherwise.
+uint8_t* SameBinary(Value& slot, BinaryKind kind, size_t size) {
+    if (!slot.is_binary()) return nullptr;
+    auto& bin = slot.get_binary();
+    if (!bin.has_subtype() || bin.subtype() != static_cast<uint8_t>(kind) || bin.size() != size) return nullptr;
+    return bin.data();
+}
+
+void AssignFloats(Value& slot, BinaryKind kind, std::initializer_list<float> values) {
+    uint8_t* bytes = SameBinary(slot, kind, values.size() * 4);
+    if (!bytes) {
+        slot = FloatBinary(kind, values);
+        return;
+    }
+    for (float f : values) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        for (int i = 0; i < 4; ++i)
+            *bytes++ = static_cast<uint8_t>(bits >> (8 * i));
+    }
+}
+
+void AssignText(Value& slot, std::string_view v) {
+    if (slot.is_string())
+        slot.get_ref<std::string&>().assign(v);
+    else
+        slot = std::string(v);
+}
+
+}  // namespace
+
+void AssignValue(Value& slot, int32_t v) {
+    slot = static_cast<int64_t>(v);
+}
+void AssignValue(Value& slot, float v) {
+    slot = static_cast<double>(v);
+}
+void AssignValue(Value& slot, bool v) {
+    slot = v;
+}
+void AssignValue(Value& slot, uint8_t v) {
+    if (uint8_t* byte = SameBinary(slot, BinaryKind::Byte, 1))
+        *byte = v;
+    else
+        slot = ToValue(v);
+}
+void AssignValue(Value& slot, const std::string& v) {
+    AssignText(slot, v);
+}
+void AssignValue(Value& slot, const char* v) {
+    AssignText(slot, v);
+}
+void AssignValue(Value& slot, const std::vector<std::string>& v) {
+    if (!slot.is_array()) slot = Value::array();
+    auto& items = slot.get_ref<Value::array_t&>();
+    items.resize(v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        AssignText(items[i], v[i]);
+}
+void AssignValue(Value& slot, const std::vector<int32_t>& v) {
+    if (!slot.is_array()) slot = Value::array();
+    auto& items = slot.get_ref<Value::array_t&>();
+    items.resize(v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        items[i] = static_cast<int64_t>(v[i]);
+}
+void AssignValue(Value& slot, Vector3 v) {
+    AssignFloats(slot, BinaryKind::Vector3, {v.x, v.y, v.z});
+}
+void AssignValue(Value& slot, Quaternion v) {
+    AssignFloats(slot, BinaryKind::Quaternion, {v.x, v.y, v.z, v.w});
+}
+void AssignValue(Value& slot, const IntTable& v) {
+    // The same names in the same order (a fighter's status table, sent again and again) keep their slots.
+    bool same = slot.is_object() && slot.size() == v.size();
+    if (same) {
+        auto it = slot.begin();
+        for (const auto& [key, value] : v) {
+            if (it.key() != key) {
+                same = false;
+                break;
+            }
+            ++it;
+        }
+    }
+    if (!same) {
+        slot = ToValue(v);
+        return;
+    }
+    auto it = slot.begin();
+    for (const auto& [key, value] : v) {
+        it.value() = static_cast<int64_t>(value);
+        ++it;
+    }
 }
 
 bool FromValue(const Value& v, int32_t& out) {

@@ -39,6 +39,23 @@ inline Value ToValue(const Value& v) {
     return v;
 }
 
+// slot = ToValue(v), written into the storage the slot already has where it holds the same kind (a kept
+// list of call arguments or stream items, refilled with the same kinds each time, allocates nothing).
+void AssignValue(Value& slot, int32_t v);
+void AssignValue(Value& slot, float v);
+void AssignValue(Value& slot, bool v);
+void AssignValue(Value& slot, uint8_t v);
+void AssignValue(Value& slot, const std::string& v);
+void AssignValue(Value& slot, const char* v);
+void AssignValue(Value& slot, const std::vector<std::string>& v);
+void AssignValue(Value& slot, const std::vector<int32_t>& v);
+void AssignValue(Value& slot, Vector3 v);
+void AssignValue(Value& slot, Quaternion v);
+void AssignValue(Value& slot, const IntTable& v);
+inline void AssignValue(Value& slot, const Value& v) {
+    slot = v;
+}
+
 // Each reads only its own kind; false (out untouched) otherwise. Integers must fit 32 bits.
 bool FromValue(const Value& v, int32_t& out);
 bool FromValue(const Value& v, float& out);

@@ -7,19 +7,21 @@
 namespace platform::net {
 
 RemoteCall::RemoteCall() {
+    static const std::string noMethod;
     static const Json none = Json::array();
-    args_ = &none;
+    static const Parts nothing{&noMethod, &none, {}};
+    parts_ = &nothing;
 }
 
 bool RemoteCall::WrongCount(size_t expected) const {
-    Log::Error("Remote call \"" + method_ + "\" takes " + std::to_string(expected) + " arguments, received " +
-               std::to_string(args_->size()));
+    Log::Error("Remote call \"" + Method() + "\" takes " + std::to_string(expected) + " arguments, received " +
+               std::to_string(Args().size()));
     return false;
 }
 
 void RemoteCall::WrongKind(size_t index, const char* expected) const {
-    Log::Error("Remote call \"" + method_ + "\": argument " + std::to_string(index + 1) + " is " +
-               KindName((*args_)[index]) + ", expected " + expected);
+    Log::Error("Remote call \"" + Method() + "\": argument " + std::to_string(index + 1) + " is " +
+               KindName(Args()[index]) + ", expected " + expected);
 }
 
 bool NetworkStream::Fail(const char* expected, const std::string& found) {
@@ -27,6 +29,17 @@ bool NetworkStream::Fail(const char* expected, const std::string& found) {
     Log::Error("Stream of view " + std::to_string(viewId_) + ": item " + std::to_string(next_ + 1) + " is " +
                found + ", expected " + expected);
     return false;
+}
+
+ArgumentList::ArgumentList(KeptArguments& kept, size_t count)
+    : kept_(kept.busy ? nullptr : &kept), list_(kept_ ? &kept.list : &own_) {
+    if (kept_) kept_->busy = true;
+    if (!list_->is_array()) *list_ = Json::array();
+    list_->get_ref<Json::array_t&>().resize(count);
+}
+
+ArgumentList::~ArgumentList() {
+    if (kept_) kept_->busy = false;
 }
 
 NetworkView::~NetworkView() {
@@ -75,12 +88,12 @@ bool NetworkView::ReachesNobody(RpcTarget target) const {
     return target == RpcTarget::Others && client_ && client_->OfflineMode();
 }
 
-bool NetworkView::SendRpc(const std::string& method, RpcTarget target, Json args) {
+bool NetworkView::SendRpc(const std::string& method, RpcTarget target, const Json& args) {
     if (!client_) {
         Log::Error("Remote call \"" + method + "\" on a view without an id");
         return false;
     }
-    return client_->SendRpc(*this, method, target, std::move(args));
+    return client_->SendRpc(*this, method, target, args);
 }
 
 void NetworkView::OnDestroy() {

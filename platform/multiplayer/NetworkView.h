@@ -40,20 +40,26 @@ struct MessageInfo {
     NetworkView* view = nullptr;
 };
 
-// One received call. Read checks the argument count and every kind, logging what does not fit.
+// One received call, valid while it is dispatched. Read checks the argument count and every kind,
+// logging what does not fit. It is one pointer to what the dispatch holds, so that it travels to the
+// handlers inside a std::any without an allocation.
 class RemoteCall {
 public:
+    struct Parts {
+        const std::string* method;
+        const Json* args;
+        MessageInfo info;
+    };
     RemoteCall();
-    RemoteCall(std::string method, const Json* args, MessageInfo info)
-        : method_(std::move(method)), args_(args), info_(std::move(info)) {}
-    const std::string& Method() const { return method_; }
-    const Json& Args() const { return *args_; }
-    const MessageInfo& Info() const { return info_; }
-    const NetPlayer* Sender() const { return info_.sender.get(); }
+    explicit RemoteCall(const Parts& parts) : parts_(&parts) {}
+    const std::string& Method() const { return *parts_->method; }
+    const Json& Args() const { return *parts_->args; }
+    const MessageInfo& Info() const { return parts_->info; }
+    const NetPlayer* Sender() const { return parts_->info.sender.get(); }
 
     template <typename... T>
     bool Read(T&... out) const {
-        if (args_->size() != sizeof...(T)) return WrongCount(sizeof...(T));
+        if (Args().size() != sizeof...(T)) return WrongCount(sizeof...(T));
         size_t i = 0;
         bool ok = true;
         ((ok = ok && ReadOne(i++, out)), ...);
@@ -63,35 +69,48 @@ public:
 private:
     template <typename T>
     bool ReadOne(size_t i, T& out) const {
-        if (FromValue((*args_)[i], out)) return true;
+        if (FromValue(Args()[i], out)) return true;
         WrongKind(i, ExpectedKind<T>());
         return false;
     }
     bool WrongCount(size_t expected) const;
     void WrongKind(size_t index, const char* expected) const;
 
-    std::string method_;
-    const Json* args_;
-    MessageInfo info_;
+    const Parts* parts_;
 };
 
 // The items of one view's stream packet: written in order on the owner, read in the same order
 // elsewhere. A read of the wrong kind logs an error and fails every later read of the packet.
 class NetworkStream {
 public:
-    // Writing into `items` (an array).
-    NetworkStream(Json& items, int viewId) : write_(&items), read_(nullptr), viewId_(viewId) {}
+    // Writing into `items` (an array), over what it held: a list kept from packet to packet is refilled in
+    // place (the same items of the same kinds each time reuse their storage). Items past the last one
+    // written are dropped when the stream ends.
+    NetworkStream(Json& items, int viewId) : write_(&items), read_(nullptr), viewId_(viewId) {
+        if (!items.is_array()) items = Json::array();
+    }
     // Reading from `items`.
     NetworkStream(const Json& items, int viewId, bool) : write_(nullptr), read_(&items), viewId_(viewId) {}
+    ~NetworkStream() {
+        if (write_) write_->get_ref<Json::array_t&>().resize(next_);
+    }
+    NetworkStream(const NetworkStream&) = delete;
+    NetworkStream& operator=(const NetworkStream&) = delete;
 
     bool IsWriting() const { return write_ != nullptr; }
     bool IsReading() const { return read_ != nullptr; }
-    size_t Count() const { return write_ ? write_->size() : read_->size(); }
+    size_t Count() const { return write_ ? next_ : read_->size(); }
     bool Failed() const { return failed_; }
 
     template <typename T>
     void SendNext(const T& value) {
-        if (write_) write_->push_back(ToValue(value));
+        if (!write_) return;
+        auto& items = write_->get_ref<Json::array_t&>();
+        if (next_ < items.size())
+            AssignValue(items[next_], value);
+        else
+            items.push_back(ToValue(value));
+        ++next_;
     }
     template <typename T>
     bool ReceiveNext(T& out) {
@@ -116,6 +135,26 @@ class NetworkObservable {
 public:
     virtual ~NetworkObservable() = default;
     virtual void OnSerializeView(NetworkStream& stream, const MessageInfo& info) = 0;
+};
+
+// A kept argument list of one set of argument kinds, and its use by one call: a call made while the list
+// is in use (from inside a handler of the same kinds) gets a list of its own.
+struct KeptArguments {
+    Json list;
+    bool busy = false;
+};
+class ArgumentList {
+public:
+    ArgumentList(KeptArguments& kept, size_t count);
+    ~ArgumentList();
+    ArgumentList(const ArgumentList&) = delete;
+    ArgumentList& operator=(const ArgumentList&) = delete;
+    Json& operator*() { return *list_; }
+
+private:
+    KeptArguments* kept_;
+    Json own_;
+    Json* list_;
 };
 
 class NetworkView : public Component {
@@ -148,18 +187,23 @@ public:
     bool RPC(const std::string& method, RpcTarget target, const A&... args) {
         // Nobody would read the arguments: the call is still checked, but they are not built.
         if (ReachesNobody(target)) return SendRpc(method, target, Json());
-        Json list = Json::array();
-        (list.push_back(ToValue(args)), ...);
-        return SendRpc(method, target, std::move(list));
+        // The arguments are written into a list kept for these argument kinds, in place: a call made
+        // every second allocates nothing for them.
+        thread_local KeptArguments kept;
+        ArgumentList list(kept, sizeof...(A));
+        [[maybe_unused]] size_t i = 0;
+        (AssignValue((*list)[i++], args), ...);
+        return SendRpc(method, target, *list);
     }
     // A call to the others in an offline room.
     bool ReachesNobody(RpcTarget target) const;
-    bool SendRpc(const std::string& method, RpcTarget target, Json args);
+    bool SendRpc(const std::string& method, RpcTarget target, const Json& args);
 
     // A copy takes the settings and the observed list (remapped), never the id or the registration.
     static constexpr auto CopyMembers() {
         return std::tuple_cat(CopyRemapped(&NetworkView::observed_),
-                              CopyFresh(&NetworkView::client_, &NetworkView::viewId_, &NetworkView::lastSent_));
+                              CopyFresh(&NetworkView::client_, &NetworkView::viewId_, &NetworkView::lastSent_,
+                                        &NetworkView::streamItems_));
     }
 
 protected:
@@ -174,6 +218,8 @@ private:
     std::set<std::string> masterOnly_;
     std::vector<Handle<Component>> observed_;
     Json lastSent_;
+    // The items of this view's last packet, refilled in place for the next.
+    Json streamItems_;
 };
 
 }  // namespace platform::net

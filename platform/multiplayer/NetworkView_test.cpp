@@ -29,6 +29,17 @@ public:
         ops.Add("Arena_Chat", &ArenaProbe::Arena_Chat);
         ops.Add("Arena_GameStart", &ArenaProbe::Arena_GameStart);
         ops.Add("Arena_Kinds", &ArenaProbe::Arena_Kinds);
+        ops.Add("Arena_Relay", &ArenaProbe::Arena_Relay);
+    }
+    // Sends the same call, with the same kinds, from inside its handler, then reads its own call again.
+    std::vector<std::pair<int32_t, int32_t>> relayed;
+    void Arena_Relay(const RemoteCall& call) {
+        int32_t n = 0;
+        if (!call.Read(n)) return;
+        if (n > 0) View()->RPC("Arena_Relay", RpcTarget::All, int32_t{n - 1});
+        int32_t after = -1;
+        call.Read(after);
+        relayed.emplace_back(n, after);
     }
     void Arena_Chat(const RemoteCall& call) {
         std::string text;
@@ -349,6 +360,42 @@ TEST_F(NetworkViewTest, TheMastersLevelLoadsOnEveryMemberAndHoldsTrafficUntilLoa
         << "a later joiner loads it too";
 }
 
+TEST(NetworkStreamTest, AKeptListIsRefilledInPlaceAndCutToWhatWasWritten) {
+    Json items;
+    auto write = [&](Vector3 p, Quaternion r, int32_t state, const IntTable& status, const std::string& name) {
+        NetworkStream out(items, 1001);
+        out.SendNext(p);
+        out.SendNext(r);
+        out.SendNext(state);
+        out.SendNext(status);
+        out.SendNext(name);
+    };
+    write({1, 2, 3}, {0, 0, 0, 1}, 4, {{"HP", 10}, {"SP", 5}}, "a fighter's long name");
+    ASSERT_EQ(items.size(), 5u);
+    const uint8_t* position = items[0].get_binary().data();
+    const std::string* name = &items[4].get_ref<const std::string&>();
+    write({4, 5, 6}, {0, 1, 0, 0}, 7, {{"HP", 9}, {"SP", 5}}, "another fighter's name");
+    // The same kinds: the same storage, the new values.
+    EXPECT_EQ(items[0].get_binary().data(), position);
+    EXPECT_EQ(&items[4].get_ref<const std::string&>(), name);
+    Json expected = Json::array({ToValue(Vector3{4, 5, 6}), ToValue(Quaternion{0, 1, 0, 0}), ToValue(int32_t{7}),
+                                 ToValue(IntTable{{"HP", 9}, {"SP", 5}}), ToValue("another fighter's name")});
+    EXPECT_EQ(items, expected);
+    // Another table, other kinds in the slots, fewer items.
+    {
+        NetworkStream out(items, 1001);
+        out.SendNext(int32_t{1});
+        out.SendNext(IntTable{{"Shield", 3}});
+        EXPECT_EQ(out.Count(), 2u);
+    }
+    EXPECT_EQ(items, Json::array({ToValue(int32_t{1}), ToValue(IntTable{{"Shield", 3}})}));
+    NetworkStream in(items, 1001, true);
+    int32_t state = 0;
+    IntTable status;
+    EXPECT_TRUE(in.ReceiveNext(state) && in.ReceiveNext(status));
+    EXPECT_EQ(status, (IntTable{{"Shield", 3}}));
+}
+
 TEST_F(NetworkViewTest, OfflineCallsToAllRunLocally) {
     rig = std::make_unique<MultiplayerRig>(1);
     rig->Client(0).SetOfflineMode(true);
@@ -363,6 +410,9 @@ TEST_F(NetworkViewTest, OfflineCallsToAllRunLocally) {
         probe->View()->RPC("Arena_GameStart", RpcTarget::All);
         probe->View()->RPC("Arena_Chat", RpcTarget::Others, std::string("nobody"));
         EXPECT_EQ(probe->heard.size(), 1u);
+        // A call sent from inside a handler of the same kinds leaves the outer call's arguments alone.
+        probe->View()->RPC("Arena_Relay", RpcTarget::All, int32_t{2});
+        EXPECT_EQ(probe->relayed, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 1}, {2, 2}}));
     });
 }
 

@@ -24,9 +24,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 }  // namespace
 
-void UILabel::SetText(std::string text) {
+void UILabel::SetText(std::string_view text) {
     if (text == text_) return;
-    text_ = std::move(text);
+    text_.assign(text);
     ApplyOverflow();
     MarkAsChanged();
 }

@@ -3,6 +3,7 @@
 // show its text literally. The shown colour of each run is the markup colour times the label's colour
 // times the toolkit's shared text tint.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/UIText.h"
@@ -21,7 +22,8 @@ public:
     int maxLineCount = 0;
 
     const std::string& Text() const { return text_; }
-    void SetText(std::string text);
+    // Copied into the label's own text, whose storage is kept: a changing number costs no allocation.
+    void SetText(std::string_view text);
     // Markup interpreted (true) or shown as typed (false).
     bool SupportEncoding() const { return supportEncoding_; }
     void SetSupportEncoding(bool encoding);

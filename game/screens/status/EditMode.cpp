@@ -612,10 +612,14 @@ void EditMode::OpenInformation(platform::SceneObject* GO) {
         if (EditMode* m = self.Get()) m->Refresh();
     };
     const bool weapon = GO->Name() == "Weapon";
-    std::optional<int> part = weapon ? std::nullopt : BodyPartOf(GO);
-    if (!weapon && !part) {
-        WarnSlot("body part", GO);
-        return;
+    int part = 0;
+    if (!weapon) {
+        const std::optional<int> named = BodyPartOf(GO);
+        if (!named) {
+            WarnSlot("body part", GO);
+            return;
+        }
+        part = *named;
     }
     if (OwnMode(mode)) {
         const ClientData::SuitSet* worn = WornSuitSet();
@@ -629,7 +633,7 @@ void EditMode::OpenInformation(platform::SceneObject* GO) {
                 lobby->OpenWeaponInformation(worn->weapon, true, refresh);
             return;
         }
-        const std::string* uuid = WornArmorOfPart(*worn, data.armor, *part);
+        const std::string* uuid = WornArmorOfPart(*worn, data.armor, part);
         if (!uuid) return;
         if (arena)
             arena->OpenArmorInformation(*uuid);
@@ -650,7 +654,7 @@ void EditMode::OpenInformation(platform::SceneObject* GO) {
             lobby->OpenWeaponInformation(*record, false, nullptr);
         return;
     }
-    const std::string* uuid = WornArmorOfPart(*worn, other.armor, *part);
+    const std::string* uuid = WornArmorOfPart(*worn, other.armor, part);
     const ClientData::Armor* record = uuid ? ByUUID(other.armor, *uuid) : nullptr;
     if (!record) return;
     if (arena)
