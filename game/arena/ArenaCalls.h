@@ -86,8 +86,12 @@ inline constexpr Call kCalls[] = {
     {"Arena_Victory",                 {},                            All,    MasterClient},
     {"Arena_Defeat",                  {},                            All,    MasterClient},
     {"Arena_PVPLose",                 {Int},                         All,    OwnTeamUnlessMaster},
+    // A member that has the stage's verdict reports no more hits; it follows its last report.
+    {"Arena_ReportsClosed",           {},                            All,    AnyMember},
     // Hits, buffs, songs, shields, tips.
     {"Arena_BeHitted",                {Text, Text, Vector3, Int, Int}, All,  AnyMember},
+    // A hit its reporter saw meet a counter stance: source, target, source position, skill id.
+    {"Arena_BeCountered",             {Text, Text, Vector3, Int},    All,    AnyMember},
     {"Arena_Chat",                    {Text},                        All,    AnyMember},
     {"Arena_RespawnBuffPoint",        {Int, Int},                    All,    AnyMember},
     {"Arena_ConquestBuffPoint",       {Text, Text},                  All,    AnyMember},

@@ -372,6 +372,11 @@ void ArenaMain::BeHitted(const std::string& sourceName, const std::string& targe
         case ActionActor::Knocking:
         case ActionActor::KnockDown:
             return;
+        case ActionActor::Counter:
+            // The stance reaches the other clients by stream, later or earlier than this call: the
+            // reporter's view of it holds everywhere.
+            ArenaCalls::Send<"Arena_BeCountered">(*this, sourceName, targetName, sourcePosition, int32_t{skillID});
+            return;
         default:
             break;
     }

@@ -265,7 +265,7 @@ public:
     void StopChangingTimeOut();
 
     // Tells every client of a skill hit ("Arena_BeHitted", song power 0), unless the target is missing or
-    // down, appearing or being knocked about.
+    // down, appearing or being knocked about; a target in its counter stance gets "Arena_BeCountered".
     void BeHitted(const std::string& sourceName, const std::string& targetName,
                   platform::Vector3 sourcePosition, int skillID);
 
@@ -276,6 +276,9 @@ public:
     // One hit on this client: its effect, the referee's rules, then the target's reactions.
     void Arena_BeHitted(std::string sourceName, std::string targetName, platform::Vector3 sourcePosition,
                         int32_t skillID, int32_t singPower, const platform::net::MessageInfo& info);
+    // A hit on a counter stance: no damage; the stance's first hit is answered.
+    void Arena_BeCountered(std::string sourceName, std::string targetName, platform::Vector3 sourcePosition,
+                           int32_t skillID, const platform::net::MessageInfo& info);
     // The sender's own fighter gets or loses the buff at level 1.
     void Arena_AddBuff(int32_t buffID, const platform::net::MessageInfo& info);
     void Arena_RemoveBuff(int32_t buffID, const platform::net::MessageInfo& info);
@@ -303,7 +306,7 @@ public:
     platform::Handle<platform::SceneObject> FighterHUD, LockButton;
     void HandleFightUI(bool show);
     // Tells every client of a song hit ("Arena_BeHitted" with the power), unless no object has the target's
-    // name or that fighter is down or appearing.
+    // name or that fighter is down or appearing; a target in its counter stance gets "Arena_BeCountered".
     void BeSingHitted(const std::string& sourceName, const std::string& targetName,
                       platform::Vector3 sourcePosition, int skillID, int power);
     // "Arena_SyncSingPower" to every client.
@@ -347,6 +350,11 @@ public:
     void Arena_Defeat(const platform::net::MessageInfo& info);
     // Player-versus-player rooms only, and only the first verdict in GameStart.
     void Arena_PVPLose(int32_t loseTeamID, const platform::net::MessageInfo& info);
+    // The members (actor numbers) whose hit reports have all arrived here since the stage's verdict: the
+    // exit report waits for them, so that every client's totals, and the master's battle log, hold the
+    // same hits.
+    std::vector<int> reportsClosed;
+    void Arena_ReportsClosed(const platform::net::MessageInfo& info);
     // The stage's exit report: the earned conditions in slot order and, from the master client only, the
     // battle log. The second forms are the retry buttons' (the object is not read).
     void SendExitBattle();

@@ -1,6 +1,7 @@
 // The end of a battle: the master client's verdict calls, their handlers on every client, and each
 // client's own report to the game server ("ExitBattle" for a stage, "ExitPvP" for a ranked room) with
 // the windows that follow the reply.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,7 @@ void ArenaMain::DeclareEndOperations(platform::OperationTable& ops) {
     Bind<"Arena_Victory">(ops, &ArenaMain::Arena_Victory);
     Bind<"Arena_Defeat">(ops, &ArenaMain::Arena_Defeat);
     Bind<"Arena_PVPLose">(ops, &ArenaMain::Arena_PVPLose);
+    Bind<"Arena_ReportsClosed">(ops, &ArenaMain::Arena_ReportsClosed);
     ops.Add("SendExitBattle",
             static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::SendExitBattle));
     ops.Add("SendExitPVP", static_cast<void (ArenaMain::*)(platform::SceneObject*)>(&ArenaMain::SendExitPVP));
@@ -86,7 +88,11 @@ void ArenaMain::Arena_Victory(const platform::net::MessageInfo&) {
     }
     SetGameState(ArenaGameState::Result);
     switch (RelayManager::stageType()) {
-        case StageType::Stage: StartCoroutine(ShowReward()); break;
+        case StageType::Stage:
+            // Hits are reported only in GameStart: whatever this client reported is on its way before this.
+            ArenaCalls::Send<"Arena_ReportsClosed">(*this);
+            StartCoroutine(ShowReward());
+            break;
         case StageType::PVP:
         case StageType::PVPCustom: StartCoroutine(ShowPVPVictory()); break;
         default: break;
@@ -119,6 +125,13 @@ void ArenaMain::Arena_PVPLose(int32_t loseTeamID, const platform::net::MessageIn
         StartCoroutine(ShowPVPDefeat());
     else
         StartCoroutine(ShowPVPVictory());
+}
+
+void ArenaMain::Arena_ReportsClosed(const platform::net::MessageInfo& info) {
+    if (!info.sender) return;
+    const int actor = info.sender->ActorNumber();
+    if (std::find(reportsClosed.begin(), reportsClosed.end(), actor) == reportsClosed.end())
+        reportsClosed.push_back(actor);
 }
 
 // ---- The stage's exit report

@@ -80,6 +80,7 @@ platform::Transform* TipParent(ArenaMain& arena) {
 void ArenaMain::DeclareHitOperations(platform::OperationTable& ops) {
     using ArenaCalls::Bind;
     Bind<"Arena_BeHitted">(ops, &ArenaMain::Arena_BeHitted);
+    Bind<"Arena_BeCountered">(ops, &ArenaMain::Arena_BeCountered);
     Bind<"Arena_AddBuff">(ops, &ArenaMain::Arena_AddBuff);
     Bind<"Arena_RemoveBuff">(ops, &ArenaMain::Arena_RemoveBuff);
     Bind<"Arena_ShieldBreak">(ops, &ArenaMain::Arena_ShieldBreak);
@@ -115,7 +116,12 @@ void ArenaMain::Arena_BeHitted(std::string sourceName, std::string targetName, V
     // first. The hit is then only logged, so every client keeps the same tally.
     if (target->CurrentActionState() == ActionActor::Down) {
         ArenaReferee* referee = ArenaReferee::Instance();
-        if (referee && skill && !skill->isSong) referee->Arena_BeHittedLate(sourceName, targetName, skillID);
+        if (referee && skill) {
+            if (skill->isSong)
+                referee->Arena_BeSingHittedLate(sourceName, targetName, skillID, singPower);
+            else
+                referee->Arena_BeHittedLate(sourceName, targetName, skillID);
+        }
         return;
     }
     if (attacker->isControllable)
@@ -128,43 +134,37 @@ void ArenaMain::Arena_BeHitted(std::string sourceName, std::string targetName, V
     platform::Handle<ActionActor> targetHandle = target->HandleOf<ActionActor>();
     platform::Handle<ActionActor> attackerHandle = attacker->HandleOf<ActionActor>();
     ArenaReferee* referee = ArenaReferee::Instance();
-    if (target->CurrentActionState() == ActionActor::Counter) {
-        // A counter stance takes no damage; only its first hit is answered.
-        if (target->ReadyForCounter) {
-            target->ReadyForCounter = false;
-            Success(target->GetTargetTransform()->Position());
-        }
+    // A counter stance the reporter saw came as "Arena_BeCountered"; this client's own view of the
+    // stance, streamed, may differ from the reporter's and is not asked.
+    int delta = 0;
+    if (skill->isSong) {
+        if (platform::SceneObject* effect = PooledEffect(skill->TargetApplyPrefabName))
+            effect->GetTransform().SetPosition(target->GetTransform().Position());
+        if (referee) delta = referee->Arena_BeSingHitted(sourceName, targetName, skillID, singPower);
     } else {
-        int delta = 0;
-        if (skill->isSong) {
-            if (platform::SceneObject* effect = PooledEffect(skill->TargetApplyPrefabName))
-                effect->GetTransform().SetPosition(target->GetTransform().Position());
-            if (referee) delta = referee->Arena_BeSingHitted(sourceName, targetName, skillID, singPower);
-        } else {
-            platform::SceneObject* effect = PooledEffect(skill->TargetApplyPrefabName);
-            if (!effect && skill->TargetApplyPrefabName.empty() && attacker->SlashFX)
-                effect = TakeCopy(*attacker->SlashFX);
-            if (effect)
-                effect->GetTransform().SetPosition(target->GetTargetTransform()->Position() * 0.75f +
-                                                   attacker->GetTargetTransform()->Position() * 0.25f);
-            if (referee) delta = referee->Arena_BeHitted(sourceName, targetName, skillID);
+        platform::SceneObject* effect = PooledEffect(skill->TargetApplyPrefabName);
+        if (!effect && skill->TargetApplyPrefabName.empty() && attacker->SlashFX)
+            effect = TakeCopy(*attacker->SlashFX);
+        if (effect)
+            effect->GetTransform().SetPosition(target->GetTargetTransform()->Position() * 0.75f +
+                                               attacker->GetTargetTransform()->Position() * 0.25f);
+        if (referee) delta = referee->Arena_BeHitted(sourceName, targetName, skillID);
+    }
+    target = targetHandle.Get();
+    attacker = attackerHandle.Get();
+    if (delta < 0 && target) {
+        bool armoured = target->HasBuffType(BuffType::SUPER_ARMOR) &&
+                        !target->HasBuffType(BuffType::SUPER_ARMOR_CANCEL);
+        if (!armoured) {
+            if (skill->isKnock && !target->HasBuffType(BuffType::KNOCK_RESIST))
+                target->CB_K(sourcePosition, kKnockPower);
+            if (skill->isStun)
+                target->SetStun(skill->StunPower);
+            else
+                target->SetWound(kWoundSeconds);
         }
-        target = targetHandle.Get();
-        attacker = attackerHandle.Get();
-        if (delta < 0 && target) {
-            bool armoured = target->HasBuffType(BuffType::SUPER_ARMOR) &&
-                            !target->HasBuffType(BuffType::SUPER_ARMOR_CANCEL);
-            if (!armoured) {
-                if (skill->isKnock && !target->HasBuffType(BuffType::KNOCK_RESIST))
-                    target->CB_K(sourcePosition, kKnockPower);
-                if (skill->isStun)
-                    target->SetStun(skill->StunPower);
-                else
-                    target->SetWound(kWoundSeconds);
-            }
-            if (attacker && attacker->isControllable)
-                if (ComboManager* combo = ComboManager::GetInstance()) combo->Hit(-delta);
-        }
+        if (attacker && attacker->isControllable)
+            if (ComboManager* combo = ComboManager::GetInstance()) combo->Hit(-delta);
     }
 
     target = targetHandle.Get();
@@ -173,6 +173,24 @@ void ArenaMain::Arena_BeHitted(std::string sourceName, std::string targetName, V
         toSource.y = 0;
         if (toSource.Magnitude() > 0)
             target->GetTransform().SetRotation(platform::Quaternion::LookRotation(toSource.Normalized()));
+    }
+}
+
+void ArenaMain::Arena_BeCountered(std::string sourceName, std::string targetName, Vector3,
+                                  int32_t skillID, const MessageInfo&) {
+    ActionActor* target = FighterNamed(targetName);
+    if (!target || target->CurrentActionState() == ActionActor::Down) return;
+    ActionActor* attacker = FighterNamed(sourceName);
+    if (!attacker) return;
+    if (attacker->isControllable)
+        attacker->CB_CameraShake(kHitShake);
+    else if (target->isControllable)
+        target->CB_CameraShake(kHitShake);
+    if (!SkillComponentData::GetInstance().GetSkillComponentInfo(skillID)) return;
+    // No damage; only the stance's first hit is answered.
+    if (target->ReadyForCounter) {
+        target->ReadyForCounter = false;
+        Success(target->GetTargetTransform()->Position());
     }
 }
 

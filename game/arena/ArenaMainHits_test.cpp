@@ -54,6 +54,7 @@ void LoadTables() {
         {"id": 20, "animationName": "Idle", "power": 2.0, "alpha": 0},
         {"id": 21, "animationName": "Idle", "power": 10.0, "alpha": 0},
         {"id": 30, "animationName": "Idle", "power": -1.0, "alpha": 0},
+        {"id": 40, "animationName": "Idle", "isSong": true},
         {"id": 999999, "animationName": "Idle"}])"));
     ASSERT_TRUE(BasicAdditionData::GetInstance().SetBasicAdditionDataInfo(
         R"([{"level": 1, "skillAddition0": 0.5}])"));
@@ -409,6 +410,59 @@ TEST_F(HitRoad, ReactionsFollowTheTargetsStateAndBuffs) {
     Settle();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Status(i, target, "HP"), 1000 - 525) << "client " << i;
+}
+
+TEST_F(HitRoad, AStanceOrAFallTheStreamHasNotCarriedYetLeavesTheSameLogOnEveryClient) {
+    // The owner of the target changes its state and the hit is reported in the same frame, so the other
+    // clients meet the call with the state before it. The reporter's view holds on every client.
+    const std::string target = UserOf(1);
+    struct Case {
+        const char* what;
+        int32_t before, after;
+        bool song;
+        size_t logged;
+    };
+    for (const Case& c : {Case{"a counter stance just taken", ActionActor::Idle, ActionActor::Counter, false, 0},
+                          Case{"a counter stance just left", ActionActor::Counter, ActionActor::Idle, false, 1},
+                          Case{"a song on a fighter just fallen", ActionActor::Idle, ActionActor::Down, true, 1}}) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 3; ++i)
+            rig.With(i, [&] { ArenaReferee::Instance()->InitDamageLog(); });
+        rig.With(1, [&] { Fighter(1, target)->CurrentActionState(c.before); });
+        ASSERT_TRUE(rig.StepUntil([&] {
+            for (int i = 0; i < 3; ++i)
+                if (Fighter(i, target)->CurrentActionState() != c.before) return false;
+            return true;
+        }));
+        rig.With(1, [&] {
+            Fighter(1, target)->CurrentActionState(c.after);
+            Fighter(1, target)->ReadyForCounter = c.after == ActionActor::Counter;
+        });
+        if (c.song) {
+            // Songs are the master's to report; it still sees the fighter standing.
+            rig.With(0, [&] {
+                ArenaMain::Instance()->BeSingHitted(UserOf(0), target, Fighter(0, UserOf(0))->GetTransform().Position(),
+                                                    40, 120);
+            });
+            rig.StepFrames(4);
+        } else {
+            Report(1, kNPC, target, 20);
+        }
+        Settle();
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(RefereeAt(i).damageLog.size(), c.logged) << "client " << i;
+            EXPECT_EQ(RefereeAt(i).GetTotalBeDamaged(target), RefereeAt(0).GetTotalBeDamaged(target)) << "client " << i;
+        }
+        if (c.logged) {
+            EXPECT_EQ(RefereeAt(0).GetTotalBeDamaged(target), c.song ? -120 : -450);
+        }
+        EXPECT_FALSE(Fighter(1, target)->ReadyForCounter) << "a counter answers its first hit";
+        // Back on its feet with full HP for the next case.
+        rig.With(1, [&] { Fighter(1, target)->CurrentActionState(ActionActor::Idle); });
+        for (int i = 0; i < 3; ++i)
+            rig.With(i, [&] { ArenaReferee::Instance()->Find(target)->SetStatus("HP", 1000); });
+        Settle();
+    }
 }
 
 TEST_F(HitRoad, BuffTipAndChatCallsReachEveryClient) {

@@ -60,6 +60,17 @@ double Now() {
     return platform::Engine::Require().GetTime().GameTime();
 }
 
+constexpr double kReportsWaitSeconds = 10;
+
+// Every member of the room has said it reports no more hits.
+bool EveryMemberClosedReports(const std::vector<int>& closed) {
+    const platform::net::Room* room = MultiplayerClient::Get().CurrentRoom();
+    if (!room) return true;
+    for (const auto& member : room->Players())
+        if (std::find(closed.begin(), closed.end(), member->ActorNumber()) == closed.end()) return false;
+    return true;
+}
+
 }  // namespace
 
 platform::Task ArenaMain::ShowReward() {
@@ -73,6 +84,13 @@ platform::Task ArenaMain::ShowReward() {
                                                     : Radio::EventType::MISSION_OVER,
                      LocalFighter());
     co_await platform::WaitForSeconds{0.5};
+    // Hits reported just before another member learnt the verdict may still be on their way: the report
+    // waits for every member's last one (a member that has left, or a wait of kReportsWaitSeconds, ends it).
+    double waited = 0;
+    while (waited < kReportsWaitSeconds && !EveryMemberClosedReports(reportsClosed)) {
+        co_await platform::NextFrame{};
+        waited += platform::Engine::Require().GetTime().DeltaTime();
+    }
     SendExitBattle();
 }
 

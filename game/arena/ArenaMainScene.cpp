@@ -104,6 +104,11 @@ void BuildRoomScreen(platform::SceneManager& scenes, platform::SceneObject* pane
         if (std::string_view(c.name).starts_with("SwitchToTeam"))
             room.SwitchTeamButton.push_back(button->Object().GetHandle());
     }
+    // The master starts the match with it; every other member toggles its readiness.
+    platform::UIButton* start = W::Button(scenes, panel, "StartGame", "出擊", 3, {460, -270}, {140, 48}, nullptr, "");
+    platform::UIEventDelegate::Set(start->onClick, std::function<void()>([] {
+                                       if (ArenaMain* arena = ArenaMain::Instance()) arena->RequestGameStart();
+                                   }));
 
     struct Slot {
         platform::Handle<platform::UILabel>& name;

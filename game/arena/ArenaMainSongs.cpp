@@ -45,6 +45,10 @@ void ArenaMain::BeSingHitted(const std::string& sourceName, const std::string& t
     if (auto* fighter = target->GetComponent<ActionActor>()) {
         int32_t state = fighter->CurrentActionState();
         if (state == ActionActor::Down || state == ActionActor::Appear) return;
+        if (state == ActionActor::Counter) {
+            ArenaCalls::Send<"Arena_BeCountered">(*this, sourceName, targetName, sourcePosition, int32_t{skillID});
+            return;
+        }
     }
     ArenaCalls::Send<"Arena_BeHitted">(*this, sourceName, targetName, sourcePosition, int32_t{skillID},
                                        int32_t{power});

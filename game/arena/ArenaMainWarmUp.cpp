@@ -175,6 +175,7 @@ void ArenaMain::Arena_GameWarmUp(const platform::net::MessageInfo&) {
     StopChangingTimeOut();
     changingRoomState = 0;
     BeReadyPlayerNum = 0;
+    reportsClosed.clear();
     isReadyToGo = false;
 
     MultiplayerClient& client = Client();

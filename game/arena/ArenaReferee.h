@@ -104,6 +104,9 @@ public:
     // A song hit of the singer's strength: positive damages, negative heals.
     int Arena_BeSingHitted(const std::string& sourceName, const std::string& targetName, int skillID,
                            int singPower);
+    // The same song hit on a fighter this client already sees Down: logged, not applied.
+    int Arena_BeSingHittedLate(const std::string& sourceName, const std::string& targetName, int skillID,
+                               int singPower);
 
     // ---- Damage log ----
     std::vector<DamageLog> damageLog;
@@ -159,6 +162,8 @@ protected:
 
 private:
     int ResolveHit(const std::string& sourceName, const std::string& targetName, int skillID, bool late);
+    int ResolveSingHit(const std::string& sourceName, const std::string& targetName, int skillID, int singPower,
+                       bool late);
     // The roster's component, else (a fighter that fell on this client and has left the roster since) its
     // fighter object's while that stands in the scene.
     ArenaNetwork* FindForHit(const std::string& actorName) const;

@@ -291,6 +291,20 @@ int ArenaReferee::ResolveHit(const std::string& sourceName, const std::string& t
 
 int ArenaReferee::Arena_BeSingHitted(const std::string& sourceName, const std::string& targetName, int skillID,
                                      int singPower) {
+    return ResolveSingHit(sourceName, targetName, skillID, singPower, false);
+}
+
+int ArenaReferee::Arena_BeSingHittedLate(const std::string& sourceName, const std::string& targetName,
+                                         int skillID, int singPower) {
+    return ResolveSingHit(sourceName, targetName, skillID, singPower, true);
+}
+
+int ArenaReferee::ResolveSingHit(const std::string& sourceName, const std::string& targetName, int skillID,
+                                 int singPower, bool late) {
+    // A fighter that fell here and has left the roster since: only its tally is left to keep.
+    const bool registered = Find(targetName) != nullptr;
+    late = late || (!registered && fallen_.count(targetName) > 0);
+    if (late && !FindForHit(targetName)) return 0;
     int32_t delta = Wrap(-int64_t{singPower});
     ActionActor* targetObject = FighterObject(targetName);
     if (targetObject && targetObject->HasShield())
@@ -301,12 +315,16 @@ int ArenaReferee::Arena_BeSingHitted(const std::string& sourceName, const std::s
             Arena_ChangeShield(targetName, absorbed);
             targetObject->DamageBoard(Wrap(-int64_t{absorbed}), UIDamageText::Blue);
         }
+    if (late) {
+        AddDamageLog({"SingHit", sourceName, targetName, skillID, delta});
+        return delta;
+    }
     if (delta != 0) {
         Arena_ChangeHP(targetName, delta);
         if (targetObject) ShowHPNumber(*targetObject, delta);
     }
     // Buffs and the log only for a registered fighter; the numbers above show on any fighter object.
-    if (!Find(targetName)) return delta;
+    if (!registered) return delta;
     if (const Skill* skill = SkillComponentData::GetInstance().GetSkillComponentInfo(skillID); skill && targetObject)
         for (int id : skill->buff)
             targetObject->AddBuff(id, 1);

@@ -215,7 +215,12 @@ TEST(UIGameRoom, TheMasterKicksAMemberAndNoOtherMemberCan) {
 TEST(UIGameRoom, AReadyMemberIsToldToCancelBeforeViewingItsEquipment) {
     ArenaRoomRig rig(2);
     ASSERT_TRUE(rig.OpenRoom(StageType::Stage, "1", 1));
-    rig.On(1, [](ArenaMain& arena) { arena.RequestGameStart(); });
+    // The member readies through the room screen's own start button.
+    rig.With(1, [] {
+        platform::UIDriver driver(*platform::Engine::Current());
+        platform::SceneObject* hit = driver.Tap("UI Root/UIGameRoom/GameRoomPanel/StartGame");
+        EXPECT_NE(hit, nullptr);
+    });
     ASSERT_TRUE(rig.Until([&] { return rig.ChatHas(1, "P2 準備出擊。"); }));
     rig.With(1, [] { UIGameRoom::GetInstance()->ViewPlayer(SlotButton("View", 0)); });
     EXPECT_EQ(rig.Box(1), Shown("ArenaNeedUnreadyFirst"));

@@ -27,7 +27,8 @@ constexpr const char* kVolumeRows = R"([
   {"id": 8, "prefabName": "DV_Attached", "isAttachPlayer": true, "isDetectActorState": true, "targetTeam": 1},
   {"id": 9, "prefabName": "DV_Attached", "isAttachPlayer": true, "isDetectActorState": false, "targetTeam": 2},
   {"id": 10, "prefabName": "DV_Missing"},
-  {"id": 11, "prefabName": "DV_Fan", "isDetectActorState": false}])";
+  {"id": 11, "prefabName": "DV_Fan", "isDetectActorState": false},
+  {"id": 12, "prefabName": "DV_Brief", "isDetectActorState": false}])";
 
 std::vector<platform::AssetPackContents> Packs() {
     using P = FighterPacks;
@@ -37,6 +38,8 @@ std::vector<platform::AssetPackContents> Packs() {
     packs.push_back(P::Pack(
         "damagevolume", {},
         {P::Template("DV_Placed", volume), P::Template("DV_Attached", volume),
+         P::Template("DV_Brief", R"({"components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1},
+            {"type": "DamageVolume"}, {"type": "DestroyAfterTime", "time": 0.25}]})"),
          P::Template("DV_Fan", R"({"components": [{"type": "DamageVolume"},
             {"type": "ProjectileGenerator", "projectilePrefabName": "Bolt", "degree": [0], "delayTime": 0.1}]})"),
          P::Template("Bolt",
@@ -164,6 +167,16 @@ TEST_F(Hits, AReusedCopyDropsAWatcherItsNewRowDoesNotAskFor) {
     packs.Frames(2);
     EXPECT_TRUE(copy->ActiveSelf()) << "the first fighter going down leaves the new volume alone";
     EXPECT_EQ(copy->GetComponent<DetectActorState>(), nullptr);
+}
+
+TEST_F(Hits, AVolumeWhoseTemplateEndsItsLifeGoesBackToThePool) {
+    fighter->CreateDamageVolume(12);
+    ASSERT_EQ(Copies("DV_Brief"), 1);
+    EXPECT_FLOAT_EQ(pool->PoolingObjects.at("DV_Brief").front()->Lifetime, 0.25f);
+    packs.Seconds(0.5);
+    EXPECT_FALSE(pool->PoolingObjects.at("DV_Brief").front()->Object().ActiveSelf());
+    fighter->CreateDamageVolume(12);
+    EXPECT_EQ(Copies("DV_Brief"), 1) << "the retired copy is used again";
 }
 
 TEST_F(Hits, TheClipsVolumesArePreloadedForPlayersAndBosses) {

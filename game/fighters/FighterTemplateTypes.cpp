@@ -19,8 +19,10 @@
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/services/VoiceProfile.h"
 #include "game/services/fx/CameraPath.h"
+#include "game/services/fx/SelfDestruct.h"
 #include "platform/engine/CharacterMover.h"
 #include "platform/engine/Collider.h"
+#include "platform/engine/Effects.h"
 #include "platform/engine/RigidBody.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/engine/TrailRenderer.h"
@@ -103,6 +105,22 @@ void RegisterPhysicsTypes(platform::TemplateComponents& types) {
                    });
 }
 
+// A template's own end of life: the pool takes it as its copies' lifetime.
+void RegisterLifetimeTypes(platform::TemplateComponents& types) {
+    types.Register("DestroyAfterTime",
+                   [](platform::SceneObject& object, const platform::Json& properties,
+                      const platform::AssetResolver&) -> platform::Status {
+                       return template_json::Read(properties, "time",
+                                                  object.AddComponent<platform::DestroyAfterTime>()->time);
+                   });
+    types.Register("SelfDestruct",
+                   [](platform::SceneObject& object, const platform::Json& properties,
+                      const platform::AssetResolver&) -> platform::Status {
+                       return template_json::Read(properties, "selfdestruct_in",
+                                                  object.AddComponent<SelfDestruct>()->selfdestruct_in);
+                   });
+}
+
 }  // namespace
 
 void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
@@ -118,6 +136,7 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
     Homing::RegisterTemplateType(types);
     AuraVolume::RegisterTemplateType(types);
     RegisterPhysicsTypes(types);
+    RegisterLifetimeTypes(types);
     PlayerBoard::RegisterTemplateType(types);
     BuffPoint::RegisterTemplateType(types);
     types.Register("VoiceProfile", AddVoiceProfile);

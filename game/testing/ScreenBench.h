@@ -135,12 +135,16 @@ public:
         });
     }
 
-    // Rounds of the realtime rig (every engine one frame) while the stand-in answers on its threads.
+    // Rounds of the realtime rig (every engine one frame) while the stand-in answers on its threads. A
+    // wait fails only once both the real timeout and kMinRounds rounds have passed: on a slow machine the
+    // rounds (virtual time) take longer than the real timeout, and a wait on frames alone must not fail
+    // for that; the stand-in's answers on a fast machine still get the real timeout.
+    static constexpr int kMinRounds = 6000;
     bool StepUntil(const std::function<bool()>& condition,
                    std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
         const auto until = std::chrono::steady_clock::now() + timeout;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > until) return false;
+        for (int rounds = 0; !condition(); ++rounds) {
+            if (rounds >= kMinRounds && std::chrono::steady_clock::now() > until) return false;
             rig.Step();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -252,6 +256,7 @@ public:
     platform::testing::MultiplayerRig rig;
 
 private:
+    static constexpr std::chrono::seconds kTransferLimit{100};
     void Prepare(int client, const std::vector<MasterDataBuilder::Table>& tables) {
         platform::Engine& engine = Engine(client);
         engine.PersistentData().WriteText("Global.txt",
@@ -271,10 +276,11 @@ private:
         engine.Step();
         AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
         auto manifest = AssetBundles::AssetBundleManager::Initialize();
-        EXPECT_TRUE(platform::testing::StepUntilReal(engine, [&] { return manifest->IsDone(); }));
+        // Loopback transfers: the limits only end a hang, however slow the machine.
+        EXPECT_TRUE(platform::testing::StepUntilReal(engine, [&] { return manifest->IsDone(); }, kTransferLimit));
         platform::TaskHandle prepare =
             CoroutineHub::GetInstance()->StartCoroutine(AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
-        EXPECT_TRUE(platform::testing::StepUntilReal(engine, [&] { return !prepare.IsRunning(); }));
+        EXPECT_TRUE(platform::testing::StepUntilReal(engine, [&] { return !prepare.IsRunning(); }, kTransferLimit));
         EXPECT_TRUE(AssetBundles::AssetBundleManager::FailedAssetBundles().empty());
     }
 };

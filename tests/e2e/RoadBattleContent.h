@@ -31,7 +31,7 @@ inline std::vector<platform::AssetPackContents> RoadBattlePacks() {
     };
     auto volume = [](const char* radius) {
         return std::string(R"({"components": [{"type": "SphereCollider", "isTrigger": true, "radius": )") + radius +
-               R"(}, {"type": "DamageVolume"}]})";
+               R"(}, {"type": "DamageVolume"}, {"type": "DestroyAfterTime", "time": 0.6}]})";
     };
     return {
         P::Pack("animation", {},

@@ -416,10 +416,13 @@ TEST_F(Road, ThreeNewPlayersMeetInTheLobbyFightAStageTogetherAgreeWithTheStandIn
         return road->On(0, [] { return MultiplayerClient::Get().CurrentRoom()->PlayerCount(); }) == 3;
     }));
 
-    // The room screen has no ready control of its own: the members ready up through the controller's
-    // start request, which the master's own request then turns into the battle's start.
-    for (int i = 1; i < 3; ++i)
-        road->On(i, [] { ArenaMain::Instance()->RequestGameStart(); });
+    // The members ready up with the room screen's start button; the master's own press starts the battle.
+    for (int i = 1; i < 3; ++i) {
+        ASSERT_TRUE(road->Until("P" + std::to_string(i + 1) + " sees the room's start button",
+                                [&] { return !road->PathOfButton(i, "StartGame").empty(); }))
+            << road->On(i, [] { return platform::UIScreenDump::Capture().ToString(); });
+        ASSERT_NE(road->Tap(i, road->PathOfButton(i, "StartGame")), nullptr) << road->Where(i);
+    }
     ASSERT_TRUE(road->Until("both members ready", [&] {
         return road->On(0, [] {
             int ready = 0;
@@ -431,7 +434,7 @@ TEST_F(Road, ThreeNewPlayersMeetInTheLobbyFightAStageTogetherAgreeWithTheStandIn
         }) == 2;
     }));
     RoadStep("P2 and P3 are ready");
-    road->On(0, [] { ArenaMain::Instance()->RequestGameStart(); });
+    ASSERT_NE(road->Tap(0, road->PathOfButton(0, "StartGame")), nullptr) << road->Where(0);
     ASSERT_TRUE(road->Until("the stage battle starts on every client", [&] {
         for (int i = 0; i < 3; ++i)
             if (State(i) != static_cast<int>(ArenaGameState::GameStart)) return false;

@@ -146,12 +146,14 @@ constexpr int kEnemy = 77;
 constexpr const char* kEnemies = R"([{"id": 77, "team": 1, "prefabName": "NPC_Agree", "maxHP": 2000,
     "maxSP": 100, "atk": 40, "atkAlpha": 20, "skillID_Q": 100, "skillID_W": 200, "aiID": 2,
     "def": 0, "defAlpha": 0, "defBeta": 0, "defGamma": 0}])";
-// Three enemies half a second in; the stage is cleared once none stands.
+// Three enemies half a second in; the stage is cleared once none stands, and lost at its time limit
+// (a stage ends only by its script: players that all fell for good would wait for ever without it).
 constexpr const char* kScript = R"([
     {"eventID": 1, "timeType": 1, "timeValue": 0.5, "eventType": 1, "eventParam1": 77, "eventParam2": 3,
      "eventParam3": 2},
     {"eventID": 2, "timeType": 2, "eventType": 11, "isAvailability": true, "nextEventID": 3},
-    {"eventID": 3, "timeType": 2, "eventType": 6}])";
+    {"eventID": 3, "timeType": 2, "eventType": 6},
+    {"eventID": 4, "timeType": 1, "timeValue": 150, "eventType": 7}])";
 constexpr const char* kScriptName = "agreement";
 constexpr const char* kSettings =
     R"([{"key":"lobbyMaxPlayer","content":20},{"key":"lobbyRoomMaxCount","content":5},)"
@@ -361,14 +363,36 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
             });
         rig.Frames(20);
     };
+    // Whether client i sees every member's property `key` (as true when it is a flag): the room's
+    // properties cross the delayed link like everything else, so the run waits for them, not for frames.
+    auto everyMemberHas = [&](int i, const char* key, bool flag) {
+        const platform::net::Room* room = rig.Client(i).CurrentRoom();
+        if (!room || room->PlayerCount() != players) return false;
+        for (const auto& member : room->Players()) {
+            if (flag && member->ActorNumber() == rig.Client(i).LocalPlayer().ActorNumber()) continue;
+            bool ready = false;
+            int32_t value = 0;
+            if (flag ? !(member->TryGetProperty(key, ready) && ready) : !member->TryGetProperty(key, value))
+                return false;
+        }
+        return true;
+    };
+    auto everyClientSeesTheFighters = [&] {
+        for (int i = 0; i < players; ++i)
+            if (!everyMemberHas(i, "Arena_Atk", false)) return false;
+        return true;
+    };
 
     if (stage) {
         if (!rig.OpenRoom(StageType::Stage, "8000001", 1)) return stop("opening the stage room");
         say("stage room " + rig.RoomName(0) + " with " + std::to_string(players) + " players");
         prepare({0, 0, 0});
+        if (!rig.Until(everyClientSeesTheFighters)) return stop("the fighters' properties: not every client has them");
         for (int k = 1; k < players; ++k)
             rig.On(k, [](ArenaMain& a) { a.RequestGameStart(); });
-        rig.Frames(20);
+        // The master starts once it sees everybody ready, as a player waits for the room screen to say so.
+        if (!rig.Until([&] { return everyMemberHas(0, "Ready", true); }))
+            return stop("readiness: the master does not see every member ready");
         rig.On(0, [](ArenaMain& a) { a.RequestGameStart(); });
     } else {
         if (!rig.OpenRoom(StageType::PVP, "1v1Rank", 0)) return stop("opening the ranked room");
@@ -376,6 +400,7 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
         stand.OpenMatchRoom(match, uids);
         say("ranked room " + match);
         prepare({0, 1});
+        if (!rig.Until(everyClientSeesTheFighters)) return stop("the fighters' properties: not every client has them");
         for (int i = 0; i < players; ++i)
             rig.On(i, [&](ArenaMain& a) {
                 a.changingRoomName = "wait-" + std::to_string(i);
@@ -387,7 +412,16 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
             });
         rig.On(0, [](ArenaMain& a) { ArenaCalls::Send<"Arena_GameWarmUp">(a); });
     }
-    if (!until([&] { return allIn(ArenaGameState::GameStart); })) return stop("the warm-up: not every client started");
+    if (!until([&] { return allIn(ArenaGameState::GameStart); })) {
+        std::string states;
+        for (int i = 0; i < players; ++i)
+            states += " " + std::to_string(rig.State(i));
+        std::string chat = rig.Chat(0);
+        if (const size_t cut = chat.rfind('\n', chat.size() > 1 ? chat.size() - 2 : 0); cut != std::string::npos)
+            chat = chat.substr(cut + 1);
+        return stop("the warm-up: not every client started (match states" + states + "; the master's last chat line \"" +
+                    chat + "\"; its box \"" + rig.Box(0) + "\")");
+    }
     say("fight started");
     for (int i = 0; i < players; ++i)
         rig.On(i, [](ArenaMain& a) { a.AutoPlay(); });

@@ -34,6 +34,7 @@ TEST(BattleAgreement, SeededBattlesAgreeOnEveryClientWithAndWithoutLoss) {
         int clients;
     };
     for (const Case& c : {Case{BattleKind::Stage, 1, 0, 0, 0, 3}, Case{BattleKind::Stage, 1, 0.05, 0.02, 0, 3},
+                          Case{BattleKind::Stage, 1, 0.05, 0.15, 0.05, 3},
                           Case{BattleKind::Ranked, 1, 0.05, 0.15, 0.05, 2}}) {
         const BattleOptions options = Options(c.kind, c.seed, c.loss, c.delay, c.jitter);
         const BattleResult result = battle_agreement::PlayBattle(options);
