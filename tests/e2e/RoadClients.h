@@ -58,7 +58,8 @@ public:
             options.autoLogin = true;
             options.deviceID = "road-" + name;
             options.logToStderr = false;
-            options.randomSeed = 7;
+            // A seed of its own per device: the room names each client draws differ, as on two phones.
+            options.randomSeed = 7 + static_cast<uint32_t>(players_.size());
             Player* self = player.get();
             options.output = [self](const std::string& line) {
                 if (line.rfind("scene ", 0) == 0) {

@@ -6,8 +6,10 @@
 // player creates a stage room from the quest window, the others join it by name and ready up, and the
 // three fight the stage script's enemies with their fighters on auto; every client ends with the same
 // referee totals, which the master's battle log at the stand-in matches, and after the rewards, back in
-// the 3D lobby, each backpack lists the loot the stand-in granted. The ranked run's battle is played on client engines of
-// its own on the same stack.
+// the 3D lobby, each backpack lists the loot the stand-in granted. In the ranked run two players walk up
+// to the lobby's arena keeper, take its ranked option into waiting rooms of their own and sign up; the
+// stand-in pairs them, both move to the match room and fight on auto to one verdict, which both clients'
+// totals and the stand-in's "ExitPvP" records share.
 // Each step is logged as it is reached, so a failure names the step where the road stopped.
 #include <gtest/gtest.h>
 
@@ -25,6 +27,14 @@
 #include "game/data/player/ClientData.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/lobby/LobbyMode.h"
+#include "game/lobby/story/EventMode.h"
+#include "game/lobby/story/EventOptionCard.h"
+#include "game/realtime/RelayManager.h"
+#include "game/services/ui/BaseScrollView.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Input.h"
+#include "platform/ui/UIDriver.h"
+#include "tools/game_server/AccountFunctions.h"
 #include "game/screens/chat/ChatUI.h"
 #include "game/screens/equipment/BackpackPanel.h"
 #include "game/screens/equipment/UISelector.h"
@@ -56,7 +66,9 @@ protected:
         options.fixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures";
         options.workFolder = work.Path() / "stack";
         options.extraPacks = RoadBattlePacks();
-        options.replacedTables = RoadStageTables();
+        options.replacedTables = RoadTables();
+        for (const auto& [name, json] : MoreTables())
+            options.replacedTables[name] = json;
         auto started = LocalStack::Start(options);
         ASSERT_TRUE(started.ok()) << started.error();
         stack = std::move(started).value();
@@ -64,6 +76,7 @@ protected:
                  stack->RealtimeAddress() + ", chat " + stack->ChatAddress());
     }
     void TearDown() override { road.reset(); }
+    virtual std::map<std::string, std::string> MoreTables() const { return {}; }
 
     // The new players' clients, all at once, from the boot scene to their own rooms.
     void ToTheRooms(const std::vector<std::string>& players) {
@@ -282,17 +295,89 @@ protected:
         return out;
     }
 
-    battle_agreement::BattleResult Battle(battle_agreement::BattleKind kind) {
-        battle_agreement::BattleOptions options;
-        options.kind = kind;
-        options.seed = 11;
-        options.fixtures = std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures";
-        options.realtimeAddress = stack->RealtimeAddress();
-        options.gameServer = &stack->Game();
-        options.log = [](const std::string& line) { RoadStep("battle: " + line); };
-        battle_agreement::BattleResult result = battle_agreement::PlayBattle(options);
-        RoadStep(battle_agreement::Describe(options, result));
-        return result;
+    // Player i walks with the arrow keys (the lobby's floor takes no taps and it shows no stick) up to
+    // the arena keeper, until the action button names the keeper: each round it holds the keys that
+    // point from its avatar towards the spot as its camera looks.
+    void WalkToTheKeeper(int i, platform::Vector3 spot) {
+        using platform::KeyCode;
+        ASSERT_TRUE(road->Until("the arena keeper stands in " + road->At(i).name + "'s lobby", [&] {
+            return road->On(i, [] { return platform::Scenes().Find("LobbyNPC2") != nullptr; });
+        }));
+        RoadStep(road->At(i).name + " walks to the arena keeper");
+        auto keys = [&](bool release) {
+            road->On(i, [&] {
+                LobbyMain* lobby = LobbyMain::Instance();
+                platform::Camera* camera = platform::Camera::Main();
+                if (!lobby || !lobby->myPlayer || !camera) return;
+                platform::Vector3 to = spot - lobby->myPlayer->GetTransform().Position();
+                platform::Vector3 forward = camera->GetTransform().Forward(), right = camera->GetTransform().Right();
+                to.y = forward.y = right.y = 0;
+                const float ahead = platform::Vector3::Dot(to, forward.Normalized());
+                const float aside = platform::Vector3::Dot(to, right.Normalized());
+                const bool near = to.Magnitude() < 0.3f;
+                auto hold = [](KeyCode key, bool on) {
+                    on ? platform::Input::Script().PressKey(key) : platform::Input::Script().ReleaseKey(key);
+                };
+                hold(KeyCode::UpArrow, !release && !near && ahead > 0.2f);
+                hold(KeyCode::DownArrow, !release && !near && ahead < -0.2f);
+                hold(KeyCode::RightArrow, !release && !near && aside > 0.2f);
+                hold(KeyCode::LeftArrow, !release && !near && aside < -0.2f);
+            });
+        };
+        const bool there = road->Until(road->At(i).name + " walks up to the arena keeper", [&] {
+            const bool offered = road->On(i, [] {
+                LobbyMain* lobby = LobbyMain::Instance();
+                return lobby && lobby->lobbyNPCActionGO && lobby->lobbyNPCActionGO->ActiveInHierarchy() &&
+                       lobby->lobbyNPCActionLabel->Text() == "競技場管理員";
+            });
+            keys(offered);
+            return offered;
+        });
+        keys(true);
+        road->Round();
+        ASSERT_TRUE(there) << road->On(i, [] {
+            const platform::Vector3 at = LobbyMain::Instance()->myPlayer->GetTransform().Position();
+            return "at " + std::to_string(at.x) + " " + std::to_string(at.z);
+        });
+        RoadStep(road->At(i).name + " stands before the arena keeper");
+    }
+    // Player i taps the action button, taps through the keeper's story to its choice, takes the ranked
+    // option and gets its one-against-one waiting room.
+    void TakeTheRankedOption(int i) {
+        ASSERT_NE(road->Tap(i, road->PathOfButton(i, "LobbyNPCAction")), nullptr) << road->Where(i);
+        auto firstOption = [&] {
+            return road->On(i, [&] {
+                EventMode* story = EventMode::instance();
+                if (!story || !story->EventOptionScrollView) return std::string();
+                for (const auto& entry : story->EventOptionScrollView->Objects)
+                    if (BaseScrollViewObject* o = entry.Get(); o && o->Object().ActiveInHierarchy())
+                        return road->PathOf(o->Object());
+                return std::string();
+            });
+        };
+        ASSERT_TRUE(road->Until("the keeper's story comes to its choice for " + road->At(i).name, [&] {
+            if (!firstOption().empty()) return true;
+            const bool typed = road->On(i, [] {
+                EventMode* story = EventMode::instance();
+                return story && !story->locking && !story->message.empty();
+            });
+            if (typed) road->Tap(i, road->PathOfButton(i, "TapArea"));
+            return false;
+        }));
+        road->Seconds(0.5);
+        const std::string option = firstOption();
+        RoadStep(road->At(i).name + " takes the option " + road->On(i, [] {
+            auto* card = EventMode::instance()->EventOptionScrollView->Objects[0]->Object().GetComponent<EventOptionCard>();
+            return card ? card->message : std::string();
+        }));
+        ASSERT_NE(road->Tap(i, option), nullptr) << road->Where(i);
+        ASSERT_TRUE(road->Until(road->At(i).name + " gets the ranked waiting room", [&] { return InArena(i, ""); }));
+        road->On(i, [&] {
+            const platform::Json& props = MultiplayerClient::Get().CurrentRoom()->CustomProperties();
+            EXPECT_EQ(props.value("StageType", 0), static_cast<int>(RelayManager::StageType::WaitingRoom));
+            EXPECT_EQ(props.value("StageArea", ""), "1v1Rank");
+        });
+        RoadStep(road->At(i).name + " waits in the ranked room " + RoomOf(i));
     }
 
     platform::testing::TempFolder work{"e2e-road"};
@@ -460,19 +545,101 @@ TEST_F(Road, ThreeNewPlayersMeetInTheLobbyFightAStageTogetherAgreeWithTheStandIn
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 120);
 }
 
-TEST_F(Road, TwoNewPlayersMeetInTheLobbyAndARankedBattleEndsWithOneVerdict) {
+// The ranked run's new players are frailer and hit harder than the fixture's level 1, so that the duel
+// ends within the road's time.
+class RankedRoad : public Road {
+protected:
+    std::map<std::string, std::string> MoreTables() const override {
+        return {{"PlayerLevel.json", R"([{"level": 1, "actionPointLimit": 30, "hp": 300, "atk": 400},
+            {"level": 2, "actionPointLimit": 32, "hp": 1100, "atk": 110}])"}};
+    }
+};
+
+TEST_F(RankedRoad, TwoNewPlayersMeetInTheLobbyAndARankedBattleEndsWithOneVerdict) {
     const auto started = std::chrono::steady_clock::now();
     ToTheRooms({"R1", "R2"});
     if (HasFatalFailure()) return;
     ToTheLobby();
     if (HasFatalFailure()) return;
-    // A ranked room is entered through a lobby character's function, which this build does not place
-    // yet: the ranked battle runs on client engines of its own, on the same stack.
-    RoadStep("the ranked road stops in the 3D lobby: no lobby character offers the ranked room yet");
-    const battle_agreement::BattleResult result = Battle(battle_agreement::BattleKind::Ranked);
-    ASSERT_EQ(result.failure, "");
-    EXPECT_TRUE(result.agreed) << result.difference;
-    EXPECT_EQ(result.recordDifference, "");
+
+    // The stand-in allows the keeper's ranked room.
+    stack->Game().WithWorld([](GameWorld& world) { world.Part<AccountWorld>().featureKeys["LobbyNPCFunction_4"] = true; });
+    StandInTestInterface stand(stack->Game());
+    const size_t pvpBefore = stand.ExitPvPReports().size();
+    for (int i = 0; i < 2; ++i) {
+        WalkToTheKeeper(i, platform::Vector3{-3.f + static_cast<float>(i), 0, 5.5f});
+        if (HasFatalFailure()) return;
+        TakeTheRankedOption(i);
+        if (HasFatalFailure()) return;
+    }
+
+    // Each player alone in its waiting room is its master: its start request signs the team up.
+    for (int i = 0; i < 2; ++i) {
+        road->On(i, [] { ArenaMain::Instance()->RequestGameStart(); });
+        RoadStep(road->At(i).name + " starts the sign-up");
+    }
+    ASSERT_TRUE(road->Until("the stand-in pairs the two teams and both warm up in the match room", [&] {
+        for (int i = 0; i < 2; ++i)
+            if (RoomOf(i).rfind("pvproom-", 0) != 0 || RoomOf(i) != RoomOf(0) ||
+                State(i) != static_cast<int>(ArenaGameState::GameStart))
+                return false;
+        return true;
+    })) << Fight(0);
+    RoadStep("both players fight in the match room " + RoomOf(0));
+
+    // Each player hands its fighter to its own AI; the referees' totals are read every round.
+    for (int i = 0; i < 2; ++i) {
+        road->On(i, [] { platform::Scenes().Find("ArenaMain")->AddComponent<battle_agreement::detail::VerdictProbe>(); });
+        ASSERT_NE(road->Tap(i, road->PathOfButton(i, "AutoPlay")), nullptr) << road->Where(i);
+    }
+    std::vector<std::map<std::string, int64_t>> totals(2);
+    std::vector<std::map<std::string, bool>> alive(2);
+    std::vector<std::map<std::string, int64_t>> deaths(2);
+    // A loser leaves for its waiting room once its report is answered: each client's reaching the
+    // result is kept.
+    std::vector<bool> ended(2, false);
+    auto sample = [&] {
+        for (int i = 0; i < 2; ++i)
+            road->On(i, [&] {
+                ArenaMain* arena = ArenaMain::Instance();
+                auto* probe = arena ? arena->Object().GetComponent<battle_agreement::detail::VerdictProbe>() : nullptr;
+                if (ArenaReferee::Instance() && !ended[static_cast<size_t>(i)])
+                    totals[static_cast<size_t>(i)] = battle_agreement::detail::Sample(probe, alive[i], deaths[i]);
+            });
+        for (int i = 0; i < 2; ++i)
+            if (State(i) == static_cast<int>(ArenaGameState::Result)) ended[static_cast<size_t>(i)] = true;
+    };
+    ASSERT_TRUE(road->Until("the ranked battle runs to its verdict and both report it", [&] {
+        sample();
+        return ended[0] && ended[1] && stand.ExitPvPReports().size() >= pvpBefore + 2;
+    }, 90)) << Fight(0);
+    RoadStep("the ranked battle ended on both clients and each reported it");
+
+    // One verdict, the same totals on both clients, and the stand-in's winner is the verdict's.
+    EXPECT_EQ(totals[1], totals[0]);
+    int lostTeam = -1;
+    for (const auto& [key, value] : totals[0])
+        if (key.starts_with("verdict: team ")) lostTeam = std::stoi(key.substr(14));
+    ASSERT_TRUE(lostTeam == 0 || lostTeam == 1) << Fight(0);
+    const auto reports = stand.ExitPvPReports();
+    ASSERT_EQ(reports.size(), pvpBefore + 2);
+    for (int i = 0; i < 2; ++i) {
+        const auto [uid, team] = road->On(i, [] {
+            const ClientData& data = ClientData::instance();
+            const auto& pairing = data.getSignUpResultPvPRes;
+            const std::vector<std::string> team1 =
+                pairing && pairing->team1UID ? *pairing->team1UID : std::vector<std::string>{};
+            return std::pair{data.UID, std::find(team1.begin(), team1.end(), data.UID) != team1.end() ? 1 : 0};
+        });
+        int recorded = -99;
+        for (size_t r = pvpBefore; r < reports.size(); ++r)
+            if (reports[r].uid == uid) recorded = reports[r].result;
+        EXPECT_EQ(recorded, team == lostTeam ? -1 : 0) << road->At(i).name << " of team " << team;
+    }
+    EXPECT_NE(reports[pvpBefore].uid, reports[pvpBefore + 1].uid);
+    EXPECT_EQ(reports[pvpBefore].roomID, reports[pvpBefore + 1].roomID);
+    RoadStep("both clients' totals and verdict (team " + std::to_string(lostTeam) +
+             " lost) agree with each other and with the stand-in's record");
     EXPECT_EQ(stack->Game().CallCount("ExitPvP"), 2);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 120);
 }

@@ -104,7 +104,8 @@ EventMode* EventMode::BuildLayout(SceneObject& root) {
     SceneObject* cardObject = &Widget<platform::UISprite>(*options, "OptionCard", 10, {580, 96})->Object();
     cardObject->AddComponent<platform::UICollider>();
     auto* card = cardObject->AddComponent<EventOptionCard>();
-    cardObject->AddComponent<platform::UIButton>()->onClick.push_back(UIEventDelegate(card, "OnClick"));
+    // The card hears the click itself; a button delegate to it as well would choose twice per tap.
+    cardObject->AddComponent<platform::UIButton>();
     card->msgLabel = Label(*cardObject, "msgLabel", 11, 26, {560, 80})->HandleOf<platform::UILabel>();
     cardObject->SetActive(false);
     list->ObjectPrefab = card->HandleOf<BaseScrollViewObject>();

@@ -10,7 +10,9 @@
 #include "game/testing/PackContent.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/ui/UIDriver.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/ui/UIScreenDump.h"
 
 using Manager = AssetBundles::AssetBundleManager;
 using Gender = ClientDataRecords::AvatarGender;
@@ -160,7 +162,8 @@ TEST_F(StoryWindowTest, ChoicesGenderLinksFastForwardAndRewind) {
     story->Next();
     EXPECT_EQ(story->currentNode->tag, "ask") << "a tap does not pass a choice";
 
-    story->EventOptionScrollView->Objects[1]->Object().GetComponent<EventOptionCard>()->OnClick();
+    // A tap on the second card makes that one choice, once.
+    platform::UIDriver(*run.operator->()).Tap(platform::UIScreenDump::PathOf(story->EventOptionScrollView->Objects[1]->Object()));
     EXPECT_EQ(story->message, "Busy, madam?");
     WaitForLine();
     EXPECT_EQ(story->Text->Text(), "Busy, madam?");
