@@ -573,9 +573,11 @@ TEST_F(RankedRoad, TwoNewPlayersMeetInTheLobbyAndARankedBattleEndsWithOneVerdict
         if (HasFatalFailure()) return;
     }
 
-    // Each player alone in its waiting room is its master: its start request signs the team up.
+    // Each player alone in its waiting room is its master: its start button signs the team up.
     for (int i = 0; i < 2; ++i) {
-        road->On(i, [] { ArenaMain::Instance()->RequestGameStart(); });
+        ASSERT_TRUE(road->Until(road->At(i).name + " sees the room's start button",
+                                [&] { return !road->PathOfButton(i, "StartGame").empty(); }));
+        ASSERT_NE(road->Tap(i, road->PathOfButton(i, "StartGame")), nullptr) << road->Where(i);
         RoadStep(road->At(i).name + " starts the sign-up");
     }
     ASSERT_TRUE(road->Until("the stand-in pairs the two teams and both warm up in the match room", [&] {
