@@ -251,7 +251,11 @@ void BattleFrame(benchmark::State& state) {
         }
         long before = AllocationCounter::ThisThreadCount();
         engine.Step();
-        if (AllocationCounter::ThisThreadCount() == before) ++clean;
+        if (AllocationCounter::ThisThreadCount() == before)
+            ++clean;
+        else if (trace)
+            std::fprintf(stderr, "measured frame %ld: %ld allocations above\n", frame,
+                         AllocationCounter::ThisThreadCount() - before);
         for (ActionActor* f : fighters) {
             int32_t s = f->CurrentActionState();
             moving += s == ActionActor::Moving;
@@ -276,6 +280,7 @@ void BattleFrame(benchmark::State& state) {
     state.counters["clockAllocs/frame"] = static_cast<double>(clockCost.allocations) / frames;
     state.counters["scriptAllocs/frame"] = static_cast<double>(scriptCost.allocations) / frames;
     const auto& lines = packs.run.Log().Lines();
+    state.counters["hitsLogged"] = static_cast<double>(referee->damageLog.size());
     state.counters["logLines"] = static_cast<double>(lines.size());
     if (!lines.empty()) std::fprintf(stderr, "first line logged while measured: %s\n", lines.front().text.c_str());
 }

@@ -110,6 +110,7 @@ public:
 
     // ---- Damage log ----
     std::vector<DamageLog> damageLog;
+    static constexpr size_t kDamageLogRoom = 8192;
     // Per fighter name, the sums of its logged HP changes: dealt (0 or less), healing given, taken (0 or
     // less); per skill id text the net sum. Keys in the order first logged.
     platform::OrderedMap<int> totalDamage, totalHeal, totalBeDamaged, totalSkillDamage;

@@ -81,6 +81,10 @@ std::string BattleLogText(const ArenaBattleLog& log) {
 
 void ArenaReferee::InitDamageLog() {
     damageLog.clear();
+    // A battle's worth of hits, so that logging them does not grow the list mid-battle.
+    damageLog.reserve(kDamageLogRoom);
+    for (auto* totals : {&totalDamage, &totalHeal, &totalBeDamaged, &totalSkillDamage})
+        totals->reserve(16);
     totalDamage.clear();
     totalHeal.clear();
     totalBeDamaged.clear();

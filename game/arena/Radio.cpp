@@ -65,12 +65,14 @@ void Radio::ShowBox(bool shown) {
 
 void Radio::SendEvent(EventType e, ActionActor*) {
     platform::Engine& engine = platform::Engine::Require();
-    RadioState& state = State();
+    // No announcer was ever started in this battle.
+    RadioState* state = engine.Find<RadioState>();
+    if (!state) return;
     ArenaReferee* referee = ArenaReferee::Instance();
     if (ArenaMain::Instance() && referee && referee->isPVP) return;
-    Radio* radio = state.ins.Get();
+    Radio* radio = state->ins.Get();
     if (!radio) return;
-    Timing& timing = state.timing;
+    Timing& timing = state->timing;
     const double now = engine.GetTime().GameTime();
     if (e == EventType::LOW_HP) {
         if (now - timing.lowHPTimeTag <= kLowHPSpacing) return;

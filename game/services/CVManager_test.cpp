@@ -16,7 +16,7 @@ namespace {
 
 class CVManagerTest : public ::testing::Test {
 protected:
-    const std::deque<PlayRecord>& PlayLog() { return AudioSystem::Of(*engine).PlayLog(); }
+    const PlayLogRecords& PlayLog() { return AudioSystem::Of(*engine).PlayLog(); }
 
     TestEngine engine;
     AudioClipPtr line = std::make_shared<AudioClip>(AudioClip{"vf_win1", 1.2f});

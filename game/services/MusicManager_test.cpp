@@ -35,7 +35,7 @@ protected:
     float Volume() { return Source()->Volume(); }
     std::string ClipName() { return Source()->Clip() ? Source()->Clip()->name : ""; }
     double Now() { return engine->GetTime().GameTime(); }
-    const std::deque<PlayRecord>& PlayLog() { return AudioSystem::Of(*engine).PlayLog(); }
+    const PlayLogRecords& PlayLog() { return AudioSystem::Of(*engine).PlayLog(); }
     int StartsOf(const std::string& clip) {
         return static_cast<int>(std::count_if(PlayLog().begin(), PlayLog().end(),
                                               [&](const PlayRecord& r) { return r.clipName == clip; }));

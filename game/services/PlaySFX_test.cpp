@@ -24,7 +24,7 @@ protected:
     std::vector<std::string> Played() {
         std::vector<std::string> names;
         for (const PlayRecord& r : AudioSystem::Of(*engine).PlayLog())
-            names.push_back(r.clipName);
+            names.emplace_back(r.clipName);
         return names;
     }
 

@@ -20,7 +20,7 @@ class SystemSFXTest : public ::testing::Test {
 protected:
     SystemSFXTest() { RegisterBuiltInResources(*engine); }
 
-    const std::deque<PlayRecord>& PlayLog() { return AudioSystem::Of(*engine).PlayLog(); }
+    const PlayLogRecords& PlayLog() { return AudioSystem::Of(*engine).PlayLog(); }
     bool AnyWarningOrError() {
         for (const LogLine& line : engine.Log().Lines())
             if (line.level != LogLevel::Info) return true;

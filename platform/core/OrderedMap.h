@@ -25,16 +25,16 @@ public:
             Set(e.first, e.second);
     }
 
-    bool Has(std::string_view key) const { return index_.find(key) != index_.end(); }
+    bool Has(std::string_view key) const { return Position(key) != kNone; }
 
     // Null when absent.
     const V* Find(std::string_view key) const {
-        auto it = index_.find(key);
-        return it == index_.end() ? nullptr : &entries_[it->second].second;
+        const size_t at = Position(key);
+        return at == kNone ? nullptr : &entries_[at].second;
     }
     V* Find(std::string_view key) {
-        auto it = index_.find(key);
-        return it == index_.end() ? nullptr : &entries_[it->second].second;
+        const size_t at = Position(key);
+        return at == kNone ? nullptr : &entries_[at].second;
     }
 
     V Get(std::string_view key, V fallback = V{}) const {
@@ -47,21 +47,32 @@ public:
             *found = std::move(value);
             return;
         }
-        index_.emplace(key, entries_.size());
+        if (!index_.empty()) {
+            index_.emplace(key, entries_.size());
+        } else if (entries_.size() == kLinearLimit) {
+            for (size_t i = 0; i < entries_.size(); ++i)
+                index_.emplace(entries_[i].first, i);
+            index_.emplace(key, entries_.size());
+        }
         entries_.emplace_back(std::move(key), std::move(value));
     }
 
     // False when the key was not there.
     bool Remove(std::string_view key) {
-        auto it = index_.find(key);
-        if (it == index_.end()) return false;
-        size_t position = it->second;
-        index_.erase(it);
+        const size_t position = Position(key);
+        if (position == kNone) return false;
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
-        for (auto& [k, i] : index_)
-            if (i > position) --i;
+        if (!index_.empty()) {
+            index_.erase(index_.find(key));
+            for (auto& [k, i] : index_)
+                if (i > position) --i;
+        }
         return true;
     }
+
+    // Room for `count` keys: up to the linear limit, adding them then allocates nothing more than
+    // their own texts.
+    void reserve(size_t count) { entries_.reserve(count); }
 
     std::vector<std::string> Keys() const {
         std::vector<std::string> keys;
@@ -86,7 +97,22 @@ public:
     bool operator==(const OrderedMap& other) const { return entries_ == other.entries_; }
 
 private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    // Small maps are searched in place; past this many keys an index is kept.
+    static constexpr size_t kLinearLimit = 16;
+
+    size_t Position(std::string_view key) const {
+        if (index_.empty()) {
+            for (size_t i = 0; i < entries_.size(); ++i)
+                if (entries_[i].first == key) return i;
+            return kNone;
+        }
+        auto it = index_.find(key);
+        return it == index_.end() ? kNone : it->second;
+    }
+
     std::vector<Entry> entries_;
+    // Empty while the map is within the linear limit.
     std::map<std::string, size_t, std::less<>> index_;
 };
 

@@ -57,4 +57,28 @@ TEST(OrderedTextMap, EqualityIncludesOrder) {
     EXPECT_TRUE(ab == ba);
 }
 
+TEST(OrderedTextMap, LargeMapsKeepOrderAndLookupsThroughRemovals) {
+    // Small maps are searched in place and larger ones indexed: cross the change both ways.
+    OrderedTextMap map;
+    for (int i = 0; i < 40; ++i)
+        map.Set("k" + std::to_string(i), std::to_string(i));
+    for (int i = 0; i < 40; i += 3)
+        EXPECT_TRUE(map.Remove("k" + std::to_string(i)));
+    map.Set("k5", "five");
+    map.Set("k0", "back");
+    std::vector<std::string> keys;
+    for (int i = 1; i < 40; ++i)
+        if (i % 3) keys.push_back("k" + std::to_string(i));
+    keys.push_back("k0");
+    EXPECT_EQ(map.Keys(), keys);
+    for (int i = 1; i < 40; ++i)
+        EXPECT_EQ(map.Get("k" + std::to_string(i), "gone"), i % 3 ? (i == 5 ? "five" : std::to_string(i)) : "gone");
+    EXPECT_EQ(map.Get("k0"), "back");
+    for (const std::string& key : keys)
+        EXPECT_TRUE(map.Remove(key));
+    EXPECT_TRUE(map.empty());
+    map.Set("again", "1");
+    EXPECT_EQ(map.Get("again"), "1");
+}
+
 }  // namespace

@@ -89,6 +89,8 @@ void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
     if (!CanPlay()) return;
     float scale = ClampOr(volumeScale, 0, 1, 0);
     Engine& engine = Object().Manager().GetEngine();
+    // Room for a few overlapping one-shots from the first, so that a burst does not grow the list.
+    if (playback_.oneShots.capacity() == 0) playback_.oneShots.reserve(8);
     playback_.oneShots.push_back({clip, 0, engine.GetTime().FrameCount()});
     auto& audio = AudioSystem::Of(engine);
     audio.Record(*this, *clip, true, EffectiveVolume(scale));
@@ -232,14 +234,29 @@ void AudioSystem::Record(AudioSource& source, const AudioClip& clip, bool oneSho
     record.frame = time.FrameCount();
     record.gameTime = time.GameTime();
     record.realTime = time.RealtimeSinceStartup();
-    record.objectName = source.Object().Name();
-    record.clipName = clip.name;
+    record.objectName = Keep(source.Object().Name());
+    record.clipName = Keep(clip.name);
     record.oneShot = oneShot;
     record.volume = volume;
     record.source = source.HandleOf<AudioSource>();
-    log_.push_back(std::move(record));
-    while (log_.size() > PlayLogLimit)
-        log_.pop_front();
+    log_.Add(record);
+}
+
+std::string_view AudioSystem::Keep(const std::string& name) {
+    auto found = names_.find(name);
+    if (found == names_.end()) found = names_.insert(name).first;
+    return *found;
+}
+
+void PlayLogRecords::Add(const PlayRecord& record) {
+    if (records_.size() < limit_) {
+        // The whole block at the first play, so the log never moves or grows after it.
+        if (records_.empty()) records_.reserve(limit_);
+        records_.push_back(record);
+        return;
+    }
+    records_[oldest_] = record;
+    oldest_ = (oldest_ + 1) % limit_;
 }
 
 void AudioSystem::AdvanceSources() {

@@ -4,9 +4,12 @@
 //
 // Playback runs on real (unscaled) frame time: slowing or stopping the game's clock does not slow the
 // sound, so a one-shot played while the game is paused still ends.
-#include <deque>
+#include <cstddef>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/AudioClip.h"
@@ -18,17 +21,72 @@ namespace platform {
 class Engine;
 class AudioSource;
 
-// One play as it began.
+// One play as it began. The names are the audio system's own copies and live as long as it does.
 struct PlayRecord {
     long frame = 0;
     double gameTime = 0;
     double realTime = 0;
-    std::string objectName;
-    std::string clipName;
+    std::string_view objectName;
+    std::string_view clipName;
     bool oneShot = false;
     // Source volume × one-shot scale × listener volume (unless the source ignores it); 0 when muted.
     float volume = 0;
     Handle<AudioSource> source;
+};
+
+// The most recent plays, oldest first, in one block that is reused once full: a play allocates nothing
+// once the log has reached its limit.
+class PlayLogRecords {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = PlayRecord;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const PlayRecord*;
+        using reference = const PlayRecord&;
+
+        const_iterator() = default;
+        reference operator*() const { return (*log_)[index_]; }
+        pointer operator->() const { return &(*log_)[index_]; }
+        const_iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator was = *this;
+            ++index_;
+            return was;
+        }
+        bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+
+    private:
+        friend class PlayLogRecords;
+        const_iterator(const PlayLogRecords* log, size_t index) : log_(log), index_(index) {}
+        const PlayLogRecords* log_ = nullptr;
+        size_t index_ = 0;
+    };
+
+    explicit PlayLogRecords(size_t limit) : limit_(limit) {}
+
+    size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    const PlayRecord& operator[](size_t i) const { return records_[(oldest_ + i) % records_.size()]; }
+    const PlayRecord& front() const { return (*this)[0]; }
+    const PlayRecord& back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+    void clear() {
+        records_.clear();
+        oldest_ = 0;
+    }
+    // Adds a record, in place of the oldest once the limit is reached.
+    void Add(const PlayRecord& record);
+
+private:
+    size_t limit_;
+    size_t oldest_ = 0;
+    std::vector<PlayRecord> records_;
 };
 
 class AudioSource : public Component {
@@ -146,7 +204,7 @@ public:
 
     // The most recent plays, oldest first; at most PlayLogLimit are kept.
     static constexpr size_t PlayLogLimit = 4096;
-    const std::deque<PlayRecord>& PlayLog() const { return log_; }
+    const PlayLogRecords& PlayLog() const { return log_; }
     void ClearPlayLog() { log_.clear(); }
 
 private:
@@ -158,7 +216,10 @@ private:
     Engine& engine_;
     int hookId_ = 0;
     float listenerVolume_ = 1;
-    std::deque<PlayRecord> log_;
+    // Object and clip names as played, each kept once for the records to point at.
+    std::string_view Keep(const std::string& name);
+    std::set<std::string, std::less<>> names_;
+    PlayLogRecords log_{PlayLogLimit};
     std::vector<std::weak_ptr<AudioSource>> sources_;
     std::vector<std::weak_ptr<AudioSource>> advancing_;
 };

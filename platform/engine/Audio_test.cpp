@@ -19,7 +19,7 @@ protected:
     SceneObject* object = CreateObject("SystemSFX Manager");
     AudioSource* source = object->AddComponent<AudioSource>();
 
-    const std::deque<PlayRecord>& PlayLog() { return AudioSystem::Of(*engine).PlayLog(); }
+    const PlayLogRecords& PlayLog() { return AudioSystem::Of(*engine).PlayLog(); }
 };
 
 }  // namespace
@@ -268,4 +268,28 @@ TEST_F(AudioTest, TheSamplePositionFollowsTheClipsRateAndStaysInsideTheClip) {
 
     source->SetClip(nullptr);
     EXPECT_EQ(source->TimeSamples(), 0);
+}
+
+TEST_F(AudioTest, TheLogKeepsTheLatestPlaysOldestFirstWithTheNamesAsTheyWere) {
+    const size_t limit = AudioSystem::PlayLogLimit;
+    for (size_t i = 0; i < limit + 10; ++i) {
+        // Every play is told apart by its name, the last one by a name the object no longer has.
+        if (i == limit + 9) object->SetName("Renamed after its play");
+        source->PlayOneShot(std::make_shared<AudioClip>(AudioClip{"clip_" + std::to_string(i), 0.1f}));
+    }
+    object->SetName("Another name");
+    ASSERT_EQ(PlayLog().size(), limit);
+    EXPECT_EQ(PlayLog().front().clipName, "clip_10");
+    EXPECT_EQ(PlayLog()[1].clipName, "clip_11");
+    EXPECT_EQ(PlayLog().back().clipName, "clip_" + std::to_string(limit + 9));
+    EXPECT_EQ(PlayLog().back().objectName, "Renamed after its play");
+    EXPECT_EQ(PlayLog()[limit - 2].objectName, "SystemSFX Manager");
+    size_t n = 10;
+    for (const PlayRecord& r : PlayLog())
+        ASSERT_EQ(r.clipName, "clip_" + std::to_string(n++));
+
+    AudioSystem::Of(*engine).ClearPlayLog();
+    source->PlayOneShot(click);
+    ASSERT_EQ(PlayLog().size(), 1u);
+    EXPECT_EQ(PlayLog().front().clipName, "se_click");
 }

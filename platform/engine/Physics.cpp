@@ -203,9 +203,12 @@ void UnmuffleSlotObject(btDiscreteDynamicsWorld& w, PhysicsSlot& s) {
 
 // A fresh Bullet object for the slot's current shape and trigger flag, at the collider's pose.
 void BuildSlotObject(PhysicsSlot& s) {
-    if (s.trigger || s.collider->IsMover())
-        s.object = std::make_unique<btGhostObject>();
-    else
+    if (s.trigger || s.collider->IsMover()) {
+        auto ghost = std::make_unique<btGhostObject>();
+        // Room for a crowd, so that touching another object does not grow the list mid-frame.
+        ghost->getOverlappingPairs().reserve(16);
+        s.object = std::move(ghost);
+    } else
         s.object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *s.object;
     o.setCollisionShape(s.shape.get());

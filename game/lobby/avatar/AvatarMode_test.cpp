@@ -85,7 +85,7 @@ protected:
     std::vector<std::string> Samples() {
         std::vector<std::string> played;
         for (const platform::PlayRecord& r : platform::AudioSystem::Of(*packs.run).PlayLog())
-            if (r.clipName.starts_with("sample_")) played.push_back(r.clipName.substr(7));
+            if (r.clipName.starts_with("sample_")) played.emplace_back(r.clipName.substr(7));
         return played;
     }
     std::vector<std::string> Choices() {
