@@ -2,13 +2,13 @@
 // computer-controlled fighters, all driven by their AI on this client (the master, in an offline room):
 // thinking, walking with the separation from team-mates, casting their slots with skill points and
 // cooldowns, the attack clips making hit volumes, a speed buff and a healing tick on every fighter. The
-// fighters' HP is set far beyond what a minute of hits takes. Every 2.5 s of the measured frames the
+// fighters' HP is set far beyond what the benchmark's hits take. Every 2.5 s of the battle the
 // computer-controlled side is moved to the other end of the field, so that both sides walk again
 // (players close in, the others take up their range) and movement, separation and the blend are measured
 // with the casting. Reports the cost of a frame and the heap allocations of the client's thread (malloc
-// and operator new alike) once the battle has run for a minute: per frame on average, and the share of
-// frames that allocated nothing (the content server that served the packs runs on threads of its own and
-// is idle by then), and how many fighters walk per frame.
+// and operator new alike) once the battle has run for ten minutes and then a whole minute without one:
+// per frame on average, and the share of frames that allocated nothing (the content server that served
+// the packs runs on threads of its own and is idle by then), and how many fighters walk per frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -227,34 +227,52 @@ void BattleFrame(benchmark::State& state) {
         f->Object().AddComponent<ActionAI>()->Init(f->isNPC ? 2 : 1);
     }
     referee->GameState = ArenaGameState::GameStart;
-    // A minute of fighting: pools, lists and tables have grown to what the battle needs
-    // (BATTLE_WARMUP=<seconds> for another length).
-    const char* warmUp = std::getenv("BATTLE_WARMUP");
-    packs.Seconds(warmUp ? std::atof(warmUp) : 60);
-
-    // A log line is an allocation too, and a battle that logs every frame is set up wrongly.
-    packs.run.Log().Clear();
-    long allocations = AllocationCounter::ThisThreadCount();
-    long clean = 0, moving = 0, attacking = 0, volumes = 0;
+    // Every 2.5 s of the battle the computer-controlled side moves to the other end of the field.
     long frame = 0;
-    clockCost = scriptCost = {};
-    const auto measuredFrom = std::chrono::steady_clock::now();
-    // BATTLE_TRACE_ALLOCATIONS=1 prints where each measured frame's allocation came from (dev build).
-    const bool trace = std::getenv("BATTLE_TRACE_ALLOCATIONS") != nullptr;
-    if (trace) AllocationCounter::TraceThisThread(true);
-    for (auto _ : state) {
+    auto step = [&] {
         if (++frame % 150 == 0) {
             const float side = (frame / 150) % 2 ? -14.0f : 8.0f;
             for (size_t i = 3; i < fighters.size(); ++i)
                 fighters[i]->GetTransform().SetLocalPosition(
                     {(static_cast<float>(i % 3) - 1) * 6.0f, 0, side + static_cast<float>(i / 3) * 2.0f});
         }
-        long before = AllocationCounter::ThisThreadCount();
         engine.Step();
+    };
+    auto fight = [&](double seconds) {
+        const double until = engine.GetTime().GameTime() + seconds;
+        while (engine.GetTime().GameTime() < until - 1e-9) step();
+    };
+    // Ten minutes of fighting (BATTLE_WARMUP=<seconds> for another length), then on until a whole
+    // minute has passed without an allocation: pools, lists, tables and the tasks' blocks have grown to
+    // the battle's peaks, which the first minutes do not always reach.
+    const char* warmUp = std::getenv("BATTLE_WARMUP");
+    double warmedFor = warmUp ? std::atof(warmUp) : 600;
+    fight(warmedFor);
+    for (int minute = 0; minute < 20; ++minute) {
+        const long before = AllocationCounter::ThisThreadCount();
+        fight(60);
+        warmedFor += 60;
+        if (AllocationCounter::ThisThreadCount() == before) break;
+    }
+
+    // A log line is an allocation too, and a battle that logs every frame is set up wrongly.
+    packs.run.Log().Clear();
+    long allocations = AllocationCounter::ThisThreadCount();
+    long clean = 0, moving = 0, attacking = 0, volumes = 0;
+    const long firstMeasured = frame + 1;
+    clockCost = scriptCost = {};
+    const auto measuredFrom = std::chrono::steady_clock::now();
+    // BATTLE_TRACE_ALLOCATIONS=1 prints where each measured frame's allocation came from (the dev build
+    // names the functions; elsewhere the addresses are for addr2line).
+    const bool trace = std::getenv("BATTLE_TRACE_ALLOCATIONS") != nullptr;
+    if (trace) AllocationCounter::TraceThisThread(true);
+    for (auto _ : state) {
+        long before = AllocationCounter::ThisThreadCount();
+        step();
         if (AllocationCounter::ThisThreadCount() == before)
             ++clean;
         else if (trace)
-            std::fprintf(stderr, "measured frame %ld: %ld allocations above\n", frame,
+            std::fprintf(stderr, "measured frame %ld: %ld allocations above\n", frame - firstMeasured + 1,
                          AllocationCounter::ThisThreadCount() - before);
         for (ActionActor* f : fighters) {
             int32_t s = f->CurrentActionState();
@@ -280,6 +298,7 @@ void BattleFrame(benchmark::State& state) {
     state.counters["clockAllocs/frame"] = static_cast<double>(clockCost.allocations) / frames;
     state.counters["scriptAllocs/frame"] = static_cast<double>(scriptCost.allocations) / frames;
     const auto& lines = packs.run.Log().Lines();
+    state.counters["warmUpSeconds"] = warmedFor;
     state.counters["hitsLogged"] = static_cast<double>(referee->damageLog.size());
     state.counters["logLines"] = static_cast<double>(lines.size());
     if (!lines.empty()) std::fprintf(stderr, "first line logged while measured: %s\n", lines.front().text.c_str());

@@ -2,6 +2,9 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -27,10 +30,30 @@ namespace {
 std::atomic<long> allocations{0};
 __attribute__((tls_model("initial-exec"))) thread_local long threadAllocations = 0;
 
+#if !defined(ALLOCATION_COUNTER_SANITIZER)
+void Trace();
+#endif
 void Note() {
     allocations.fetch_add(1, std::memory_order_relaxed);
     ++threadAllocations;
+#if !defined(ALLOCATION_COUNTER_SANITIZER)
+    Trace();
+#endif
 }
+
+#if !defined(ALLOCATION_COUNTER_SANITIZER)
+// Without the sanitizer, a trace is the raw return addresses (resolve them with addr2line).
+__attribute__((tls_model("initial-exec"))) thread_local bool tracing = false;
+void Trace() {
+    if (!tracing) return;
+    tracing = false;
+    void* frames[32];
+    const int n = backtrace(frames, 32);
+    backtrace_symbols_fd(frames, n, STDERR_FILENO);
+    (void)!write(STDERR_FILENO, "\n", 1);
+    tracing = true;
+}
+#endif
 
 void* BulletAlloc(size_t size) {
     return std::malloc(size);
@@ -183,8 +206,11 @@ bool TraceThisThread(bool on) {
     tracing = on;
     return true;
 #else
-    (void)on;
-    return false;
+    // The first backtrace loads the unwinder, which allocates: take it before tracing.
+    void* frame[1];
+    backtrace(frame, 1);
+    tracing = on;
+    return true;
 #endif
 }
 
