@@ -1,0 +1,74 @@
+#pragma once
+// The first steps of a battle test with several clients on the in-process realtime service and packs from
+// a loopback content server: client 0 opens a room the others join, and each client prepares every pack
+// with the fighter component types registered. The rig is stepped with real pauses while the content
+// server answers.
+//
+//   ASSERT_TRUE(RigPacks::OpenRoom(rig, "Battle"));
+//   for (int i = 0; i < rig.Count(); ++i) ASSERT_TRUE(RigPacks::Prepare(rig, i, content, std::chrono::seconds(30)));
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "game/fighters/FighterTemplateTypes.h"
+#include "game/services/CoroutineHub.h"
+#include "game/startup/AssetBundleManager.h"
+#include "game/testing/PackContent.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/TemplateComponents.h"
+#include "platform/testing/MultiplayerRig.h"
+
+namespace RigPacks {
+
+// Rounds of the rig with a pause for the loopback content server, until the condition holds; false once
+// `limit` has passed.
+inline bool StepReal(platform::testing::MultiplayerRig& rig, const std::function<bool()>& condition,
+                     std::chrono::seconds limit) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        rig.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Every client connected; client 0 in `room`, which the others are sent to join (the caller waits for
+// them with what it needs to see).
+inline ::testing::AssertionResult OpenRoom(platform::testing::MultiplayerRig& rig, const std::string& room) {
+    if (!rig.ConnectAll()) return ::testing::AssertionFailure() << "the clients did not connect";
+    rig.Client(0).CreateRoom(room, platform::net::RoomOptions{}, nullptr);
+    if (!rig.StepUntil([&] { return rig.Client(0).InRoom(); }))
+        return ::testing::AssertionFailure() << "client 0 did not get into " << room;
+    for (int i = 1; i < rig.Count(); ++i)
+        rig.Client(i).JoinRoom(room);
+    return ::testing::AssertionSuccess();
+}
+
+// On client i: the fighter component types, then the manifest and every pack of `content`.
+inline ::testing::AssertionResult Prepare(platform::testing::MultiplayerRig& rig, int i, const PackContent& content,
+                                          std::chrono::seconds limit) {
+    platform::TaskHandle prepare;
+    platform::ManifestLoadOperationPtr manifest;
+    rig.With(i, [&] {
+        RegisterFighterTemplateTypes(platform::Engine::Require().Single<platform::TemplateComponents>());
+        AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
+        manifest = AssetBundles::AssetBundleManager::Initialize();
+    });
+    if (!StepReal(rig, [&] { return manifest->IsDone(); }, limit))
+        return ::testing::AssertionFailure() << "client " << i << ": no manifest";
+    rig.With(i, [&] {
+        prepare = CoroutineHub::GetInstance()->StartCoroutine(AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
+    });
+    if (!StepReal(rig, [&] { return !prepare.IsRunning(); }, limit))
+        return ::testing::AssertionFailure() << "client " << i << ": the packs are still loading";
+    bool failed = false;
+    rig.With(i, [&] { failed = !AssetBundles::AssetBundleManager::FailedAssetBundles().empty(); });
+    if (failed) return ::testing::AssertionFailure() << "client " << i << ": packs failed";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace RigPacks
