@@ -17,6 +17,7 @@
 #include "game/testing/ArenaRoomRig.h"
 #include "game/testing/FighterFixture.h"
 #include "game/testing/PackContent.h"
+#include "game/testing/StandInPlayers.h"
 #include "game/testing/ServerTestBed.h"
 #include "platform/engine/Collider.h"
 #include "platform/multiplayer/MultiplayerClient.h"
@@ -61,32 +62,15 @@ protected:
         ASSERT_TRUE(rig.LoadPacks(content.CdnUrl()));
         for (int i = 0; i < rig.Count(); ++i) {
             const std::string device = "device-P" + std::to_string(i + 1);
-            const auto [uid, seq] = server.WithWorld([&](GameWorld& world) {
-                world.Part<AccountWorld>().acceptNamedAccount = true;  // the players start past the log-in
-                AccountWorld::Account& account = world.Part<AccountWorld>().NewAccount(device);
-                account.name = "P" + std::to_string(i + 1);
-                account.avatar = platform::Json{
-                    {"gender", 0}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"}, {"hairColorID", "4"}};
-                account.weaponID = 1000003;
-                // Enough action points to enter the stage.
-                world.Part<PlayerWorld>().PlayerOf(world, account.uid)->userdata->actionPoint = 30;
-                return std::pair{account.uid, account.seqID};
-            });
-            uids.push_back(uid);
-            rig.With(i, [&, uid = uid, seq = seq] {
-                platform::Engine::Current()->PersistentData().WriteText(
-                    "Global.txt", R"({"game_server_address":"127.0.0.1","game_server_port":")" +
-                                      std::to_string(server.Port()) + R"("})");
-                ClientData& data = ClientData::instance();
-                data.LocalDataCache = LocalDataCacheObject{seq, device, ""};
-                data.UID = uid;
+            // Enough action points to enter the stage.
+            const StandInPlayers::Ids ids = StandInPlayers::Add(
+                server, device, "P" + std::to_string(i + 1),
+                [](APIData::UserDataResponse& player) { player.userdata->actionPoint = 30; });
+            uids.push_back(ids.uid);
+            rig.With(i, [&] {
+                StandInPlayers::PlayAs(server, ids, device);
                 FighterFixture::Tables();
-                data.avatardata =
-                    ClientDataRecords::AvatarData{.gender = ClientDataRecords::AvatarGender::GIRL,
-                                                  .voiceID = "1",
-                                                  .faceID = "5",
-                                                  .hairID = "2",
-                                                  .hairColorID = "4"};
+                ClientData::instance().avatardata = StandInPlayers::FighterLook();
             });
         }
         ASSERT_TRUE(rig.OpenRoom(StageType::Stage, "8000001", 1));
