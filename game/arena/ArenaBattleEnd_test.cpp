@@ -123,7 +123,7 @@ protected:
             rig->With(i, [&] {
                 StandInPlayers::PlayAs(server, ids, device);
                 FighterFixture::Tables();
-                ClientData::instance().avatardata = StandInPlayers::FighterLook();
+                ClientData::instance().avatardata = FighterFixture::PlayerLook();
                 LocalDatabase::AddTable("QuestData/8000001.json",
                                         MasterDataBuilder::EncipherTable(stages, BuildSettings::Current()).value());
                 ASSERT_TRUE(SkillComponentData::GetInstance().SetSkillComponentDataInfo(

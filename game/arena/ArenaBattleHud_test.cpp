@@ -40,16 +40,6 @@ public:
     void Seen(std::string name, const platform::net::MessageInfo&) { names.push_back(name); }
 };
 
-platform::Json FighterProperties() {
-    platform::Json props = {{"Team", 0},      {"Class", 1},     {"Gender", 0}, {"CB_MaxHP", 500},
-                            {"CB_MaxSP", 10}, {"MoveSpeed", 5}, {"Voice", 1},  {"RankLevel", 3}};
-    for (const char* slot : {"Q", "W", "E", "R", "T"}) {
-        props[std::string("SkillID_") + slot] = -1;
-        props[std::string("SkillLV_") + slot] = 1;
-    }
-    return props;
-}
-
 // Three players with accounts on the stand-in, their fighters loaded from asset packs, in one stage room
 // of the fixture area that the master client has entered with the game server, every client in GameStart.
 class BattleRoom : public ::testing::Test {
@@ -70,13 +60,13 @@ protected:
             rig.With(i, [&] {
                 StandInPlayers::PlayAs(server, ids, device);
                 FighterFixture::Tables();
-                ClientData::instance().avatardata = StandInPlayers::FighterLook();
+                ClientData::instance().avatardata = FighterFixture::PlayerLook();
             });
         }
         ASSERT_TRUE(rig.OpenRoom(StageType::Stage, "8000001", 1));
         for (int i = 0; i < rig.Count(); ++i)
             rig.With(i, [&] {
-                platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(FighterProperties());
+                platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(ArenaRoomRig::PlainFighter(0));
                 platform::Scenes().CreateObject("Respawn1")->GetTransform().SetLocalPosition({10, 0, 20});
                 ArenaMain::Instance()->Object().AddComponent<OutOfGameProbe>();
             });

@@ -84,7 +84,7 @@ class HitRoad : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(content.error, "");
-        ASSERT_TRUE(RigPacks::OpenRoom(rig, "Battle"));
+        ASSERT_EQ(RigPacks::OpenRoom(rig, "Battle"), "");
         for (int i = 0; i < 3; ++i)
             rig.With(i, [&] {
                 platform::Json props = {
@@ -115,7 +115,7 @@ protected:
     }
 
     void SetUpClient(int i) {
-        ASSERT_TRUE(RigPacks::Prepare(rig, i, content, std::chrono::seconds(30)));
+        ASSERT_EQ(RigPacks::Prepare(rig, i, content.CdnUrl(), std::chrono::seconds(30)), "");
         rig.With(i, [&] {
             LoadTables();
             auto* room = platform::CreateObject("Room")->AddComponent<UIGameRoom>();

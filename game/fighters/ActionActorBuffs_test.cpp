@@ -489,7 +489,7 @@ protected:
 
     // The packs, tables and battle of one client.
     void SetUpClient(int i) {
-        ASSERT_TRUE(RigPacks::Prepare(rig, i, content, std::chrono::seconds(20)));
+        ASSERT_EQ(RigPacks::Prepare(rig, i, content.CdnUrl(), std::chrono::seconds(20)), "");
         rig.With(i, [&] {
             LoadBuffTables();
             ASSERT_TRUE(PassiveData::GetInstance().SetPassiveInfo(R"([{"id": 5}, {"id": 7}, {"id": 9}])"));
@@ -529,7 +529,7 @@ protected:
 
 TEST_F(AuraAcrossClients, EveryClientHandsTheBuffOutWhileOnlyTheOwnersSideSeesTheAura) {
     ASSERT_EQ(content.error, "");
-    ASSERT_TRUE(RigPacks::OpenRoom(rig, "Battle"));
+    ASSERT_EQ(RigPacks::OpenRoom(rig, "Battle"), "");
     std::vector<int> passives(60, 0);
     for (int n = 0; int id : {5, 9, 0, 7})
         passives[n++] = id;

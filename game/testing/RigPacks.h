@@ -4,10 +4,9 @@
 // with the fighter component types registered. The rig is stepped with real pauses while the content
 // server answers.
 //
-//   ASSERT_TRUE(RigPacks::OpenRoom(rig, "Battle"));
-//   for (int i = 0; i < rig.Count(); ++i) ASSERT_TRUE(RigPacks::Prepare(rig, i, content, std::chrono::seconds(30)));
-#include <gtest/gtest.h>
-
+//   ASSERT_EQ(RigPacks::OpenRoom(rig, "Battle"), "");
+//   for (int i = 0; i < rig.Count(); ++i)
+//       ASSERT_EQ(RigPacks::Prepare(rig, i, content.CdnUrl(), std::chrono::seconds(30)), "");
 #include <chrono>
 #include <functional>
 #include <string>
@@ -16,7 +15,6 @@
 #include "game/fighters/FighterTemplateTypes.h"
 #include "game/services/CoroutineHub.h"
 #include "game/startup/AssetBundleManager.h"
-#include "game/testing/PackContent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/testing/MultiplayerRig.h"
@@ -37,38 +35,38 @@ inline bool StepReal(platform::testing::MultiplayerRig& rig, const std::function
 }
 
 // Every client connected; client 0 in `room`, which the others are sent to join (the caller waits for
-// them with what it needs to see).
-inline ::testing::AssertionResult OpenRoom(platform::testing::MultiplayerRig& rig, const std::string& room) {
-    if (!rig.ConnectAll()) return ::testing::AssertionFailure() << "the clients did not connect";
+// them with what it needs to see). What went wrong, or empty.
+inline std::string OpenRoom(platform::testing::MultiplayerRig& rig, const std::string& room) {
+    if (!rig.ConnectAll()) return "the clients did not connect";
     rig.Client(0).CreateRoom(room, platform::net::RoomOptions{}, nullptr);
     if (!rig.StepUntil([&] { return rig.Client(0).InRoom(); }))
-        return ::testing::AssertionFailure() << "client 0 did not get into " << room;
+        return "client 0 did not get into " + room;
     for (int i = 1; i < rig.Count(); ++i)
         rig.Client(i).JoinRoom(room);
-    return ::testing::AssertionSuccess();
+    return "";
 }
 
-// On client i: the fighter component types, then the manifest and every pack of `content`.
-inline ::testing::AssertionResult Prepare(platform::testing::MultiplayerRig& rig, int i, const PackContent& content,
-                                          std::chrono::seconds limit) {
+// On client i: the fighter component types, then the manifest and every pack of the content server at
+// `cdnUrl`. What went wrong, or empty.
+inline std::string Prepare(platform::testing::MultiplayerRig& rig, int i, const std::string& cdnUrl,
+                           std::chrono::seconds limit) {
     platform::TaskHandle prepare;
     platform::ManifestLoadOperationPtr manifest;
     rig.With(i, [&] {
         RegisterFighterTemplateTypes(platform::Engine::Require().Single<platform::TemplateComponents>());
-        AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
+        AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(cdnUrl);
         manifest = AssetBundles::AssetBundleManager::Initialize();
     });
     if (!StepReal(rig, [&] { return manifest->IsDone(); }, limit))
-        return ::testing::AssertionFailure() << "client " << i << ": no manifest";
+        return "client " + std::to_string(i) + ": no manifest";
     rig.With(i, [&] {
         prepare = CoroutineHub::GetInstance()->StartCoroutine(AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
     });
     if (!StepReal(rig, [&] { return !prepare.IsRunning(); }, limit))
-        return ::testing::AssertionFailure() << "client " << i << ": the packs are still loading";
+        return "client " + std::to_string(i) + ": the packs are still loading";
     bool failed = false;
     rig.With(i, [&] { failed = !AssetBundles::AssetBundleManager::FailedAssetBundles().empty(); });
-    if (failed) return ::testing::AssertionFailure() << "client " << i << ": packs failed";
-    return ::testing::AssertionSuccess();
+    return failed ? "client " + std::to_string(i) + ": packs failed" : "";
 }
 
 }  // namespace RigPacks

@@ -49,13 +49,4 @@ inline void PlayAs(const GameServer& server, const Ids& ids, const std::string& 
     data.UID = ids.uid;
 }
 
-// The look the battle clients cache for their own player.
-inline ClientDataRecords::AvatarData FighterLook() {
-    return ClientDataRecords::AvatarData{.gender = ClientDataRecords::AvatarGender::GIRL,
-                                         .voiceID = "1",
-                                         .faceID = "5",
-                                         .hairID = "2",
-                                         .hairColorID = "4"};
-}
-
 }  // namespace StandInPlayers

@@ -308,7 +308,7 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
             platform::Engine::Current()->Random().Seed(options.seed * 31u + static_cast<uint32_t>(i));
             StandInPlayers::PlayAs(*server, ids, device);
             FighterFixture::Tables();
-            ClientData::instance().avatardata = StandInPlayers::FighterLook();
+            ClientData::instance().avatardata = FighterFixture::PlayerLook();
             LocalDatabase::AddTable("QuestData/8000001.json", enciphered.value());
             LocalDatabase::AddTable(ArenaEventScript::FileName(kScriptName), script.value());
             tables = tables && SkillComponentData::GetInstance().SetSkillComponentDataInfo(kSteps) &&
