@@ -23,7 +23,8 @@ inline void Send(platform::net::ClientTransport& peer, const platform::Json& m) 
     platform::net::Encode(m, bytes);
     peer.Send(bytes, platform::net::Delivery::Reliable);
 }
-inline void Send(platform::net::ServerTransport& listener, platform::net::PeerId to, const platform::Json& m) {
+inline void Send(platform::net::ServerTransport& listener, platform::net::PeerId to,
+                 const platform::Json& m) {
     std::vector<uint8_t> bytes;
     platform::net::Encode(m, bytes);
     listener.Send(to, bytes, platform::net::Delivery::Reliable);

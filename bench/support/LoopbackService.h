@@ -7,7 +7,9 @@
 //   if (!service.Listening()) { state.SkipWithError("the service cannot listen"); return; }
 //   std::vector<Player> players(30);        // each a LoopbackPeer with its own Drain()
 //   service.Connect(players);
-//   bool ready = bench_support::DrainUntil(players, [&] { return bench_support::All(players, &Player::up); });
+//   bool ready = bench_support::DrainUntil(players, [&] {
+//       return bench_support::All(players, &Player::up);
+//   });
 //   double before = service.CpuSeconds();
 #include <pthread.h>
 #include <time.h>

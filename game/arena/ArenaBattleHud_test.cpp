@@ -17,8 +17,8 @@
 #include "game/testing/ArenaRoomRig.h"
 #include "game/testing/FighterFixture.h"
 #include "game/testing/PackContent.h"
-#include "game/testing/StandInPlayers.h"
 #include "game/testing/ServerTestBed.h"
+#include "game/testing/StandInPlayers.h"
 #include "platform/engine/Collider.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/ui/UIScreenDump.h"
@@ -66,7 +66,8 @@ protected:
         ASSERT_TRUE(rig.OpenRoom(StageType::Stage, "8000001", 1));
         for (int i = 0; i < rig.Count(); ++i)
             rig.With(i, [&] {
-                platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(ArenaRoomRig::PlainFighter(0));
+                platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(
+                    ArenaRoomRig::PlainFighter(0));
                 platform::Scenes().CreateObject("Respawn1")->GetTransform().SetLocalPosition({10, 0, 20});
                 ArenaMain::Instance()->Object().AddComponent<OutOfGameProbe>();
             });

@@ -67,7 +67,8 @@ protected:
         ASSERT_TRUE(rig.OpenRoom(kind, area, 1));
         for (int i = 0; i < rig.Count(); ++i)
             rig.With(i, [&] {
-                platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(ArenaRoomRig::PlainFighter(teams[i]));
+                platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(
+                    ArenaRoomRig::PlainFighter(teams[i]));
                 auto* box =
                     platform::Scenes().CreateObject("Respawn1")->AddComponent<platform::BoxCollider>();
                 box->GetTransform().SetLocalPosition({10, 0, 20});

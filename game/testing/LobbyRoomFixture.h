@@ -40,7 +40,8 @@ protected:
         R"([{"key":"lobbyMaxPlayer","content":20},{"key":"lobbyRoomMaxCount","content":5},)"
         R"({"key":"lobbyJoinThreshold","content":2},{"key":"relayManagerTimeOut","content":3}])";
 
-    explicit LobbyRoomFixture(std::vector<platform::AssetPackContents> packs = FighterFixture::AssemblyPacks())
+    explicit LobbyRoomFixture(
+        std::vector<platform::AssetPackContents> packs = FighterFixture::AssemblyPacks())
         : content{std::move(packs), false} {}
 
     // Both clients prepared and connected, in no room yet.
@@ -106,7 +107,8 @@ protected:
     // social room asked for.
     void EnterLobby(int i, const std::string& room) {
         rig.With(i, [&] {
-            if (!LobbyMain::Instance()) platform::Scenes().LoadScene("8_Lobby", platform::LoadSceneMode::Additive);
+            if (!LobbyMain::Instance())
+                platform::Scenes().LoadScene("8_Lobby", platform::LoadSceneMode::Additive);
         });
         auto in = [&](const std::string& name) {
             bool there = false;

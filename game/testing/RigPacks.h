@@ -39,8 +39,7 @@ inline bool StepReal(platform::testing::MultiplayerRig& rig, const std::function
 inline std::string OpenRoom(platform::testing::MultiplayerRig& rig, const std::string& room) {
     if (!rig.ConnectAll()) return "the clients did not connect";
     rig.Client(0).CreateRoom(room, platform::net::RoomOptions{}, nullptr);
-    if (!rig.StepUntil([&] { return rig.Client(0).InRoom(); }))
-        return "client 0 did not get into " + room;
+    if (!rig.StepUntil([&] { return rig.Client(0).InRoom(); })) return "client 0 did not get into " + room;
     for (int i = 1; i < rig.Count(); ++i)
         rig.Client(i).JoinRoom(room);
     return "";
@@ -57,12 +56,14 @@ inline std::string Prepare(platform::testing::MultiplayerRig& rig, int i, const 
         AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(cdnUrl);
         manifest = AssetBundles::AssetBundleManager::Initialize();
     });
-    if (!StepReal(rig, [&] { return manifest->IsDone(); }, limit))
-        return "client " + std::to_string(i) + ": no manifest";
+    const auto loaded = [&] { return manifest->IsDone(); };
+    if (!StepReal(rig, loaded, limit)) return "client " + std::to_string(i) + ": no manifest";
     rig.With(i, [&] {
-        prepare = CoroutineHub::GetInstance()->StartCoroutine(AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
+        prepare = CoroutineHub::GetInstance()->StartCoroutine(
+            AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
     });
-    if (!StepReal(rig, [&] { return !prepare.IsRunning(); }, limit))
+    const auto prepared = [&] { return !prepare.IsRunning(); };
+    if (!StepReal(rig, prepared, limit))
         return "client " + std::to_string(i) + ": the packs are still loading";
     bool failed = false;
     rig.With(i, [&] { failed = !AssetBundles::AssetBundleManager::FailedAssetBundles().empty(); });

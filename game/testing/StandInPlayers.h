@@ -30,8 +30,8 @@ inline Ids Add(GameServer& server, const std::string& device, const std::string&
         world.Part<AccountWorld>().acceptNamedAccount = true;  // the players start past the log-in
         AccountWorld::Account& account = world.Part<AccountWorld>().NewAccount(device);
         account.name = name;
-        account.avatar =
-            platform::Json{{"gender", 0}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"}, {"hairColorID", "4"}};
+        account.avatar = platform::Json{
+            {"gender", 0}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"}, {"hairColorID", "4"}};
         account.weaponID = 1000003;
         APIData::UserDataResponse* player = world.Part<PlayerWorld>().PlayerOf(world, account.uid);
         if (player && adjust) adjust(*player);
@@ -42,8 +42,8 @@ inline Ids Add(GameServer& server, const std::string& device, const std::string&
 // On the current client: the stand-in's address in "Global.txt", and the account as the client caches it.
 inline void PlayAs(const GameServer& server, const Ids& ids, const std::string& device) {
     platform::Engine::Current()->PersistentData().WriteText(
-        "Global.txt", R"({"game_server_address":"127.0.0.1","game_server_port":")" + std::to_string(server.Port()) +
-                          R"("})");
+        "Global.txt", R"({"game_server_address":"127.0.0.1","game_server_port":")" +
+                          std::to_string(server.Port()) + R"("})");
     ClientData& data = ClientData::instance();
     data.LocalDataCache = LocalDataCacheObject{ids.seq, device, ""};
     data.UID = ids.uid;

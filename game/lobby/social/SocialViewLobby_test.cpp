@@ -80,7 +80,8 @@ TEST_F(LobbyEmoteTest, AnEmotePickedOnOneClientPlaysOnItsAvatarOnTheOther) {
         view = platform::Scenes().Instantiate(*made)->GetComponentInChildren<SocialView>(true);
         ASSERT_NE(view, nullptr);
         view->Open();
-        EXPECT_EQ(SocialView::ChosenFighter(), MyAvatar()->GetComponent<ActionActor>()) << "the own avatar in a room";
+        EXPECT_EQ(SocialView::ChosenFighter(), MyAvatar()->GetComponent<ActionActor>())
+            << "the own avatar in a room";
     });
     ASSERT_NE(view, nullptr);
     rig.StepFrames(2);

@@ -12,11 +12,11 @@
 
 #include "game/data/assets/FileManager.h"
 #include "game/data/player/ClientData.h"
-#include "game/screens/equipment/QualityUpWindow.h"
 #include "game/data/tables/ItemData.h"
 #include "game/data/tables/QualityValueData.h"
 #include "game/screens/equipment/BackpackPanel.h"
 #include "game/screens/equipment/DetailBoxes.h"
+#include "game/screens/equipment/QualityUpWindow.h"
 #include "game/screens/equipment/UpgradeWindows.h"
 #include "game/server/ServerAPI.h"
 #include "game/server/api/EquipmentRecords.h"

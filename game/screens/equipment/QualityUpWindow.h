@@ -63,9 +63,10 @@ public:
     static constexpr auto CopyMembers() {
         using W = QualityUpWindow;
         return std::tuple_cat(
-            platform::CopyRemapped(&W::panel, &W::mainObject, &W::targetModelViewerTrans, &W::targetModelViewerTex,
-                                   &W::materials, &W::qualityObjectList, &W::qualityObject, &W::qualityGrid,
-                                   &W::newQualityTrans, &W::needGoldLabel, &W::successRateLabel, &W::infoObject),
+            platform::CopyRemapped(&W::panel, &W::mainObject, &W::targetModelViewerTrans,
+                                   &W::targetModelViewerTex, &W::materials, &W::qualityObjectList,
+                                   &W::qualityObject, &W::qualityGrid, &W::newQualityTrans, &W::needGoldLabel,
+                                   &W::successRateLabel, &W::infoObject),
             platform::CopyFresh(&W::selector, &W::targetModelViewer, &W::closeCallback, &W::openTypes));
     }
 

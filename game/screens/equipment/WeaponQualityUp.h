@@ -9,8 +9,8 @@
 #include <tuple>
 
 #include "game/data/player/ClientDataRecords.h"
-#include "game/screens/equipment/WeaponObject.h"
 #include "game/screens/equipment/QualityUpWindow.h"
+#include "game/screens/equipment/WeaponObject.h"
 
 namespace platform {
 class OperationTable;
@@ -25,8 +25,9 @@ public:
     std::optional<ClientDataRecords::Weapon> targetWeaponData;
     static constexpr auto CopyMembers() {
         using W = WeaponQualityUp;
-        return std::tuple_cat(QualityUpWindow::CopyMembers(),
-                              platform::CopyRemapped(&W::targetWeaponObject, &W::originWeapon, &W::newWeapon));
+        return std::tuple_cat(
+            QualityUpWindow::CopyMembers(),
+            platform::CopyRemapped(&W::targetWeaponObject, &W::originWeapon, &W::newWeapon));
     }
 
     void AskWeaponQualityUp();

@@ -2,11 +2,11 @@
 
 #include <set>
 
+#include "game/data/player/ClientData.h"
 #include "game/lobby/LobbyMode.h"
 #include "game/screens/ClaimReply.h"
 #include "game/screens/RemainingTime.h"
 #include "game/screens/ScreenTemplateTypes.h"
-#include "game/data/player/ClientData.h"
 #include "game/server/ServerAPI.h"
 #include "game/server/ServerResponseObject.h"
 #include "game/server/api/RewardRecords.h"
