@@ -84,7 +84,7 @@ class HitRoad : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(content.error, "");
-        ASSERT_EQ(RigPacks::OpenRoom(rig, "Battle"), "");
+        ASSERT_TRUE(rig.GatherInRoom("Battle"));
         for (int i = 0; i < 3; ++i)
             rig.With(i, [&] {
                 platform::Json props = {

@@ -529,7 +529,7 @@ protected:
 
 TEST_F(AuraAcrossClients, EveryClientHandsTheBuffOutWhileOnlyTheOwnersSideSeesTheAura) {
     ASSERT_EQ(content.error, "");
-    ASSERT_EQ(RigPacks::OpenRoom(rig, "Battle"), "");
+    ASSERT_TRUE(rig.GatherInRoom("Battle"));
     std::vector<int> passives(60, 0);
     for (int n = 0; int id : {5, 9, 0, 7})
         passives[n++] = id;

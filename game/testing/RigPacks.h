@@ -1,10 +1,8 @@
 #pragma once
-// The first steps of a battle test with several clients on the in-process realtime service and packs from
-// a loopback content server: client 0 opens a room the others join, and each client prepares every pack
-// with the fighter component types registered. The rig is stepped with real pauses while the content
-// server answers.
+// Packs from a loopback content server for a test with several clients on the in-process realtime
+// service: each client prepares every pack with the fighter component types registered, the rig stepped
+// with real pauses while the content server answers.
 //
-//   ASSERT_EQ(RigPacks::OpenRoom(rig, "Battle"), "");
 //   for (int i = 0; i < rig.Count(); ++i)
 //       ASSERT_EQ(RigPacks::Prepare(rig, i, content.CdnUrl(), std::chrono::seconds(30)), "");
 #include <chrono>
@@ -32,17 +30,6 @@ inline bool StepReal(platform::testing::MultiplayerRig& rig, const std::function
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
-}
-
-// Every client connected; client 0 in `room`, which the others are sent to join (the caller waits for
-// them with what it needs to see). What went wrong, or empty.
-inline std::string OpenRoom(platform::testing::MultiplayerRig& rig, const std::string& room) {
-    if (!rig.ConnectAll()) return "the clients did not connect";
-    rig.Client(0).CreateRoom(room, platform::net::RoomOptions{}, nullptr);
-    if (!rig.StepUntil([&] { return rig.Client(0).InRoom(); })) return "client 0 did not get into " + room;
-    for (int i = 1; i < rig.Count(); ++i)
-        rig.Client(i).JoinRoom(room);
-    return "";
 }
 
 // On client i: the fighter component types, then the manifest and every pack of the content server at
