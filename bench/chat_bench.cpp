@@ -4,55 +4,34 @@
 // them. The service's own thread CPU time gives lines_per_core_second (deliveries, one per line
 // and subscriber).
 #include <benchmark/benchmark.h>
-#include <pthread.h>
-#include <time.h>
 
-#include <atomic>
-#include <thread>
+#include <string>
 #include <vector>
 
+#include "bench/support/LoopbackService.h"
 #include "platform/chat/ChatServer.h"
 #include "platform/core/Log.h"
-#include "platform/multiplayer/EnetTransport.h"
-#include "platform/multiplayer/Protocol.h"
 
 namespace {
 
 using namespace platform::net;
+using bench_support::All;
+using bench_support::DrainUntil;
 
 constexpr int kSubscribers = 20;
 constexpr int kLinesPerBurst = 20;
 
-double ThreadSeconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
-struct Member {
-    std::unique_ptr<ClientTransport> link;
-    bool up = false;
+struct Member : bench_support::LoopbackPeer {
     bool welcomed = false;
     bool subscribed = false;
     int64_t linesIn = 0;
 
-    void Send(const platform::Json& m, std::vector<uint8_t>& buffer) {
-        Encode(m, buffer);
-        link->Send(buffer, Delivery::Reliable);
-    }
     void Drain() {
-        TransportEvent e;
-        while (link->Poll(e)) {
-            if (e.kind == TransportEvent::Kind::Connected) up = true;
-            if (e.kind != TransportEvent::Kind::Received) continue;
-            auto m = Decode(e.data);
-            if (!m) continue;
-            const std::string& op = (*m)["op"].get_ref<const std::string&>();
+        DrainWith([this](const std::string& op, const platform::Json&) {
             if (op == "line") ++linesIn;
             if (op == "welcome") welcomed = true;
             if (op == "subscribed") subscribed = true;
-        }
-        link->Flush();
+        });
     }
 };
 
@@ -61,49 +40,22 @@ void BM_LinesToTwentySubscriberChannels(benchmark::State& state) {
     quiet.SetEchoToStderr(false);
     platform::Log::SetRouter(&quiet);
     const int channels = static_cast<int>(state.range(0));
-    auto transport = EnetServerTransport::Listen("127.0.0.1", 0);
-    if (!transport) {
-        state.SkipWithError("the service cannot listen");
-        return;
-    }
-    platform::chat::ChatServer server(*transport);
-    std::atomic<bool> stop{false};
-    std::thread serving([&] {
-        while (!stop) {
-            transport->Wait(1);
-            server.Service();
-        }
-    });
-    clockid_t serverClock;
-    pthread_getcpuclockid(serving.native_handle(), &serverClock);
+    bench_support::LoopbackService<platform::chat::ChatServer> service;
     auto finish = [&] {
-        stop = true;
-        serving.join();
+        service.Stop();
         platform::Log::SetRouter(nullptr);
     };
+    if (!service.Listening()) {
+        state.SkipWithError("the service cannot listen");
+        finish();
+        return;
+    }
 
     std::vector<uint8_t> buffer;
     std::vector<Member> members(channels * kSubscribers);
-    auto factory = EnetClientFactory();
-    const std::string address = "127.0.0.1:" + std::to_string(transport->Port());
-    for (auto& m : members)
-        m.link = factory(address);
-    auto drainUntil = [&](auto done) {
-        for (int spins = 0; spins < 200000 && !done(); ++spins) {
-            for (auto& m : members)
-                m.Drain();
-            if (spins > 1000) std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        return done();
-    };
-    auto all = [&](bool Member::*flag) {
-        return [&members, flag] {
-            for (auto& m : members)
-                if (!(m.*flag)) return false;
-            return true;
-        };
-    };
-    bool ready = drainUntil(all(&Member::up));
+    service.Connect(members);
+    auto drainUntil = [&](auto done) { return DrainUntil(members, done); };
+    bool ready = drainUntil([&] { return All(members, &Member::up); });
     for (size_t i = 0; ready && i < members.size(); ++i)
         members[i].Send({{"op", "hello"},
                          {"app", "bench"},
@@ -111,11 +63,11 @@ void BM_LinesToTwentySubscriberChannels(benchmark::State& state) {
                          {"region", "asia"},
                          {"user", "u" + std::to_string(i)}},
                         buffer);
-    ready = ready && drainUntil(all(&Member::welcomed));
+    ready = ready && drainUntil([&] { return All(members, &Member::welcomed); });
     for (size_t i = 0; ready && i < members.size(); ++i)
         members[i].Send({{"op", "subscribe"}, {"channels", {"channel" + std::to_string(i / kSubscribers)}}},
                         buffer);
-    ready = ready && drainUntil(all(&Member::subscribed));
+    ready = ready && drainUntil([&] { return All(members, &Member::subscribed); });
     if (!ready) {
         state.SkipWithError("the subscribers did not reach their channels");
         finish();
@@ -126,7 +78,7 @@ void BM_LinesToTwentySubscriberChannels(benchmark::State& state) {
     double serverSeconds = 0;
     int64_t expected = 0;
     for (auto _ : state) {
-        double before = ThreadSeconds(serverClock);
+        double before = service.CpuSeconds();
         for (int n = 0; n < kLinesPerBurst; ++n)
             for (int c = 0; c < channels; ++c)
                 members[c * kSubscribers].Send(
@@ -140,7 +92,7 @@ void BM_LinesToTwentySubscriberChannels(benchmark::State& state) {
             state.SkipWithError("lines went missing");
             break;
         }
-        serverSeconds += ThreadSeconds(serverClock) - before;
+        serverSeconds += service.CpuSeconds() - before;
     }
     finish();
     const double deliveries =

@@ -4,12 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/LocalPeers.h"
 #include "platform/chat/ChatClient.h"
-#include "platform/core/Log.h"
-#include "platform/multiplayer/LocalNetwork.h"
-#include "platform/multiplayer/Protocol.h"
 
 namespace {
 
@@ -29,36 +27,24 @@ struct World {
         TransportEvent e;
         while (listener->Poll(e))
             if (e.kind == TransportEvent::Kind::Connected) peer = e.peer;
-        Send({{"op", "welcome"}, {"user", "me"}});
-        Send({{"op", "subscribed"}, {"channels", {"c"}}, {"results", {true}}});
-        Send({{"op", "private"}, {"sender", "o"}, {"to", "me"}, {"msg", "hi"}});
+        fuzz::Send(*listener, peer, {{"op", "welcome"}, {"user", "me"}});
+        fuzz::Send(*listener, peer, {{"op", "subscribed"}, {"channels", {"c"}}, {"results", {true}}});
+        fuzz::Send(*listener, peer, {{"op", "private"}, {"sender", "o"}, {"to", "me"}, {"msg", "hi"}});
         client.Service();
     }
-    void Send(const platform::Json& m) {
-        std::vector<uint8_t> bytes;
-        Encode(m, bytes);
-        listener->Send(peer, bytes, Delivery::Reliable);
-    }
+    // A refusal closes the connection.
+    static bool Closed(World& world) { return !world.client.CanChat(); }
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static platform::LogRouter quiet = [] {
-        platform::LogRouter r;
-        r.SetEchoToStderr(false);
-        return r;
-    }();
-    platform::Log::SetRouter(&quiet);
+    fuzz::QuietLog();
     // A fresh client every few thousand inputs keeps channel lines from piling up (and connects again
     // after a refusal closed it).
-    static std::unique_ptr<World> world;
-    static int uses = 0;
-    if (!world || ++uses % 4096 == 0 || !world->client.CanChat()) world = std::make_unique<World>();
-    world->listener->Send(world->peer, {data, size}, Delivery::Reliable);
-    world->client.Service();
-    platform::net::TransportEvent e;
-    while (world->listener->Poll(e)) {
-    }
+    World& world = fuzz::Recycled<World>(&World::Closed);
+    world.listener->Send(world.peer, {data, size}, Delivery::Reliable);
+    world.client.Service();
+    fuzz::Drain(*world.listener);
     return 0;
 }

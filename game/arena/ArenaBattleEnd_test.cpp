@@ -18,9 +18,9 @@
 #include "game/data/tables/SkillComponentData.h"
 #include "game/fighters/ActionActor.h"
 #include "game/realtime/ArenaNetwork.h"
+#include "game/screens/ScreenTemplateTypes.h"
 #include "game/screens/quest/StageRewardPanel.h"
 #include "game/screens/result/PVPResultPanel.h"
-#include "game/screens/ScreenTemplateTypes.h"
 #include "game/screens/result/StageAnalyticsPanel.h"
 #include "game/server/BuildSettings.h"
 #include "game/services/MiscUtilities.h"
@@ -29,6 +29,7 @@
 #include "game/testing/FighterFixture.h"
 #include "game/testing/PackContent.h"
 #include "game/testing/ServerTestBed.h"
+#include "game/testing/StandInPlayers.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/multiplayer/MultiplayerClient.h"
@@ -117,29 +118,12 @@ protected:
         ASSERT_FALSE(stages.empty());
         for (int i = 0; i < clients; ++i) {
             const std::string device = "device-P" + std::to_string(i + 1);
-            const auto [uid, seq] = server.WithWorld([&](GameWorld& world) {
-                world.Part<AccountWorld>().acceptNamedAccount = true;
-                AccountWorld::Account& account = world.Part<AccountWorld>().NewAccount(device);
-                account.name = "P" + std::to_string(i + 1);
-                account.avatar = Json{
-                    {"gender", 0}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"}, {"hairColorID", "4"}};
-                account.weaponID = 1000003;
-                world.Part<PlayerWorld>().PlayerOf(world, account.uid);
-                return std::pair{account.uid, account.seqID};
-            });
-            rig->With(i, [&, uid = uid, seq = seq] {
-                platform::Engine::Current()->PersistentData().WriteText(
-                    "Global.txt", R"({"game_server_address":"127.0.0.1","game_server_port":")" +
-                                      std::to_string(server.Port()) + R"("})");
-                ClientData& data = ClientData::instance();
-                data.LocalDataCache = LocalDataCacheObject{seq, device, ""};
-                data.UID = uid;
+            const StandInPlayers::Ids ids = StandInPlayers::Add(server, device, "P" + std::to_string(i + 1));
+            const std::string& uid = ids.uid;
+            rig->With(i, [&] {
+                StandInPlayers::PlayAs(server, ids, device);
                 FighterFixture::Tables();
-                data.avatardata = ClientDataRecords::AvatarData{.gender = ClientDataRecords::AvatarGender::GIRL,
-                                                               .voiceID = "1",
-                                                               .faceID = "5",
-                                                               .hairID = "2",
-                                                               .hairColorID = "4"};
+                ClientData::instance().avatardata = FighterFixture::PlayerLook();
                 LocalDatabase::AddTable("QuestData/8000001.json",
                                         MasterDataBuilder::EncipherTable(stages, BuildSettings::Current()).value());
                 ASSERT_TRUE(SkillComponentData::GetInstance().SetSkillComponentDataInfo(

@@ -18,6 +18,7 @@
 #include "game/testing/FighterFixture.h"
 #include "game/testing/PackContent.h"
 #include "game/testing/ServerTestBed.h"
+#include "game/testing/StandInPlayers.h"
 #include "platform/engine/Collider.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/ui/UIScreenDump.h"
@@ -39,16 +40,6 @@ public:
     void Seen(std::string name, const platform::net::MessageInfo&) { names.push_back(name); }
 };
 
-platform::Json FighterProperties() {
-    platform::Json props = {{"Team", 0},      {"Class", 1},     {"Gender", 0}, {"CB_MaxHP", 500},
-                            {"CB_MaxSP", 10}, {"MoveSpeed", 5}, {"Voice", 1},  {"RankLevel", 3}};
-    for (const char* slot : {"Q", "W", "E", "R", "T"}) {
-        props[std::string("SkillID_") + slot] = -1;
-        props[std::string("SkillLV_") + slot] = 1;
-    }
-    return props;
-}
-
 // Three players with accounts on the stand-in, their fighters loaded from asset packs, in one stage room
 // of the fixture area that the master client has entered with the game server, every client in GameStart.
 class BattleRoom : public ::testing::Test {
@@ -61,38 +52,22 @@ protected:
         ASSERT_TRUE(rig.LoadPacks(content.CdnUrl()));
         for (int i = 0; i < rig.Count(); ++i) {
             const std::string device = "device-P" + std::to_string(i + 1);
-            const auto [uid, seq] = server.WithWorld([&](GameWorld& world) {
-                world.Part<AccountWorld>().acceptNamedAccount = true;  // the players start past the log-in
-                AccountWorld::Account& account = world.Part<AccountWorld>().NewAccount(device);
-                account.name = "P" + std::to_string(i + 1);
-                account.avatar = platform::Json{
-                    {"gender", 0}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"}, {"hairColorID", "4"}};
-                account.weaponID = 1000003;
-                // Enough action points to enter the stage.
-                world.Part<PlayerWorld>().PlayerOf(world, account.uid)->userdata->actionPoint = 30;
-                return std::pair{account.uid, account.seqID};
-            });
-            uids.push_back(uid);
-            rig.With(i, [&, uid = uid, seq = seq] {
-                platform::Engine::Current()->PersistentData().WriteText(
-                    "Global.txt", R"({"game_server_address":"127.0.0.1","game_server_port":")" +
-                                      std::to_string(server.Port()) + R"("})");
-                ClientData& data = ClientData::instance();
-                data.LocalDataCache = LocalDataCacheObject{seq, device, ""};
-                data.UID = uid;
+            // Enough action points to enter the stage.
+            const StandInPlayers::Ids ids = StandInPlayers::Add(
+                server, device, "P" + std::to_string(i + 1),
+                [](APIData::UserDataResponse& player) { player.userdata->actionPoint = 30; });
+            uids.push_back(ids.uid);
+            rig.With(i, [&] {
+                StandInPlayers::PlayAs(server, ids, device);
                 FighterFixture::Tables();
-                data.avatardata =
-                    ClientDataRecords::AvatarData{.gender = ClientDataRecords::AvatarGender::GIRL,
-                                                  .voiceID = "1",
-                                                  .faceID = "5",
-                                                  .hairID = "2",
-                                                  .hairColorID = "4"};
+                ClientData::instance().avatardata = FighterFixture::PlayerLook();
             });
         }
         ASSERT_TRUE(rig.OpenRoom(StageType::Stage, "8000001", 1));
         for (int i = 0; i < rig.Count(); ++i)
             rig.With(i, [&] {
-                platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(FighterProperties());
+                platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(
+                    ArenaRoomRig::PlainFighter(0));
                 platform::Scenes().CreateObject("Respawn1")->GetTransform().SetLocalPosition({10, 0, 20});
                 ArenaMain::Instance()->Object().AddComponent<OutOfGameProbe>();
             });

@@ -22,16 +22,7 @@ using platform::testing::MultiplayerRig;
 class ScriptRoom {
 public:
     explicit ScriptRoom(const std::string& scriptName) {
-        ok = rig.ConnectAll();
-        rig.Client(0).CreateRoom("Battle", {});
-        ok = ok && rig.StepUntil([&] { return rig.Client(0).InRoom(); });
-        for (int i = 1; i < 3; ++i)
-            rig.Client(i).JoinRoom("Battle");
-        ok = ok && rig.StepUntil([&] {
-            for (int i = 0; i < 3; ++i)
-                if (!rig.Client(i).InRoom() || rig.Client(i).CurrentRoom()->PlayerCount() != 3) return false;
-            return true;
-        });
+        ok = rig.GatherInRoom("Battle", true);
         const std::string text = StageScriptProbe::Fixture(scriptName + ".json");
         ok = ok && !text.empty();
         for (int i = 0; i < 3; ++i)

@@ -11,7 +11,6 @@
 #include "game/arena/BuffPoint.h"
 #include "game/arena/ComboManager.h"
 #include "game/arena/Radio.h"
-#include "game/testing/RadioLines.h"
 #include "game/arena/UIDamageText.h"
 #include "game/arena/UIGameRoom.h"
 #include "game/data/tables/BasicAdditionData.h"
@@ -30,6 +29,8 @@
 #include "game/testing/ConquestProbe.h"
 #include "game/testing/FighterFixture.h"
 #include "game/testing/PackContent.h"
+#include "game/testing/RadioLines.h"
+#include "game/testing/RigPacks.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/multiplayer/MultiplayerClient.h"
@@ -81,23 +82,9 @@ std::vector<platform::AssetPackContents> Packs() {
 // every member's own and one enemy owned by the master.
 class HitRoad : public ::testing::Test {
 protected:
-    bool StepReal(const std::function<bool()>& condition) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            rig.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
     void SetUp() override {
         ASSERT_EQ(content.error, "");
-        ASSERT_TRUE(rig.ConnectAll());
-        rig.Client(0).CreateRoom("Battle", platform::net::RoomOptions{}, nullptr);
-        ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).InRoom(); }));
-        for (int i = 1; i < 3; ++i)
-            rig.Client(i).JoinRoom("Battle");
+        ASSERT_TRUE(rig.GatherInRoom("Battle"));
         for (int i = 0; i < 3; ++i)
             rig.With(i, [&] {
                 platform::Json props = {
@@ -128,21 +115,8 @@ protected:
     }
 
     void SetUpClient(int i) {
-        platform::TaskHandle prepare;
-        platform::ManifestLoadOperationPtr manifest;
+        ASSERT_EQ(RigPacks::Prepare(rig, i, content.CdnUrl(), std::chrono::seconds(30)), "");
         rig.With(i, [&] {
-            RegisterFighterTemplateTypes(platform::Engine::Require().Single<platform::TemplateComponents>());
-            AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
-            manifest = AssetBundles::AssetBundleManager::Initialize();
-        });
-        ASSERT_TRUE(StepReal([&] { return manifest->IsDone(); }));
-        rig.With(i, [&] {
-            prepare = CoroutineHub::GetInstance()->StartCoroutine(
-                AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
-        });
-        ASSERT_TRUE(StepReal([&] { return !prepare.IsRunning(); }));
-        rig.With(i, [&] {
-            ASSERT_TRUE(AssetBundles::AssetBundleManager::FailedAssetBundles().empty());
             LoadTables();
             auto* room = platform::CreateObject("Room")->AddComponent<UIGameRoom>();
             room->BattlePage = platform::CreateObject("BattlePage")->GetHandle();

@@ -8,6 +8,7 @@
 #include "game/data/tables/NPCData.h"
 #include "game/testing/ArenaRoomRig.h"
 #include "game/testing/ServerTestBed.h"
+#include "game/testing/StandInPlayers.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "tools/game_server/BattleFunctions.h"
 #include "tools/game_server/GameFunctions.h"
@@ -39,25 +40,10 @@ protected:
         ASSERT_TRUE(rig->Connected());
         for (int i = 0; i < clients; ++i) {
             const std::string device = "device-P" + std::to_string(i + 1);
-            const std::pair<std::string, std::string> ids = server.WithWorld([&](GameWorld& world) {
-                world.Part<AccountWorld>().acceptNamedAccount = true;  // the players start past the log-in
-                AccountWorld::Account& account = world.Part<AccountWorld>().NewAccount(device);
-                account.name = "P" + std::to_string(i + 1);
-                account.avatar = platform::Json{
-                    {"gender", 0}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"}, {"hairColorID", "4"}};
-                account.weaponID = 1000003;
-                world.Part<PlayerWorld>().PlayerOf(world, account.uid);
-                return std::pair{account.uid, account.seqID};
-            });
-            const std::string& uid = ids.first;
-            const std::string& seq = ids.second;
+            const StandInPlayers::Ids ids = StandInPlayers::Add(server, device, "P" + std::to_string(i + 1));
+            const std::string& uid = ids.uid;
             rig->With(i, [&] {
-                platform::Engine::Current()->PersistentData().WriteText(
-                    "Global.txt", R"({"game_server_address":"127.0.0.1","game_server_port":")" +
-                                      std::to_string(server.Port()) + R"("})");
-                ClientData& data = ClientData::instance();
-                data.LocalDataCache = LocalDataCacheObject{seq, device, ""};
-                data.UID = uid;
+                StandInPlayers::PlayAs(server, ids, device);
                 ASSERT_TRUE(NPCData::GetInstance().SetNPCDataInfo(
                     R"([{"id": 9900002, "team": 1, "prefabName": "NoSuchModel", "maxHP": 100}])"));
             });

@@ -188,10 +188,7 @@ TEST(RefereeClock, OnlyTheLocalSingerChargesItsSongAndRefillsGamma) {
 
 TEST(RefereeClock, OnlineTheMembersRegenerateAndTheHUDAlliesAreIgnored) {
     platform::testing::MultiplayerRig rig(2);
-    ASSERT_TRUE(rig.ConnectAll());
-    rig.Client(0).CreateRoom("Battle", {});
-    ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).InRoom(); }));
-    rig.Client(1).JoinRoom("Battle");
+    ASSERT_TRUE(rig.GatherInRoom("Battle"));
     ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).CurrentRoom()->PlayerCount() == 2; }));
     ArenaReferee* referee = nullptr;
     std::vector<ArenaNetwork*> fighters;

@@ -278,11 +278,7 @@ TEST(Passives, EveryRegisteredFighterIsEvaluatedWithItsOwnRecords) {
 // 50–200, buff 61) and the HP band 23 (0–300 ‰ held, buff 62).
 TEST(Passives, OwnerOnlyKindsTravelByTheirCallsAndTheOthersComeOutAlike) {
     platform::testing::MultiplayerRig rig(3);
-    ASSERT_TRUE(rig.ConnectAll());
-    rig.Client(0).CreateRoom("Battle", {});
-    ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).InRoom(); }));
-    for (int i = 1; i < 3; ++i)
-        rig.Client(i).JoinRoom("Battle");
+    ASSERT_TRUE(rig.GatherInRoom("Battle"));
     for (int i = 0; i < 3; ++i)
         rig.With(i, [&] {
             ASSERT_TRUE(platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(

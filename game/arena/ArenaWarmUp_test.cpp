@@ -46,16 +46,6 @@ std::vector<platform::AssetPackContents> Packs() {
     return packs;
 }
 
-Json Fighter(int team) {
-    Json props = {{"Team", team},   {"Class", 1},     {"Gender", 0}, {"CB_MaxHP", 500},
-                  {"CB_MaxSP", 10}, {"MoveSpeed", 5}, {"Voice", 1},  {"RankLevel", 3}};
-    for (const char* slot : {"Q", "W", "E", "R", "T"}) {
-        props[std::string("SkillID_") + slot] = -1;
-        props[std::string("SkillLV_") + slot] = 1;
-    }
-    return props;
-}
-
 class WarmUp : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,12 +55,7 @@ protected:
         for (int i = 0; i < rig.Count(); ++i)
             rig.With(i, [] {
                 FighterFixture::Tables();
-                ClientData::instance().avatardata =
-                    ClientDataRecords::AvatarData{.gender = ClientDataRecords::AvatarGender::GIRL,
-                                                  .voiceID = "1",
-                                                  .faceID = "5",
-                                                  .hairID = "2",
-                                                  .hairColorID = "4"};
+                ClientData::instance().avatardata = FighterFixture::PlayerLook();
                 ASSERT_TRUE(NPCData::GetInstance().SetNPCDataInfo(
                     R"([{"id": 77, "team": 1, "prefabName": "NPC_Slime", "maxHP": 300, "maxSP": 4, "aiID": 0}])"));
             });
@@ -82,7 +67,8 @@ protected:
         ASSERT_TRUE(rig.OpenRoom(kind, area, 1));
         for (int i = 0; i < rig.Count(); ++i)
             rig.With(i, [&] {
-                platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(Fighter(teams[i]));
+                platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(
+                    ArenaRoomRig::PlainFighter(teams[i]));
                 auto* box =
                     platform::Scenes().CreateObject("Respawn1")->AddComponent<platform::BoxCollider>();
                 box->GetTransform().SetLocalPosition({10, 0, 20});

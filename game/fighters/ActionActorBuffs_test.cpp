@@ -13,6 +13,7 @@
 #include "game/services/PoolManager.h"
 #include "game/testing/FighterFixture.h"
 #include "game/testing/PackContent.h"
+#include "game/testing/RigPacks.h"
 #include "platform/engine/Collider.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetworkBehaviour.h"
@@ -486,33 +487,10 @@ class AuraAcrossClients : public ::testing::Test {
 protected:
     using Rig = platform::testing::MultiplayerRig;
 
-    // Rounds of the rig with a pause for the loopback content server, until the condition holds.
-    bool StepReal(const std::function<bool()>& condition) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            rig.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     // The packs, tables and battle of one client.
     void SetUpClient(int i) {
-        platform::TaskHandle prepare;
-        platform::ManifestLoadOperationPtr manifest;
+        ASSERT_EQ(RigPacks::Prepare(rig, i, content.CdnUrl(), std::chrono::seconds(20)), "");
         rig.With(i, [&] {
-            RegisterFighterTemplateTypes(platform::Engine::Require().Single<platform::TemplateComponents>());
-            AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
-            manifest = AssetBundles::AssetBundleManager::Initialize();
-        });
-        ASSERT_TRUE(StepReal([&] { return manifest->IsDone(); }));
-        rig.With(i, [&] {
-            prepare = CoroutineHub::GetInstance()->StartCoroutine(
-                AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
-        });
-        ASSERT_TRUE(StepReal([&] { return !prepare.IsRunning(); }));
-        rig.With(i, [&] {
-            ASSERT_TRUE(AssetBundles::AssetBundleManager::FailedAssetBundles().empty());
             LoadBuffTables();
             ASSERT_TRUE(PassiveData::GetInstance().SetPassiveInfo(R"([{"id": 5}, {"id": 7}, {"id": 9}])"));
             auto* battle = platform::CreateObject("Arena");
@@ -551,11 +529,7 @@ protected:
 
 TEST_F(AuraAcrossClients, EveryClientHandsTheBuffOutWhileOnlyTheOwnersSideSeesTheAura) {
     ASSERT_EQ(content.error, "");
-    ASSERT_TRUE(rig.ConnectAll());
-    rig.Client(0).CreateRoom("Battle", platform::net::RoomOptions{}, nullptr);
-    ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).InRoom(); }));
-    for (int i = 1; i < 3; ++i)
-        rig.Client(i).JoinRoom("Battle");
+    ASSERT_TRUE(rig.GatherInRoom("Battle"));
     std::vector<int> passives(60, 0);
     for (int n = 0; int id : {5, 9, 0, 7})
         passives[n++] = id;

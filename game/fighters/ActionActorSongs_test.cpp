@@ -350,16 +350,7 @@ TEST_F(Songs, ChargeEffectsRetireTheFirstFrameTheSingerStopsAndPeerNamesAreCheck
 class SongRoom : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(rig.ConnectAll());
-        rig.Client(0).CreateRoom("Battle", {}, nullptr);
-        ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).InRoom(); }));
-        for (int i = 1; i < 3; ++i)
-            rig.Client(i).JoinRoom("Battle");
-        ASSERT_TRUE(rig.StepUntil([&] {
-            for (int i = 0; i < 3; ++i)
-                if (!rig.Client(i).InRoom() || rig.Client(i).CurrentRoom()->PlayerCount() != 3) return false;
-            return true;
-        }));
+        ASSERT_TRUE(rig.GatherInRoom("Battle", true));
         // Client 0 is on team 0 and the two others on team 1; each sings from slot Q.
         for (int i = 0; i < 3; ++i)
             rig.With(i, [&] {

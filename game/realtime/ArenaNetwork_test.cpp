@@ -54,10 +54,7 @@ Json PlayerProperties(int team, int cls) {
 class ArenaNetworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(rig.ConnectAll());
-        rig.Client(0).CreateRoom("Battle", {}, nullptr);
-        ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).InRoom(); }));
-        rig.Client(1).JoinRoom("Battle");
+        ASSERT_TRUE(rig.GatherInRoom("Battle"));
         ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(1).InRoom(); }));
         for (int i = 0; i < 2; ++i)
             rig.With(i, [&] {

@@ -2,19 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "game/data/player/ClientData.h"
-#include "game/data/tables/ConfigIntData.h"
 #include "game/fighters/ActionActor.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/realtime/RelayManager.h"
-#include "game/services/BuiltInResources.h"
-#include "game/services/CoroutineHub.h"
-#include "game/startup/AssetBundleManager.h"
-#include "game/testing/BlankScene.h"
-#include "game/testing/FighterFixture.h"
+#include "game/testing/LobbyRoomFixture.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/testing/MultiplayerRig.h"
@@ -166,95 +158,14 @@ TEST_F(LobbyAvatarTest, ARemoteAvatarWaitsForItsFirstPacketSnapsThenGlidesInEver
 // --- Two clients in a social room, on the real road: the relay manager joins the room, the lobby
 // builds both avatars from the published properties and avatar maps.
 
-constexpr const char* kLobbySettings =
-    R"([{"key":"lobbyMaxPlayer","content":20},{"key":"lobbyRoomMaxCount","content":5},)"
-    R"({"key":"lobbyJoinThreshold","content":2},{"key":"relayManagerTimeOut","content":3}])";
-
-class LobbyRoomTest : public ::testing::Test {
+class LobbyRoomTest : public LobbyRoomFixture {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(content.error, "");
-        for (int i = 0; i < rig.Count(); ++i)
-            rig.With(i, [&] { Prepare(i); });
-        ASSERT_TRUE(StepReal([&] {
-            for (auto& p : prepares)
-                if (p.IsRunning()) return false;
-            return true;
-        }));
-        for (int i = 0; i < rig.Count(); ++i)
-            rig.With(i, [&] {
-                ASSERT_TRUE(AssetBundles::AssetBundleManager::FailedAssetBundles().empty());
-                RelayManager::GetInstance()->Init();
-            });
-        ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).InLobby() && rig.Client(1).InLobby(); }));
-    }
-    void Prepare(int i) {
-        platform::Engine& engine = *platform::Engine::Current();
-        RegisterBuiltInResources(engine);
-        RegisterFighterTemplateTypes(engine.Single<platform::TemplateComponents>());
-        SceneList::RegisterScenes(engine.Scenes());
-        // A scene to start from; the lobby comes over it once connected.
-        BlankScene::Load(engine.Scenes());
-        FighterFixture::Tables();
-        ClientData& data = ClientData::instance();
-        data.clientInfo.emplace();
-        data.clientInfo->RelayRealtimeAppID = MultiplayerRig::kAppId;
-        data.UID = "uid" + std::to_string(i + 1);
-        data.userdata.emplace();
-        data.userdata->name = "P" + std::to_string(i + 1);
-        data.avatardata.emplace();
-        data.avatardata->voiceID = "1";
-        data.avatardata->faceID = "3";
-        data.avatardata->hairID = "1";
-        data.avatardata->hairColorID = "0";
-        ASSERT_TRUE(ConfigIntData::GetInstance().SetConfigIntDataInfo(kLobbySettings));
-        RelayManager::EnsureInstance();
-        AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
-        manifests.push_back(AssetBundles::AssetBundleManager::Initialize());
-        prepares.push_back(CoroutineHub::GetInstance()->StartCoroutine(Prepared(manifests.back())));
-    }
-    static platform::Task Prepared(platform::ManifestLoadOperationPtr manifest) {
-        co_await manifest;
-        co_await AssetBundles::AssetBundleManager::PrepareAllAssetBundle();
-    }
-    // Steps the rig with real pauses, for the content server's answers.
-    bool StepReal(const std::function<bool()>& done) {
-        for (int round = 0; round < 20000; ++round) {
-            if (done()) return true;
-            rig.Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return false;
-    }
-    // The lobby scene over whatever is loaded (it joins a social room of its own choice), then the
-    // social room asked for.
-    void EnterLobby(int i, const std::string& room) {
-        rig.With(i, [&] {
-            if (!LobbyMain::Instance()) platform::Scenes().LoadScene("8_Lobby", platform::LoadSceneMode::Additive);
-        });
-        auto in = [&](const std::string& name) {
-            bool there = false;
-            rig.With(i, [&] {
-                const auto* current = rig.Client(i).CurrentRoom();
-                there = MyAvatar() != nullptr && current && (name.empty() || current->Name() == name);
-            });
-            return there;
-        };
-        ASSERT_TRUE(rig.StepUntil([&] { return in(""); }));
-        rig.With(i, [&] { RelayManager::GetInstance()->GoLobby(room, false); });
-        ASSERT_TRUE(rig.StepUntil([&] { return in(room); }));
-    }
-    static platform::SceneObject* MyAvatar() {
-        LobbyMain* lobby = LobbyMain::Instance();
-        return lobby ? lobby->myPlayer.Get() : nullptr;
-    }
     static platform::SceneObject* Shown(int actor) {
         LobbyMain* lobby = LobbyMain::Instance();
         if (!lobby) return nullptr;
         auto it = lobby->otherPlayers.find(actor);
         return it == lobby->otherPlayers.end() ? nullptr : it->second.Get();
     }
-    int Actor(int i) { return rig.Client(i).LocalPlayer().ActorNumber(); }
     // "lastPosInLobby" as the settings file holds it.
     static std::string SavedPosition() {
         auto text = platform::Engine::Current()->PersistentData().ReadText("SystemSetting");
@@ -263,11 +174,6 @@ protected:
         return saved.is_object() && saved.contains("lastPosInLobby") ? saved["lastPosInLobby"].dump()
                                                                      : "<none>";
     }
-
-    PackContent content{FighterFixture::AssemblyPacks(), false};
-    MultiplayerRig rig{2};
-    std::vector<platform::ManifestLoadOperationPtr> manifests;
-    std::vector<platform::TaskHandle> prepares;
 };
 
 TEST_F(LobbyRoomTest, TheOtherClientsCopyFollowsItsOwnerSmoothlyAndTheLastPositionIsKeptForTheNextVisit) {

@@ -43,37 +43,29 @@ protected:
 
 TEST_F(BattleOperationsTest, EachOperationPutsItsKeysOnTheWireInOrder) {
     const std::string uid = R"("UID":")" + myUID + R"(")";
-    struct Case {
-        const char* function;
-        std::function<void(std::function<void()>)> start;
-        std::string sent;
-    };
-    auto sro = [](std::function<void(ServerAPI::callback_sro)> start) {
-        return [start](std::function<void()> done) { start([done](auto) { done(); }); };
-    };
-    const Case cases[] = {
+    const WireCase cases[] = {
         // The stage operations name no UID of their own: the transport adds it last.
-        {"EnterBattle", sro([](auto cb) { ServerAPI::EnterBattle("room-1", {"u-2"}, 8000001, 1, cb); }),
+        {"EnterBattle", Delivered([](auto cb) { ServerAPI::EnterBattle("room-1", {"u-2"}, 8000001, 1, cb); }),
          R"({"roomID":"room-1","teammateUID":["u-2"],"areaID":8000001,"stageID":1,)" + uid + "}"},
-        {"ExitBattle", sro([](auto cb) { ServerAPI::ExitBattle("room-1", {}, "", cb); }),
+        {"ExitBattle", Delivered([](auto cb) { ServerAPI::ExitBattle("room-1", {}, "", cb); }),
          R"({"roomID":"room-1","starCondition":[],"battleLog":"",)" + uid + "}"},
-        {"ReviveInBattle", sro([](auto cb) { ServerAPI::ReviveInBattle("room-1", cb); }),
+        {"ReviveInBattle", Delivered([](auto cb) { ServerAPI::ReviveInBattle("room-1", cb); }),
          R"({"roomID":"room-1",)" + uid + "}"},
         {"SignUpPvP",
          [](auto done) {
              ServerAPI::SignUpPvP(2, {"a", "b"}, done);
          },
          R"({"pvpType":2,"teammateUID":["a","b"],)" + uid + "}"},
-        {"CancelSignUpPvP", sro([](auto cb) { ServerAPI::CancelSignUpPvP("t-1", cb); }),
+        {"CancelSignUpPvP", Delivered([](auto cb) { ServerAPI::CancelSignUpPvP("t-1", cb); }),
          R"({"pvpTeamUID":"t-1",)" + uid + "}"},
-        {"GetSignUpResultPvP", sro([](auto cb) { ServerAPI::GetSignUpResultPvP("t-1", 3, cb); }),
+        {"GetSignUpResultPvP", Delivered([](auto cb) { ServerAPI::GetSignUpResultPvP("t-1", 3, cb); }),
          R"({"pvpTeamUID":"t-1","counter":3,)" + uid + "}"},
         // The match report names the player first.
-        {"ExitPvP", sro([](auto cb) { ServerAPI::ExitPvP("pvp-1", -2, cb); }),
+        {"ExitPvP", Delivered([](auto cb) { ServerAPI::ExitPvP("pvp-1", -2, cb); }),
          "{" + uid + R"(,"roomID":"pvp-1","result":-2})"},
     };
     OpenBattle();
-    for (const Case& c : cases) {
+    for (const WireCase& c : cases) {
         SCOPED_TRACE(c.function);
         bed.server.ClearCalls();
         // A refused sign-up never calls back: wait for the call itself then.

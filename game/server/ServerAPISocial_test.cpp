@@ -52,33 +52,25 @@ protected:
 
 TEST_F(SocialOperationsTest, EachOperationPutsItsKeysOnTheWireInOrder) {
     const std::string uid = R"("UID":")" + myUID + R"(")";
-    struct Case {
-        const char* function;
-        std::function<void(std::function<void()>)> start;
-        std::string sent;
-    };
-    auto sro = [](std::function<void(ServerAPI::callback_sro)> start) {
-        return [start](std::function<void()> done) { start([done](auto) { done(); }); };
-    };
-    const Case cases[] = {
-        {"GetFriendList", sro([](auto cb) { ServerAPI::GetMyFriendList(cb); }),
+    const WireCase cases[] = {
+        {"GetFriendList", Delivered([](auto cb) { ServerAPI::GetMyFriendList(cb); }),
          "{" + uid + R"(,"type":"MyFriend"})"},
-        {"GetFriendList", sro([](auto cb) { ServerAPI::GetToBeConfirmedFriendList(cb); }),
+        {"GetFriendList", Delivered([](auto cb) { ServerAPI::GetToBeConfirmedFriendList(cb); }),
          "{" + uid + R"(,"type":"ToBeConfirmed"})"},
-        {"GetFriendList", sro([](auto cb) { ServerAPI::GetFriendList("Blocked", cb); }),
+        {"GetFriendList", Delivered([](auto cb) { ServerAPI::GetFriendList("Blocked", cb); }),
          "{" + uid + R"(,"type":"Blocked"})"},
-        {"DeleteFriend", sro([](auto cb) { ServerAPI::DeleteFriend("u-2", cb); }),
+        {"DeleteFriend", Delivered([](auto cb) { ServerAPI::DeleteFriend("u-2", cb); }),
          "{" + uid + R"(,"targetUID":"u-2"})"},
-        {"SearchFriend", sro([](auto cb) { ServerAPI::SearchFriend("8001", cb); }),
+        {"SearchFriend", Delivered([](auto cb) { ServerAPI::SearchFriend("8001", cb); }),
          "{" + uid + R"(,"targetPublicID":"8001"})"},
         // The note goes out as an empty text, never as null.
-        {"AddFriend", sro([](auto cb) { ServerAPI::AddFriend("u-2", "", cb); }),
+        {"AddFriend", Delivered([](auto cb) { ServerAPI::AddFriend("u-2", "", cb); }),
          "{" + uid + R"(,"targetUID":"u-2","message":""})"},
         {"GetLobbyNPCList", [](auto done) { ServerAPI::GetLobbyNPCList(done); }, "{" + uid + "}"},
         // No UID of its own: the transport adds the cached one.
-        {"GetRoomStatus", sro([](auto cb) { ServerAPI::GetRoomStatus(cb); }), "{" + uid + "}"},
+        {"GetRoomStatus", Delivered([](auto cb) { ServerAPI::GetRoomStatus(cb); }), "{" + uid + "}"},
     };
-    for (const Case& c : cases) {
+    for (const WireCase& c : cases) {
         SCOPED_TRACE(c.sent);
         bed.server.ClearCalls();
         bool done = false;

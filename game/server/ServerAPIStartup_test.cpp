@@ -45,17 +45,11 @@ LocalDataCacheObject DeviceRecord(std::string seqID, std::string deviceID, std::
 class StartupOperationsTest : public ::testing::Test {
 protected:
     // Runs one operation that delivers an outcome, to its delivery.
-    Response Run(const std::function<void(ServerAPI::callback_sro)>& start) {
-        Response got;
-        start([&](Response r) { got = r; });
-        EXPECT_TRUE(bed.StepUntil([&] { return got != nullptr; }));
-        return got;
-    }
+    Response Run(const std::function<void(ServerAPI::callback_sro)>& start) { return bed.Run(start); }
 
     template <typename Record>
     ServerAPI::Judged<Record> RunAndJudge(const std::function<void(ServerAPI::callback_sro)>& start) {
-        Response got = Run(start);
-        return got ? ServerAPI::Judge<Record>(*got) : ServerAPI::Judged<Record>{};
+        return bed.RunAndJudge<Record>(start);
     }
 
     // A new account for this device, taken into the device record as the title scene would.

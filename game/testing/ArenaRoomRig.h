@@ -27,6 +27,8 @@
 #include "game/services/SceneList.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/startup/AssetBundleManager.h"
+#include "game/testing/RigPacks.h"
+#include "platform/core/Json.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/testing/MultiplayerRig.h"
@@ -39,6 +41,17 @@ public:
     static constexpr const char* kSettings =
         R"([{"key":"lobbyMaxPlayer","content":20},{"key":"lobbyRoomMaxCount","content":5},)"
         R"({"key":"lobbyJoinThreshold","content":2},{"key":"relayManagerTimeOut","content":3}])";
+
+    // A player's fighter properties on `team`: no skills, small bars.
+    static platform::Json PlainFighter(int team) {
+        platform::Json props = {{"Team", team},   {"Class", 1},     {"Gender", 0}, {"CB_MaxHP", 500},
+                                {"CB_MaxSP", 10}, {"MoveSpeed", 5}, {"Voice", 1},  {"RankLevel", 3}};
+        for (const char* slot : {"Q", "W", "E", "R", "T"}) {
+            props[std::string("SkillID_") + slot] = -1;
+            props[std::string("SkillLV_") + slot] = 1;
+        }
+        return props;
+    }
 
     // `clients` engines; each connects and joins the default lobby. Players "P1" … with UIDs "uid1" ….
     // With link conditions (and no ENet address) the in-process service is reached over the simulating
@@ -81,13 +94,7 @@ public:
     // Rounds with a millisecond of real time between them, for peers that answer on their own threads.
     bool UntilReal(const std::function<bool()>& condition,
                    std::chrono::seconds timeout = std::chrono::seconds(30)) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            rig_->Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return RigPacks::StepReal(*rig_, condition, timeout);
     }
     // Every engine loads every pack of the content server, the way the download scene does.
     bool LoadPacks(const std::string& cdnUrl) {

@@ -5,6 +5,7 @@
 //
 //   FighterPacks packs(FighterFixture::Packs());
 //   auto* model = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
+#include "game/data/player/ClientDataRecords.h"
 #include "game/data/tables/ArmorData.h"
 #include "game/data/tables/WeaponData.h"
 #include "game/testing/FighterPacks.h"
@@ -106,6 +107,14 @@ struct FighterFixture {
         return packs;
     }
 
+    // The look a client caches for its own player, one the fighter's model can wear.
+    static ClientDataRecords::AvatarData PlayerLook() {
+        return ClientDataRecords::AvatarData{.gender = ClientDataRecords::AvatarGender::GIRL,
+                                             .voiceID = "1",
+                                             .faceID = "5",
+                                             .hairID = "2",
+                                             .hairColorID = "4"};
+    }
     // Weapon and armour rows for the fixture's templates.
     static void Tables() {
         (void)WeaponData::GetInstance().SetWeaponDataInfo(

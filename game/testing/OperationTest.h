@@ -61,16 +61,23 @@ protected:
     }
 
     // Runs one operation that delivers an outcome, to its delivery.
-    Response Run(const std::function<void(ServerAPI::callback_sro)>& start) {
-        Response got;
-        start([&](Response r) { got = r; });
-        EXPECT_TRUE(bed.StepUntil([&] { return got != nullptr; }));
-        return got;
-    }
+    Response Run(const std::function<void(ServerAPI::callback_sro)>& start) { return bed.Run(start); }
     template <typename Record>
     ServerAPI::Judged<Record> RunAndJudge(const std::function<void(ServerAPI::callback_sro)>& start) {
-        Response got = Run(start);
-        return got ? ServerAPI::Judge<Record>(*got) : ServerAPI::Judged<Record>{};
+        return bed.RunAndJudge<Record>(start);
+    }
+
+    // One row of a table of what operations send: the function the server sees, the operation started
+    // with a callback for its end, and the parameter text the server deciphers (without the token).
+    struct WireCase {
+        const char* function;
+        std::function<void(std::function<void()>)> start;
+        std::string sent;
+    };
+    // A WireCase start for an operation that delivers an outcome: its end is the delivery.
+    static std::function<void(std::function<void()>)> Delivered(
+        std::function<void(ServerAPI::callback_sro)> start) {
+        return [start](std::function<void()> done) { start([done](auto) { done(); }); };
     }
 
     // Brings the named collections into the player cache, as a screen does with an updateList.

@@ -18,6 +18,8 @@
 #include <string>
 #include <utility>
 
+#include "game/server/ServerAPI.h"
+#include "game/server/ServerResponseObject.h"
 #include "platform/engine/Engine.h"
 #include "platform/testing/TestEngine.h"
 #include "tools/game_server/AccountFunctions.h"
@@ -39,6 +41,19 @@ public:
     bool StepUntil(const std::function<bool()>& condition,
                    std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
         return engine.StepUntilReal(condition, timeout);
+    }
+
+    // Runs one operation that delivers an outcome, to its delivery (none when it did not come).
+    std::shared_ptr<ServerResponseObject> Run(const std::function<void(ServerAPI::callback_sro)>& start) {
+        std::shared_ptr<ServerResponseObject> got;
+        start([&](std::shared_ptr<ServerResponseObject> r) { got = r; });
+        EXPECT_TRUE(StepUntil([&] { return got != nullptr; }));
+        return got;
+    }
+    template <typename Record>
+    ServerAPI::Judged<Record> RunAndJudge(const std::function<void(ServerAPI::callback_sro)>& start) {
+        std::shared_ptr<ServerResponseObject> got = Run(start);
+        return got ? ServerAPI::Judge<Record>(*got) : ServerAPI::Judged<Record>{};
     }
 
     template <typename F>

@@ -103,4 +103,17 @@ bool MultiplayerRig::ConnectAll(const net::TypedLobby& lobby) {
     });
 }
 
+bool MultiplayerRig::GatherInRoom(const std::string& name, bool awaitAll) {
+    if (!ConnectAll()) return false;
+    Client(0).CreateRoom(name, {});
+    if (!StepUntil([&] { return Client(0).InRoom(); })) return false;
+    for (int i = 1; i < Count(); ++i)
+        Client(i).JoinRoom(name);
+    return !awaitAll || StepUntil([&] {
+        for (int i = 0; i < Count(); ++i)
+            if (!Client(i).InRoom() || Client(i).CurrentRoom()->PlayerCount() != Count()) return false;
+        return true;
+    });
+}
+
 }  // namespace platform::testing

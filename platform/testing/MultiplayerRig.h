@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/multiplayer/LocalNetwork.h"
@@ -56,6 +57,9 @@ public:
 
     // Connects every client (player names "P1", "P2" …, user ids "u1", "u2" …) and joins `lobby`.
     bool ConnectAll(const net::TypedLobby& lobby = {"Lobby", net::LobbyType::Default});
+    // Connects every client, has client 0 create room `name` and sends the others to join it; with
+    // `awaitAll`, until every client is in it with all the members. False when a step did not come.
+    bool GatherInRoom(const std::string& name, bool awaitAll = false);
 
 private:
     void AddClients(int clients, const net::ClientTransportFactory& factory, const std::string& address);

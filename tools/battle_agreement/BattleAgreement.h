@@ -43,6 +43,7 @@
 #include "game/testing/ArenaRoomRig.h"
 #include "game/testing/FighterFixture.h"
 #include "game/testing/PackContent.h"
+#include "game/testing/StandInPlayers.h"
 #include "platform/core/Json.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/SceneManager.h"
@@ -301,31 +302,13 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
     for (int i = 0; i < players; ++i) {
         const std::string device = "agree-" + std::to_string(options.seed) + "-" + std::to_string(i + 1) + "-" +
                                    std::to_string(battleReportsBefore + pvpReportsBefore);
-        const auto [uid, seq] = server->WithWorld([&](GameWorld& world) {
-            world.Part<AccountWorld>().acceptNamedAccount = true;
-            AccountWorld::Account& account = world.Part<AccountWorld>().NewAccount(device);
-            account.name = "P" + std::to_string(i + 1);
-            account.avatar =
-                platform::Json{{"gender", 0}, {"voiceID", "1"}, {"faceID", "2"}, {"hairID", "3"}, {"hairColorID", "4"}};
-            account.weaponID = 1000003;
-            world.Part<PlayerWorld>().PlayerOf(world, account.uid);
-            return std::pair{account.uid, account.seqID};
-        });
-        rig.With(i, [&, uid = uid, seq = seq] {
-            platform::Engine& engine = *platform::Engine::Current();
-            engine.Random().Seed(options.seed * 31u + static_cast<uint32_t>(i));
-            engine.PersistentData().WriteText(
-                "Global.txt", R"({"game_server_address":"127.0.0.1","game_server_port":")" +
-                                  std::to_string(server->Port()) + R"("})");
-            ClientData& data = ClientData::instance();
-            data.LocalDataCache = LocalDataCacheObject{seq, device, ""};
-            data.UID = uid;
+        const StandInPlayers::Ids ids = StandInPlayers::Add(*server, device, "P" + std::to_string(i + 1));
+        const std::string& uid = ids.uid;
+        rig.With(i, [&] {
+            platform::Engine::Current()->Random().Seed(options.seed * 31u + static_cast<uint32_t>(i));
+            StandInPlayers::PlayAs(*server, ids, device);
             FighterFixture::Tables();
-            data.avatardata = ClientDataRecords::AvatarData{.gender = ClientDataRecords::AvatarGender::GIRL,
-                                                           .voiceID = "1",
-                                                           .faceID = "5",
-                                                           .hairID = "2",
-                                                           .hairColorID = "4"};
+            ClientData::instance().avatardata = FighterFixture::PlayerLook();
             LocalDatabase::AddTable("QuestData/8000001.json", enciphered.value());
             LocalDatabase::AddTable(ArenaEventScript::FileName(kScriptName), script.value());
             tables = tables && SkillComponentData::GetInstance().SetSkillComponentDataInfo(kSteps) &&

@@ -49,16 +49,7 @@ void MakeBattle() {
 
 TEST(ActionAIMaster, OnlyTheMasterDrivesTheNpcAndTheHandOverMovesItsAI) {
     MultiplayerRig rig(3);
-    ASSERT_TRUE(rig.ConnectAll());
-    rig.Client(0).CreateRoom("Battle", {});
-    ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).InRoom(); }));
-    for (int i = 1; i < 3; ++i)
-        rig.Client(i).JoinRoom("Battle");
-    ASSERT_TRUE(rig.StepUntil([&] {
-        for (int i = 0; i < 3; ++i)
-            if (!rig.Client(i).InRoom() || rig.Client(i).CurrentRoom()->PlayerCount() != 3) return false;
-        return true;
-    }));
+    ASSERT_TRUE(rig.GatherInRoom("Battle", true));
     for (int i = 0; i < 3; ++i)
         rig.With(i, MakeBattle);
     // Client 2's own fighter under auto-play, on the NPC's side's opponents.

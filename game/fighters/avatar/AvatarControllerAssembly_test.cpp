@@ -174,11 +174,7 @@ TEST_F(Assembly, AFullyEquippedPlayerBecomesABattleFighter) {
             {"id": 2000700, "type": 64, "prefabName": "PF_AVATAR_999_Arena"}])"));
     ClientData& data = ClientData::instance();
     data.userdata.emplace();
-    data.avatardata = Records::AvatarData{.gender = Records::AvatarGender::GIRL,
-                                          .voiceID = "1",
-                                          .faceID = "5",
-                                          .hairID = "2",
-                                          .hairColorID = "4"};
+    data.avatardata = FighterFixture::PlayerLook();
     data.armor.emplace();
     const int armour[] = {2000512, 2000101, 2000300, 2000400, 2000500, 2000600, 2000700};
     Records::SuitSet worn;

@@ -2,16 +2,7 @@
 
 #include "game/data/tables/ArmorData.h"
 #include "game/screens/equipment/QualityUpImpl.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/NamedOperations.h"
-
-namespace {
-
-struct ArmorQualityUpState {
-    std::map<std::string, int> materialCount;
-};
-
-}  // namespace
 
 template <>
 struct QualityTwin<ArmorQualityUp> {
@@ -33,64 +24,13 @@ struct QualityTwin<ArmorQualityUp> {
     }
 };
 
-std::map<std::string, int>& ArmorQualityUp::materialCount() {
-    return platform::Engine::Require().Single<ArmorQualityUpState>().materialCount;
-}
-
-int ArmorQualityUp::GetMaterialCount(const std::string& uid) {
-    const auto& counts = materialCount();
-    auto it = counts.find(uid);
-    return it == counts.end() ? 0 : it->second;
-}
-
-void ArmorQualityUp::Awake() {
-    quality_up::Awake(*this);
-}
-
-void ArmorQualityUp::Open(const std::string& armorUID, CloseCallback _closeCallback) {
-    quality_up::Open(*this, armorUID, std::move(_closeCallback));
-}
-
-void ArmorQualityUp::OpenMain() {
-    quality_up::OpenMain(*this);
-}
-
-int ArmorQualityUp::CalculateNeedGold() {
-    return quality_up::CalculateNeedGold(*this);
-}
-
-void ArmorQualityUp::OpenSelectMaterial(int index) {
-    quality_up::OpenSelectMaterial(*this, index);
-}
-
-void ArmorQualityUp::SelectMaterialCallback(UIItem* item) {
-    quality_up::SelectMaterialCallback(*this, item);
-}
-
-void ArmorQualityUp::OpenInformation() {
-    quality_up::OpenInformation(*this);
-}
-
-void ArmorQualityUp::CloseInformation() {
-    quality_up::CloseInformation(*this);
-}
+template class QualityUpWindow<ArmorQualityUp>;
 
 void ArmorQualityUp::AskArmorQualityUp() {
     quality_up::Ask(*this);
 }
 
-void ArmorQualityUp::UpgradeQualityEquipmentCallback(const ServerResponseObject& response) {
-    quality_up::Reply(*this, response);
-}
-
-void ArmorQualityUp::Close() {
-    quality_up::Close(*this);
-}
-
 void ArmorQualityUp::DeclareOperations(platform::OperationTable& ops) {
-    ops.Add("OpenSelectMaterial", &ArmorQualityUp::OpenSelectMaterial);
-    ops.Add("OpenInformation", &ArmorQualityUp::OpenInformation);
-    ops.Add("CloseInformation", &ArmorQualityUp::CloseInformation);
+    DeclareQualityUpOperations<ArmorQualityUp>(ops);
     ops.Add("AskArmorQualityUp", &ArmorQualityUp::AskArmorQualityUp);
-    ops.Add("Close", &ArmorQualityUp::Close);
 }

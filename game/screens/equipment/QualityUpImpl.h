@@ -1,7 +1,8 @@
 #pragma once
 // The steps the weapon and the armour quality-up windows share, written once over the twin's traits
-// (`QualityTwin<Window>`: its record and list, views, table row, preview, material page, captions).
-// Included only by the two windows' sources.
+// (`QualityTwin<Window>`: its record and list, views, table row, preview, material page, captions), and
+// QualityUpWindow's members over them. Included only by the two windows' sources, each of which makes
+// its QualityUpWindow<Window> once (`template class QualityUpWindow<WeaponQualityUp>;`).
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "game/data/tables/QualityValueData.h"
 #include "game/screens/equipment/BackpackPanel.h"
 #include "game/screens/equipment/DetailBoxes.h"
+#include "game/screens/equipment/QualityUpWindow.h"
 #include "game/screens/equipment/UpgradeWindows.h"
 #include "game/server/ServerAPI.h"
 #include "game/server/api/EquipmentRecords.h"
@@ -22,6 +24,7 @@
 #include "game/services/SystemSFX.h"
 #include "game/services/ui/UIUtility.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/UICamera.h"
@@ -294,3 +297,80 @@ void Close(Window& window) {
 }
 
 }  // namespace quality_up
+
+// One count per window class.
+template <typename Window>
+struct QualityUpMaterialCounts {
+    std::map<std::string, int> materialCount;
+};
+
+template <typename Self>
+std::map<std::string, int>& QualityUpWindow<Self>::materialCount() {
+    return platform::Engine::Require().Single<QualityUpMaterialCounts<Self>>().materialCount;
+}
+
+template <typename Self>
+int QualityUpWindow<Self>::GetMaterialCount(const std::string& uid) {
+    const auto& counts = materialCount();
+    auto it = counts.find(uid);
+    return it == counts.end() ? 0 : it->second;
+}
+
+template <typename Self>
+void QualityUpWindow<Self>::Awake() {
+    quality_up::Awake(AsSelf());
+}
+
+template <typename Self>
+void QualityUpWindow<Self>::Open(const std::string& uid, CloseCallback _closeCallback) {
+    quality_up::Open(AsSelf(), uid, std::move(_closeCallback));
+}
+
+template <typename Self>
+void QualityUpWindow<Self>::OpenMain() {
+    quality_up::OpenMain(AsSelf());
+}
+
+template <typename Self>
+int QualityUpWindow<Self>::CalculateNeedGold() {
+    return quality_up::CalculateNeedGold(AsSelf());
+}
+
+template <typename Self>
+void QualityUpWindow<Self>::OpenSelectMaterial(int index) {
+    quality_up::OpenSelectMaterial(AsSelf(), index);
+}
+
+template <typename Self>
+void QualityUpWindow<Self>::SelectMaterialCallback(UIItem* item) {
+    quality_up::SelectMaterialCallback(AsSelf(), item);
+}
+
+template <typename Self>
+void QualityUpWindow<Self>::OpenInformation() {
+    quality_up::OpenInformation(AsSelf());
+}
+
+template <typename Self>
+void QualityUpWindow<Self>::CloseInformation() {
+    quality_up::CloseInformation(AsSelf());
+}
+
+template <typename Self>
+void QualityUpWindow<Self>::UpgradeQualityEquipmentCallback(const ServerResponseObject& response) {
+    quality_up::Reply(AsSelf(), response);
+}
+
+template <typename Self>
+void QualityUpWindow<Self>::Close() {
+    quality_up::Close(AsSelf());
+}
+
+// The operations both windows answer to; each adds its confirm question.
+template <typename Self>
+void DeclareQualityUpOperations(platform::OperationTable& ops) {
+    ops.Add("OpenSelectMaterial", &Self::OpenSelectMaterial);
+    ops.Add("OpenInformation", &Self::OpenInformation);
+    ops.Add("CloseInformation", &Self::CloseInformation);
+    ops.Add("Close", &Self::Close);
+}

@@ -1,99 +1,38 @@
 #pragma once
-// The weapon quality-up window (the armour twin is ArmorQualityUp; the steps they share are in
-// QualityUpImpl.h): the target's 3D preview, its view at the next quality, a star row with the marker on
-// the star the step would add, the gold of the step and the success rate of the materials placed in the
-// window's slots. A slot opens the window's own backpack on the weapon material page, where the pick
-// fills that slot. The confirm button asks and sends "UpgradeEquipment" of type "quality" with one item id
-// per filled slot; after the reply and the refresh the window opens again for the piece with empty slots.
-//
-// Class-wide, in the current engine: how many slots hold each material item (by the item id in decimal),
-// which the material page subtracts from the owned amount. Empty, so every count 0, until a window opens;
-// every Open empties it.
+// The weapon quality-up window (the armour twin is ArmorQualityUp; what they hold and do alike is
+// QualityUpWindow): its own fields are the weapon views and the target's record, its confirm question
+// "AskWeaponQualityUp".
 //
 //   window->Open(weapon.uuid, [](WeaponQualityUp*) { /* the opener draws the piece again */ });
 //   WeaponQualityUp::GetMaterialCount("10000001");   // slots holding that item
-#include <functional>
-#include <map>
-#include <memory>
 #include <optional>
-#include <string>
-#include <vector>
+#include <tuple>
 
 #include "game/data/player/ClientDataRecords.h"
-#include "game/lobby/avatar/ModelViewer.h"
-#include "game/screens/equipment/UIItem.h"
+#include "game/screens/equipment/QualityUpWindow.h"
 #include "game/screens/equipment/WeaponObject.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Handle.h"
-#include "platform/ui/UIGrid.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UITexture.h"
 
 namespace platform {
 class OperationTable;
 }  // namespace platform
 
-class BackpackPanel;
-class ServerResponseObject;
-// The backpack set-up of the slots (its type lives with the backpack, whose header includes this one).
-struct QualityUpOpenTypes;
-
-class WeaponQualityUp : public platform::Component {
+class WeaponQualityUp : public QualityUpWindow<WeaponQualityUp> {
 public:
-    using CloseCallback = std::function<void(WeaponQualityUp*)>;
-
-    platform::Handle<platform::UIPanel> panel;
-    // Made on first use as a child of the window.
-    platform::Handle<BackpackPanel> selector;
-    platform::Handle<platform::SceneObject> mainObject;
-    platform::Handle<platform::SceneObject> targetModelViewerTrans;
-    // Made on first use under targetModelViewerTrans.
-    platform::Handle<ModelViewer> targetModelViewer;
-    platform::Handle<platform::UITexture> targetModelViewerTex;
     platform::Handle<WeaponObject> targetWeaponObject;
-    std::vector<platform::Handle<UIItem>> materials;
-    std::vector<platform::Handle<platform::SceneObject>> qualityObjectList;
-    platform::Handle<platform::SceneObject> qualityObject;
-    platform::Handle<platform::UIGrid> qualityGrid;
-    platform::Handle<platform::SceneObject> newQualityTrans;
-    platform::Handle<platform::UILabel> needGoldLabel;
-    platform::Handle<platform::UILabel> successRateLabel;
-    platform::Handle<platform::SceneObject> infoObject;
     platform::Handle<WeaponObject> originWeapon;
     platform::Handle<WeaponObject> newWeapon;
     // The target as the player's cache held it at the last Open; none when the uuid is not the player's.
     std::optional<ClientDataRecords::Weapon> targetWeaponData;
-    CloseCallback closeCallback;
-    std::shared_ptr<QualityUpOpenTypes> openTypes;
-    int maxMaterialAmount = 0;
     static constexpr auto CopyMembers() {
         using W = WeaponQualityUp;
         return std::tuple_cat(
-            platform::CopyRemapped(&W::panel, &W::mainObject, &W::targetModelViewerTrans, &W::targetModelViewerTex,
-                                   &W::targetWeaponObject, &W::materials, &W::qualityObjectList, &W::qualityObject,
-                                   &W::qualityGrid, &W::newQualityTrans, &W::needGoldLabel, &W::successRateLabel,
-                                   &W::infoObject, &W::originWeapon, &W::newWeapon),
-            platform::CopyFresh(&W::selector, &W::targetModelViewer, &W::closeCallback, &W::openTypes));
+            QualityUpWindow::CopyMembers(),
+            platform::CopyRemapped(&W::targetWeaponObject, &W::originWeapon, &W::newWeapon));
     }
 
-    static std::map<std::string, int>& materialCount();
-    // 0 for a material no slot holds.
-    static int GetMaterialCount(const std::string& uid);
-
-    void Open(const std::string& weaponUID, CloseCallback _closeCallback);
-    void OpenMain();
-    int CalculateNeedGold();
-    void OpenSelectMaterial(int index);
-    void SelectMaterialCallback(UIItem* item);
-    void OpenInformation();
-    void CloseInformation();
     void AskWeaponQualityUp();
-    void UpgradeQualityEquipmentCallback(const ServerResponseObject& response);
-    void Close();
 
     static void DeclareOperations(platform::OperationTable& ops);
-
-protected:
-    void Awake() override;
 };
+
+extern template class QualityUpWindow<WeaponQualityUp>;

@@ -2,10 +2,11 @@
 
 #include <set>
 
+#include "game/data/player/ClientData.h"
 #include "game/lobby/LobbyMode.h"
+#include "game/screens/ClaimReply.h"
 #include "game/screens/RemainingTime.h"
 #include "game/screens/ScreenTemplateTypes.h"
-#include "game/data/player/ClientData.h"
 #include "game/server/ServerAPI.h"
 #include "game/server/ServerResponseObject.h"
 #include "game/server/api/RewardRecords.h"
@@ -42,20 +43,7 @@ void ShowFailure(const std::string& text, MsgBoxPanel::Callback onClose) {
 // The claim reply of a card and of the view alike: a failure box leaves everything as it was.
 void OnClaimReply(const ServerResponseObject& response, platform::Handle<GiftView> view) {
     auto judged = ServerAPI::Judge<APIData::ReceiveGiftsResult>(response);
-    std::string failure;
-    switch (judged.verdict) {
-        case ServerAPI::Verdict::FailedOrDisconnect:
-            failure = Caption::Get("error_response_failed_or_disconnect");
-            break;
-        case ServerAPI::Verdict::Empty:
-            failure = Caption::Get("error_response_empty");
-            break;
-        case ServerAPI::Verdict::Refused:
-            failure = Caption::Get("receiveGiftFailed") + (judged.record ? judged.record->result : "");
-            break;
-        case ServerAPI::Verdict::Success:
-            break;
-    }
+    const std::string failure = ClaimReply::Failure(judged, "receiveGiftFailed");
     if (!failure.empty()) {
         ShowFailure(failure, nullptr);
         CloseBusy();

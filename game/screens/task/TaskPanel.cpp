@@ -5,6 +5,7 @@
 #include "game/data/assets/FileManager.h"
 #include "game/data/player/ClientData.h"
 #include "game/lobby/LobbyMode.h"
+#include "game/screens/ClaimReply.h"
 #include "game/screens/RemainingTime.h"
 #include "game/screens/ScreenTemplateTypes.h"
 #include "game/server/ReplyLog.h"
@@ -263,21 +264,7 @@ void TaskPanel::SendClaim(std::vector<int> ids) {
 
 void TaskPanel::ReceiveTaskGiftCallback(const ServerResponseObject& response) {
     auto judged = ServerAPI::Judge<APIData::ReceiveTaskGiftResponse>(response);
-    std::string failure;
-    switch (judged.verdict) {
-        case ServerAPI::Verdict::FailedOrDisconnect:
-            failure = Caption::Get("error_response_failed_or_disconnect");
-            break;
-        case ServerAPI::Verdict::Empty:
-            failure = Caption::Get("error_response_empty");
-            break;
-        case ServerAPI::Verdict::Refused:
-            failure = Caption::Get("responseReceiveTaskGiftResponseFailed") +
-                      (judged.record ? judged.record->result : "");
-            break;
-        case ServerAPI::Verdict::Success:
-            break;
-    }
+    const std::string failure = ClaimReply::Failure(judged, "responseReceiveTaskGiftResponseFailed");
     if (!failure.empty()) {
         ShowFailure(failure, [](platform::SceneObject&) {});
         if (LoadingPanel* busy = Busy()) busy->Close();
