@@ -243,9 +243,8 @@ void AudioSystem::Record(AudioSource& source, const AudioClip& clip, bool oneSho
 }
 
 std::string_view AudioSystem::Keep(const std::string& name) {
-    auto found = names_.find(name);
-    if (found == names_.end()) found = names_.insert(name).first;
-    return *found;
+    // A name already kept is found without making a node.
+    return *names_.insert(name).first;
 }
 
 void PlayLogRecords::Add(const PlayRecord& record) {

@@ -233,19 +233,10 @@ void PlayerBoard::LateUpdate() {
 
     ActionActor* userFighter = UserPlayerActionActor.Get();
     SceneObject* chest = userFighter ? userFighter->ChestTarget.Get() : nullptr;
-    if (lobby && user && chest) {
-        Vector3 toChest = chest->GetTransform().Position() - followPosition;
-        float reach = toChest.Magnitude();
-        hits_.clear();
-        platform::Physics::World().RaycastAll({anchor, toChest.Normalized()}, hits_, kOcclusionReach,
-                                              platform::Physics::kDefaultRaycastLayers, true);
-        for (const platform::RaycastHit& hit : hits_) {
-            platform::Collider* collider = hit.collider;
-            if (!collider || collider->isTrigger || hit.distance >= reach) continue;
-            if (collider->Object().GetComponent<AvatarController>()) continue;
-            board.SetPosition(OutOfScreen);
-            return;
-        }
+    if (lobby && user && chest &&
+        BehindScenery(anchor, chest->GetTransform().Position() - followPosition, kOcclusionReach, hits_)) {
+        board.SetPosition(OutOfScreen);
+        return;
     }
 
     platform::Camera* camera = platform::Camera::Main();
@@ -269,6 +260,21 @@ void PlayerBoard::LateUpdate() {
         board.SetPosition({world.x, world.y, 0});
     else
         board.SetPosition(OutOfScreen);
+}
+
+bool PlayerBoard::BehindScenery(Vector3 anchor, Vector3 toward, float rayLength,
+                                std::vector<platform::RaycastHit>& hits) {
+    const float reach = toward.Magnitude();
+    if (reach <= 0) return false;
+    hits.clear();
+    platform::Physics::World().RaycastAll({anchor, toward.Normalized()}, hits, rayLength,
+                                          platform::Physics::kDefaultRaycastLayers, true);
+    for (const platform::RaycastHit& hit : hits) {
+        platform::Collider* collider = hit.collider;
+        if (!collider || collider->isTrigger || hit.distance >= reach) continue;
+        if (!collider->Object().GetComponent<AvatarController>()) return true;
+    }
+    return false;
 }
 
 void PlayerBoard::RegisterTemplateType(platform::TemplateComponents& types) {

@@ -61,6 +61,11 @@ public:
     void UpdateShowOrNot(bool isShowEnemyName, bool isShowEnemyHP, bool isShowAllyName, bool isShowAllyNPCHP);
     // Back to the pool, losing its follow object; a board that is not the pool's is destroyed.
     void Recycle();
+    // True when a solid collider that is not an avatar lies on the ray from `anchor` along `toward`
+    // (at most `rayLength` long) nearer than the length of `toward`: the board is behind scenery. `hits`
+    // is the caller's kept buffer for the ray's hits.
+    static bool BehindScenery(platform::Vector3 anchor, platform::Vector3 toward, float rayLength,
+                              std::vector<platform::RaycastHit>& hits);
 
 protected:
     void Awake() override;

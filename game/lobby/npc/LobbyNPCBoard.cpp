@@ -4,13 +4,12 @@
 
 #include "game/data/assets/FileManager.h"
 #include "game/fighters/ActionActor.h"
-#include "game/fighters/avatar/AvatarController.h"
+#include "game/fighters/ui/PlayerBoard.h"
 #include "game/lobby/npc/LobbyNPCDetector.h"
 #include "game/realtime/RelayManager.h"
 #include "game/screens/ScreenTemplateTypes.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Camera.h"
-#include "platform/engine/Collider.h"
 #include "platform/engine/DistortionAndBloom.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -77,16 +76,7 @@ bool LobbyNPCBoard::Covered(Vector3 anchor) {
     if (!player || !fighter || !followed) return false;
     SceneObject* chest = fighter->ChestTarget.Get();
     const Vector3 to = (chest ? chest : player)->GetTransform().Position() - followed->GetTransform().Position();
-    const float length = to.Magnitude();
-    if (length <= 0) return false;
-    platform::Physics::World().RaycastAll({anchor, to.Normalized()}, hits_, kCoverRayLength,
-                                          platform::Physics::kDefaultRaycastLayers, true);
-    for (const platform::RaycastHit& hit : hits_) {
-        if (!hit.collider || hit.collider->isTrigger) continue;
-        if (hit.collider->Object().GetComponent<AvatarController>()) continue;
-        if (hit.distance < length) return true;
-    }
-    return false;
+    return PlayerBoard::BehindScenery(anchor, to, kCoverRayLength, hits_);
 }
 
 void LobbyNPCBoard::LateUpdate() {
