@@ -41,12 +41,14 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
     stack->content_ = std::make_unique<ContentServer>(options.workFolder / "content");
     auto tables = MasterDataBuilder::ReadTables(options.fixtures / "masterdata");
     if (!tables) return Failure::Failure("the master data does not build: " + tables.error());
-    for (const auto& [name, json] : options.replacedTables) {
+    for (const auto& replaced : options.replacedTables) {
+        // A named pair, not a structured binding: clang 14 cannot capture a binding in a lambda.
+        const std::string& name = replaced.first;
         auto same = std::find_if(tables->begin(), tables->end(), [&](const auto& t) { return t.first == name; });
         if (same == tables->end())
-            tables->emplace_back(name, json);
+            tables->emplace_back(name, replaced.second);
         else
-            same->second = json;
+            same->second = replaced.second;
     }
     if (auto published = stack->content_->PublishBanners(options.fixtures / "content/banner"); !published)
         return Failure::Failure("the banner pictures cannot be published: " + published.error());
