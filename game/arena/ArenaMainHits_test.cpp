@@ -515,8 +515,9 @@ TEST_F(HitRoad, ACapturePointContestedAndThenTakenGivesItsBuffOnceOnEveryClient)
     // Where the fighters stand, the same on every client (the fixture has no floor: they are held there).
     std::map<std::string, platform::Vector3> standing;
     auto hold = [&] {
-        for (const auto& [name, at] : standing)
-            for (int i = 0; i < 3; ++i) rig.With(i, [&] { Fighter(i, name)->GetTransform().SetPosition(at); });
+        for (const auto& place : standing)
+            for (int i = 0; i < 3; ++i)
+                rig.With(i, [&] { Fighter(i, place.first)->GetTransform().SetPosition(place.second); });
     };
     auto moveTo = [&](const std::string& name, platform::Vector3 at) {
         standing[name] = at;
