@@ -278,7 +278,9 @@ TEST_F(ArenaNetworkTest, AComputerControlledFighterTakesItsRowAndStreamsAlone) {
 }
 
 TEST_F(ArenaNetworkTest, TheFirstPacketSnapsAndLaterOnesMoveTheSmoothingTarget) {
-    auto [own, copy] = SpawnHost({50, 0, 0});
+    const auto spawned = SpawnHost({50, 0, 0});
+    ArenaPlayerNetwork* own = spawned[0];
+    ArenaPlayerNetwork* copy = spawned[1];
     ActionActor* owner = own->actionActorScript.Get();
     ActionActor* remote = copy->actionActorScript.Get();
     const Quaternion turned = Quaternion::Euler(0, 90, 0);
@@ -359,7 +361,9 @@ TEST_F(ArenaNetworkTest, AStreamItemOfTheWrongKindStopsTheRead) {
 }
 
 TEST_F(ArenaNetworkTest, CastsReplayOnTheCopyFromTheCastersPoseAndSongCastsComeBack) {
-    auto [own, copy] = SpawnHost();
+    const auto spawned = SpawnHost();
+    ArenaPlayerNetwork* own = spawned[0];
+    ArenaPlayerNetwork* copy = spawned[1];
     // Without the stream, the copy's state moves only by the calls.
     own->View()->SetSynchronization(platform::net::ViewSynchronization::Off);
     rig.Step();

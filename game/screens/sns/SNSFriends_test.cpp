@@ -365,7 +365,8 @@ TEST_F(FriendScreensTest, EveryFailureShowsItsNoticeAndLeavesTheBusyOverlayAtZer
     for (const auto& [id, shown] : {std::pair{std::string("ZZ999999"), "系統|" + Say("responseSearchFriendFailed") + "\nno player has that id"},
                                     std::pair{publicB, "系統|" + Say("responseAddFriendFailed") + "\nalready friends"}}) {
         ASSERT_TRUE(TapPart(A, Friends(A), "InviteButton"));
-        stack->With(A, [&] { Room(A)->msgBoxPanel->input->SetValue(id); });
+        // An init-capture: clang 14 cannot capture the structured binding itself.
+        stack->With(A, [&, &id = id] { Room(A)->msgBoxPanel->input->SetValue(id); });
         Answer(A, "Yes");
         Acknowledge(A, shown);
     }
