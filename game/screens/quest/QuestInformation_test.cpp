@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "game/arena/ArenaMain.h"
 #include "game/arena/UIGameRoom.h"
 #include "game/lobby/LobbyMode.h"
+#include "game/lobby/UserDefaultPanel.h"
 #include "game/screens/quest/QuestOverview.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/ScreenBench.h"
@@ -62,13 +66,18 @@ protected:
         });
     }
     // Back from the battle room to the player's room, with its refresh done and the realtime client back
-    // in the default lobby.
+    // in the default lobby. The player data kept from before the battle proves nothing: the refresh has
+    // answered once the room's top bar exists, and its "Loading" box has closed; until then the box covers
+    // whatever the test opens.
     void Leave(int client) {
         bench.On(client, [] { ArenaMain::Instance()->QuitGame(); });
         ASSERT_TRUE(bench.StepUntil([&] {
             return bench.On(client, [&] {
-                return bench.Engine(client).Scenes().ActiveSceneName() == "5_MyRoom" && LobbyMode::instance() &&
-                       ClientData::instance().userdata.has_value() && platform::net::MultiplayerClient::Get().InLobby();
+                LobbyMode* lobby = LobbyMode::instance();
+                return bench.Engine(client).Scenes().ActiveSceneName() == "5_MyRoom" && lobby &&
+                       lobby->userDefaultPanel && lobby->msgBoxPanel &&
+                       !lobby->msgBoxPanel->Object().ActiveInHierarchy() &&
+                       platform::net::MultiplayerClient::Get().InLobby();
             }) && bench.BusyCount(client) == 0;
         }));
         bench.Seconds(1);
@@ -109,6 +118,27 @@ TEST_F(StagePanelTest, TheEnemyAndLootPopUpsListTheScriptsFightersAndTheirLootOn
         EXPECT_FALSE(Box(0)->Object().ActiveInHierarchy());
     });
 }
+
+// Holds the stand-in in real time from construction for a while (every answer waits), as a slow machine
+// does while the frames go on.
+class LateStandIn {
+public:
+    LateStandIn(GameServer& server, std::chrono::milliseconds hold) {
+        std::future<void> holding = held_.get_future();
+        thread_ = std::thread([this, &server, hold] {
+            server.WithWorld([&](GameWorld&) {
+                held_.set_value();
+                std::this_thread::sleep_for(hold);
+            });
+        });
+        holding.wait();
+    }
+    ~LateStandIn() { thread_.join(); }
+
+private:
+    std::promise<void> held_;
+    std::thread thread_;
+};
 
 class RoomRoadsTest : public StagePanelTest {
 protected:
@@ -173,7 +203,8 @@ TEST_F(RoomRoadsTest, CreateRandomJoinAndJoinByNameMeetInOneBattleRoom) {
     EXPECT_EQ(bench.PathOf(*yes), yesPath);
     ASSERT_TRUE(bench.StepUntil([&] { return InArena(1) && RoomOf(1) == room; }));
 
-    // By name through the join dialog.
+    // By name through the join dialog, with the stand-in answering the room's refresh late.
+    LateStandIn late(bench.server, std::chrono::seconds(3));
     Leave(1);
     QuestJoinRoomInputBox* dialog = bench.On(1, [] { return LobbyMode::instance()->questJoinRoomInputBox.Get(); });
     ASSERT_NE(dialog, nullptr);
@@ -182,7 +213,9 @@ TEST_F(RoomRoadsTest, CreateRandomJoinAndJoinByNameMeetInOneBattleRoom) {
     bench.Seconds(0.3);
     const std::string dialogPath = bench.On(1, [&] { return bench.PathOf(dialog->Object()); });
     ASSERT_TRUE(bench.On(1, [&] { return bench.Driver(1).Type(dialogPath + "/Name", room); }));
-    ASSERT_NE(bench.Tap(1, dialogPath + "/Join"), nullptr);
+    platform::SceneObject* join = bench.Tap(1, dialogPath + "/Join");
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(bench.PathOf(*join), dialogPath + "/Join") << "nothing covers the dialog";
     EXPECT_EQ(closed, 1);
     ASSERT_TRUE(bench.StepUntil([&] { return InArena(1) && RoomOf(1) == room; }));
     ASSERT_TRUE(bench.StepUntil([&] {
