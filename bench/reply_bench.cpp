@@ -33,7 +33,7 @@ void ReadReply(benchmark::State& state) {
     const BuildSettings settings;
     std::optional<ServerUtil::Session> session;
     if (state.range(1)) {
-        session.emplace();
+        session = ServerUtil::Session();
         session->ID = "s";
         session->Key = "Qm9vdHN0cmFwS2V5MTIzNDU2Nzg5MGFiY2RlZg";
     }

@@ -15,9 +15,14 @@ namespace {
 class ExampleScriptTest : public ::testing::Test {
 protected:
     ExampleScriptTest() {
-        Resources::Of(*engine).Register("Dark Descent", std::make_shared<AudioClip>("Dark Descent", 120.0f));
-        Resources::Of(*engine).Register("The Dark Amulet",
-                                        std::make_shared<AudioClip>("The Dark Amulet", 90.0f));
+        auto clip = [](const std::string& name, float length) {
+            auto made = std::make_shared<AudioClip>();
+            made->name = name;
+            made->length = length;
+            return made;
+        };
+        Resources::Of(*engine).Register("Dark Descent", clip("Dark Descent", 120.0f));
+        Resources::Of(*engine).Register("The Dark Amulet", clip("The Dark Amulet", 90.0f));
         CreateObject("Example")->AddComponent<ExampleScript>();
     }
 

@@ -185,10 +185,10 @@ TEST_F(DownloadSceneTest, ANewPlayerMakesACharacterWhileTheRestDownloads) {
     Avatar().CreateAvatar();
     ASSERT_TRUE(bed.StepUntil([&] { return Box().Message->Text() == "角色建立完成"; }));
     ASSERT_TRUE(ClientData::instance().avatardata);
-    EXPECT_EQ(bed.World([&](AccountWorld& world) { return world.Find(uid)->name; }), "新玩家");
+    EXPECT_EQ(bed.World([&uid = uid](AccountWorld& world) { return world.Find(uid)->name; }), "新玩家");
     // The fixture tables have no row for the first weapon button: the pick was refused and the id stayed
     // the screen's default.
-    EXPECT_EQ(bed.World([&](AccountWorld& world) { return world.Find(uid)->weaponID; }), 1000006);
+    EXPECT_EQ(bed.World([&uid = uid](AccountWorld& world) { return world.Find(uid)->weaponID; }), 1000006);
     EXPECT_FALSE(Avatar().isDone);
     Box().CancelCallback();
     EXPECT_TRUE(Avatar().isDone);
