@@ -72,7 +72,7 @@ TEST(ChatServiceTest, ASecondConnectionWithTheSameUserIdReplacesTheFirst) {
     ASSERT_TRUE(rig.Connect(1, "ann"));
     ASSERT_TRUE(rig.StepUntil([&] { return rig.Reports(0).disconnected == 1; }));
     EXPECT_FALSE(rig.Client(0).CanChat());
-    EXPECT_TRUE(rig.Reports(0).HasDebug(ChatDebugLevel::Error, "connected again"));
+    EXPECT_TRUE(rig.Reports(0).HasDebug(ChatDebugLevel::Error, "replaced by a newer connection"));
     // The friend saw no disconnection: the user is still there, on the new connection.
     rig.Client(2).SendPrivate("ann", "B: which one?");
     ASSERT_TRUE(rig.StepUntil([&] { return rig.Reports(1).privateLines.size() == 1; }));
@@ -91,7 +91,7 @@ TEST(ChatServiceTest, ApplicationsAndVersionsAreKeptApart) {
         SCOPED_TRACE(std::string(c.app) + " " + c.version);
         ChatRig rig(2);
         ASSERT_TRUE(rig.Connect(0));
-        ASSERT_TRUE(rig.Client(1).Connect(c.app, c.version, "u2"));
+        ASSERT_TRUE(rig.Client(1).Connect(c.app, c.version, "u2", ChatRig::Token("u2")));
         ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(1).CanChat(); }));
         rig.Client(0).Subscribe({"town"});
         rig.Client(1).Subscribe({"town"});
@@ -148,7 +148,7 @@ TEST(ChatServiceTest, AServiceThatIsNotThereIsReportedAsADisconnection) {
     platform::net::LocalNetwork empty;
     dropper.client = std::make_unique<ChatClient>(dropper);
     dropper.client->SetConnection(empty.Factory(), "local:nowhere");
-    ASSERT_TRUE(dropper.client->Connect("app", "1.0", "u1"));
+    ASSERT_TRUE(dropper.client->Connect("app", "1.0", "u1", ""));
     for (int i = 0; i < 5 && dropper.client; ++i)
         dropper.client->Service();
     EXPECT_EQ(dropper.disconnected, 1);
@@ -158,7 +158,8 @@ TEST(ChatServiceTest, AServiceThatIsNotThereIsReportedAsADisconnection) {
 TEST(ChatServiceTest, LinesSurviveLossAndDelayInOrderPerSender) {
     QuietLog quiet;
     platform::net::LinkConditions conditions{.loss = 0.05, .delay = 0.150, .jitter = 0.050, .seed = 11};
-    ChatRig rig(3, &conditions);
+    // Faster than people type: the service's rate limit is lifted.
+    ChatRig rig(3, {.lineBurst = 1000}, &conditions);
     ASSERT_TRUE(rig.ConnectAll());
     for (int i = 0; i < 3; ++i)
         rig.Client(i).Subscribe({"大廳"});
@@ -230,14 +231,19 @@ struct RawPeer {
 };
 
 Json Hello(const std::string& user) {
-    return Json{{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", "asia"}, {"user", user}};
+    return Json{{"op", "hello"},
+                {"app", "a"},
+                {"ver", "1"},
+                {"region", "asia"},
+                {"user", user},
+                {"token", ChatRig::Token(user)}};
 }
 
 TEST(ChatServiceTest, TheServiceDropsWhatItCannotAcceptAndKeepsServing) {
     QuietLog quiet;
     platform::net::LocalNetwork network;
     auto listener = network.Listen("local:chat");
-    ChatServer server(*listener);
+    ChatServer server(*listener, {.tokenSecret = ChatRig::kSecret});
     auto connect = [&] {
         RawPeer peer;
         peer.link = network.Connect("local:chat");
@@ -327,7 +333,7 @@ TEST(ChatServiceTest, TheClientDropsWhatTheServiceShouldNotHaveSent) {
     ChatReports reports;
     ChatClient client(reports);
     client.SetConnection(network.Factory(), "local:chat");
-    ASSERT_TRUE(client.Connect("a", "1", "me"));
+    ASSERT_TRUE(client.Connect("a", "1", "me", ""));
     platform::net::PeerId peer = 0;
     auto send = [&](const Json& m) {
         std::vector<uint8_t> bytes;

@@ -59,7 +59,7 @@ TEST(MultiplayerServerTest, MalformedMessagesAreRefusedAndLoggedAndTheServiceGoe
     for (const auto& bytes : garbage)
         peer.Bytes(bytes);
     peer.Message({{"op", "create"}, {"room", "R"}});  // before hello
-    peer.Message({{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", "u"}, {"nick", "n"}});
+    peer.Message({{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", ""}, {"nick", "n"}});
     peer.Message({{"op", "create"}, {"room", 5}});
     peer.Message({{"op", "create"}, {"room", "R"}, {"props", Json::object()}, {"opts", {{"max", -1}}}});
     peer.Message({{"op", "joinLobby"}, {"lobby", {{"name", "L"}, {"type", 7}}}});
@@ -92,7 +92,7 @@ TEST(MultiplayerServerTest, StreamsOfViewsTheSenderDoesNotOwnAreDropped) {
     RawPeer a(network), b(network);
     for (RawPeer* p : {&a, &b}) {
         p->Message(
-            {{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", "u"}, {"nick", "n"}});
+            {{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", ""}, {"nick", "n"}});
         p->Message({{"op", "joinOrCreate"},
                     {"room", "R"},
                     {"props", Json::object()},
@@ -113,8 +113,9 @@ TEST(MultiplayerServerTest, StreamsOfViewsTheSenderDoesNotOwnAreDropped) {
     EXPECT_TRUE(engine.Log().AnyContains("view 5 is not the sender's"));
 }
 
-Json Hello(const std::string& user) {
-    return {{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", user}, {"nick", user}};
+// A peer without a user id: it needs no credential.
+Json Hello(const std::string& nick) {
+    return {{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", ""}, {"nick", nick}};
 }
 
 Json JoinOrCreate(const std::string& room, Json props = Json::object(), Json roomProps = Json::object()) {
