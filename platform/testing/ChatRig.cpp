@@ -80,7 +80,7 @@ void ChatRig::MakeServer() {
 }
 
 std::string ChatRig::Token(const std::string& userId) {
-    return IssueServiceToken(kSecret, userId, UnixSeconds() + 3600);
+    return TestServiceToken(userId);
 }
 
 ChatRig::ChatRig(int clients, const std::string& enetAddress)

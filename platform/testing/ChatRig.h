@@ -19,6 +19,7 @@
 #include "platform/chat/ChatServer.h"
 #include "platform/multiplayer/LocalNetwork.h"
 #include "platform/multiplayer/SimulatedNetwork.h"
+#include "platform/testing/ServiceCredentials.h"
 
 namespace platform {
 class Engine;
@@ -75,7 +76,7 @@ public:
     static constexpr const char* kAppId = "test-chat";
     static constexpr const char* kVersion = "1.0";
     // The in-process service checks credentials with this; Token() issues them.
-    static constexpr const char* kSecret = "chat-rig-secret";
+    static constexpr const char* kSecret = kTestServiceSecret;
 
     // `clients` clients of an in-process service; with conditions, over the simulating network, timed
     // by the rounds (1/60 s each). The service's clock is the rounds' (unless the options give one).

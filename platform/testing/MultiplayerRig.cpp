@@ -8,7 +8,7 @@
 namespace platform::testing {
 
 std::string MultiplayerRig::Token(const std::string& userId) {
-    return IssueServiceToken(kSecret, userId, UnixSeconds() + 3600);
+    return TestServiceToken(userId);
 }
 
 net::MultiplayerServer::Options MultiplayerRig::ServerOptions() {

@@ -210,7 +210,7 @@ TEST(ChatManagerTest, ThreePlayersChatThroughTheWindowAndTheLobby) {
 }
 
 TEST(ChatManagerTest, TwoPlayersChatOverENetOnLoopback) {
-    auto server = ChatServerHost::Start({.host = "127.0.0.1", .port = 0});
+    auto server = ChatServerHost::Start({.host = "127.0.0.1", .port = 0, .tokenSecret = platform::testing::kTestServiceSecret});
     ASSERT_TRUE(server) << server.error();
     ChatStack stack(2, (*server)->Address());
     ASSERT_TRUE(stack.EnterAll());
