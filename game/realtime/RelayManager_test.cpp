@@ -589,7 +589,8 @@ TEST_F(RelayTest, SocialRoomCountsReachTheGameServerWhenTheRoomListChanges) {
 namespace {
 
 TEST_F(RelayTest, TheClientConnectsWhereTheClientInformationNamesTheService) {
-    auto server = RealtimeServer::Start({.host = "127.0.0.1", .port = 0, .tokenSecret = platform::testing::kTestServiceSecret});
+    auto server = RealtimeServer::Start(
+        {.host = "127.0.0.1", .port = 0, .tokenSecret = platform::testing::kTestServiceSecret});
     ASSERT_TRUE(server) << server.error();
     Make(1, kNetworkSettings, true, "127.0.0.1:9");  // the settings' own address answers nothing
     rig->With(0, [&] {
@@ -602,7 +603,8 @@ TEST_F(RelayTest, TheClientConnectsWhereTheClientInformationNamesTheService) {
 }
 
 TEST_F(RelayTest, OverTheNetworkTransportTwoPlayersMeetInASocialRoomAndAStageRoom) {
-    auto server = RealtimeServer::Start({.host = "127.0.0.1", .port = 0, .tokenSecret = platform::testing::kTestServiceSecret});
+    auto server = RealtimeServer::Start(
+        {.host = "127.0.0.1", .port = 0, .tokenSecret = platform::testing::kTestServiceSecret});
     ASSERT_TRUE(server) << server.error();
     Make(2, kNetworkSettings, true, (*server)->Address());
     InitAll();

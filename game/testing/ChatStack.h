@@ -22,8 +22,8 @@
 
 #include "game/data/player/ClientData.h"
 #include "game/lobby/LobbyMode.h"
-#include "game/screens/chat/ChatManager.h"
 #include "game/screens/ScreenTemplateTypes.h"
+#include "game/screens/chat/ChatManager.h"
 #include "game/screens/chat/ChatUI.h"
 #include "game/server/ServerAPI.h"
 #include "game/services/BuiltInResources.h"
@@ -229,7 +229,8 @@ private:
     PackContent content_;
     platform::net::LocalNetwork relayNetwork_;
     std::unique_ptr<platform::net::ServerTransport> relayListener_ = relayNetwork_.Listen("local:relay");
-    platform::net::MultiplayerServer relay_{*relayListener_, platform::testing::MultiplayerRig::ServerOptions()};
+    platform::net::MultiplayerServer relay_{*relayListener_,
+                                            platform::testing::MultiplayerRig::ServerOptions()};
     platform::testing::ChatRig chat_;
     std::vector<std::unique_ptr<Player>> players_;
 };

@@ -311,9 +311,9 @@ bool ChatClient::Dispatch(const Json& m) {
         if (it == private_.end()) {
             // Anyone may write: conversations past the bound push out the one quiet longest.
             while (private_.size() >= privateLimit_) {
-                auto oldest = std::min_element(private_.begin(), private_.end(), [](const auto& a, const auto& b) {
-                    return a.second.LastUse() < b.second.LastUse();
-                });
+                auto oldest = std::min_element(
+                    private_.begin(), private_.end(),
+                    [](const auto& a, const auto& b) { return a.second.LastUse() < b.second.LastUse(); });
                 private_.erase(oldest);
             }
             it = private_.emplace(name, ChatChannel(name, true, lineLimit_)).first;

@@ -177,8 +177,8 @@ void ChatServer::FlushHeldWarnings(Peer& peer) {
 bool ChatServer::TakeLine(Peer& peer) {
     const double now = Now();
     if (options_.secondsPerLine > 0)
-        peer.lineAllowance = std::min<double>(options_.lineBurst, peer.lineAllowance + (now - peer.lineStamp) /
-                                                                                         options_.secondsPerLine);
+        peer.lineAllowance = std::min<double>(
+            options_.lineBurst, peer.lineAllowance + (now - peer.lineStamp) / options_.secondsPerLine);
     peer.lineStamp = now;
     if (peer.lineAllowance < 1) return false;
     peer.lineAllowance -= 1;

@@ -203,9 +203,10 @@ TEST(ChatServiceTest, OneSendersFloodIsRefusedWithAReasonAndLogsAFewLines) {
     for (const auto& [level, text] : rig.Reports(1).debug)
         refused += text.find("more lines than the service takes from one sender") != std::string::npos;
     EXPECT_EQ(refused, 4996u);
-    EXPECT_EQ(log.Count("Chat service: refused publish from peer 2: more lines than the service takes from one "
-                        "sender; wait a moment"),
-              20);
+    EXPECT_EQ(
+        log.Count("Chat service: refused publish from peer 2: more lines than the service takes from one "
+                  "sender; wait a moment"),
+        20);
     EXPECT_EQ(rig.Server()->GetStats().warningsHeld, 4976u);
     // A second later the sender may say one more line; the held refusals are counted in one line.
     for (int i = 0; i < 60; ++i)
@@ -393,12 +394,8 @@ struct RawPeer {
 };
 
 Json Hello(const std::string& user) {
-    return Json{{"op", "hello"},
-                {"app", "a"},
-                {"ver", "1"},
-                {"region", "asia"},
-                {"user", user},
-                {"token", ChatRig::Token(user)}};
+    return Json{{"op", "hello"},    {"app", "a"},   {"ver", "1"},
+                {"region", "asia"}, {"user", user}, {"token", ChatRig::Token(user)}};
 }
 
 TEST(ChatServiceTest, TheServiceDropsWhatItCannotAcceptAndKeepsServing) {

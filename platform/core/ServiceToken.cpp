@@ -29,8 +29,9 @@ std::string SignedText(std::string_view userId, int64_t expiresAt) {
 
 bool Mac(std::string_view secret, std::string_view text, std::array<uint8_t, kMacBytes>& out) {
     unsigned int length = 0;
-    const uint8_t* done = HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-                               reinterpret_cast<const uint8_t*>(text.data()), text.size(), out.data(), &length);
+    const uint8_t* done =
+        HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
+             reinterpret_cast<const uint8_t*>(text.data()), text.size(), out.data(), &length);
     return done && length == kMacBytes;
 }
 
@@ -84,7 +85,8 @@ bool CheckServiceToken(std::string_view secret, std::string_view userId, std::st
 }
 
 int64_t UnixSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 

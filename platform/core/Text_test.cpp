@@ -154,7 +154,7 @@ TEST(Text, TrimWhiteSpaceTakesUnicodeSpacesFromBothEnds) {
         {"\u3000\u3000\u3000", ""},
         {"", ""},
         {"\u200b\u3000x", "\u200b\u3000x"},  // a zero-width space is not white space
-        {" \xff ", "\xff"},                   // broken bytes stay
+        {" \xff ", "\xff"},                  // broken bytes stay
     };
     for (const auto& [text, trimmed] : cases)
         EXPECT_EQ(TrimWhiteSpace(text), trimmed) << text;

@@ -28,7 +28,8 @@ public:
     std::unique_ptr<ServerTransport> Listen(const std::string& address);
     // A connection to a missing listener fails at the client's first poll. `from` is the address the
     // listener sees it come from.
-    std::unique_ptr<ClientTransport> Connect(const std::string& address, const std::string& from = kLocalPeer);
+    std::unique_ptr<ClientTransport> Connect(const std::string& address,
+                                             const std::string& from = kLocalPeer);
     ClientTransportFactory Factory();
 
     struct State;

@@ -156,8 +156,8 @@ void MultiplayerServer::OnConnected(PeerId id, const std::string& from) {
         }
         if (addressWarningsLogged_ < options_.warningsPerWindow) {
             ++addressWarningsLogged_;
-            Log::Warning("Multiplayer service: refused peer " + std::to_string(id) + ": " + std::to_string(held) +
-                         " peers from its address already");
+            Log::Warning("Multiplayer service: refused peer " + std::to_string(id) + ": " +
+                         std::to_string(held) + " peers from its address already");
         } else {
             ++addressWarningsHeld_;
             ++stats_.warningsHeld;
@@ -370,7 +370,8 @@ void MultiplayerServer::Hello(Peer& peer, const Json& m) {
     // which account logged in, so the id needs its credential.
     if (!peer.user.empty()) {
         std::string token;
-        if (auto given = m.find("token"); given != m.end() && given->is_string()) token = given->get<std::string>();
+        if (auto given = m.find("token"); given != m.end() && given->is_string())
+            token = given->get<std::string>();
         const int64_t now = options_.unixClock ? options_.unixClock() : UnixSeconds();
         if (!CheckServiceToken(options_.tokenSecret, peer.user, token, now, why)) {
             Refuse(peer, "hello", why);

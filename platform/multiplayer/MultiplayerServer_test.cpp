@@ -101,8 +101,7 @@ TEST(MultiplayerServerTest, StreamsOfViewsTheSenderDoesNotOwnAreDropped) {
     MultiplayerServer server(*listener);
     RawPeer a(network), b(network);
     for (RawPeer* p : {&a, &b}) {
-        p->Message(
-            {{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", ""}, {"nick", "n"}});
+        p->Message({{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", ""}, {"nick", "n"}});
         p->Message({{"op", "joinOrCreate"},
                     {"room", "R"},
                     {"props", Json::object()},
@@ -305,7 +304,7 @@ TEST(MultiplayerServerTest, AUserIdIsTakenOnlyWithItsCredential) {
     options.tokenSecret = "relay-secret";
     MultiplayerServer server(*listener, options);
     auto hello = [](const std::string& user, const std::string& token) {
-        return Json{{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0},
+        return Json{{"op", "hello"}, {"app", "a"},     {"ver", "1"},  {"region", 0},
                     {"user", user},  {"token", token}, {"nick", user}};
     };
     RawPeer real(network), seeker(network);

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     }
     options.tokenSecret = ServiceSecretFromEnvironment();
     if (options.tokenSecret.empty())
-        std::fprintf(stderr, "chat_server: %s is not set: every user id is refused\n", kServiceSecretVariable);
+        std::fprintf(stderr, "chat_server: %s is not set: every user id is refused\n",
+                     kServiceSecretVariable);
     auto server = ChatServerHost::Start(options);
     if (!server) {
         std::fprintf(stderr, "chat_server: %s\n", server.error().c_str());

@@ -38,8 +38,9 @@ Json LoginReply(const GameServer::Call& call, const AccountWorld::Account& accou
     reply["userDataCache"] = DeviceRecord(account);
     if (account.avatar) reply["avatarData"] = *account.avatar;
     if (!world.serviceSecret.empty())
-        reply["serviceToken"] = platform::IssueServiceToken(
-            world.serviceSecret, account.uid, call.world.NowUnixMilliseconds() / 1000 + world.serviceTokenSeconds);
+        reply["serviceToken"] =
+            platform::IssueServiceToken(world.serviceSecret, account.uid,
+                                        call.world.NowUnixMilliseconds() / 1000 + world.serviceTokenSeconds);
     return reply;
 }
 

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
         std::cerr << "game_server: " << served.error() << "\n";
         return 2;
     }
-    server.WithWorld([](GameWorld& world) { world.Part<AccountWorld>().serviceSecret = ServiceSecretFromEnvironment(); });
+    server.WithWorld(
+        [](GameWorld& world) { world.Part<AccountWorld>().serviceSecret = ServiceSecretFromEnvironment(); });
     std::cout << "game server keeps its accounts in " << serve.workFolder.string() << std::endl;
     std::cout << "game server listening on " << server.Gateway() << std::endl;
 

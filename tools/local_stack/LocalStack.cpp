@@ -99,7 +99,8 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
         RealtimeServer::Start({.host = options.host, .port = options.realtimePort, .tokenSecret = secret});
     if (!realtime) return Failure::Failure(realtime.error());
     stack->realtime_ = std::move(realtime).value();
-    auto chat = ChatServerHost::Start({.host = options.host, .port = options.chatPort, .tokenSecret = secret});
+    auto chat =
+        ChatServerHost::Start({.host = options.host, .port = options.chatPort, .tokenSecret = secret});
     if (!chat) return Failure::Failure(chat.error());
     stack->chat_ = std::move(chat).value();
     stack->game_->WithWorld([&](GameWorld& world) {

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     if (auto exit = flags.Parse(argc, argv)) return *exit;
     options.tokenSecret = ServiceSecretFromEnvironment();
     if (options.tokenSecret.empty())
-        std::fprintf(stderr, "realtime_server: %s is not set: user ids are refused\n", kServiceSecretVariable);
+        std::fprintf(stderr, "realtime_server: %s is not set: user ids are refused\n",
+                     kServiceSecretVariable);
     auto server = RealtimeServer::Start(options);
     if (!server) {
         std::fprintf(stderr, "realtime_server: %s\n", server.error().c_str());

@@ -258,7 +258,8 @@ void ChatManager::OnDisconnected() {
         replaced_ = true;
         retryAt_ = -1;
         platform::Log::Warning(
-            "ChatManager : replaced by a newer connection of this player; chat stays off until the next Init");
+            "ChatManager : replaced by a newer connection of this player; chat stays off until the next "
+            "Init");
         return;
     }
     if (!isQuit) ScheduleRetry();

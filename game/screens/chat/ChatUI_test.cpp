@@ -58,9 +58,9 @@ TEST(ChatUITest, WhatTheSendButtonSends) {
         const char* left;  // in the input afterwards
     };
     // U+3000 (the ideographic space of CJK input) is white space as much as " " is.
-    for (const Case& c : {Case{"   ", "   "}, Case{"\u3000\u3000", "\u3000\u3000"}, Case{"/who", ""},
-                          Case{"#tag", ""}, Case{"@P2 hi", ""}, Case{"[b]bold", ""}, Case{"  hello  ", ""},
-                          Case{"\u3000你好\u00a0", ""}}) {
+    for (const Case& c :
+         {Case{"   ", "   "}, Case{"\u3000\u3000", "\u3000\u3000"}, Case{"/who", ""}, Case{"#tag", ""},
+          Case{"@P2 hi", ""}, Case{"[b]bold", ""}, Case{"  hello  ", ""}, Case{"\u3000你好\u00a0", ""}}) {
         p.Run([&] {
             Window()->chatInput->SetValue(c.typed);
             Window()->OnClickSend();
@@ -88,8 +88,9 @@ TEST(ChatUITest, JoiningAChannelByName) {
         const char* name;
         const char* notice;
     };
-    for (const Case& c : {Case{"        ", ""}, Case{"\u3000\u3000\u3000", ""}, Case{"a#b", "錯誤/不合法的頻道名稱"},
-                          Case{"x:y", "錯誤/不合法的頻道名稱"}, Case{" 大廳 ", "錯誤/頻道已存在"}}) {
+    for (const Case& c :
+         {Case{"        ", ""}, Case{"\u3000\u3000\u3000", ""}, Case{"a#b", "錯誤/不合法的頻道名稱"},
+          Case{"x:y", "錯誤/不合法的頻道名稱"}, Case{" 大廳 ", "錯誤/頻道已存在"}}) {
         p.Run([&] {
             Window()->CreateChannel(c.name);
             EXPECT_EQ(BoxText(), c.notice) << c.name;
