@@ -16,8 +16,7 @@
 namespace {
 
 const char* const kUsage =
-    "usage: local_stack [--port N] [--realtime-port N] [--chat-port N] [--host ADDRESS] [--fixtures DIR] "
-    "[--work DIR]\n"
+    "usage: local_stack [--port N] [--realtime-port N] [--chat-port N] [--host ADDRESS] [--fixtures DIR] [--work DIR]\n"
     "  --port N           the game server's port (default 12326)\n"
     "  --realtime-port N  the realtime service's UDP port (default 5055; 0: any free port, printed);\n"
     "                     the client information names the port in use\n"
