@@ -11,6 +11,7 @@
 #include "bench/support/LoopbackService.h"
 #include "platform/chat/ChatServer.h"
 #include "platform/core/Log.h"
+#include "platform/core/ServiceToken.h"
 
 namespace {
 
@@ -40,7 +41,13 @@ void BM_LinesToTwentySubscriberChannels(benchmark::State& state) {
     quiet.SetEchoToStderr(false);
     platform::Log::SetRouter(&quiet);
     const int channels = static_cast<int>(state.range(0));
-    bench_support::LoopbackService<platform::chat::ChatServer> service;
+    // The service's bounds are for people typing; the figure is its delivery.
+    platform::chat::ChatServer::Options options;
+    options.tokenSecret = "bench";
+    options.connectionsPerAddress = 4000;
+    options.secondsPerLine = 0;
+    options.lineBurst = 1 << 30;
+    bench_support::LoopbackService<platform::chat::ChatServer> service(options);
     auto finish = [&] {
         service.Stop();
         platform::Log::SetRouter(nullptr);
@@ -61,7 +68,9 @@ void BM_LinesToTwentySubscriberChannels(benchmark::State& state) {
                          {"app", "bench"},
                          {"ver", "1.0"},
                          {"region", "asia"},
-                         {"user", "u" + std::to_string(i)}},
+                         {"user", "u" + std::to_string(i)},
+                         {"token", platform::IssueServiceToken("bench", "u" + std::to_string(i),
+                                                               platform::UnixSeconds() + 3600)}},
                         buffer);
     ready = ready && drainUntil([&] { return All(members, &Member::welcomed); });
     for (size_t i = 0; ready && i < members.size(); ++i)

@@ -34,7 +34,9 @@ struct Player : bench_support::LoopbackPeer {
 
 void BM_ThreePlayerRoomsStreaming(benchmark::State& state) {
     const int rooms = static_cast<int>(state.range(0));
-    bench_support::LoopbackService<MultiplayerServer> service;
+    MultiplayerServer::Options options;
+    options.peersPerAddress = 4000;
+    bench_support::LoopbackService<MultiplayerServer> service(options);
     if (!service.Listening()) {
         state.SkipWithError("the service cannot listen");
         return;
@@ -47,7 +49,7 @@ void BM_ThreePlayerRoomsStreaming(benchmark::State& state) {
     bool ready = drainUntil([&] { return All(players, &Player::up); });
     for (size_t i = 0; ready && i < players.size(); ++i) {
         players[i].Send(
-            {{"op", "hello"}, {"app", "bench"}, {"ver", "0.1"}, {"region", 0}, {"user", "u"}, {"nick", "n"}},
+            {{"op", "hello"}, {"app", "bench"}, {"ver", "0.1"}, {"region", 0}, {"user", ""}, {"nick", "n"}},
             buffer);
         players[i].Send({{"op", "joinOrCreate"},
                          {"room", "Room" + std::to_string(i / 3)},

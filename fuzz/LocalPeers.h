@@ -47,9 +47,9 @@ struct ServiceWorld {
     std::unique_ptr<platform::net::ClientTransport> fuzzer;
     std::unique_ptr<platform::net::ClientTransport> other;
 
-    explicit ServiceWorld(const char* address)
+    explicit ServiceWorld(const char* address, typename Server::Options options = {})
         : listener(network.Listen(address)),
-          server(*listener),
+          server(*listener, std::move(options)),
           fuzzer(network.Connect(address)),
           other(network.Connect(address)) {}
 

@@ -23,6 +23,7 @@
 #include "platform/multiplayer/MultiplayerServer.h"
 #include "platform/multiplayer/NetworkBehaviour.h"
 #include "platform/multiplayer/NetworkView.h"
+#include "platform/testing/ServiceCredentials.h"
 #include "platform/testing/TestEngine.h"
 
 namespace realtime_fuzz {
@@ -116,7 +117,8 @@ public:
     static constexpr const char* kAddress = "local:relay";
 
     // With `record`, everything the service sends the second client is kept (for seeds).
-    explicit RealtimeClientWorld(bool record = false) : tap_(network_.Listen(kAddress)), server_(tap_) {
+    explicit RealtimeClientWorld(bool record = false)
+        : tap_(network_.Listen(kAddress)), server_(tap_, ServerOptions()) {
         tap_.recording = record;
         for (int i = 0; i < 2; ++i) {
             EngineOptions options;
@@ -128,7 +130,8 @@ public:
             client.Settings().appId = "fuzz";
             client.Settings().server = kAddress;
             client.SetNickName("P" + std::to_string(i + 1));
-            client.SetAuthValues("u" + std::to_string(i + 1));
+            client.SetAuthValues("u" + std::to_string(i + 1),
+                                 testing::TestServiceToken("u" + std::to_string(i + 1)));
         }
         for (int i = 0; i < 2; ++i) {
             Engine::Scope scope(engines_[i]->Get());
@@ -209,6 +212,12 @@ private:
             Round();
         }
         return done();
+    }
+
+    static MultiplayerServer::Options ServerOptions() {
+        MultiplayerServer::Options options;
+        options.tokenSecret = testing::kTestServiceSecret;
+        return options;
     }
 
     LocalNetwork network_;

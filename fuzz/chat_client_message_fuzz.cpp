@@ -22,7 +22,7 @@ struct World {
 
     World() {
         client.SetConnection(network.Factory(), "local:chat");
-        client.Connect("a", "1", "me");
+        client.Connect("a", "1", "me", "");
         client.Service();
         TransportEvent e;
         while (listener->Poll(e))

@@ -7,16 +7,23 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LocalPeers.h"
 #include "platform/chat/ChatServer.h"
+#include "platform/core/ServiceToken.h"
 
 namespace {
 
 struct World : fuzz::ServiceWorld<platform::chat::ChatServer> {
-    World() : ServiceWorld("local:chat") {
+    World() : ServiceWorld("local:chat", {.tokenSecret = "fuzz", .lineBurst = 1 << 30}) {
         const char* users[] = {"f", "o"};
         int i = 0;
         for (auto* peer : {fuzzer.get(), other.get()}) {
+            const std::string user = users[i++];
             Send(*peer,
-                 {{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", "asia"}, {"user", users[i++]}});
+                 {{"op", "hello"},
+                  {"app", "a"},
+                  {"ver", "1"},
+                  {"region", "asia"},
+                  {"user", user},
+                  {"token", platform::IssueServiceToken("fuzz", user, platform::UnixSeconds() + 3600)}});
             Send(*peer, {{"op", "subscribe"}, {"channels", {"c"}}});
         }
         Send(*other, {{"op", "friends"}, {"users", {"f"}}});

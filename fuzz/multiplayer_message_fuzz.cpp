@@ -15,7 +15,7 @@ struct World : fuzz::ServiceWorld<MultiplayerServer> {
     World() : ServiceWorld("local:relay") {
         for (auto* peer : {fuzzer.get(), other.get()}) {
             Send(*peer,
-                 {{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", "u"}, {"nick", "n"}});
+                 {{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", ""}, {"nick", "n"}});
             Send(*peer, {{"op", "joinOrCreate"},
                          {"room", "R"},
                          {"props", platform::Json::object()},

@@ -38,9 +38,11 @@ inline double ThreadSeconds(clockid_t clock) {
 template <typename Server>
 class LoopbackService {
 public:
-    LoopbackService() : transport_(platform::net::EnetServerTransport::Listen("127.0.0.1", 0)) {
+    // Every peer comes from the loopback address: the options lift the service's bound per address.
+    explicit LoopbackService(typename Server::Options options = {})
+        : transport_(platform::net::EnetServerTransport::Listen("127.0.0.1", 0)) {
         if (!transport_) return;
-        server_.emplace(*transport_);
+        server_.emplace(*transport_, std::move(options));
         serving_ = std::thread([this] {
             while (!stop_) {
                 transport_->Wait(1);

@@ -76,7 +76,8 @@ TEST(ArenaMatchStates, JoiningReadinessAndLeavingReachEveryMember) {
 }
 
 TEST(ArenaMatchStates, JoiningReadinessAndLeavingOverENet) {
-    auto server = RealtimeServer::Start({.host = "127.0.0.1", .port = 0});
+    auto server = RealtimeServer::Start(
+        {.host = "127.0.0.1", .port = 0, .tokenSecret = platform::testing::kTestServiceSecret});
     ASSERT_TRUE(server) << server.error();
     ArenaRoomRig rig(3, (*server)->Address());
     JoinReadyAndLeave(rig);

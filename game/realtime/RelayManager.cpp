@@ -172,7 +172,7 @@ void RelayManager::Init() {
                       platform::ParseInt32(data.clientInfo->ca_server_port, port) && port >= 1 && port <= 65535)
         client.Settings().server = data.clientInfo->ca_server_address + ":" + std::to_string(port);
     if (client.State() == platform::net::ClientState::PeerCreated) {
-        client.SetAuthValues(data.UID);
+        client.SetAuthValues(data.UID, data.serviceToken);
         client.ConnectUsingSettings(kGameVersion);
         return;
     }

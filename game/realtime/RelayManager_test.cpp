@@ -65,6 +65,7 @@ protected:
                 data.clientInfo.emplace();
                 if (withAppId) data.clientInfo->RelayRealtimeAppID = MultiplayerRig::kAppId;
                 data.UID = "uid" + std::to_string(i + 1);
+                data.serviceToken = platform::testing::MultiplayerRig::Token(data.UID);
                 data.userdata.emplace();
                 data.userdata->name = "P" + std::to_string(i + 1);
                 ASSERT_TRUE(ConfigIntData::GetInstance().SetConfigIntDataInfo(settings));
@@ -588,7 +589,8 @@ TEST_F(RelayTest, SocialRoomCountsReachTheGameServerWhenTheRoomListChanges) {
 namespace {
 
 TEST_F(RelayTest, TheClientConnectsWhereTheClientInformationNamesTheService) {
-    auto server = RealtimeServer::Start({.host = "127.0.0.1", .port = 0});
+    auto server = RealtimeServer::Start(
+        {.host = "127.0.0.1", .port = 0, .tokenSecret = platform::testing::kTestServiceSecret});
     ASSERT_TRUE(server) << server.error();
     Make(1, kNetworkSettings, true, "127.0.0.1:9");  // the settings' own address answers nothing
     rig->With(0, [&] {
@@ -601,7 +603,8 @@ TEST_F(RelayTest, TheClientConnectsWhereTheClientInformationNamesTheService) {
 }
 
 TEST_F(RelayTest, OverTheNetworkTransportTwoPlayersMeetInASocialRoomAndAStageRoom) {
-    auto server = RealtimeServer::Start({.host = "127.0.0.1", .port = 0});
+    auto server = RealtimeServer::Start(
+        {.host = "127.0.0.1", .port = 0, .tokenSecret = platform::testing::kTestServiceSecret});
     ASSERT_TRUE(server) << server.error();
     Make(2, kNetworkSettings, true, (*server)->Address());
     InitAll();

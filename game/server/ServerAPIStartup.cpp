@@ -94,7 +94,11 @@ platform::Task ServerAPI::_Login(callback_sro cb) {
     (*param)["platform"] = PlatformCode();
     const std::optional<std::string>& pushID = data.SystemSetting().PushID;
     (*param)["pushID"] = pushID ? platform::Json(*pushID) : platform::Json(nullptr);
-    co_await Send("Login", std::move(param), std::move(cb));
+    std::shared_ptr<ServerResponseObject> output = co_await Request("Login", std::move(param));
+    // The services' credential is the session's, whichever screen asked for the log-in.
+    auto judged = Judge<APIData::LoginResult>(*output);
+    if (judged.verdict == Verdict::Success) ClientData::instance().serviceToken = judged.record->serviceToken;
+    if (cb) cb(std::move(output));
 }
 
 void ServerAPI::CreateAvatar(callback_sro cb, ClientData::AvatarData avatar, std::string name, int weaponID) {

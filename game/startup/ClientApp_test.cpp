@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/chat/ChatManager.h"
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
+#include "platform/engine/Engine.h"
 #include "platform/testing/TestEngine.h"
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/local_stack/LocalStack.h"
@@ -345,4 +347,44 @@ TEST(ClientApp, ANewPlayerGoesOnThroughTheDownloadsAndCharacterCreationToTheRoom
     EXPECT_EQ(weapon, 1100006);
     EXPECT_EQ(run.stack->Game().CallCount("GetUserData"), 1);
     EXPECT_GT(run.stack->Content().BannerRequests("loading1.png"), 0);
+}
+
+TEST(ClientApp, TwoStacksSideBySideEachGiveTheirOwnPlayerChat) {
+    ClientRun run(true);
+    ASSERT_TRUE(run.stack);
+    LocalStack::Options second;
+    second.fixtures = run.fixtures;
+    second.workFolder = run.work.Path() / "second-stack";
+    auto other = LocalStack::Start(second);
+    ASSERT_TRUE(other.ok()) << other.error();
+    ASSERT_NE(run.stack->ChatAddress(), (*other)->ChatAddress());
+    int n = 0;
+    for (LocalStack* stack : {run.stack.get(), other->get()}) {
+        SCOPED_TRACE(stack->ChatAddress());
+        const std::filesystem::path device = run.work.Path() / ("chat-device" + std::to_string(++n));
+        platform::files::CreateFolders(device);
+        platform::files::WriteText(device / "Global.txt", stack->ClientConfig());
+        ClientAppOptions options;
+        options.dataFolder = device;
+        options.realTime = false;
+        options.maxFrames = 40000;
+        options.autoLogin = true;
+        options.deviceID = "chat-device-00" + std::to_string(n);
+        options.logToStderr = false;
+        std::vector<std::string> lines;
+        options.output = [&](const std::string& line) { lines.push_back(line); };
+        bool chatting = false;
+        std::unique_ptr<ClientApp> app;
+        // Until the room's chat object has connected, wherever the client information sent it.
+        options.stopRequested = [&] {
+            platform::Engine::Scope scope(app->GetEngine());
+            ChatManager* manager = ChatManager::Find();
+            chatting = manager && manager->chatClient && manager->chatClient->CanChat();
+            return chatting;
+        };
+        app = std::make_unique<ClientApp>(options);
+        EXPECT_EQ(app->Run(), ClientApp::kFinished) << Joined(lines);
+        EXPECT_TRUE(chatting) << Joined(lines);
+        app.reset();
+    }
 }

@@ -22,8 +22,8 @@
 
 #include "game/data/player/ClientData.h"
 #include "game/lobby/LobbyMode.h"
-#include "game/screens/chat/ChatManager.h"
 #include "game/screens/ScreenTemplateTypes.h"
+#include "game/screens/chat/ChatManager.h"
 #include "game/screens/chat/ChatUI.h"
 #include "game/server/ServerAPI.h"
 #include "game/services/BuiltInResources.h"
@@ -39,6 +39,7 @@
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/MultiplayerServer.h"
 #include "platform/testing/ChatRig.h"
+#include "platform/testing/MultiplayerRig.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextList.h"
@@ -57,6 +58,8 @@ public:
         auto registered = RegisterGameFunctions(server_, ServerTestBed::FixtureTables());
         EXPECT_TRUE(registered) << registered.error();
         server_.WithWorld([&](GameWorld& world) {
+            // The game server signs what the services check.
+            world.Part<AccountWorld>().serviceSecret = platform::testing::kTestServiceSecret;
             world.Part<AccountWorld>().clientInfo.RelayChatAppID = platform::testing::ChatRig::kAppId;
             world.Part<AccountWorld>().clientInfo.RelayRealtimeAppID = "chat-stack-realtime";
         });
@@ -211,6 +214,11 @@ private:
         });
         EXPECT_TRUE(platform::testing::StepUntilReal(engine, [&] { return informed; }));
         EXPECT_TRUE(ClientData::instance().clientInfo.has_value());
+        // The log-in hands out the services' credential.
+        bool loggedIn = false;
+        ServerAPI::Login([&](auto) { loggedIn = true; });
+        EXPECT_TRUE(platform::testing::StepUntilReal(engine, [&] { return loggedIn; }));
+        EXPECT_FALSE(ClientData::instance().serviceToken.empty());
         ChatManager::GetInstance();
         // The room's first start asks for the whole player data, the name included.
         LobbyMode::isFirstTime() = true;
@@ -221,7 +229,8 @@ private:
     PackContent content_;
     platform::net::LocalNetwork relayNetwork_;
     std::unique_ptr<platform::net::ServerTransport> relayListener_ = relayNetwork_.Listen("local:relay");
-    platform::net::MultiplayerServer relay_{*relayListener_};
+    platform::net::MultiplayerServer relay_{*relayListener_,
+                                            platform::testing::MultiplayerRig::ServerOptions()};
     platform::testing::ChatRig chat_;
     std::vector<std::unique_ptr<Player>> players_;
 };

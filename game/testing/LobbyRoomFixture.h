@@ -77,6 +77,7 @@ protected:
         data.clientInfo.emplace();
         data.clientInfo->RelayRealtimeAppID = platform::testing::MultiplayerRig::kAppId;
         data.UID = "uid" + std::to_string(i + 1);
+        data.serviceToken = platform::testing::MultiplayerRig::Token(data.UID);
         data.userdata.emplace();
         data.userdata->name = "P" + std::to_string(i + 1);
         data.avatardata.emplace();

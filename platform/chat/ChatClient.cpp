@@ -86,7 +86,8 @@ void ChatClient::SetConnection(net::ClientTransportFactory factory, std::string 
     address_ = std::move(address);
 }
 
-bool ChatClient::Connect(const std::string& appId, const std::string& appVersion, const std::string& userId) {
+bool ChatClient::Connect(const std::string& appId, const std::string& appVersion, const std::string& userId,
+                         const std::string& authToken) {
     if (state_ == ChatState::Connecting || state_ == ChatState::Connected) {
         Debug(ChatDebugLevel::Warning, "Chat client: already connected or connecting");
         return false;
@@ -106,6 +107,8 @@ bool ChatClient::Connect(const std::string& appId, const std::string& appVersion
     appId_ = appId;
     appVersion_ = appVersion;
     userId_ = userId;
+    authToken_ = authToken;
+    refusalCode_ = 0;
     transport_ = std::move(transport);
     transportUp_ = false;
     reportDisconnect_ = false;
@@ -155,7 +158,8 @@ void ChatClient::Service() {
                           {"app", appId_},
                           {"ver", appVersion_},
                           {"region", region_},
-                          {"user", userId_}});
+                          {"user", userId_},
+                          {"token", authToken_}});
                 break;
             case net::TransportEvent::Kind::Received: {
                 auto message = net::Decode(event.data);
@@ -255,6 +259,11 @@ bool ChatClient::Dispatch(const Json& m) {
     } else if (op == "refused") {
         std::string text;
         ReadText(m, "msg", text, why);
+        auto code = m.find("code");
+        refusalCode_ = code != m.end() && code->is_number_integer() && code->get<int64_t>() > 0 &&
+                               code->get<int64_t>() <= 1000
+                           ? code->get<int>()
+                           : ChatErrorCode::InvalidRequest;
         if (transport_) transport_->Disconnect();
         return Lost("Chat client: the chat service closed the connection: " + Quote(text),
                     ChatDebugLevel::Error);
@@ -299,8 +308,18 @@ bool ChatClient::Dispatch(const Json& m) {
         const std::string& partner = sender == userId_ ? target : sender;
         std::string name = PrivateChannelName(partner);
         auto it = private_.find(name);
-        if (it == private_.end()) it = private_.emplace(name, ChatChannel(name, true, lineLimit_)).first;
+        if (it == private_.end()) {
+            // Anyone may write: conversations past the bound push out the one quiet longest.
+            while (private_.size() >= privateLimit_) {
+                auto oldest = std::min_element(
+                    private_.begin(), private_.end(),
+                    [](const auto& a, const auto& b) { return a.second.LastUse() < b.second.LastUse(); });
+                private_.erase(oldest);
+            }
+            it = private_.emplace(name, ChatChannel(name, true, lineLimit_)).first;
+        }
         it->second.Add(sender, line);
+        it->second.Touch(++linesReceived_);
         listener_.OnPrivateLine(sender, line, name);
     } else if (op == "status") {
         std::string user, message;

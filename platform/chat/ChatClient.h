@@ -3,12 +3,14 @@
 // Service(), which its owner calls once per frame on the engine's thread; every report reaches the
 // ChatListener from there. The client keeps the public channels it subscribed and the private
 // channels of its conversations (named own user id + ":" + partner's user id, made on first use),
-// each with its received lines in order up to a bound. What the service sends is peer input: a
-// malformed or oversized message is reported as a warning and dropped.
+// each with its received lines in order up to a bound; past a bound of private channels the one
+// unused longest goes. What the service sends is peer input: a malformed or oversized message is
+// reported as a warning and dropped. The service takes the user id only with the credential the
+// game server issued for it.
 //
 //   ChatClient client(listener);
 //   client.SetRegion("asia");
-//   client.Connect(appId, "1.0", uid);              // → OnConnected
+//   client.Connect(appId, "1.0", uid, token);       // → OnConnected
 //   client.Subscribe({"lobby"});                    // → OnSubscribed(names, results)
 //   client.Publish("lobby", "Ann: hello");          // → OnPublicLines on every subscriber
 //   each frame: client.Service();
@@ -49,8 +51,12 @@ public:
     const std::vector<std::string>& Senders() const { return senders_; }
     void Add(const std::string& sender, const std::string& line);
     void Clear();
+    // When the channel last received a line, in the client's count of lines received.
+    uint64_t LastUse() const { return lastUse_; }
+    void Touch(uint64_t use) { lastUse_ = use; }
 
 private:
+    uint64_t lastUse_ = 0;
     std::string name_;
     bool isPrivate_ = false;
     size_t lineLimit_ = kDefaultLineLimit;
@@ -102,7 +108,9 @@ public:
     bool BackgroundSending() const { return backgroundSending_; }
 
     // False (with a debug text) when already connected or connecting, or an id is not acceptable.
-    bool Connect(const std::string& appId, const std::string& appVersion, const std::string& userId);
+    // `authToken`: the credential the game server issued for the user id.
+    bool Connect(const std::string& appId, const std::string& appVersion, const std::string& userId,
+                 const std::string& authToken);
     // Reported as OnDisconnected from the next Service().
     void Disconnect();
     // Reads what arrived and reports it, then pushes the sends out. The listener may destroy the
@@ -110,6 +118,8 @@ public:
     void Service();
 
     ChatState State() const { return state_; }
+    // The code (ChatErrorCode) of the service's refusal that ended the last connection; 0 when none did.
+    int RefusalCode() const { return refusalCode_; }
     bool CanChat() const { return state_ == ChatState::Connected; }
     const std::string& UserId() const { return userId_; }
 
@@ -131,6 +141,9 @@ public:
     }
     // Bound of the lines kept per channel, for channels made from now on.
     void SetLineLimit(size_t lines) { lineLimit_ = lines; }
+    static constexpr size_t kDefaultPrivateChannelLimit = 100;
+    // Bound of the private channels kept; a new conversation past it drops the one unused longest.
+    void SetPrivateChannelLimit(size_t channels) { privateLimit_ = channels > 0 ? channels : 1; }
 
 private:
     struct PendingLines {
@@ -156,7 +169,10 @@ private:
     std::unique_ptr<net::ClientTransport> transport_;
     bool transportUp_ = false;
     bool reportDisconnect_ = false;
-    std::string appId_, appVersion_, userId_;
+    std::string appId_, appVersion_, userId_, authToken_;
+    int refusalCode_ = 0;
+    size_t privateLimit_ = kDefaultPrivateChannelLimit;
+    uint64_t linesReceived_ = 0;
     std::string region_ = "asia";
     bool backgroundSending_ = false;
     ChatState state_ = ChatState::Idle;

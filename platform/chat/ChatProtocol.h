@@ -41,6 +41,7 @@ inline constexpr int InvalidApplication = 1;
 inline constexpr int InvalidUser = 2;
 inline constexpr int Replaced = 3;  // the same user id connected again elsewhere
 inline constexpr int InvalidRequest = 4;
+inline constexpr int InvalidCredential = 5;  // the user id came without a credential issued for it
 }  // namespace ChatErrorCode
 
 // Valid UTF-8 of 1 to `maxBytes` bytes without control characters.

@@ -1,15 +1,18 @@
 #include "platform/chat/ChatServer.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/chat/ChatProtocol.h"
 #include "platform/core/Log.h"
+#include "platform/core/ServiceToken.h"
 #include "platform/multiplayer/Protocol.h"
 
 namespace platform::chat {
 
 struct ChatServer::Peer {
     net::PeerId id = 0;
+    std::string from;
     bool ready = false;
     Realm* realm = nullptr;
     std::string realmKey;
@@ -20,6 +23,13 @@ struct ChatServer::Peer {
     std::string statusMessage;
     std::set<std::string> channels;
     std::set<std::string> friends;
+    // Lines it may still send now, as of `lineStamp`.
+    double lineAllowance = 0;
+    double lineStamp = 0;
+    // Refusal warnings: the window's start, how many were logged in it and how many were held back.
+    double warningWindow = -std::numeric_limits<double>::infinity();
+    int warningsLogged = 0;
+    uint64_t warningsHeld = 0;
 };
 
 struct ChatServer::Realm {
@@ -32,20 +42,25 @@ struct ChatServer::Realm {
     bool Empty() const { return users.empty() && channels.empty() && watchers.empty(); }
 };
 
-ChatServer::ChatServer(net::ServerTransport& transport) : transport_(transport) {}
+ChatServer::ChatServer(net::ServerTransport& transport) : ChatServer(transport, Options{}) {}
+
+ChatServer::ChatServer(net::ServerTransport& transport, Options options)
+    : transport_(transport), options_(std::move(options)) {}
 
 ChatServer::~ChatServer() = default;
+
+double ChatServer::Now() const {
+    if (options_.clock) return options_.clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 void ChatServer::Service() {
     net::TransportEvent event;
     while (transport_.Poll(event)) {
         switch (event.kind) {
-            case net::TransportEvent::Kind::Connected: {
-                auto peer = std::make_unique<Peer>();
-                peer->id = event.peer;
-                peers_[event.peer] = std::move(peer);
+            case net::TransportEvent::Kind::Connected:
+                OnConnected(event.peer, event.from);
                 break;
-            }
             case net::TransportEvent::Kind::Received:
                 OnReceived(event.peer, event.data);
                 break;
@@ -54,7 +69,120 @@ void ChatServer::Service() {
                 break;
         }
     }
+    const double now = Now();
+    CloseSilentPeers(now);
+    for (auto& [id, peer] : peers_)
+        if (peer->warningsHeld > 0 && now - peer->warningWindow >= options_.warningWindowSeconds)
+            FlushHeldWarnings(*peer);
+    if (addressWarningsHeld_ > 0 && now - addressWarningWindow_ >= options_.warningWindowSeconds) {
+        Log::Warning("Chat service: " + std::to_string(addressWarningsHeld_) +
+                     " more connections refused for their address not logged one by one");
+        addressWarningsHeld_ = 0;
+    }
     transport_.Flush();
+}
+
+void ChatServer::OnConnected(net::PeerId id, const std::string& from) {
+    size_t& held = perAddress_[from];
+    if (held >= options_.connectionsPerAddress) {
+        ++stats_.refused;
+        const double now = Now();
+        if (now - addressWarningWindow_ >= options_.warningWindowSeconds) {
+            addressWarningWindow_ = now;
+            addressWarningsLogged_ = 0;
+        }
+        if (addressWarningsLogged_ < options_.warningsPerWindow) {
+            ++addressWarningsLogged_;
+            Log::Warning("Chat service: refused the connection of peer " + std::to_string(id) + ": " +
+                         std::to_string(held) + " connections from its address already");
+        } else {
+            ++addressWarningsHeld_;
+            ++stats_.warningsHeld;
+        }
+        net::Encode(Json{{"op", "refused"},
+                         {"code", ChatErrorCode::InvalidRequest},
+                         {"msg", "too many connections from one address"}},
+                    buffer_);
+        ++stats_.messagesOut;
+        transport_.Send(id, buffer_, net::Delivery::Reliable);
+        transport_.Disconnect(id);
+        if (held == 0) perAddress_.erase(from);
+        return;
+    }
+    ++held;
+    auto peer = std::make_unique<Peer>();
+    peer->id = id;
+    peer->from = from;
+    const double now = Now();
+    peer->lineAllowance = options_.lineBurst;
+    peer->lineStamp = now;
+    peers_[id] = std::move(peer);
+    awaitingHello_.emplace_back(now + options_.helloSeconds, id);
+}
+
+void ChatServer::CloseSilentPeers(double now) {
+    while (!awaitingHello_.empty() && awaitingHello_.front().first <= now) {
+        const net::PeerId id = awaitingHello_.front().second;
+        awaitingHello_.pop_front();
+        auto it = peers_.find(id);
+        if (it == peers_.end() || it->second->ready) continue;
+        Close(*it->second, ChatErrorCode::InvalidRequest, "no hello in time");
+    }
+}
+
+void ChatServer::Forget(net::PeerId id) {
+    auto it = peers_.find(id);
+    if (it == peers_.end()) return;
+    if (auto held = perAddress_.find(it->second->from); held != perAddress_.end() && --held->second == 0)
+        perAddress_.erase(held);
+    peers_.erase(it);
+}
+
+void ChatServer::Close(Peer& peer, int code, const std::string& why) {
+    ++stats_.refused;
+    Warn(peer, "refused the connection of peer " + std::to_string(peer.id) + ": " + why);
+    FlushHeldWarnings(peer);
+    Send(peer, Json{{"op", "refused"}, {"code", code}, {"msg", why}});
+    Detach(peer, true);
+    net::PeerId id = peer.id;
+    Forget(id);
+    transport_.Disconnect(id);
+}
+
+void ChatServer::Warn(Peer& peer, const std::string& text) {
+    const double now = Now();
+    if (now - peer.warningWindow >= options_.warningWindowSeconds) {
+        FlushHeldWarnings(peer);
+        peer.warningWindow = now;
+        peer.warningsLogged = 0;
+    }
+    if (peer.warningsLogged >= options_.warningsPerWindow) {
+        ++peer.warningsHeld;
+        ++stats_.warningsHeld;
+        return;
+    }
+    ++peer.warningsLogged;
+    Log::Warning("Chat service: " + text);
+}
+
+void ChatServer::FlushHeldWarnings(Peer& peer) {
+    if (peer.warningsHeld == 0) return;
+    Log::Warning("Chat service: " + std::to_string(peer.warningsHeld) + " more refusals from peer " +
+                 std::to_string(peer.id) + " not logged one by one");
+    peer.warningsHeld = 0;
+    peer.warningsLogged = 0;
+    peer.warningWindow = -std::numeric_limits<double>::infinity();
+}
+
+bool ChatServer::TakeLine(Peer& peer) {
+    const double now = Now();
+    if (options_.secondsPerLine > 0)
+        peer.lineAllowance = std::min<double>(
+            options_.lineBurst, peer.lineAllowance + (now - peer.lineStamp) / options_.secondsPerLine);
+    peer.lineStamp = now;
+    if (peer.lineAllowance < 1) return false;
+    peer.lineAllowance -= 1;
+    return true;
 }
 
 void ChatServer::OnReceived(net::PeerId id, std::span<const uint8_t> data) {
@@ -78,8 +206,9 @@ void ChatServer::OnReceived(net::PeerId id, std::span<const uint8_t> data) {
 void ChatServer::OnDisconnected(net::PeerId id) {
     auto it = peers_.find(id);
     if (it == peers_.end()) return;
+    FlushHeldWarnings(*it->second);
     Detach(*it->second, true);
-    peers_.erase(it);
+    Forget(id);
 }
 
 void ChatServer::Handle(Peer& peer, const std::string& op, const Json& m) {
@@ -103,12 +232,12 @@ void ChatServer::Handle(Peer& peer, const std::string& op, const Json& m) {
 
 void ChatServer::Refuse(Peer& peer, const std::string& request, const std::string& why) {
     ++stats_.refused;
-    Log::Warning("Chat service: refused " + request + " from peer " + std::to_string(peer.id) + ": " + why);
+    Warn(peer, "refused " + request + " from peer " + std::to_string(peer.id) + ": " + why);
     if (peer.ready) Send(peer, Json{{"op", "error"}, {"request", request}, {"msg", why}});
 }
 
 void ChatServer::Hello(Peer& peer, const Json& m) {
-    std::string app, version, region, user, why;
+    std::string app, version, region, user, token, why;
     int code = ChatErrorCode::InvalidApplication;
     bool ok = !peer.ready || (why = "hello was said already", false);
     ok = ok && ReadText(m, "app", app, why) && CheckText(app, kMaxIdBytes, "the application id", why) &&
@@ -120,17 +249,20 @@ void ChatServer::Hello(Peer& peer, const Json& m) {
         code = ChatErrorCode::InvalidUser;
         ok = ReadText(m, "user", user, why) && CheckText(user, kMaxIdBytes, "the user id", why);
     }
+    if (ok && !peer.ready) {
+        // Only the game server knows which account a player logged in: the id needs its credential.
+        code = ChatErrorCode::InvalidCredential;
+        auto given = m.find("token");
+        if (given != m.end() && given->is_string()) token = given->get<std::string>();
+        const int64_t now = options_.unixClock ? options_.unixClock() : UnixSeconds();
+        ok = CheckServiceToken(options_.tokenSecret, user, token, now, why);
+    }
     if (!ok) {
         if (peer.ready) {
             Refuse(peer, "hello", why);
             return;
         }
-        ++stats_.refused;
-        Log::Warning("Chat service: refused the connection of peer " + std::to_string(peer.id) + ": " + why);
-        Send(peer, Json{{"op", "refused"}, {"code", code}, {"msg", why}});
-        net::PeerId id = peer.id;
-        peers_.erase(id);
-        transport_.Disconnect(id);
+        Close(peer, code, why);
         return;
     }
 
@@ -142,10 +274,10 @@ void ChatServer::Hello(Peer& peer, const Json& m) {
             wasOnline = previous.status == ChatUserStatus::Online && !previous.hasStatusMessage;
             Send(previous, Json{{"op", "refused"},
                                 {"code", ChatErrorCode::Replaced},
-                                {"msg", "the user id connected again"}});
+                                {"msg", "replaced by a newer connection"}});
             Detach(previous, false);  // may drop the realm when it empties
             net::PeerId previousId = previous.id;
-            peers_.erase(previousId);
+            Forget(previousId);
             transport_.Disconnect(previousId);
         }
     }
@@ -182,7 +314,7 @@ void ChatServer::Subscribe(Peer& peer, const Json& m) {
         }
         if (!ok) {
             ++stats_.refused;
-            Log::Warning("Chat service: refused a channel of peer " + std::to_string(peer.id) + ": " + why);
+            Warn(peer, "refused a channel of peer " + std::to_string(peer.id) + ": " + why);
         }
         results.push_back(ok);
     }
@@ -218,6 +350,10 @@ void ChatServer::Publish(Peer& peer, const Json& m) {
         Refuse(peer, "publish", "not subscribed to the channel");
         return;
     }
+    if (!TakeLine(peer)) {
+        Refuse(peer, "publish", "more lines than the service takes from one sender; wait a moment");
+        return;
+    }
     net::Encode(Json{{"op", "line"}, {"channel", channel}, {"sender", peer.user}, {"msg", message}}, buffer_);
     for (const Peer* subscriber : it->second) {
         SendEncoded(*subscriber);
@@ -230,6 +366,10 @@ void ChatServer::Private(Peer& peer, const Json& m) {
     if (!ReadText(m, "to", target, why) || !CheckText(target, kMaxIdBytes, "the target user id", why) ||
         !ReadText(m, "msg", message, why) || !CheckMessage(message, kMaxMessageBytes, why)) {
         Refuse(peer, "private", why);
+        return;
+    }
+    if (!TakeLine(peer)) {
+        Refuse(peer, "private", "more lines than the service takes from one sender; wait a moment");
         return;
     }
     net::Encode(Json{{"op", "private"}, {"sender", peer.user}, {"to", target}, {"msg", message}}, buffer_);

@@ -3,6 +3,8 @@
 #include "platform/chat/ChatClient.h"
 #include "platform/chat/ChatServer.h"
 #include "platform/core/Log.h"
+#include "platform/core/ServiceToken.h"
+#include "platform/multiplayer/EnetTransport.h"
 #include "platform/multiplayer/Protocol.h"
 #include "platform/testing/ChatRig.h"
 #include "platform/testing/ChatScenario.h"
@@ -72,12 +74,173 @@ TEST(ChatServiceTest, ASecondConnectionWithTheSameUserIdReplacesTheFirst) {
     ASSERT_TRUE(rig.Connect(1, "ann"));
     ASSERT_TRUE(rig.StepUntil([&] { return rig.Reports(0).disconnected == 1; }));
     EXPECT_FALSE(rig.Client(0).CanChat());
-    EXPECT_TRUE(rig.Reports(0).HasDebug(ChatDebugLevel::Error, "connected again"));
+    EXPECT_TRUE(rig.Reports(0).HasDebug(ChatDebugLevel::Error, "replaced by a newer connection"));
     // The friend saw no disconnection: the user is still there, on the new connection.
     rig.Client(2).SendPrivate("ann", "B: which one?");
     ASSERT_TRUE(rig.StepUntil([&] { return rig.Reports(1).privateLines.size() == 1; }));
     EXPECT_EQ(rig.Reports(2).presence.size(), 1u);
     EXPECT_TRUE(rig.Reports(0).privateLines.empty());
+}
+
+TEST(ChatServiceTest, AUserIdWithoutItsCredentialIsRefusedAndTheRealPlayerKeepsIt) {
+    QuietLog quiet;
+    ChatRig rig(3);
+    ASSERT_TRUE(rig.Connect(0, "ann"));
+    ASSERT_TRUE(rig.Connect(2, "bob"));
+    rig.Client(2).AddFriends({"ann"});
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.Reports(2).presence.size() == 1; }));
+    struct Case {
+        const char* what;
+        std::string token;
+    };
+    const std::vector<Case> cases = {
+        {"none", ""},
+        {"another user's", ChatRig::Token("mallory")},
+        {"signed with another secret", IssueServiceToken("not-the-secret", "ann", UnixSeconds() + 3600)},
+        {"expired", IssueServiceToken(ChatRig::kSecret, "ann", UnixSeconds() - 1)},
+        {"altered", ChatRig::Token("ann").substr(0, 20) + "0" + ChatRig::Token("ann").substr(21)},
+        {"malformed", "12.zz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int lost = rig.Reports(1).disconnected;
+        ASSERT_TRUE(rig.Client(1).Connect(ChatRig::kAppId, ChatRig::kVersion, "ann", c.token));
+        ASSERT_TRUE(rig.StepUntil([&] { return rig.Reports(1).disconnected > lost; }));
+        EXPECT_FALSE(rig.Client(1).CanChat());
+        EXPECT_EQ(rig.Client(1).RefusalCode(), ChatErrorCode::InvalidCredential);
+    }
+    // The real player was never thrown off, its friend saw no change, and its lines still reach it.
+    EXPECT_TRUE(rig.Client(0).CanChat());
+    EXPECT_EQ(rig.Reports(0).disconnected, 0);
+    rig.Client(2).SendPrivate("ann", "B: still you?");
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.Reports(0).privateLines.size() == 1; }));
+    EXPECT_EQ(rig.Reports(0).privateLines[0], (Line{"ann:bob", "bob", "B: still you?"}));
+    EXPECT_TRUE(rig.Reports(1).privateLines.empty());
+    EXPECT_EQ(rig.Reports(2).presence.size(), 1u);
+}
+
+TEST(ChatServiceTest, SilentConnectionsFromOneAddressDoNotLockOthersOut) {
+    QuietLog quiet;
+    ChatRig rig(2, ChatServer::Options{.helloSeconds = 5, .connectionsPerAddress = 4});
+    std::vector<std::unique_ptr<platform::net::ClientTransport>> silent;
+    for (int i = 0; i < 4000; ++i)
+        silent.push_back(rig.Network().Connect(ChatRig::kAddress, "10.0.0.66"));
+    rig.Step();
+    EXPECT_EQ(rig.Server()->PeerCount(), 4u);
+    // Another address is served at once.
+    ASSERT_TRUE(rig.Connect(0));
+    // The clients' own address filled with silent connections: they go when their time is up.
+    for (int i = 0; i < 4; ++i)
+        silent.push_back(rig.Network().Connect(ChatRig::kAddress));
+    rig.Step();
+    ASSERT_TRUE(rig.Client(1).Connect(ChatRig::kAppId, ChatRig::kVersion, "u2", ChatRig::Token("u2")));
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.Reports(1).disconnected == 1; }));
+    EXPECT_TRUE(rig.Reports(1).HasDebug(ChatDebugLevel::Error, "too many connections from one address"));
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.Server()->PeerCount() == 1; }, 6 * 60));
+    ASSERT_TRUE(rig.Connect(1));
+    EXPECT_TRUE(rig.Client(0).CanChat());
+}
+
+TEST(ChatServiceTest, SilentPeersOverEnetAreDroppedAtTheirDeadline) {
+    QuietLog quiet;
+    constexpr int kSlots = 32;
+    auto transport = platform::net::EnetServerTransport::Listen("127.0.0.1", 0, kSlots);
+    ASSERT_TRUE(transport);
+    const std::string address = "127.0.0.1:" + std::to_string(transport->Port());
+    double now = 0;
+    // Every peer here comes from one address: only the deadline can free the slots.
+    ChatServer server(*transport, {.tokenSecret = ChatRig::kSecret,
+                                   .helloSeconds = 5,
+                                   .connectionsPerAddress = 100,
+                                   .clock = [&] { return now; }});
+    ChatRig rig(1, address);
+    // The silent peers answer their transport's keep-alives all along, as a live attacker's do.
+    auto factory = platform::net::EnetClientFactory();
+    std::vector<std::unique_ptr<platform::net::ClientTransport>> silent;
+    for (int i = 0; i < kSlots; ++i)
+        silent.push_back(factory(address));
+    auto serveUntil = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        platform::net::TransportEvent e;
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            transport->Wait(1);
+            server.Service();
+            rig.Step();
+            for (auto& link : silent) {
+                while (link->Poll(e)) {
+                }
+                link->Flush();
+            }
+        }
+        return done();
+    };
+    ASSERT_TRUE(serveUntil([&] { return server.PeerCount() == kSlots; }));
+    now += 5;
+    ASSERT_TRUE(rig.Client(0).Connect(ChatRig::kAppId, ChatRig::kVersion, "u1", ChatRig::Token("u1")));
+    ASSERT_TRUE(serveUntil([&] { return rig.Client(0).CanChat(); }));
+    EXPECT_EQ(server.PeerCount(), 1u);
+}
+
+TEST(ChatServiceTest, OneSendersFloodIsRefusedWithAReasonAndLogsAFewLines) {
+    QuietLog quiet;
+    LogCapture log(&quiet.router);
+    ChatRig rig(2, ChatServer::Options{.lineBurst = 5, .secondsPerLine = 1});
+    ASSERT_TRUE(rig.ConnectAll());
+    rig.Client(0).Subscribe({"town"});
+    rig.Client(1).Subscribe({"town"});
+    ASSERT_TRUE(rig.StepUntil(
+        [&] { return rig.Reports(0).subscribed.size() == 1 && rig.Reports(1).subscribed.size() == 1; }));
+    for (int i = 0; i < 5000; ++i)
+        rig.Client(1).Publish("town", "B: " + std::to_string(i));
+    rig.Client(1).SendPrivate("u1", "B: and privately");
+    rig.Step();
+    rig.Step();
+    // The burst went through; the rest was refused back to the sender with the reason.
+    ASSERT_EQ(rig.Reports(0).publicLines.size(), 5u);
+    EXPECT_EQ(rig.Reports(0).publicLines.back().line, "B: 4");
+    EXPECT_TRUE(rig.Reports(0).privateLines.empty());
+    size_t refused = 0;
+    for (const auto& [level, text] : rig.Reports(1).debug)
+        refused += text.find("more lines than the service takes from one sender") != std::string::npos;
+    EXPECT_EQ(refused, 4996u);
+    EXPECT_EQ(
+        log.Count("Chat service: refused publish from peer 2: more lines than the service takes from one "
+                  "sender; wait a moment"),
+        20);
+    EXPECT_EQ(rig.Server()->GetStats().warningsHeld, 4976u);
+    // A second later the sender may say one more line; the held refusals are counted in one line.
+    for (int i = 0; i < 60; ++i)
+        rig.Step();
+    rig.Client(1).Publish("town", "B: later");
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.Reports(0).publicLines.size() == 6; }));
+    for (int i = 0; i < 10 * 60; ++i)
+        rig.Step();
+    EXPECT_TRUE(log.AnyContains("Chat service: 4976 more refusals from peer 2 not logged one by one"));
+}
+
+TEST(ChatServiceTest, PrivateChannelsKeepTheirBoundAndTheLiveConversationsStay) {
+    QuietLog quiet;
+    ChatRig rig(3);
+    ASSERT_TRUE(rig.ConnectAll());
+    rig.Client(0).SetPrivateChannelLimit(3);
+    rig.Client(1).SendPrivate("u1", "B: first");
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.Reports(0).privateLines.size() == 1; }));
+    rig.Client(2).SendPrivate("u1", "C: second");
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.Reports(0).privateLines.size() == 2; }));
+    rig.Client(0).SendPrivate("u4", "A: to someone away");
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.Reports(0).privateLines.size() == 3; }));
+    rig.Client(1).SendPrivate("u1", "B: still here");
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.Reports(0).privateLines.size() == 4; }));
+    // A fourth conversation pushes out the one quiet longest.
+    rig.Client(0).SendPrivate("u5", "A: hello?");
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.Reports(0).privateLines.size() == 5; }));
+    std::vector<std::string> kept;
+    for (const auto& [name, channel] : rig.Client(0).PrivateChannels())
+        kept.push_back(name);
+    EXPECT_EQ(kept, (std::vector<std::string>{"u1:u2", "u1:u4", "u1:u5"}));
+    ChatChannel* channel = nullptr;
+    ASSERT_TRUE(rig.Client(0).TryGetChannel("u1:u2", channel));
+    EXPECT_EQ(channel->Lines(), (std::vector<std::string>{"B: first", "B: still here"}));
 }
 
 TEST(ChatServiceTest, ApplicationsAndVersionsAreKeptApart) {
@@ -91,7 +254,7 @@ TEST(ChatServiceTest, ApplicationsAndVersionsAreKeptApart) {
         SCOPED_TRACE(std::string(c.app) + " " + c.version);
         ChatRig rig(2);
         ASSERT_TRUE(rig.Connect(0));
-        ASSERT_TRUE(rig.Client(1).Connect(c.app, c.version, "u2"));
+        ASSERT_TRUE(rig.Client(1).Connect(c.app, c.version, "u2", ChatRig::Token("u2")));
         ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(1).CanChat(); }));
         rig.Client(0).Subscribe({"town"});
         rig.Client(1).Subscribe({"town"});
@@ -148,7 +311,7 @@ TEST(ChatServiceTest, AServiceThatIsNotThereIsReportedAsADisconnection) {
     platform::net::LocalNetwork empty;
     dropper.client = std::make_unique<ChatClient>(dropper);
     dropper.client->SetConnection(empty.Factory(), "local:nowhere");
-    ASSERT_TRUE(dropper.client->Connect("app", "1.0", "u1"));
+    ASSERT_TRUE(dropper.client->Connect("app", "1.0", "u1", ""));
     for (int i = 0; i < 5 && dropper.client; ++i)
         dropper.client->Service();
     EXPECT_EQ(dropper.disconnected, 1);
@@ -158,7 +321,8 @@ TEST(ChatServiceTest, AServiceThatIsNotThereIsReportedAsADisconnection) {
 TEST(ChatServiceTest, LinesSurviveLossAndDelayInOrderPerSender) {
     QuietLog quiet;
     platform::net::LinkConditions conditions{.loss = 0.05, .delay = 0.150, .jitter = 0.050, .seed = 11};
-    ChatRig rig(3, &conditions);
+    // Faster than people type: the service's rate limit is lifted.
+    ChatRig rig(3, ChatServer::Options{.lineBurst = 1000}, &conditions);
     ASSERT_TRUE(rig.ConnectAll());
     for (int i = 0; i < 3; ++i)
         rig.Client(i).Subscribe({"大廳"});
@@ -230,14 +394,15 @@ struct RawPeer {
 };
 
 Json Hello(const std::string& user) {
-    return Json{{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", "asia"}, {"user", user}};
+    return Json{{"op", "hello"},    {"app", "a"},   {"ver", "1"},
+                {"region", "asia"}, {"user", user}, {"token", ChatRig::Token(user)}};
 }
 
 TEST(ChatServiceTest, TheServiceDropsWhatItCannotAcceptAndKeepsServing) {
     QuietLog quiet;
     platform::net::LocalNetwork network;
     auto listener = network.Listen("local:chat");
-    ChatServer server(*listener);
+    ChatServer server(*listener, {.tokenSecret = ChatRig::kSecret});
     auto connect = [&] {
         RawPeer peer;
         peer.link = network.Connect("local:chat");
@@ -327,7 +492,7 @@ TEST(ChatServiceTest, TheClientDropsWhatTheServiceShouldNotHaveSent) {
     ChatReports reports;
     ChatClient client(reports);
     client.SetConnection(network.Factory(), "local:chat");
-    ASSERT_TRUE(client.Connect("a", "1", "me"));
+    ASSERT_TRUE(client.Connect("a", "1", "me", ""));
     platform::net::PeerId peer = 0;
     auto send = [&](const Json& m) {
         std::vector<uint8_t> bytes;

@@ -255,4 +255,23 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return out;
 }
 
+bool IsUnicodeWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+std::string_view TrimWhiteSpace(std::string_view text) {
+    size_t first = text.size(), last = 0;
+    for (size_t at = 0; at < text.size();) {
+        Utf8Step step = Utf8At(text, at);
+        if (!step.valid || !IsUnicodeWhiteSpace(step.codePoint)) {
+            if (first == text.size()) first = at;
+            last = at + step.length;
+        }
+        at += step.length;
+    }
+    return first == text.size() ? std::string_view() : text.substr(first, last - first);
+}
+
 }  // namespace platform

@@ -49,6 +49,13 @@ size_t Utf16Length(std::string_view utf8);
 // counts them), cut only between code points.
 std::string_view Utf16Prefix(std::string_view utf8, size_t units);
 
+// Whether the code point is white space in Unicode's sense (its White_Space property): the ASCII
+// spaces and breaks, U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000.
+bool IsUnicodeWhiteSpace(char32_t codePoint);
+// The text without the Unicode white space at its two ends; bytes that are not well-formed UTF-8
+// are kept as they are.
+std::string_view TrimWhiteSpace(std::string_view text);
+
 // The text without a leading byte order mark (EF BB BF), if it has one.
 std::string_view StripUtf8Bom(std::string_view text);
 

@@ -146,6 +146,20 @@ TEST(Text, ToLowerAsciiLeavesOtherBytes) {
     EXPECT_EQ(ToLowerAscii("\xc3\x89T\xe2\x84\xaa"), "\xc3\x89t\xe2\x84\xaa");
 }
 
+TEST(Text, TrimWhiteSpaceTakesUnicodeSpacesFromBothEnds) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"  abc\t\n", "abc"},
+        {"\u3000abc\u3000", "abc"},
+        {"\u00a0\u2003a b\u3000c\u2029\u0085", "a b\u3000c"},
+        {"\u3000\u3000\u3000", ""},
+        {"", ""},
+        {"\u200b\u3000x", "\u200b\u3000x"},  // a zero-width space is not white space
+        {" \xff ", "\xff"},                  // broken bytes stay
+    };
+    for (const auto& [text, trimmed] : cases)
+        EXPECT_EQ(TrimWhiteSpace(text), trimmed) << text;
+}
+
 TEST(Text, ParseInt32TakesSignsAndSurroundingSpaceOnly) {
     const std::pair<std::string_view, std::optional<int32_t>> cases[] = {
         {"7", 7},

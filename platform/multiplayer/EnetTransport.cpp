@@ -157,10 +157,16 @@ bool EnetServerTransport::Poll(TransportEvent& out) {
                 out.kind = TransportEvent::Kind::Connected;
                 out.peer = id;
                 out.data.clear();
+                char ip[64] = {};
+                if (enet_address_get_host_ip(&event.peer->address, ip, sizeof ip) == 0)
+                    out.from = ip;
+                else
+                    out.from = std::to_string(event.peer->address.host);
                 return true;
             }
             case ENET_EVENT_TYPE_RECEIVE:
                 out.kind = TransportEvent::Kind::Received;
+                out.from.clear();
                 out.peer = static_cast<PeerId>(reinterpret_cast<uintptr_t>(event.peer->data));
                 out.data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
                 enet_packet_destroy(event.packet);
@@ -171,6 +177,7 @@ bool EnetServerTransport::Poll(TransportEvent& out) {
                 event.peer->data = nullptr;
                 if (id == 0) break;
                 out.kind = TransportEvent::Kind::Disconnected;
+                out.from.clear();
                 out.peer = id;
                 out.data.clear();
                 return true;

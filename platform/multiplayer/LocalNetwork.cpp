@@ -103,7 +103,7 @@ std::unique_ptr<ServerTransport> LocalNetwork::Listen(const std::string& address
     return std::make_unique<LocalServer>(state_, address, listener);
 }
 
-std::unique_ptr<ClientTransport> LocalNetwork::Connect(const std::string& address) {
+std::unique_ptr<ClientTransport> LocalNetwork::Connect(const std::string& address, const std::string& from) {
     auto link = std::make_shared<Link>();
     auto it = state_->listeners.find(address);
     if (it == state_->listeners.end()) {
@@ -114,7 +114,7 @@ std::unique_ptr<ClientTransport> LocalNetwork::Connect(const std::string& addres
     auto& listener = *it->second;
     link->id = listener.nextPeer++;
     listener.links[link->id] = link;
-    listener.events.push_back({TransportEvent::Kind::Connected, link->id, {}});
+    listener.events.push_back({TransportEvent::Kind::Connected, link->id, {}, from});
     link->toClient.push_back({TransportEvent::Kind::Connected, 0, {}});
     return std::make_unique<LocalClient>(it->second, link);
 }

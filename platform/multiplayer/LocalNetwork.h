@@ -17,6 +17,8 @@ namespace platform::net {
 
 class LocalNetwork {
 public:
+    static constexpr const char* kLocalPeer = "local";
+
     LocalNetwork();
     ~LocalNetwork();
     LocalNetwork(const LocalNetwork&) = delete;
@@ -24,8 +26,10 @@ public:
 
     // Null when the address already has a listener.
     std::unique_ptr<ServerTransport> Listen(const std::string& address);
-    // A connection to a missing listener fails at the client's first poll.
-    std::unique_ptr<ClientTransport> Connect(const std::string& address);
+    // A connection to a missing listener fails at the client's first poll. `from` is the address the
+    // listener sees it come from.
+    std::unique_ptr<ClientTransport> Connect(const std::string& address,
+                                             const std::string& from = kLocalPeer);
     ClientTransportFactory Factory();
 
     struct State;

@@ -564,6 +564,7 @@ void MultiplayerClient::Service() {
                               {"ver", gameVersion_},
                               {"region", settings_.region},
                               {"user", local_->user_},
+                              {"token", authToken_},
                               {"nick", local_->nick_}});
                     break;
                 case TransportEvent::Kind::Received: {

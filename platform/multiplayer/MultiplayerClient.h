@@ -6,7 +6,7 @@
 //
 //   auto& client = MultiplayerClient::Get();
 //   client.Settings().appId = info.RelayRealtimeAppID;
-//   client.SetAuthValues(uid);
+//   client.SetAuthValues(uid, token);      // the credential the game server issued for the uid
 //   client.ConnectUsingSettings("0.1");     // → OnConnected, OnConnectedToMaster
 //   client.JoinLobby({"Lobby", LobbyType::Default});
 //   client.JoinOrCreateRoom("Lobby1", options, TypedLobby{"Lobby", LobbyType::Default});
@@ -75,8 +75,12 @@ public:
     void SetTransportFactory(ClientTransportFactory factory) { factory_ = std::move(factory); }
     const std::string& NickName() const { return local_->nick_; }
     void SetNickName(const std::string& name);
-    // The user id the service knows this player by (friend searches find it).
-    void SetAuthValues(const std::string& userId) { local_->user_ = userId; }
+    // The user id the service knows this player by (friend searches find it), with the credential the
+    // game server issued for it; the service refuses an id without one.
+    void SetAuthValues(const std::string& userId, const std::string& authToken) {
+        local_->user_ = userId;
+        authToken_ = authToken;
+    }
     bool ConnectUsingSettings(const std::string& gameVersion);
     // Connects again with the stored settings and version; false before any ConnectUsingSettings.
     bool ReconnectToMaster();
@@ -186,6 +190,7 @@ private:
     bool transportUp_ = false;
     AppSettings settings_;
     std::string gameVersion_;
+    std::string authToken_;
     ClientState state_ = ClientState::PeerCreated;
     ClientState stateBeforeRequest_ = ClientState::ConnectedToMaster;
     bool offline_ = false;

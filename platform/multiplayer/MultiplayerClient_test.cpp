@@ -108,7 +108,7 @@ RoomOptions Options(int max, Json props = Json::object(), std::vector<std::strin
 
 TEST_F(MultiplayerTest, ConnectsToMasterThenJoinsTheLobbyOnceEvenWhenAskedTwice) {
     Make(1);
-    C(0).SetAuthValues("u1");
+    C(0).SetAuthValues("u1", MultiplayerRig::Token("u1"));
     EXPECT_EQ(C(0).State(), ClientState::PeerCreated);
     ASSERT_TRUE(C(0).ConnectUsingSettings("0.1"));
     ASSERT_TRUE(Until([&] { return C(0).State() == ClientState::ConnectedToMaster; }));

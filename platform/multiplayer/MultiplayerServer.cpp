@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/Log.h"
+#include "platform/core/ServiceToken.h"
 #include "platform/multiplayer/RoomFilter.h"
 
 namespace platform::net {
@@ -31,6 +32,7 @@ std::string LobbyKey(const TypedLobby& l) {
 
 struct MultiplayerServer::Peer {
     PeerId id = 0;
+    std::string from;
     bool ready = false;
     Realm* realm = nullptr;
     std::string user;
@@ -109,12 +111,9 @@ void MultiplayerServer::Service() {
     TransportEvent event;
     while (transport_.Poll(event)) {
         switch (event.kind) {
-            case TransportEvent::Kind::Connected: {
-                auto peer = std::make_unique<Peer>();
-                peer->id = event.peer;
-                peers_[event.peer] = std::move(peer);
+            case TransportEvent::Kind::Connected:
+                OnConnected(event.peer, event.from);
                 break;
-            }
             case TransportEvent::Kind::Received:
                 Serve(event.peer, event.data);
                 break;
@@ -129,15 +128,71 @@ void MultiplayerServer::Service() {
         }
     }
     const double now = Now();
+    DropSilentPeers(now);
     for (auto& [id, peer] : peers_)
         if (peer->warningsHeld > 0 && now - peer->warningWindow >= options_.warningWindowSeconds)
             FlushHeldWarnings(*peer);
+    if (addressWarningsHeld_ > 0 && now - addressWarningWindow_ >= options_.warningWindowSeconds) {
+        Log::Warning("Multiplayer service: " + std::to_string(addressWarningsHeld_) +
+                     " more peers refused for their address not logged one by one");
+        addressWarningsHeld_ = 0;
+    }
     try {
         PushRoomLists();
     } catch (const std::exception& e) {
         Log::Error(std::string("Multiplayer service: the room lists were not sent: ") + e.what());
     }
     transport_.Flush();
+}
+
+void MultiplayerServer::OnConnected(PeerId id, const std::string& from) {
+    size_t& held = perAddress_[from];
+    if (held >= options_.peersPerAddress) {
+        ++stats_.refused;
+        const double now = Now();
+        if (now - addressWarningWindow_ >= options_.warningWindowSeconds) {
+            addressWarningWindow_ = now;
+            addressWarningsLogged_ = 0;
+        }
+        if (addressWarningsLogged_ < options_.warningsPerWindow) {
+            ++addressWarningsLogged_;
+            Log::Warning("Multiplayer service: refused peer " + std::to_string(id) + ": " +
+                         std::to_string(held) + " peers from its address already");
+        } else {
+            ++addressWarningsHeld_;
+            ++stats_.warningsHeld;
+        }
+        Encode(Json{{"op", "refused"},
+                    {"code", ErrorCode::InvalidRequest},
+                    {"msg", "too many connections from one address"}},
+               buffer_);
+        ++stats_.messagesOut;
+        transport_.Send(id, buffer_, Delivery::Reliable);
+        transport_.Disconnect(id);
+        if (held == 0) perAddress_.erase(from);
+        return;
+    }
+    ++held;
+    auto peer = std::make_unique<Peer>();
+    peer->id = id;
+    peer->from = from;
+    peers_[id] = std::move(peer);
+    awaitingHello_.emplace_back(Now() + options_.helloSeconds, id);
+}
+
+void MultiplayerServer::DropSilentPeers(double now) {
+    while (!awaitingHello_.empty() && awaitingHello_.front().first <= now) {
+        const PeerId id = awaitingHello_.front().second;
+        awaitingHello_.pop_front();
+        auto it = peers_.find(id);
+        if (it == peers_.end() || it->second->ready) continue;
+        Refuse(*it->second, "the connection", "no hello in time");
+        Send(*it->second,
+             Json{{"op", "refused"}, {"code", ErrorCode::InvalidRequest}, {"msg", "no hello in time"}});
+        FlushHeldWarnings(*it->second);
+        transport_.Disconnect(id);
+        OnDisconnected(id);
+    }
 }
 
 void MultiplayerServer::Serve(PeerId id, std::span<const uint8_t> data) {
@@ -176,6 +231,8 @@ void MultiplayerServer::Drop(PeerId id, const std::string& why) {
         }
     }
     if (peer.lobby) peer.lobby->peers.erase(peer.id);
+    if (auto held = perAddress_.find(peer.from); held != perAddress_.end() && --held->second == 0)
+        perAddress_.erase(held);
     peers_.erase(id);
 }
 
@@ -204,6 +261,8 @@ void MultiplayerServer::OnDisconnected(PeerId id) {
     Peer& peer = *it->second;
     if (peer.room) RemoveFromRoom(peer, false);
     if (peer.lobby) peer.lobby->peers.erase(peer.id);
+    if (auto held = perAddress_.find(peer.from); held != perAddress_.end() && --held->second == 0)
+        perAddress_.erase(held);
     peers_.erase(it);
 }
 
@@ -306,6 +365,21 @@ void MultiplayerServer::Hello(Peer& peer, const Json& m) {
              Json{{"op", "refused"}, {"code", ErrorCode::InvalidApplication}, {"msg", "no application id"}});
         transport_.Disconnect(peer.id);
         return;
+    }
+    // Friend searches and the room's members know a player by its user id: only the game server knows
+    // which account logged in, so the id needs its credential.
+    if (!peer.user.empty()) {
+        std::string token;
+        if (auto given = m.find("token"); given != m.end() && given->is_string())
+            token = given->get<std::string>();
+        const int64_t now = options_.unixClock ? options_.unixClock() : UnixSeconds();
+        if (!CheckServiceToken(options_.tokenSecret, peer.user, token, now, why)) {
+            Refuse(peer, "hello", why);
+            Send(peer, Json{{"op", "refused"}, {"code", ErrorCode::InvalidCredential}, {"msg", why}});
+            peer.user.clear();
+            transport_.Disconnect(peer.id);
+            return;
+        }
     }
     // Applications, their versions and regions never see each other's lobbies, rooms or players.
     std::string key = app + '\n' + version + '\n' + std::to_string(region);

@@ -4,16 +4,21 @@
 // relay of remote calls, events, view streams and level loads between a room's members; a room's master
 // client may close another member's connection, and nobody else may. It runs on one thread, over any
 // transport; every message it cannot read or may not accept is logged and dropped.
-// Peers are not trusted: each player's and each room's properties are capped (a change past a cap is
-// answered with a "denied" message and not applied), refusal warnings are rate-limited per peer, and a
-// failure while serving one peer drops that peer, not the service.
+// Peers are not trusted: a user id is taken only with a credential the game server issued for it
+// (platform/core/ServiceToken.h; a peer may also come without one), a peer that does not say hello in
+// time is dropped, one network address holds a bounded number of peers, each player's and each room's
+// properties are capped (a change past a cap is answered with a "denied" message and not applied),
+// refusal warnings are rate-limited per peer, and a failure while serving one peer drops that peer,
+// not the service.
 //
 //   LocalNetwork network;
 //   auto transport = network.Listen("local:relay");
 //   MultiplayerServer server(*transport);
 //   server.Service();        // each step: handle what arrived, push the changed room lists
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -40,7 +45,14 @@ public:
         int warningsPerWindow = 20;
         double warningWindowSeconds = 10;
         // Seconds on a steady clock; empty: the system's steady clock.
-        std::function<double()> clock;
+        std::function<double()> clock{};
+        // Checks the credential that comes with a user id; empty: only peers without a user id are taken.
+        std::string tokenSecret{};
+        // Seconds since 1970, the time credentials expire in; empty: the system clock.
+        std::function<int64_t()> unixClock{};
+        // Seconds a new peer has to say hello, and the peers one address may hold.
+        double helloSeconds = 10;
+        size_t peersPerAddress = 16;
     };
     struct Stats {
         uint64_t messagesIn = 0;
@@ -69,6 +81,8 @@ private:
     struct Lobby;
     struct Realm;
 
+    void OnConnected(PeerId id, const std::string& from);
+    void DropSilentPeers(double now);
     void OnReceived(PeerId id, std::span<const uint8_t> data);
     void OnDisconnected(PeerId id);
     void Handle(Peer& peer, const std::string& op, const Json& m);
@@ -119,6 +133,14 @@ private:
     Stats stats_;
     std::mt19937 random_;
     std::map<PeerId, std::unique_ptr<Peer>> peers_;
+    // Peers held per network address.
+    std::map<std::string, size_t> perAddress_;
+    // Peers waiting for their hello, by deadline (the deadlines come in order).
+    std::deque<std::pair<double, PeerId>> awaitingHello_;
+    // Refused peers of full addresses: logged a bounded number of times per window.
+    double addressWarningWindow_ = -std::numeric_limits<double>::infinity();
+    int addressWarningsLogged_ = 0;
+    uint64_t addressWarningsHeld_ = 0;
     std::map<std::string, std::unique_ptr<Realm>> realms_;
     std::vector<uint8_t> buffer_;
     std::vector<uint8_t> sizing_;

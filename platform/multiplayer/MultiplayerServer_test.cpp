@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "platform/core/ServiceToken.h"
 #include "platform/multiplayer/LocalNetwork.h"
 #include "platform/testing/TestEngine.h"
 
@@ -14,7 +15,17 @@ namespace {
 // A peer that speaks raw bytes to the service.
 class RawPeer {
 public:
-    explicit RawPeer(LocalNetwork& network) : link_(network.Connect("local:relay")) {}
+    explicit RawPeer(LocalNetwork& network, const std::string& from = LocalNetwork::kLocalPeer)
+        : link_(network.Connect("local:relay", from)) {}
+    bool Closed() {
+        TransportEvent e;
+        while (link_->Poll(e))
+            if (e.kind == TransportEvent::Kind::Received)
+                received_.push_back(*Decode(e.data));
+            else if (e.kind == TransportEvent::Kind::Disconnected)
+                closed_ = true;
+        return closed_;
+    }
     void Bytes(std::vector<uint8_t> bytes) { link_->Send(bytes, Delivery::Reliable); }
     void Disconnect() { link_->Disconnect(); }
     void Message(const Json& m) {
@@ -23,15 +34,14 @@ public:
         Bytes(bytes);
     }
     std::vector<Json> Received() {
-        std::vector<Json> out;
-        TransportEvent e;
-        while (link_->Poll(e))
-            if (e.kind == TransportEvent::Kind::Received) out.push_back(*Decode(e.data));
-        return out;
+        Closed();
+        return std::exchange(received_, {});
     }
 
 private:
     std::unique_ptr<ClientTransport> link_;
+    std::vector<Json> received_;
+    bool closed_ = false;
 };
 
 TEST(MultiplayerServerTest, MalformedMessagesAreRefusedAndLoggedAndTheServiceGoesOn) {
@@ -59,7 +69,7 @@ TEST(MultiplayerServerTest, MalformedMessagesAreRefusedAndLoggedAndTheServiceGoe
     for (const auto& bytes : garbage)
         peer.Bytes(bytes);
     peer.Message({{"op", "create"}, {"room", "R"}});  // before hello
-    peer.Message({{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", "u"}, {"nick", "n"}});
+    peer.Message({{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", ""}, {"nick", "n"}});
     peer.Message({{"op", "create"}, {"room", 5}});
     peer.Message({{"op", "create"}, {"room", "R"}, {"props", Json::object()}, {"opts", {{"max", -1}}}});
     peer.Message({{"op", "joinLobby"}, {"lobby", {{"name", "L"}, {"type", 7}}}});
@@ -91,8 +101,7 @@ TEST(MultiplayerServerTest, StreamsOfViewsTheSenderDoesNotOwnAreDropped) {
     MultiplayerServer server(*listener);
     RawPeer a(network), b(network);
     for (RawPeer* p : {&a, &b}) {
-        p->Message(
-            {{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", "u"}, {"nick", "n"}});
+        p->Message({{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", ""}, {"nick", "n"}});
         p->Message({{"op", "joinOrCreate"},
                     {"room", "R"},
                     {"props", Json::object()},
@@ -113,8 +122,9 @@ TEST(MultiplayerServerTest, StreamsOfViewsTheSenderDoesNotOwnAreDropped) {
     EXPECT_TRUE(engine.Log().AnyContains("view 5 is not the sender's"));
 }
 
-Json Hello(const std::string& user) {
-    return {{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", user}, {"nick", user}};
+// A peer without a user id: it needs no credential.
+Json Hello(const std::string& nick) {
+    return {{"op", "hello"}, {"app", "a"}, {"ver", "1"}, {"region", 0}, {"user", ""}, {"nick", nick}};
 }
 
 Json JoinOrCreate(const std::string& room, Json props = Json::object(), Json roomProps = Json::object()) {
@@ -284,6 +294,89 @@ TEST(MultiplayerServerTest, AFloodOfRefusedMessagesLogsAFewWarningsPerPeerAndCou
     flooder.Disconnect();
     server.Service();
     EXPECT_TRUE(engine.Log().AnyContains("Multiplayer service: 11 more refusals from peer 1 not logged one by one"));
+}
+
+TEST(MultiplayerServerTest, AUserIdIsTakenOnlyWithItsCredential) {
+    platform::testing::TestEngine engine;
+    LocalNetwork network;
+    auto listener = network.Listen("local:relay");
+    MultiplayerServer::Options options;
+    options.tokenSecret = "relay-secret";
+    MultiplayerServer server(*listener, options);
+    auto hello = [](const std::string& user, const std::string& token) {
+        return Json{{"op", "hello"}, {"app", "a"},     {"ver", "1"},  {"region", 0},
+                    {"user", user},  {"token", token}, {"nick", user}};
+    };
+    RawPeer real(network), seeker(network);
+    real.Message(hello("ann", IssueServiceToken("relay-secret", "ann", UnixSeconds() + 60)));
+    real.Message(JoinOrCreate("Ann's room"));
+    seeker.Message(Hello("seeker"));
+    server.Service();
+    ASSERT_EQ(OfKind(real.Received(), "joined").size(), 1u);
+    seeker.Received();
+
+    for (const std::string& token :
+         {std::string(), IssueServiceToken("relay-secret", "bob", UnixSeconds() + 60),
+          IssueServiceToken("another-secret", "ann", UnixSeconds() + 60),
+          IssueServiceToken("relay-secret", "ann", UnixSeconds() - 1)}) {
+        SCOPED_TRACE(token);
+        RawPeer thief(network);
+        thief.Message(hello("ann", token));
+        thief.Message(JoinOrCreate("Thief's room"));
+        server.Service();
+        EXPECT_TRUE(thief.Closed());
+        auto refused = OfKind(thief.Received(), "refused");
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refused[0]["code"], ErrorCode::InvalidCredential);
+    }
+    // A friend search finds the real player where it is, and no other room was made.
+    seeker.Message({{"op", "friends"}, {"users", {"ann"}}});
+    server.Service();
+    auto found = OfKind(seeker.Received(), "friends");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]["list"][0]["room"], "Ann's room");
+    EXPECT_EQ(server.RoomCount(), 1u);
+    EXPECT_EQ(server.PeerCount(), 2u);
+}
+
+TEST(MultiplayerServerTest, IdlePeersFromOneAddressDoNotLockANewPeerOut) {
+    platform::testing::TestEngine engine;
+    LocalNetwork network;
+    auto listener = network.Listen("local:relay");
+    double now = 0;
+    MultiplayerServer::Options options;
+    options.clock = [&now] { return now; };
+    options.helloSeconds = 5;
+    options.peersPerAddress = 4;
+    MultiplayerServer server(*listener, options);
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    for (int i = 0; i < 4000; ++i)
+        idle.push_back(std::make_unique<RawPeer>(network, "10.0.0.66"));
+    server.Service();
+    EXPECT_EQ(server.PeerCount(), 4u);
+    // Another address is served at once.
+    RawPeer honest(network);
+    honest.Message(Hello("honest"));
+    server.Service();
+    EXPECT_EQ(OfKind(honest.Received(), "welcome").size(), 1u);
+    // The idle ones go when their time is up, and a peer from their address comes in.
+    now += 4.9;
+    server.Service();
+    EXPECT_EQ(server.PeerCount(), 5u);
+    now += 0.1;
+    server.Service();
+    server.Service();
+    EXPECT_EQ(server.PeerCount(), 1u);
+    EXPECT_TRUE(idle[0]->Closed());
+    RawPeer later(network, "10.0.0.66");
+    later.Message(Hello("later"));
+    server.Service();
+    EXPECT_EQ(OfKind(later.Received(), "welcome").size(), 1u);
+    // Thousands refused: a bounded number of warnings.
+    int warnings = 0;
+    for (const auto& line : engine.Log().Lines())
+        warnings += line.text.find("Multiplayer service: refused peer") != std::string::npos;
+    EXPECT_EQ(warnings, 20);
 }
 
 // A transport whose link to one peer breaks on sending.

@@ -214,6 +214,7 @@ TEST_F(NetworkViewTest, CallsFromSendersThatMayNotSendThemAreDropped) {
           {"ver", "0.1"},
           {"region", 0},
           {"user", "x"},
+          {"token", MultiplayerRig::Token("x")},
           {"nick", "X"}});
     send({{"op", "join"}, {"room", "R"}, {"props", Json::object()}});
     rig->StepFrames(3);

@@ -38,6 +38,7 @@ inline constexpr int InvalidRequest = 7;
 inline constexpr int InvalidApplication = 10;
 inline constexpr int ServerUnreachable = 11;
 inline constexpr int ConnectionLost = 12;
+inline constexpr int InvalidCredential = 13;  // the user id came without a credential issued for it
 }  // namespace ErrorCode
 
 // Lobby kinds: the default kind lists its rooms to its members as they change; the filtered kind

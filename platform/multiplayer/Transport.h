@@ -24,6 +24,9 @@ struct TransportEvent {
     Kind kind = Kind::Received;
     PeerId peer = 0;            // server side only
     std::vector<uint8_t> data;  // Received only
+    // Connected, server side: the network address the peer came from, without its port; the
+    // services bound how many connections one address holds.
+    std::string from{};
 };
 
 class ServerTransport {

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/core/ServiceToken.h"
 #include "platform/engine/Engine.h"
 #include "platform/multiplayer/EnetTransport.h"
 
@@ -55,7 +56,13 @@ void ChatReports::OnPresence(const std::string& user, int status, bool hasMessag
     presence.push_back({user, status, hasMessage, message});
 }
 
-ChatRig::ChatRig(int clients, const net::LinkConditions* conditions) : address_(kAddress) {
+ChatRig::ChatRig(int clients, const net::LinkConditions* conditions)
+    : ChatRig(clients, chat::ChatServer::Options{}, conditions) {}
+
+ChatRig::ChatRig(int clients, chat::ChatServer::Options options, const net::LinkConditions* conditions)
+    : address_(kAddress), options_(std::move(options)) {
+    if (options_.tokenSecret.empty()) options_.tokenSecret = kSecret;
+    if (!options_.clock) options_.clock = [this] { return now_; };
     if (conditions) {
         simulated_ = std::make_unique<net::SimulatedNetwork>(*conditions, [this] { return now_; });
         listener_ = simulated_->Listen(kAddress);
@@ -64,8 +71,16 @@ ChatRig::ChatRig(int clients, const net::LinkConditions* conditions) : address_(
         listener_ = network_.Listen(kAddress);
         factory_ = network_.Factory();
     }
-    server_ = std::make_unique<chat::ChatServer>(*listener_);
+    MakeServer();
     AddClients(clients);
+}
+
+void ChatRig::MakeServer() {
+    server_ = std::make_unique<chat::ChatServer>(*listener_, options_);
+}
+
+std::string ChatRig::Token(const std::string& userId) {
+    return TestServiceToken(userId);
 }
 
 ChatRig::ChatRig(int clients, const std::string& enetAddress)
@@ -123,7 +138,7 @@ void ChatRig::StopServer() {
 void ChatRig::StartServer() {
     if (server_) return;
     listener_ = simulated_ ? simulated_->Listen(kAddress) : network_.Listen(kAddress);
-    server_ = std::make_unique<chat::ChatServer>(*listener_);
+    MakeServer();
 }
 
 void ChatRig::Point(Engine& engine) {
@@ -134,14 +149,16 @@ void ChatRig::Point(Engine& engine) {
 
 bool ChatRig::Connect(int i, const std::string& userId) {
     int before = Reports(i).connected;
-    if (!Client(i).Connect(kAppId, kVersion, userId.empty() ? "u" + std::to_string(i + 1) : userId))
-        return false;
+    const std::string user = userId.empty() ? "u" + std::to_string(i + 1) : userId;
+    if (!Client(i).Connect(kAppId, kVersion, user, Token(user))) return false;
     return StepUntil([&] { return Reports(i).connected > before; });
 }
 
 bool ChatRig::ConnectAll() {
-    for (int i = 0; i < Count(); ++i)
-        if (!Client(i).Connect(kAppId, kVersion, "u" + std::to_string(i + 1))) return false;
+    for (int i = 0; i < Count(); ++i) {
+        const std::string user = "u" + std::to_string(i + 1);
+        if (!Client(i).Connect(kAppId, kVersion, user, Token(user))) return false;
+    }
     return StepUntil([&] {
         for (int i = 0; i < Count(); ++i)
             if (!Client(i).CanChat()) return false;

@@ -19,6 +19,7 @@
 #include "platform/chat/ChatServer.h"
 #include "platform/multiplayer/LocalNetwork.h"
 #include "platform/multiplayer/SimulatedNetwork.h"
+#include "platform/testing/ServiceCredentials.h"
 
 namespace platform {
 class Engine;
@@ -74,10 +75,13 @@ public:
     static constexpr const char* kAddress = "local:chat";
     static constexpr const char* kAppId = "test-chat";
     static constexpr const char* kVersion = "1.0";
+    // The in-process service checks credentials with this; Token() issues them.
+    static constexpr const char* kSecret = kTestServiceSecret;
 
     // `clients` clients of an in-process service; with conditions, over the simulating network, timed
-    // by the rounds (1/60 s each).
+    // by the rounds (1/60 s each). The service's clock is the rounds' (unless the options give one).
     explicit ChatRig(int clients, const net::LinkConditions* conditions = nullptr);
+    ChatRig(int clients, chat::ChatServer::Options options, const net::LinkConditions* conditions = nullptr);
     // Clients of a service running elsewhere (ENet at host:port); each round waits a millisecond.
     ChatRig(int clients, const std::string& enetAddress);
     ~ChatRig();
@@ -89,6 +93,10 @@ public:
     chat::ChatServer* Server() { return server_.get(); }
     net::SimulatedNetwork* Simulated() { return simulated_.get(); }
     double Now() const { return now_; }
+    // The in-process network, for raw peers of a test.
+    net::LocalNetwork& Network() { return network_; }
+    // A credential for the user id, valid for an hour.
+    static std::string Token(const std::string& userId);
 
     // Services the server alone (a test stepping engines of its own calls it each round).
     void ServiceServer();
@@ -113,6 +121,7 @@ private:
         std::unique_ptr<chat::ChatClient> client;
     };
     void AddClients(int clients);
+    void MakeServer();
 
     net::LocalNetwork network_;
     std::unique_ptr<net::SimulatedNetwork> simulated_;
@@ -120,6 +129,7 @@ private:
     net::ClientTransportFactory factory_;
     std::string address_;
     std::unique_ptr<net::ServerTransport> listener_;
+    chat::ChatServer::Options options_;
     std::unique_ptr<chat::ChatServer> server_;
     std::vector<std::unique_ptr<Member>> clients_;
 };

@@ -2,9 +2,20 @@
 
 #include <thread>
 
+#include "platform/core/ServiceToken.h"
 #include "platform/multiplayer/EnetTransport.h"
 
 namespace platform::testing {
+
+std::string MultiplayerRig::Token(const std::string& userId) {
+    return TestServiceToken(userId);
+}
+
+net::MultiplayerServer::Options MultiplayerRig::ServerOptions() {
+    net::MultiplayerServer::Options options;
+    options.tokenSecret = kSecret;
+    return options;
+}
 
 MultiplayerRig::MultiplayerRig(int clients, const net::LinkConditions* conditions) {
     net::ClientTransportFactory factory = network_.Factory();
@@ -15,7 +26,7 @@ MultiplayerRig::MultiplayerRig(int clients, const net::LinkConditions* condition
     } else {
         listener_ = network_.Listen(kAddress);
     }
-    server_ = std::make_unique<net::MultiplayerServer>(*listener_);
+    server_ = std::make_unique<net::MultiplayerServer>(*listener_, ServerOptions());
     AddClients(clients, factory, kAddress);
 }
 
@@ -73,7 +84,7 @@ void MultiplayerRig::RestartServer() {
     server_.reset();
     listener_.reset();
     listener_ = simulated_ ? simulated_->Listen(kAddress) : network_.Listen(kAddress);
-    server_ = std::make_unique<net::MultiplayerServer>(*listener_);
+    server_ = std::make_unique<net::MultiplayerServer>(*listener_, ServerOptions());
 }
 
 void MultiplayerRig::With(int i, const std::function<void()>& fn) {
@@ -85,7 +96,8 @@ bool MultiplayerRig::ConnectAll(const net::TypedLobby& lobby) {
     for (int i = 0; i < Count(); ++i) {
         auto& c = Client(i);
         c.SetNickName("P" + std::to_string(i + 1));
-        c.SetAuthValues("u" + std::to_string(i + 1));
+        const std::string user = "u" + std::to_string(i + 1);
+        c.SetAuthValues(user, Token(user));
         if (!c.ConnectUsingSettings("0.1")) return false;
     }
     if (!StepUntil([&] {

@@ -16,6 +16,7 @@
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/MultiplayerServer.h"
 #include "platform/multiplayer/SimulatedNetwork.h"
+#include "platform/testing/ServiceCredentials.h"
 #include "platform/testing/TestEngine.h"
 
 namespace platform::testing {
@@ -24,6 +25,11 @@ class MultiplayerRig {
 public:
     static constexpr const char* kAddress = "local:relay";
     static constexpr const char* kAppId = "test-app";
+    // The in-process service checks credentials with this; Token() issues them.
+    static constexpr const char* kSecret = kTestServiceSecret;
+    // A credential for the user id, valid for an hour.
+    static std::string Token(const std::string& userId);
+    static net::MultiplayerServer::Options ServerOptions();
 
     // `clients` engines, each with its client pointed at the in-process service; with conditions, over
     // the simulating network instead, timed by the rounds (one engine frame each).

@@ -22,7 +22,6 @@
 #include "game/services/ui/LoadingPanel.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/startup/ClientApp.h"
-#include "platform/chat/ChatClient.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -69,8 +68,6 @@ public:
                 if (line.rfind("box ", 0) == 0) self->lastBox = line.substr(4);
             };
             player->app = std::make_unique<ClientApp>(options);
-            // The stack's chat service listens on a free port rather than the client's usual one.
-            platform::chat::ChatConnection::Of(player->app->GetEngine()).address = stack.ChatAddress();
             player->log = std::make_unique<platform::LogCapture>(&player->app->GetEngine().LogSinks());
             players_.push_back(std::move(player));
         }

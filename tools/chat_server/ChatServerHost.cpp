@@ -9,7 +9,9 @@ platform::Result<std::unique_ptr<ChatServerHost>> ChatServerHost::Start(Options 
                           std::to_string(options.port));
     server->host_ = options.host;
     server->port_ = server->transport_->Port();
-    server->service_ = std::make_unique<platform::chat::ChatServer>(*server->transport_);
+    platform::chat::ChatServer::Options service;
+    service.tokenSecret = options.tokenSecret;
+    server->service_ = std::make_unique<platform::chat::ChatServer>(*server->transport_, service);
     server->thread_ = std::thread([s = server.get()] { s->Run(); });
     return server;
 }

@@ -20,6 +20,8 @@ public:
     struct Options {
         std::string host = "127.0.0.1";
         int port = 5056;
+        // Checks the credentials that come with user ids (shared with the game server); never logged.
+        std::string tokenSecret{};
     };
 
     static platform::Result<std::unique_ptr<ChatServerHost>> Start(Options options);

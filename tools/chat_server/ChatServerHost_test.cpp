@@ -11,7 +11,8 @@ namespace {
 using platform::testing::ChatRig;
 
 TEST(ChatServerHostTest, TheChatScenarioPassesOverEnetOnLoopback) {
-    auto server = ChatServerHost::Start({.host = "127.0.0.1", .port = 0});
+    auto server = ChatServerHost::Start(
+        {.host = "127.0.0.1", .port = 0, .tokenSecret = platform::testing::kTestServiceSecret});
     ASSERT_TRUE(server) << server.error();
     EXPECT_GT((*server)->Port(), 0);
     ChatRig rig(3, (*server)->Address());
@@ -22,7 +23,8 @@ TEST(ChatServerHostTest, AServiceThatStopsIsReportedAsADisconnection) {
     platform::LogRouter quiet;
     quiet.SetEchoToStderr(false);
     platform::Log::SetRouter(&quiet);
-    auto server = ChatServerHost::Start({.host = "127.0.0.1", .port = 0});
+    auto server = ChatServerHost::Start(
+        {.host = "127.0.0.1", .port = 0, .tokenSecret = platform::testing::kTestServiceSecret});
     ASSERT_TRUE(server) << server.error();
     ChatRig rig(1, (*server)->Address());
     ASSERT_TRUE(rig.ConnectAll());

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tools/chat_server/ChatServerHost.h"
+#include "tools/common/ServiceSecret.h"
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
             std::printf(
                 "usage: chat_server [--host HOST] [--port PORT]\n"
                 "  --host HOST  address to answer on (default 127.0.0.1)\n"
-                "  --port PORT  UDP port (default 5056; 0: any free port)\n");
+                "  --port PORT  UDP port (default 5056; 0: any free port)\n"
+                "The environment's SERVICE_TOKEN_SECRET checks the players' credentials (the game\n"
+                "server's); without it every user id is refused.\n");
             return 0;
         }
         if (i + 1 >= argc || (flag != "--host" && flag != "--port")) {
@@ -42,6 +45,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    options.tokenSecret = ServiceSecretFromEnvironment();
+    if (options.tokenSecret.empty())
+        std::fprintf(stderr, "chat_server: %s is not set: every user id is refused\n",
+                     kServiceSecretVariable);
     auto server = ChatServerHost::Start(options);
     if (!server) {
         std::fprintf(stderr, "chat_server: %s\n", server.error().c_str());

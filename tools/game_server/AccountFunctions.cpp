@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/core/JsonRecord.h"
+#include "platform/core/ServiceToken.h"
 #include "tools/content_server/ContentServer.h"
 #include "tools/game_server/CallParams.h"
 #include "tools/game_server/GameServer.h"
@@ -29,11 +30,17 @@ Json DeviceRecord(const AccountWorld::Account& account) {
     return {{"seqID", account.seqID}, {"deviceID", account.deviceID}, {"publicID", account.publicID}};
 }
 
-// The log-in reply: the device record, and the look once the character exists.
-Json LoginReply(const AccountWorld::Account& account) {
+// The log-in reply: the device record, the look once the character exists, and the credential the
+// realtime and chat services take the account's UID with (when this server shares their secret).
+Json LoginReply(const GameServer::Call& call, const AccountWorld::Account& account) {
+    const AccountWorld& world = call.world.Part<AccountWorld>();
     Json reply = Ok();
     reply["userDataCache"] = DeviceRecord(account);
     if (account.avatar) reply["avatarData"] = *account.avatar;
+    if (!world.serviceSecret.empty())
+        reply["serviceToken"] =
+            platform::IssueServiceToken(world.serviceSecret, account.uid,
+                                        call.world.NowUnixMilliseconds() / 1000 + world.serviceTokenSeconds);
     return reply;
 }
 
@@ -82,7 +89,7 @@ Reply Login(const GameServer::Call& call) {
     account->platform = IntegerOf(call.param, "platform");
     if (auto push = call.param.find("pushID"); push != call.param.end()) account->pushID = *push;
     world.sessionAccounts[call.sessionID] = account->uid;
-    return Reply::Record(LoginReply(*account));
+    return Reply::Record(LoginReply(call, *account));
 }
 
 Reply CreateAvatar(const GameServer::Call& call) {
@@ -96,7 +103,7 @@ Reply CreateAvatar(const GameServer::Call& call) {
     account->name = name;
     account->avatar = *avatar;
     account->weaponID = IntegerOf(call.param, "weaponID");
-    return Reply::Record(LoginReply(*account));
+    return Reply::Record(LoginReply(call, *account));
 }
 
 Reply GetTransferID(const GameServer::Call& call) {

@@ -52,6 +52,10 @@ public:
 
     // What "GetClientInfo" answers (errorCode and result are always 0 and "").
     APIData::ClientInfo clientInfo = DefaultClientInfo();
+    // Shared with the realtime and chat services: "Login" answers a credential signed with it, which
+    // they take the account's UID with. Empty: no credential is given. Never logged or stored.
+    std::string serviceSecret;
+    int64_t serviceTokenSeconds = 24 * 60 * 60;
 
     // By UID.
     std::map<std::string, Account> accounts;

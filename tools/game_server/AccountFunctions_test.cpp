@@ -10,6 +10,7 @@
 #include "game/server/ServerResponseObject.h"
 #include "game/server/ServerUtil.h"
 #include "platform/core/Files.h"
+#include "platform/core/ServiceToken.h"
 #include "platform/testing/TestEngine.h"
 #include "tools/content_server/ContentServer.h"
 #include "tools/game_server/GameServer.h"
@@ -98,6 +99,27 @@ TEST_F(AccountFunctionsTest, AccountIdsCannotBeGuessedNorUsedFromAnotherDevice) 
     EXPECT_EQ(other["errorCode"], -3);
     const Json own = Call("Login", {{"userCache", {{"seqID", first}, {"deviceID", "d"}, {"publicID", ""}}}});
     EXPECT_EQ(own["errorCode"], 0);
+}
+
+TEST_F(AccountFunctionsTest, TheLogInHandsOutTheServicesCredentialForItsAccountOnly) {
+    // Without the services' secret the reply carries none.
+    EXPECT_FALSE(Call("Login", {{"userCache", {{"seqID", ""}, {"deviceID", "d"}, {"publicID", ""}}}})
+                     .contains("serviceToken"));
+    server.WithWorld([](GameWorld& world) {
+        world.Part<AccountWorld>().serviceSecret = "shared";
+        world.Part<AccountWorld>().serviceTokenSeconds = 600;
+    });
+    const Json reply = Call("Login", {{"userCache", {{"seqID", ""}, {"deviceID", "d"}, {"publicID", ""}}}});
+    const std::string token = reply.value("serviceToken", "");
+    const std::string uid = server.WithWorld([&](GameWorld& world) {
+        return world.Part<AccountWorld>().FindBySeqID(reply["userDataCache"]["seqID"])->uid;
+    });
+    std::string why;
+    EXPECT_TRUE(platform::CheckServiceToken("shared", uid, token, 0, why)) << why;
+    EXPECT_FALSE(platform::CheckServiceToken("shared", uid + "x", token, 0, why));
+    EXPECT_FALSE(platform::CheckServiceToken("shared", uid, token, 600, why));
+    EXPECT_EQ(why, "the credential has expired");
+    EXPECT_EQ(reply.dump().find("shared"), std::string::npos);
 }
 
 TEST_F(AccountFunctionsTest, EveryCallActsForItsSessionsAccountWhoseSecretIsNotItsUID) {

@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "tools/common/Flags.h"
+#include "tools/common/ServiceSecret.h"
+#include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/GameServer.h"
 #include "tools/game_server/StandAlone.h"
 
@@ -27,6 +29,8 @@ const char* const kUsage =
     "                  upgrades, crafting, stages, tasks, lotteries and shops (default: the fixture\n"
     "                  tables)\n"
     "It serves no content (archive, packs, pictures): run local_stack to run the client.\n"
+    "With SERVICE_TOKEN_SECRET in the environment (the realtime and chat services' too), \"Login\"\n"
+    "answers the credential those services take the player's UID with.\n"
     "Stops on SIGINT or SIGTERM.\n";
 
 }  // namespace
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
         std::cerr << "game_server: " << served.error() << "\n";
         return 2;
     }
+    server.WithWorld(
+        [](GameWorld& world) { world.Part<AccountWorld>().serviceSecret = ServiceSecretFromEnvironment(); });
     std::cout << "game server keeps its accounts in " << serve.workFolder.string() << std::endl;
     std::cout << "game server listening on " << server.Gateway() << std::endl;
 

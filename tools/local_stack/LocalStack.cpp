@@ -5,6 +5,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
+#include "platform/core/ServiceToken.h"
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/GameFunctions.h"
 #include "tools/game_server/KeptWorld.h"
@@ -93,19 +94,28 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
     SetLotteryBanners(*stack->game_, banners);
     PointClientInfoAt(*stack->game_, *stack->content_);
 
-    auto realtime = RealtimeServer::Start({.host = options.host, .port = options.realtimePort});
+    // The game server signs what the two services check: one secret of this run for the three.
+    const std::string secret = platform::NewServiceSecret();
+    if (secret.empty()) return Failure::Failure("no random source for the services' secret");
+    auto realtime =
+        RealtimeServer::Start({.host = options.host, .port = options.realtimePort, .tokenSecret = secret});
     if (!realtime) return Failure::Failure(realtime.error());
     stack->realtime_ = std::move(realtime).value();
-    auto chat = ChatServerHost::Start({.host = options.host, .port = options.chatPort});
+    auto chat =
+        ChatServerHost::Start({.host = options.host, .port = options.chatPort, .tokenSecret = secret});
     if (!chat) return Failure::Failure(chat.error());
     stack->chat_ = std::move(chat).value();
     stack->game_->WithWorld([&](GameWorld& world) {
-        APIData::ClientInfo& info = world.Part<AccountWorld>().clientInfo;
+        AccountWorld& accounts = world.Part<AccountWorld>();
+        accounts.serviceSecret = secret;
+        APIData::ClientInfo& info = accounts.clientInfo;
         info.RelayRealtimeAppID = options.realtimeAppId;
-        // The client connects where the information points: the port in use, also when it was chosen.
+        // The client connects where the information points: the ports in use, also when they were chosen.
         info.ca_server_address = options.host;
         info.ca_server_port = std::to_string(stack->realtime_->Port());
         info.RelayChatAppID = options.chatAppId;
+        info.chat_server_address = options.host;
+        info.chat_server_port = std::to_string(stack->chat_->Port());
     });
     return stack;
 }

@@ -2,9 +2,10 @@
 // The client's outside world on one machine: the stand-in game server with its start-up and account
 // functions, a content server publishing the master-data archive and the asset packs built from the
 // fixtures, the realtime multiplayer service and the chat service. The game server's "GetClientInfo" names
-// the content server and hands out the realtime and chat services' application ids and the realtime
-// service's address ("ca_server_address" and "ca_server_port": the port in use), and its
-// "GetClientDataMD5" the archive's fingerprint.
+// the content server and hands out the realtime and chat services' application ids and addresses
+// ("ca_server_address" and "ca_server_port", "chat_server_address" and "chat_server_port": the ports in
+// use), its "Login" the credential both services take the player's UID with (signed with a secret made
+// for the run), and its "GetClientDataMD5" the archive's fingerprint.
 //
 //   LocalStack::Options options;
 //   options.fixtures = "tests/fixtures";     // its masterdata/ and packs/

@@ -1,8 +1,8 @@
 // The client's outside world on one machine in one program: the stand-in game server (port 12326 unless
 // told otherwise, where the client's preset looks), the content server with the fixture master data
-// and asset packs, the realtime multiplayer service (UDP port 5055 unless told otherwise; the client
-// information names the port in use) and the chat service (UDP port 5056, where the client looks by
-// default). Runs until SIGINT or SIGTERM.
+// and asset packs, the realtime multiplayer service (UDP port 5055 unless told otherwise) and the chat
+// service (UDP port 5056 unless told otherwise); the client information names the ports in use. Runs
+// until SIGINT or SIGTERM.
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -20,7 +20,8 @@ const char* const kUsage =
     "  --port N           the game server's port (default 12326)\n"
     "  --realtime-port N  the realtime service's UDP port (default 5055; 0: any free port, printed);\n"
     "                     the client information names the port in use\n"
-    "  --chat-port N      the chat service's UDP port (default 5056; 0: any free port, printed)\n"
+    "  --chat-port N      the chat service's UDP port (default 5056; 0: any free port, printed);\n"
+    "                     the client information names the port in use\n"
     "  --host ADDRESS     address the servers answer on (default 127.0.0.1)\n"
     "  --fixtures DIR     holds masterdata/ and packs/ (default tests/fixtures)\n"
     "  --work DIR         where the built archive and packs go and the accounts are kept across\n"

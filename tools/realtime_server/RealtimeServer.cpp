@@ -13,6 +13,7 @@ platform::Result<std::unique_ptr<RealtimeServer>> RealtimeServer::Start(Options 
     server->port_ = server->transport_->Port();
     platform::net::MultiplayerServer::Options service;
     service.randomSeed = options.randomSeed;
+    service.tokenSecret = options.tokenSecret;
     server->service_ = std::make_unique<platform::net::MultiplayerServer>(*server->transport_, service);
     server->thread_ = std::thread([s = server.get()] { s->Run(); });
     return server;

@@ -21,6 +21,8 @@ public:
         std::string host = "127.0.0.1";
         int port = 5055;
         uint32_t randomSeed = 1;
+        // Checks the credentials that come with user ids (shared with the game server); never logged.
+        std::string tokenSecret{};
     };
 
     static platform::Result<std::unique_ptr<RealtimeServer>> Start(Options options);

@@ -8,7 +8,8 @@
 namespace {
 
 TEST(RealtimeServerTest, TheBattleRoomScenarioPassesOverEnetOnLoopback) {
-    auto server = RealtimeServer::Start({.host = "127.0.0.1", .port = 0});
+    auto server = RealtimeServer::Start(
+        {.host = "127.0.0.1", .port = 0, .tokenSecret = platform::testing::kTestServiceSecret});
     ASSERT_TRUE(server) << server.error();
     EXPECT_GT((*server)->Port(), 0);
     platform::testing::MultiplayerRig rig(3, (*server)->Address());
@@ -16,7 +17,8 @@ TEST(RealtimeServerTest, TheBattleRoomScenarioPassesOverEnetOnLoopback) {
 }
 
 TEST(RealtimeServerTest, AClientOfAnotherApplicationIsRefused) {
-    auto server = RealtimeServer::Start({.host = "127.0.0.1", .port = 0});
+    auto server = RealtimeServer::Start(
+        {.host = "127.0.0.1", .port = 0, .tokenSecret = platform::testing::kTestServiceSecret});
     ASSERT_TRUE(server) << server.error();
     platform::testing::MultiplayerRig rig(1, (*server)->Address());
     struct Failures : platform::net::MultiplayerCallbacks {

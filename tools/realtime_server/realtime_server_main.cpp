@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tools/common/Flags.h"
+#include "tools/common/ServiceSecret.h"
 #include "tools/realtime_server/RealtimeServer.h"
 
 namespace {
@@ -18,10 +19,16 @@ int main(int argc, char** argv) {
                 "usage: realtime_server [--host HOST] [--port PORT]\n"
                 "  --host HOST  address to listen on (default 127.0.0.1)\n"
                 "  --port PORT  UDP port to listen on (default 5055; 0: any free port, printed)\n"
+                "The environment's SERVICE_TOKEN_SECRET checks the players' credentials (the game\n"
+                "server's); without it only peers without a user id are taken.\n"
                 "Stops on SIGINT or SIGTERM.\n");
     flags.Text("--host", options.host);
     flags.Number("--port", options.port, 0, 65535);
     if (auto exit = flags.Parse(argc, argv)) return *exit;
+    options.tokenSecret = ServiceSecretFromEnvironment();
+    if (options.tokenSecret.empty())
+        std::fprintf(stderr, "realtime_server: %s is not set: user ids are refused\n",
+                     kServiceSecretVariable);
     auto server = RealtimeServer::Start(options);
     if (!server) {
         std::fprintf(stderr, "realtime_server: %s\n", server.error().c_str());

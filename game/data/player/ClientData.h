@@ -87,6 +87,9 @@ public:
 
     // The signed-in account's id; empty before the first player-data reply.
     std::string UID;
+    // The credential of the last log-in, with which the realtime and chat services take the UID.
+    // Never logged or shown.
+    std::string serviceToken;
 
     // The player-data collections, absent until a reply brings them.
     std::optional<UserData> userdata;

@@ -8,6 +8,7 @@
 #include "game/lobby/LobbyMode.h"
 #include "game/screens/chat/ChatUI.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -83,10 +84,17 @@ void ChatManager::Init() {
         return;
     }
     retryAt_ = -1;
+    replaced_ = false;
     chatClient = std::make_unique<platform::chat::ChatClient>(*this, platform::chat::ChatProtocolKind::Udp);
+    // Where the client information names the chat service's address, the client goes there.
+    const APIData::ClientInfo& info = *data.clientInfo;
+    if (int32_t port = 0; !info.chat_server_address.empty() &&
+                          platform::ParseInt32(info.chat_server_port, port) && port >= 1 && port <= 65535)
+        chatClient->SetConnection(platform::chat::ChatConnection::Of(platform::Engine::Require()).factory,
+                                  info.chat_server_address + ":" + std::to_string(port));
     chatClient->SetRegion(kRegion);
     chatClient->SetBackgroundSending(true);
-    if (!chatClient->Connect(settings.chatAppId, kAppVersion, data.UID)) {
+    if (!chatClient->Connect(settings.chatAppId, kAppVersion, data.UID, data.serviceToken)) {
         // The reason comes as a debug text at the client's next service; deliver it, then wait.
         chatClient->Service();
         chatClient.reset();
@@ -230,7 +238,7 @@ void ChatManager::OnDebugText(platform::chat::ChatDebugLevel level, const std::s
 }
 
 void ChatManager::OnConnected() {
-    retries_ = 0;
+    connectedAt_ = Now();
     SetOnlineStatus(kStatusOnline);
     SubscribeChannel(kLobbyChannel);
     const auto& saved = ClientData::instance().SystemSetting().subscribedChannel;
@@ -238,8 +246,22 @@ void ChatManager::OnConnected() {
 }
 
 void ChatManager::OnDisconnected() {
+    const int refusal = chatClient ? chatClient->RefusalCode() : 0;
     // The client may be dropped from inside its own report.
     chatClient.reset();
+    // Only a connection that stood a while clears the count: one the service keeps closing at once
+    // must still run out of tries.
+    if (connectedAt_ >= 0 && Now() - connectedAt_ >= kMaxRetrySeconds) retries_ = 0;
+    connectedAt_ = -1;
+    if (refusal == platform::chat::ChatErrorCode::Replaced) {
+        // Taking the id back would throw the newer login off in turn, and it would answer the same.
+        replaced_ = true;
+        retryAt_ = -1;
+        platform::Log::Warning(
+            "ChatManager : replaced by a newer connection of this player; chat stays off until the next "
+            "Init");
+        return;
+    }
     if (!isQuit) ScheduleRetry();
 }
 

@@ -3,7 +3,9 @@
 // names a chat application, keeps the player's presence and public channels (the saved ones come back
 // at every connection), hands received lines to the chat window and the lobby's chat box, and learns
 // partners' names from the private handshake. After a lost connection it connects again, waiting
-// longer each time, a bounded number of times.
+// longer each time, a bounded number of times; a connection replaced by a newer login of the same
+// player stays off until the next Init. The client connects with the UID and the credential of the
+// last log-in, where the client information names the chat service.
 //
 //   ChatManager::GetInstance()->Init();                       // after each player-data reply
 //   ChatManager::GetInstance()->SetOnlineStatus(ChatManager::kStatusPlaying);
@@ -73,6 +75,8 @@ public:
     // True while a reconnection waits for its time.
     bool RetryPending() const { return retryAt_ >= 0; }
     int RetryCount() const { return retries_; }
+    // True after a newer login of this player took the connection over, until the next Init.
+    bool Replaced() const { return replaced_; }
 
     // The lobby box's colour of a public channel's lines: "FFFFFF" for the lobby channel, else six
     // lower-case hex digits of the name's hash.
@@ -108,6 +112,9 @@ private:
     int onlineStatus_ = 0;
     int retries_ = 0;
     double retryAt_ = -1;
+    // When the standing connection was made; -1 while there is none.
+    double connectedAt_ = -1;
+    bool replaced_ = false;
 };
 
 // Operations on the chat client that the client itself does not offer.

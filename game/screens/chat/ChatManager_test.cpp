@@ -210,7 +210,8 @@ TEST(ChatManagerTest, ThreePlayersChatThroughTheWindowAndTheLobby) {
 }
 
 TEST(ChatManagerTest, TwoPlayersChatOverENetOnLoopback) {
-    auto server = ChatServerHost::Start({.host = "127.0.0.1", .port = 0});
+    auto server = ChatServerHost::Start(
+        {.host = "127.0.0.1", .port = 0, .tokenSecret = platform::testing::kTestServiceSecret});
     ASSERT_TRUE(server) << server.error();
     ChatStack stack(2, (*server)->Address());
     ASSERT_TRUE(stack.EnterAll());
@@ -297,6 +298,45 @@ TEST(ChatManagerTest, ReconnectsWithGrowingWaitsAndStopsAfterItsTries) {
     stack.Chat().RestartServer();
     stack.Frames(200);
     EXPECT_EQ(stack.Chat().Server()->PeerCount(), 0u);
+}
+
+TEST(ChatManagerTest, ASessionReplacedByANewerLoginStaysOffUntilItsNextInit) {
+    ChatStack stack(1);
+    ASSERT_TRUE(stack.EnterAll());
+    // The same player logs in elsewhere: its chat connection takes the user id over.
+    platform::testing::ChatReports elsewhere;
+    std::unique_ptr<platform::chat::ChatClient> newer;
+    stack.With(0, [&] {
+        newer = std::make_unique<platform::chat::ChatClient>(elsewhere);
+        const ClientData& data = ClientData::instance();
+        ASSERT_TRUE(newer->Connect(platform::testing::ChatRig::kAppId, ChatManager::kAppVersion, data.UID,
+                                   data.serviceToken));
+    });
+    auto round = [&] {
+        stack.Step();
+        newer->Service();
+    };
+    for (int i = 0; i < 600 && !stack.On<bool>(0, [] { return Manager()->Replaced(); }); ++i)
+        round();
+    EXPECT_TRUE(stack.Log(0).AnyContains(
+        "ChatManager : replaced by a newer connection of this player; chat stays off until the next Init"));
+    // Ten seconds on, neither has thrown the other off again.
+    for (int i = 0; i < 600; ++i)
+        round();
+    EXPECT_TRUE(newer->CanChat());
+    EXPECT_EQ(elsewhere.disconnected, 0);
+    stack.With(0, [] {
+        EXPECT_TRUE(Manager()->Replaced());
+        EXPECT_FALSE(Manager()->RetryPending());
+        EXPECT_EQ(Manager()->chatClient, nullptr);
+    });
+    // The next Init (the room's next player-data reply) takes it back.
+    stack.With(0, [] { Manager()->Init(); });
+    ASSERT_TRUE(stack.Until([&] {
+        newer->Service();
+        return stack.CanChat(0) && !newer->CanChat();
+    }));
+    stack.With(0, [] { EXPECT_FALSE(Manager()->Replaced()); });
 }
 
 TEST(ChatManagerTest, ALaterCopyStaysInertAndNoApplicationIdMeansNoClient) {

@@ -10,6 +10,7 @@
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/ui/UIUtility.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/engine/SceneManager.h"
@@ -30,12 +31,9 @@ struct ChatUISlot {
     platform::Handle<ChatUI> instance;
 };
 
+// CJK input methods type U+3000 and its kin as readily as ASCII spaces.
 std::string Trim(const std::string& text) {
-    const char* space = " \t\n\r\f\v";
-    size_t first = text.find_first_not_of(space);
-    if (first == std::string::npos) return "";
-    size_t last = text.find_last_not_of(space);
-    return text.substr(first, last - first + 1);
+    return std::string(platform::TrimWhiteSpace(text));
 }
 
 platform::chat::ChatClient* Client() {

@@ -57,8 +57,10 @@ TEST(ChatUITest, WhatTheSendButtonSends) {
         const char* typed;
         const char* left;  // in the input afterwards
     };
-    for (const Case& c : {Case{"   ", "   "}, Case{"/who", ""}, Case{"#tag", ""}, Case{"@P2 hi", ""},
-                          Case{"[b]bold", ""}, Case{"  hello  ", ""}}) {
+    // U+3000 (the ideographic space of CJK input) is white space as much as " " is.
+    for (const Case& c :
+         {Case{"   ", "   "}, Case{"\u3000\u3000", "\u3000\u3000"}, Case{"/who", ""}, Case{"#tag", ""},
+          Case{"@P2 hi", ""}, Case{"[b]bold", ""}, Case{"  hello  ", ""}, Case{"\u3000你好\u00a0", ""}}) {
         p.Run([&] {
             Window()->chatInput->SetValue(c.typed);
             Window()->OnClickSend();
@@ -66,11 +68,11 @@ TEST(ChatUITest, WhatTheSendButtonSends) {
         });
     }
     ASSERT_TRUE(
-        p.Until([] { return Manager()->chatClient->PublicChannels().at("大廳").Lines().size() == 1; }));
+        p.Until([] { return Manager()->chatClient->PublicChannels().at("大廳").Lines().size() == 2; }));
     p.stack.Frames(20);
     p.Run([] {
         EXPECT_EQ(Manager()->chatClient->PublicChannels().at("大廳").Lines(),
-                  std::vector<std::string>{"P1: hello"});
+                  (std::vector<std::string>{"P1: hello", "P1: 你好"}));
     });
 }
 
@@ -86,15 +88,16 @@ TEST(ChatUITest, JoiningAChannelByName) {
         const char* name;
         const char* notice;
     };
-    for (const Case& c : {Case{"        ", ""}, Case{"a#b", "錯誤/不合法的頻道名稱"},
-                          Case{"x:y", "錯誤/不合法的頻道名稱"}, Case{" 大廳 ", "錯誤/頻道已存在"}}) {
+    for (const Case& c :
+         {Case{"        ", ""}, Case{"\u3000\u3000\u3000", ""}, Case{"a#b", "錯誤/不合法的頻道名稱"},
+          Case{"x:y", "錯誤/不合法的頻道名稱"}, Case{" 大廳 ", "錯誤/頻道已存在"}}) {
         p.Run([&] {
             Window()->CreateChannel(c.name);
             EXPECT_EQ(BoxText(), c.notice) << c.name;
             LobbyMode::instance()->msgBoxPanel->Close();
         });
     }
-    p.Run([] { Window()->CreateChannel("  guild  "); });
+    p.Run([] { Window()->CreateChannel("\u3000guild "); });
     ASSERT_TRUE(p.Until([] { return Window()->selectedChannelName == "guild"; }));
     EXPECT_EQ(p.stack.Heading(0), "guild");
 

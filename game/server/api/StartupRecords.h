@@ -39,6 +39,10 @@ struct ClientInfo : Response {
     int RelayRealtimeRegion = 0;
     // Empty: chat cannot be used.
     std::string RelayChatAppID;
+    // Where the chat service answers, as the realtime service's address and port are given; either
+    // empty: the client's own default.
+    std::string chat_server_address;
+    std::string chat_server_port;
 
     static constexpr auto JsonMembers() {
         return std::tuple_cat(
@@ -52,7 +56,9 @@ struct ClientInfo : Response {
                             platform::JsonField("googleplay", &ClientInfo::googleplay),
                             platform::JsonField("RelayRealtimeAppID", &ClientInfo::RelayRealtimeAppID),
                             platform::JsonField("RelayRealtimeRegion", &ClientInfo::RelayRealtimeRegion),
-                            platform::JsonField("RelayChatAppID", &ClientInfo::RelayChatAppID)));
+                            platform::JsonField("RelayChatAppID", &ClientInfo::RelayChatAppID),
+                            platform::JsonField("chat_server_address", &ClientInfo::chat_server_address),
+                            platform::JsonField("chat_server_port", &ClientInfo::chat_server_port)));
     }
 };
 
@@ -62,12 +68,16 @@ struct LoginResult : Response {
     std::optional<LocalDataCacheObject> userDataCache;
     // Absent while the account has no character.
     std::optional<ClientDataRecords::AvatarData> avatarData;
+    // The credential the realtime and chat services take the account's UID with; "" when the server
+    // gives none.
+    std::string serviceToken;
 
     static constexpr auto JsonMembers() {
         return std::tuple_cat(
             Response::JsonMembers(),
             std::make_tuple(platform::JsonField("userDataCache", &LoginResult::userDataCache),
-                            platform::JsonField("avatarData", &LoginResult::avatarData)));
+                            platform::JsonField("avatarData", &LoginResult::avatarData),
+                            platform::JsonField("serviceToken", &LoginResult::serviceToken)));
     }
 };
 
