@@ -54,12 +54,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    options.listenAtOnce = false;
     GameServer server(options);
-    if (!server.Running()) return 1;
     serve.settings = options.settings;
     if (auto served = StandAlone::Serve(server, serve); !served) {
         std::cerr << "game_server: " << served.error() << "\n";
-        return 2;
+        return 1;
     }
     std::cout << "game server keeps its accounts in " << serve.workFolder.string() << std::endl;
     std::cout << "game server listening on " << server.Gateway() << std::endl;
