@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "tools/common/Flags.h"
+#include "platform/core/Flags.h"
 #include "tools/realtime_server/RealtimeServer.h"
 
 namespace {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
                 "  --host HOST  address to listen on (default 127.0.0.1)\n"
                 "  --port PORT  UDP port to listen on (default 5055; 0: any free port, printed)\n"
                 "Stops on SIGINT or SIGTERM.\n");
-    flags.Text("--host", options.host);
+    flags.Host("--host", options.host);
     flags.Number("--port", options.port, 0, 65535);
     if (auto exit = flags.Parse(argc, argv)) return *exit;
     auto server = RealtimeServer::Start(options);
