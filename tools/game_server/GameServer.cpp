@@ -17,6 +17,8 @@ constexpr std::string_view kBase64Letters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::string_view kIdLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr const char* kCreateSession = "CreateSession";
+// Answers kept per session for repeated tokens: a retry follows its first try closely.
+constexpr size_t kAnswersKept = 256;
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -314,7 +316,7 @@ GameServer::Response GameServer::Dispatch(const std::string& path, const std::st
     if (creating) {
         const std::string id = RandomText(kIdLetters, 24);
         const std::string key = RandomText(kBase64Letters, 32);
-        sessions_[id] = {key, std::chrono::steady_clock::now(), {}};
+        sessions_[id] = {key, std::chrono::steady_clock::now(), {}, {}, {}};
         platform::Json content = {{"sessionID", platform::Base64Encode(id)}, {"sessionKey", key}};
         auto result = encipher(platform::ToCompactText(content));
         if (!result) return refuse("server error");
@@ -325,14 +327,24 @@ GameServer::Response GameServer::Dispatch(const std::string& path, const std::st
     std::string token;
     if (auto t = paramJson->find("token"); t != paramJson->end()) token = platform::ToCompactText(*t);
     if (!token.empty()) {
-        auto& answered = sessions_.at(record.sessionID).answered;
-        if (auto seen = answered.find(token); seen != answered.end()) return seen->second;
+        const ServerSession& session = sessions_.at(record.sessionID);
+        if (auto seen = session.answered.find(token); seen != session.answered.end()) return seen->second;
+        if (session.seen.contains(token)) return refuse("repeated request");
     }
     bool kept = true;
     Response response = Carry(record, *paramJson, encipher, kept);
     if (!token.empty() && kept) {
         auto session = sessions_.find(record.sessionID);
-        if (session != sessions_.end()) session->second.answered.emplace(token, response);
+        if (session != sessions_.end()) {
+            ServerSession& s = session->second;
+            s.seen.insert(token);
+            s.answered.emplace(token, response);
+            s.answeredOrder.push_back(token);
+            if (s.answeredOrder.size() > kAnswersKept) {
+                s.answered.erase(s.answeredOrder.front());
+                s.answeredOrder.pop_front();
+            }
+        }
     }
     return response;
 }

@@ -16,7 +16,8 @@
 // call (with the exact deciphered parameter text) and can force the next reply of a function.
 //
 // A call that repeats a "token" its session has already sent is not carried out again: it gets the
-// answer the first one got (a captured request posted again changes nothing). A call whose change the
+// answer the first one got (a captured request posted again changes nothing; for a token older than the
+// session's last 256, a refusal). A call whose change the
 // world cannot keep (GameWorld::afterCall fails) is refused with "error", and its answer is not kept.
 #include <chrono>
 #include <cstddef>
@@ -29,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -167,8 +169,11 @@ private:
     struct ServerSession {
         std::string key;
         std::chrono::steady_clock::time_point started;
-        // The answer sent for each request token of the session, by the token's JSON text.
+        // The answers sent for the session's latest request tokens, by the token's JSON text, and every
+        // token it has sent (an older one than those is refused, not carried out again).
         std::map<std::string, Response, std::less<>> answered;
+        std::deque<std::string> answeredOrder;
+        std::set<std::string, std::less<>> seen;
     };
 
     Response Dispatch(const std::string& path, const std::string& body,

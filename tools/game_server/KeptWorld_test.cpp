@@ -279,6 +279,11 @@ TEST_F(KeptWorldTest, ARequestPostedAgainGetsTheFirstAnswerAndChangesNothing) {
     // A new token is a new call.
     EXPECT_NE(LogIn(caller, "", "replayed"), (*caller.Read(first))["userDataCache"]["seqID"]);
     EXPECT_EQ(Accounts(*server), 2u);
+    // Long after, the first answer is no longer at hand: the request is refused, still not carried out.
+    for (int i = 0; i < 300; ++i)
+        ASSERT_FALSE(caller.Call("GetServerTime", Json::object())->contains("error"));
+    EXPECT_EQ(caller.Post("Login", body), Json({{"result", ""}, {"code", "1"}, {"error", "repeated request"}}));
+    EXPECT_EQ(Accounts(*server), 2u);
 }
 
 TEST_F(KeptWorldTest, TheClientsRetryWithItsTokenUnderANewSessionIsCarriedOut) {
