@@ -188,6 +188,7 @@ TEST_F(KeptWorldTest, ARestartUnderLoadRefusesNoKnownAccountAndLosesNoAcknowledg
     EXPECT_EQ(refusals, std::vector<std::string>());
 
     server.reset();
+    options.archive = work.Path() / "clientData.zip";  // built once is enough
     server = Serve(port);
     RawCaller caller(port);
     ASSERT_TRUE(caller.Open());
