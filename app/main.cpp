@@ -3,10 +3,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
+#include <limits>
 #include <string>
 
 #include "game/startup/ClientApp.h"
+#include "platform/core/Flags.h"
 
 namespace {
 
@@ -23,23 +24,23 @@ std::filesystem::path DefaultDataFolder() {
     return std::filesystem::temp_directory_path() / "morvane-client";
 }
 
-void PrintHelp() {
-    std::cout << "Usage: client [--data DIR] [--frames N] [--auto-login] [--stop-at SCENE] [--give-up-after S]\n"
-                 "              [--device-id ID] [--quiet-log] [--help]\n"
-                 "  --data DIR       persistent data folder (default: "
-              << DefaultDataFolder().string()
-              << ")\n"
-                 "  --frames N       stop after N frames (default: run until interrupted)\n"
-                 "  --auto-login     accept the terms dialog, press the log-in button, answer yes to a new\n"
-                 "                   account, make the character and press every box's only button\n"
-                 "  --stop-at SCENE  stop once SCENE (e.g. 1_Download) is shown; exit code 1 when the\n"
-                 "                   frame limit ends the run first\n"
-                 "  --give-up-after S  with --stop-at: stop with exit code 3, and the last box's text on\n"
-                 "                   standard error, when no new scene was shown for S seconds (default 120;\n"
-                 "                   0: never)\n"
-                 "  --device-id ID   the device's identifier (default: made from the machine and DIR)\n"
-                 "  --quiet-log      no log lines on standard error\n"
-                 "  --help           show this text\n";
+std::string Usage() {
+    return "usage: client [--data DIR] [--frames N] [--auto-login] [--stop-at SCENE] [--give-up-after S]\n"
+           "              [--device-id ID] [--quiet-log] [--help]\n"
+           "  --data DIR       persistent data folder (default: " +
+           DefaultDataFolder().string() +
+           ")\n"
+           "  --frames N       stop after N frames (default: run until interrupted)\n"
+           "  --auto-login     accept the terms dialog, press the log-in button, answer yes to a new\n"
+           "                   account, make the character and press every box's only button\n"
+           "  --stop-at SCENE  stop once SCENE (e.g. 1_Download) is shown; exit code 1 when the\n"
+           "                   frame limit ends the run first\n"
+           "  --give-up-after S  with --stop-at: stop with exit code 3, and the last box's text on\n"
+           "                   standard error, when no new scene was shown for S seconds (default 120;\n"
+           "                   0: never)\n"
+           "  --device-id ID   the device's identifier (default: made from the machine and DIR)\n"
+           "  --quiet-log      no log lines on standard error\n"
+           "  --help           show this text\n";
 }
 
 }  // namespace
@@ -48,57 +49,17 @@ int main(int argc, char** argv) {
     ClientAppOptions options;
     options.dataFolder = DefaultDataFolder();
     options.giveUpAfterSeconds = ClientApp::kDefaultGiveUpSeconds;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto needValue = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                std::cerr << name << " needs a value\n";
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            PrintHelp();
-            return 0;
-        } else if (arg == "--data") {
-            options.dataFolder = needValue("--data");
-        } else if (arg == "--frames") {
-            char* end = nullptr;
-            const char* v = needValue("--frames");
-            options.maxFrames = std::strtol(v, &end, 10);
-            if (!end || *end || options.maxFrames < 0) {
-                std::cerr << "--frames needs a whole number\n";
-                return 2;
-            }
-        } else if (arg == "--auto-login") {
-            options.autoLogin = true;
-        } else if (arg == "--stop-at") {
-            options.stopAtScene = needValue("--stop-at");
-        } else if (arg == "--give-up-after") {
-            char* end = nullptr;
-            const char* v = needValue("--give-up-after");
-            options.giveUpAfterSeconds = std::strtod(v, &end);
-            if (!end || *end || end == v || !(options.giveUpAfterSeconds >= 0)) {
-                std::cerr << "--give-up-after needs a number of seconds, 0 or more\n";
-                return 2;
-            }
-        } else if (arg == "--device-id") {
-            options.deviceID = needValue("--device-id");
-        } else if (arg == "--quiet-log") {
-            options.logToStderr = false;
-        } else {
-            std::cerr << "unknown flag " << arg << "\n";
-            PrintHelp();
-            return 2;
-        }
-    }
-
-    if (!options.stopAtScene.empty()) {
-        if (std::string refused = ClientApp::CheckStopAtScene(options.stopAtScene); !refused.empty()) {
-            std::cerr << "--stop-at: " << refused << "\n";
-            return 2;
-        }
-    }
+    bool quietLog = false;
+    Flags flags("client", Usage());
+    flags.Path("--data", options.dataFolder);
+    flags.Number("--frames", options.maxFrames, 0, std::numeric_limits<long>::max());
+    flags.Switch("--auto-login", options.autoLogin);
+    flags.Text("--stop-at", options.stopAtScene, [](const std::string& scene) { return ClientApp::CheckStopAtScene(scene); });
+    flags.Decimal("--give-up-after", options.giveUpAfterSeconds, 0, 1e9);
+    flags.Text("--device-id", options.deviceID);
+    flags.Switch("--quiet-log", quietLog);
+    if (auto exit = flags.Parse(argc, argv)) return *exit;
+    if (quietLog) options.logToStderr = false;
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -24,6 +24,7 @@
 #include "game/server/api/CollectionName.h"
 #include "platform/core/Crypto.h"
 #include "platform/core/Files.h"
+#include "platform/core/Flags.h"
 #include "platform/core/Json.h"
 #include "platform/core/JsonRecord.h"
 #include "platform/core/Zip.h"
@@ -334,7 +335,16 @@ void StageScriptSeeds(Corpus& corpus, const fs::path& source) {
 }
 
 int main(int argc, char** argv) {
-    const fs::path source = argc > 1 ? fs::path(argv[1]) : fs::path(CLIENT_SOURCE_DIR);
+    std::string sourceText;
+    Flags flags("fuzz_corpus_builder", "usage: fuzz_corpus_builder [SOURCE_FOLDER]\n"
+                                       "  SOURCE_FOLDER  the source tree (default: the one it was built from)\n");
+    flags.Positional("SOURCE_FOLDER", sourceText, false);
+    if (auto exit = flags.Parse(argc, argv)) return *exit;
+    const fs::path source = sourceText.empty() ? fs::path(CLIENT_SOURCE_DIR) : fs::path(sourceText);
+    if (!fs::is_directory(source / "fuzz")) {
+        std::fprintf(stderr, "fuzz_corpus_builder: SOURCE_FOLDER names no source tree: %s\n", source.c_str());
+        return 2;
+    }
     const fs::path root = source / "fuzz/corpus";
     const BuildSettings settings;
     Corpus corpus(root);

@@ -265,4 +265,44 @@ TEST_F(EquipmentOperationsTest, TheWornLoadoutIsStoredOnlyWhenEverythingInItIsOw
     EXPECT_EQ(Server([](auto& player) { return player.suitSet->at(0).weapon; }), Weapon(5));
 }
 
+TEST_F(EquipmentOperationsTest, ALoadoutWithAPieceInTheWrongSlotOrTwiceIsRefusedAndTheStoredOneKept) {
+    const std::string armor = ServerGrants(Catalogue::Kind::Armor, 2000101, 1).at(0).uuid;
+    const std::string otherArmor = ServerGrants(Catalogue::Kind::Armor, 2000102, 1).at(0).uuid;
+    const std::string card = ServerGrants(Catalogue::Kind::Card, 3000001, 1).at(0).uuid;
+    const std::string otherCard = ServerGrants(Catalogue::Kind::Card, 3000002, 1).at(0).uuid;
+    Records::SuitSet good = data().suitSet->at(0);
+    good.name = "Good";
+    good.weapon = Weapon(5);
+    good.armor = std::vector<std::string>{armor, otherArmor, ""};
+    good.card = std::vector<std::string>{card, otherCard, "", ""};
+    ASSERT_EQ(RunAndJudge<APIData::Response>([&](auto cb) { ServerAPI::ChangeSuitSet(0, good, cb); }).verdict,
+              Verdict::Success);
+    auto stored = [&] { return platform::ToJsonText(Server([](auto& player) { return player.suitSet->at(0); })); };
+    const std::string kept = stored();
+
+    struct Case {
+        const char* what;
+        std::function<void(Records::SuitSet&)> change;
+    };
+    const Case cases[] = {
+        {"an armour piece as the weapon", [&](auto& suit) { suit.weapon = armor; }},
+        {"a card as the weapon", [&](auto& suit) { suit.weapon = card; }},
+        {"a weapon among the armour", [&](auto& suit) { suit.armor->at(1) = Weapon(4); }},
+        {"a card among the armour", [&](auto& suit) { suit.armor->at(1) = card; }},
+        {"an armour piece among the cards", [&](auto& suit) { suit.card->at(1) = armor; }},
+        {"the same card twice", [&](auto& suit) { suit.card->at(1) = card; }},
+        {"the same armour piece twice", [&](auto& suit) { suit.armor->at(1) = armor; }},
+        {"the weapon again among the armour", [&](auto& suit) { suit.armor->at(2) = suit.weapon; }},
+    };
+    for (const Case& c : cases) {
+        Records::SuitSet suit = good;
+        suit.name = "Bad";
+        c.change(suit);
+        EXPECT_EQ(RunAndJudge<APIData::Response>([&](auto cb) { ServerAPI::ChangeSuitSet(0, suit, cb); }).verdict,
+                  Verdict::Refused)
+            << c.what;
+        EXPECT_EQ(stored(), kept) << c.what;
+    }
+}
+
 }  // namespace

@@ -107,18 +107,18 @@ struct EnetServerTransport::Peers {
 std::unique_ptr<EnetServerTransport> EnetServerTransport::Listen(const std::string& host, int port,
                                                                  size_t maxPeers) {
     if (!Initialize()) {
-        Log::Error("Multiplayer service: ENet does not start");
+        Log::Error("UDP transport: ENet does not start");
         return nullptr;
     }
     ENetAddress address{};
     if (enet_address_set_host(&address, host.c_str()) != 0) {
-        Log::Error("Multiplayer service: no address " + host);
+        Log::Error("UDP transport: no address " + host);
         return nullptr;
     }
     address.port = static_cast<enet_uint16>(port);
     ENetHost* h = enet_host_create(&address, maxPeers, kChannels, 0, 0);
     if (!h) {
-        Log::Error("Multiplayer service: cannot listen on " + host + ":" + std::to_string(port));
+        Log::Error("UDP transport: cannot listen on " + host + ":" + std::to_string(port));
         return nullptr;
     }
     // Larger messages are refused anyway: ENet need not gather them.

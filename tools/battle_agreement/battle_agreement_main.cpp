@@ -3,11 +3,12 @@
 // battle agreed, 1 when one did not or stopped early, 2 for a usage error.
 //
 //   battle_agreement --battles 10 --loss-percent 5 --delay-ms 150
+#include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "platform/core/Flags.h"
 #include "tools/battle_agreement/BattleAgreement.h"
-#include "tools/common/Flags.h"
 
 int main(int argc, char** argv) {
     int battles = 10, lossPercent = 5, delayMs = 150, jitterMs = 50, firstSeed = 1, fightSeconds = 240;
@@ -23,17 +24,18 @@ int main(int argc, char** argv) {
                 "  FIRST .. FIRST+N-1, at P % loss, a one-way delay of D ms and up to J ms more (default 5, 150, 50);\n"
                 "  a fight without its verdict after S virtual seconds (default 240) stops the battle.\n");
     flags.Number("--battles", battles, 1, 100000);
-    flags.Text("--kind", kind);
+    flags.Choice("--kind", kind, {"stage", "ranked", "both"});
     flags.Number("--loss-percent", lossPercent, 0, 99);
     flags.Number("--delay-ms", delayMs, 0, 10000);
     flags.Number("--jitter-ms", jitterMs, 0, 10000);
     flags.Number("--seed", firstSeed, 0, 1000000000);
     flags.Number("--fight-seconds", fightSeconds, 1, 3600);
-    flags.Path("--fixtures", base.fixtures);
+    flags.Path("--fixtures", base.fixtures, Flags::Must::BeFolder);
     flags.Switch("--verbose", verbose);
     if (auto exit = flags.Parse(argc, argv)) return *exit;
-    if (kind != "stage" && kind != "ranked" && kind != "both") {
-        std::cerr << "battle_agreement: --kind takes stage, ranked or both\n";
+    if (!std::filesystem::is_directory(base.fixtures / "masterdata")) {
+        std::cerr << "battle_agreement: --fixtures names a folder without masterdata/: " << base.fixtures.string()
+                  << "\n";
         return 2;
     }
     base.loss = lossPercent / 100.0;

@@ -172,7 +172,7 @@ TEST(StandAloneGameServer, ServesTheFixtureArchiveAndKeepsItsAccountsAcrossResta
     const Json device = {{"seqID", ""}, {"deviceID", "d"}, {"publicID", ""}};
     std::string seqID;
     {
-        GameServer server;
+        GameServer server({.listenAtOnce = false});
         ASSERT_TRUE(StandAlone::Serve(server, options));
         const auto archive = platform::files::ReadText(work.Path() / "clientData.zip");
         ASSERT_TRUE(archive);
@@ -181,7 +181,7 @@ TEST(StandAloneGameServer, ServesTheFixtureArchiveAndKeepsItsAccountsAcrossResta
         ASSERT_TRUE(reply);
         seqID = (*reply)["userDataCache"]["seqID"];
     }
-    GameServer restarted;
+    GameServer restarted({.listenAtOnce = false});
     ASSERT_TRUE(StandAlone::Serve(restarted, options));
     Json again = device;
     again["seqID"] = seqID;

@@ -368,19 +368,25 @@ Reply ChangeSuitSet(const GameServer::Call& call) {
     if (!suits || *index < 0 || *index >= static_cast<int>(suits->size()))
         return Refusal(kBadRequest, "no loadout with that index");
     Inventory stock = caller.Stock();
-    auto owned = [&](const std::optional<std::vector<std::string>>& list, bool cards) {
-        if (!list) return true;
-        return std::all_of(list->begin(), list->end(), [&](const std::string& uuid) {
-            return uuid.empty() ||
-                   (cards ? stock.FindCard(uuid) != nullptr : stock.FindEquipment(uuid) != nullptr);
-        });
+    // Each slot holds an owned thing of its own kind, and no piece or card fills two slots.
+    std::set<std::string> named;
+    auto fits = [&](const std::string& uuid, Kind wanted) {
+        if (uuid.empty()) return true;
+        if (!named.insert(uuid).second) return false;
+        if (wanted == Kind::Card) return stock.FindCard(uuid) != nullptr;
+        Kind kind = Kind::None;
+        return stock.FindEquipment(uuid, &kind) != nullptr && kind == wanted;
+    };
+    auto allFit = [&](const std::optional<std::vector<std::string>>& list, Kind wanted) {
+        return !list ||
+               std::all_of(list->begin(), list->end(), [&](const std::string& uuid) { return fits(uuid, wanted); });
     };
     const bool skillsLearnt =
         !suit->skill || std::all_of(suit->skill->begin(), suit->skill->end(),
                                     [&](int id) { return id <= 0 || stock.FindSkill(id) != nullptr; });
-    if ((!suit->weapon.empty() && !stock.FindEquipment(suit->weapon)) || !owned(suit->armor, false) ||
-        !owned(suit->card, true) || !skillsLearnt)
-        return Refusal(kNotOwned, "the loadout names something not owned");
+    if (!fits(suit->weapon, Kind::Weapon) || !allFit(suit->armor, Kind::Armor) || !allFit(suit->card, Kind::Card) ||
+        !skillsLearnt)
+        return Refusal(kNotOwned, "the loadout names something not owned, in a slot of another kind or twice");
     caller.player->wearingSuitSet = *index;
     (*suits)[*index] = std::move(*suit);
     return Reply::Record(Ok());

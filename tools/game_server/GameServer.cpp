@@ -17,6 +17,8 @@ constexpr std::string_view kBase64Letters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::string_view kIdLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr const char* kCreateSession = "CreateSession";
+// Answers kept per session for repeated tokens: a retry follows its first try closely.
+constexpr size_t kAnswersKept = 256;
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -103,7 +105,7 @@ GameServer::GameServer() : GameServer(Options()) {}
 
 GameServer::GameServer(Options options) : options_(std::move(options)), random_(std::random_device{}()) {
     RegisterBuiltIns();
-    Start();
+    if (options_.listenAtOnce) Start();
 }
 
 GameServer::~GameServer() {
@@ -275,7 +277,8 @@ GameServer::Response GameServer::Dispatch(const std::string& path, const std::st
     }
 
     const bool creating = function == kCreateSession;
-    auto encipher = [&](const std::string& content) -> std::optional<std::string> {
+    std::function<std::optional<std::string>(const std::string&)> encipher =
+        [&](const std::string& content) -> std::optional<std::string> {
         if (creating || !sessionKey) {
             auto aes =
                 DeEncode::EncryptString(content, options_.settings.cryptKey, options_.settings.cryptIV);
@@ -313,19 +316,57 @@ GameServer::Response GameServer::Dispatch(const std::string& path, const std::st
     if (creating) {
         const std::string id = RandomText(kIdLetters, 24);
         const std::string key = RandomText(kBase64Letters, 32);
-        sessions_[id] = {key, std::chrono::steady_clock::now()};
+        sessions_[id] = {key, std::chrono::steady_clock::now(), {}, {}, {}};
         platform::Json content = {{"sessionID", platform::Base64Encode(id)}, {"sessionKey", key}};
         auto result = encipher(platform::ToCompactText(content));
         if (!result) return refuse("server error");
         return Envelope(*result, std::nullopt);
     }
 
+    // A token the session has seen before gets the first answer again, and nothing is carried out.
+    std::string token;
+    if (auto t = paramJson->find("token"); t != paramJson->end()) token = platform::ToCompactText(*t);
+    if (!token.empty()) {
+        const ServerSession& session = sessions_.at(record.sessionID);
+        if (auto seen = session.answered.find(token); seen != session.answered.end()) return seen->second;
+        if (session.seen.contains(token)) return refuse("repeated request");
+    }
+    bool kept = true;
+    Response response = Carry(record, *paramJson, encipher, kept);
+    if (!token.empty() && kept) {
+        auto session = sessions_.find(record.sessionID);
+        if (session != sessions_.end()) {
+            ServerSession& s = session->second;
+            s.seen.insert(token);
+            s.answered.emplace(token, response);
+            s.answeredOrder.push_back(token);
+            if (s.answeredOrder.size() > kAnswersKept) {
+                s.answered.erase(s.answeredOrder.front());
+                s.answeredOrder.pop_front();
+            }
+        }
+    }
+    return response;
+}
+
+GameServer::Response GameServer::Carry(
+    CallRecord& record, const platform::Json& param,
+    const std::function<std::optional<std::string>(const std::string&)>& encipher, bool& kept) {
+    auto refuse = [&](std::string error) {
+        record.error = error;
+        return Envelope("", error);
+    };
+    const std::string& function = record.function;
     auto handler = handlers_.find(function);
     if (handler == handlers_.end()) return refuse("Unknown function: " + function);
     std::optional<Reply> reply;
     try {
-        reply = handler->second(Call{function, *paramJson, record.sessionID, world_});
-        if (world_.afterCall) world_.afterCall(world_, function);
+        reply = handler->second(Call{function, param, record.sessionID, world_});
+        if (world_.afterCall)
+            if (auto saved = world_.afterCall(world_, function); !saved) {
+                kept = false;
+                return refuse("server error: the change cannot be kept: " + saved.error());
+            }
     } catch (const std::exception& e) {
         return refuse(std::string("server error: ") + e.what());
     } catch (...) {

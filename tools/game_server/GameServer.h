@@ -14,6 +14,11 @@
 //
 // Handlers run on the server's threads one at a time, under its lock. Tests read the record of every
 // call (with the exact deciphered parameter text) and can force the next reply of a function.
+//
+// A call that repeats a "token" its session has already sent is not carried out again: it gets the
+// answer the first one got (a captured request posted again changes nothing; for a token older than the
+// session's last 256, a refusal). A call whose change the
+// world cannot keep (GameWorld::afterCall fails) is refused with "error", and its answer is not kept.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -49,6 +55,8 @@ public:
         BuildSettings settings = BuildSettings::FromEnvironment();
         // Longer than the client keeps a session, so that the client renews first.
         double sessionLifetimeSeconds = 3600;
+        // False: the owner calls Start() once the world is read, so that no call sees a half-read world.
+        bool listenAtOnce = true;
     };
 
     // What a handler sees of one call.
@@ -124,8 +132,8 @@ public:
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
-    // Starts listening (done by the constructor); false with a message on standard error when the port
-    // cannot be bound. Stop() returns once the server threads have ended.
+    // Starts listening (done by the constructor unless told otherwise); false with a message on standard
+    // error when the port cannot be bound. Stop() returns once the server threads have ended.
     bool Start();
     void Stop();
     bool Running() const { return thread_.joinable(); }
@@ -154,18 +162,26 @@ public:
     }
 
 private:
-    struct ServerSession {
-        std::string key;
-        std::chrono::steady_clock::time_point started;
-    };
     struct Response {
         int status = 200;
         std::string body;
+    };
+    struct ServerSession {
+        std::string key;
+        std::chrono::steady_clock::time_point started;
+        // The answers sent for the session's latest request tokens, by the token's JSON text, and every
+        // token it has sent (an older one than those is refused, not carried out again).
+        std::map<std::string, Response, std::less<>> answered;
+        std::deque<std::string> answeredOrder;
+        std::set<std::string, std::less<>> seen;
     };
 
     Response Dispatch(const std::string& path, const std::string& body,
                       std::vector<std::pair<std::string, std::string>> headers);
     Response Envelope(const std::string& result, const std::optional<std::string>& error) const;
+    // Runs the function's handler and keeps the world's change; false in `kept` when it could not be kept.
+    Response Carry(CallRecord& record, const platform::Json& param,
+                   const std::function<std::optional<std::string>(const std::string&)>& encipher, bool& kept);
     std::string RandomText(std::string_view alphabet, size_t length);
     void RegisterBuiltIns();
 

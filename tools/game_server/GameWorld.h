@@ -10,6 +10,8 @@
 #include <string>
 #include <typeindex>
 
+#include "platform/core/Result.h"
+
 class GameWorld {
 public:
     // Milliseconds since 1970-01-01 00:00 UTC; the system clock unless a test sets one.
@@ -19,8 +21,9 @@ public:
     // The master-data archive that the content server publishes; "GetClientDataMD5" names its MD5.
     std::filesystem::path clientDataArchive;
 
-    // Runs after every call's handler, under the same lock (KeptWorld.h writes the world out here).
-    std::function<void(GameWorld&, const std::string& function)> afterCall;
+    // Runs after every call's handler, under the same lock (KeptWorld.h writes the world out here). A
+    // failure means the call's change could not be kept: the call is refused.
+    std::function<platform::Status(GameWorld&, const std::string& function)> afterCall;
 
     template <typename T>
     T& Part() {

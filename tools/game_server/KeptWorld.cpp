@@ -1,6 +1,7 @@
 #include "tools/game_server/KeptWorld.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -35,16 +36,36 @@ platform::Result<T> ReadKept(const std::filesystem::path& file) {
     return read;
 }
 
-template <typename T>
-void WriteKept(const std::filesystem::path& file, const T& value) {
-    const std::string text = platform::ToJsonText(value);
-    platform::files::WriteBytesPrivate(
+std::string AccountsText(GameWorld& world) {
+    const AccountWorld& accounts = world.Part<AccountWorld>();
+    return platform::ToJsonText(AccountWorld::Kept{accounts.accounts, accounts.transferCodes});
+}
+
+std::string PlayersText(GameWorld& world) {
+    return platform::ToJsonText(world.Part<PlayerWorld>().players);
+}
+
+platform::Status WriteKept(const std::filesystem::path& file, const std::string& text) {
+    return platform::files::WriteBytesPrivate(
         file, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+// Puts the accounts and players back as they were last kept.
+void Restore(GameWorld& world, const std::string& accountsText, const std::string& playersText) {
+    auto accounts = platform::FromJsonText<AccountWorld::Kept>(accountsText);
+    auto players = platform::FromJsonText<Players>(playersText);
+    if (!accounts || !players) return;
+    AccountWorld& accountWorld = world.Part<AccountWorld>();
+    accountWorld.accounts = std::move(accounts->accounts);
+    accountWorld.transferCodes = std::move(accounts->transferCodes);
+    world.Part<PlayerWorld>().players = std::move(*players);
 }
 
 }  // namespace
 
 platform::Status KeepWorldIn(GameServer& server, const std::filesystem::path& folder) {
+    // Read while answering, the kept accounts would replace those made meanwhile and be unknown until then.
+    if (server.Running()) return platform::Status::Failure("the world must be read before the server answers");
     if (auto made = platform::files::CreateFolders(folder); !made) return made;
     auto accounts = ReadKept<AccountWorld::Kept>(folder / kAccountsFile);
     if (!accounts) return platform::Status::Failure(accounts.error());
@@ -58,12 +79,26 @@ platform::Status KeepWorldIn(GameServer& server, const std::filesystem::path& fo
             if (account.uid.empty()) account.uid = uid;
         accountWorld.transferCodes = std::move(accounts->transferCodes);
         world.Part<PlayerWorld>().players = std::move(*players);
-        world.afterCall = [folder](GameWorld& world, const std::string& function) {
-            if (ReadOnly().contains(function)) return;
-            const AccountWorld& accountWorld = world.Part<AccountWorld>();
-            WriteKept(folder / kAccountsFile,
-                      AccountWorld::Kept{accountWorld.accounts, accountWorld.transferCodes});
-            WriteKept(folder / kPlayersFile, world.Part<PlayerWorld>().players);
+        // What the files hold: a change that cannot be written is undone, so that nothing answered
+        // as done is lost at the next start.
+        struct Kept {
+            std::string accounts, players;
+        };
+        auto kept = std::make_shared<Kept>(Kept{AccountsText(world), PlayersText(world)});
+        world.afterCall = [folder, kept](GameWorld& world, const std::string& function) -> platform::Status {
+            if (ReadOnly().contains(function)) return platform::Success();
+            std::string accountsText = AccountsText(world), playersText = PlayersText(world);
+            auto written = WriteKept(folder / kAccountsFile, accountsText);
+            if (written) written = WriteKept(folder / kPlayersFile, playersText);
+            if (!written) {
+                Restore(world, kept->accounts, kept->players);
+                // The accounts file may already hold the undone change.
+                WriteKept(folder / kAccountsFile, kept->accounts);
+                return written;
+            }
+            kept->accounts = std::move(accountsText);
+            kept->players = std::move(playersText);
+            return platform::Success();
         };
     });
     return platform::Success();

@@ -5,6 +5,7 @@
 #include "tools/masterdata_builder/MasterDataBuilder.h"
 
 platform::Status StandAlone::Serve(GameServer& server, const Options& options) {
+    if (server.Running()) return platform::Status::Failure("the world must be read before the server answers");
     const std::filesystem::path fixtureTables = options.fixtures / "masterdata";
     if (auto registered =
             RegisterGameFunctions(server, options.tables.empty() ? fixtureTables : options.tables);
@@ -18,5 +19,7 @@ platform::Status StandAlone::Serve(GameServer& server, const Options& options) {
             return platform::Status::Failure("the master data does not build: " + built.error());
     }
     server.WithWorld([&](GameWorld& world) { world.clientDataArchive = archive; });
-    return KeepWorldIn(server, options.workFolder);
+    if (auto kept = KeepWorldIn(server, options.workFolder); !kept) return kept;
+    if (!server.Start()) return platform::Status::Failure("the game server cannot listen");
+    return platform::Success();
 }

@@ -2,8 +2,10 @@
 // The stand-in game server as a program runs it: every function registered, new players' starting
 // inventory and the rules drawn from the fixture tables, the master-data archive whose MD5 "GetClientDataMD5"
 // answers (built from the fixture tables when none is given, as the local stack builds it), and the accounts
-// kept in the work folder across restarts. It serves no content: the local stack adds that.
+// kept in the work folder across restarts. It serves no content: the local stack adds that. The server
+// starts answering once all of that is read.
 //
+//   GameServer server({.listenAtOnce = false});
 //   StandAlone::Options options;
 //   options.fixtures = "tests/fixtures";
 //   options.workFolder = work;
@@ -26,5 +28,6 @@ public:
         BuildSettings settings = BuildSettings::FromEnvironment();
     };
 
+    // Fails when the server already answers, or cannot listen.
     static platform::Status Serve(GameServer& server, const Options& options);
 };

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "tools/common/Flags.h"
+#include "platform/core/Flags.h"
 #include "tools/common/ServiceSecret.h"
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/GameServer.h"
@@ -44,12 +44,17 @@ int main(int argc, char** argv) {
     serve.workFolder = std::filesystem::temp_directory_path(error) / "game_server-work";
     Flags flags("game_server", kUsage);
     flags.Number("--port", options.port, 1, 65535);
-    flags.Text("--host", options.host);
-    flags.Path("--fixtures", serve.fixtures);
+    flags.Host("--host", options.host);
+    flags.Path("--fixtures", serve.fixtures, Flags::Must::BeFolder);
     flags.Path("--work", serve.workFolder);
-    flags.Path("--archive", serve.archive);
-    flags.Path("--tables", serve.tables);
+    flags.Path("--archive", serve.archive, Flags::Must::BeFile);
+    flags.Path("--tables", serve.tables, Flags::Must::BeFolder);
     if (auto exit = flags.Parse(argc, argv)) return *exit;
+    if (!std::filesystem::is_directory(serve.fixtures / "masterdata", error)) {
+        std::cerr << "game_server: --fixtures names a folder without masterdata/: " << serve.fixtures.string()
+                  << " (run from the source tree or pass --fixtures)\n";
+        return 2;
+    }
 
     // Block the stop signals before any server thread starts, so that only sigwait below receives them.
     sigset_t stopSignals;
@@ -58,12 +63,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    options.listenAtOnce = false;
     GameServer server(options);
-    if (!server.Running()) return 1;
     serve.settings = options.settings;
     if (auto served = StandAlone::Serve(server, serve); !served) {
         std::cerr << "game_server: " << served.error() << "\n";
-        return 2;
+        return 1;
     }
     server.WithWorld(
         [](GameWorld& world) { world.Part<AccountWorld>().serviceSecret = ServiceSecretFromEnvironment(); });

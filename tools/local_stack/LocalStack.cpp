@@ -78,10 +78,9 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
     server.host = options.host;
     server.port = options.gameServerPort;
     server.settings = options.settings;
+    // It answers once its world is read and the client information is complete.
+    server.listenAtOnce = false;
     stack->game_ = std::make_unique<GameServer>(server);
-    if (!stack->game_->Running())
-        return Failure::Failure("the game server cannot listen on " + options.host + ":" +
-                                std::to_string(options.gameServerPort));
     if (auto registered = RegisterGameFunctions(*stack->game_, options.fixtures / "masterdata"); !registered)
         return Failure::Failure(registered.error());
     if (auto kept = KeepWorldIn(*stack->game_, options.workFolder / "game"); !kept)
@@ -117,6 +116,9 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
         info.chat_server_address = options.host;
         info.chat_server_port = std::to_string(stack->chat_->Port());
     });
+    if (!stack->game_->Start())
+        return Failure::Failure("the game server cannot listen on " + options.host + ":" +
+                                std::to_string(options.gameServerPort));
     return stack;
 }
 

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "platform/core/Files.h"
-#include "tools/common/Flags.h"
+#include "platform/core/Flags.h"
 #include "tools/local_stack/LocalStack.h"
 
 namespace {
@@ -41,12 +41,12 @@ int main(int argc, char** argv) {
     flags.Number("--port", options.gameServerPort, 1, 65535);
     flags.Number("--realtime-port", options.realtimePort, 0, 65535);
     flags.Number("--chat-port", options.chatPort, 0, 65535);
-    flags.Text("--host", options.host);
-    flags.Path("--fixtures", options.fixtures);
+    flags.Host("--host", options.host);
+    flags.Path("--fixtures", options.fixtures, Flags::Must::BeFolder);
     flags.Path("--work", work);
     if (auto exit = flags.Parse(argc, argv)) return *exit;
     if (!platform::files::IsFolder(options.fixtures / "masterdata")) {
-        std::cerr << "local_stack: no " << (options.fixtures / "masterdata").string()
+        std::cerr << "local_stack: --fixtures names a folder without masterdata/: " << options.fixtures.string()
                   << " (run from the source tree or pass --fixtures)\n";
         return 2;
     }

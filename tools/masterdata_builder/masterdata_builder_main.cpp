@@ -7,7 +7,7 @@
 
 #include "game/server/DeEncode.h"
 #include "platform/core/Files.h"
-#include "tools/common/Flags.h"
+#include "platform/core/Flags.h"
 #include "tools/masterdata_builder/MasterDataBuilder.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
     flags.Positional("INPUT_FOLDER", input);
     flags.Positional("OUTPUT_FILE", outputName);
     if (auto exit = flags.Parse(argc, argv)) return *exit;
+    if (!platform::files::IsFolder(input)) {
+        std::cerr << "masterdata_builder: INPUT_FOLDER names no folder: " << input << "\n";
+        return 2;
+    }
     const BuildSettings settings = BuildSettings::FromEnvironment();
     auto tables = MasterDataBuilder::ReadTables(input);
     if (!tables) {

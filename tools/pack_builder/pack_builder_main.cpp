@@ -2,9 +2,10 @@
 // Builds one asset pack per sub-folder of SOURCE_FOLDER and the manifest pack (default "android") into
 // OUTPUT_FOLDER, and prints each pack's name and hash.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
-#include "tools/common/Flags.h"
+#include "platform/core/Flags.h"
 #include "tools/pack_builder/PackBuilder.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     flags.Positional("OUTPUT_FOLDER", output);
     flags.Positional("MANIFEST_NAME", manifestName, false);
     if (auto exit = flags.Parse(argc, argv)) return *exit;
+    if (!std::filesystem::is_directory(source)) {
+        std::fprintf(stderr, "pack_builder: SOURCE_FOLDER names no folder: %s\n", source.c_str());
+        return 2;
+    }
     if (manifestName.empty()) manifestName = PackBuilder::kDefaultManifestName;
     auto built = PackBuilder::BuildFromFolder(source, manifestName);
     if (!built) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "tools/common/Flags.h"
+#include "platform/core/Flags.h"
 #include "tools/common/ServiceSecret.h"
 #include "tools/realtime_server/RealtimeServer.h"
 
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
                 "The environment's SERVICE_TOKEN_SECRET checks the players' credentials (the game\n"
                 "server's); without it only peers without a user id are taken.\n"
                 "Stops on SIGINT or SIGTERM.\n");
-    flags.Text("--host", options.host);
+    flags.Host("--host", options.host);
     flags.Number("--port", options.port, 0, 65535);
     if (auto exit = flags.Parse(argc, argv)) return *exit;
     options.tokenSecret = ServiceSecretFromEnvironment();
