@@ -281,7 +281,8 @@ TEST(StageScriptCases, CyclesAndRepeatsBelowTheClocksStepLetTheFrameEnd) {
              {"eventID": 1, "eventType": 8, "eventStringParam1": "A", "eventLoopNum": 255,
               "eventLoopDelay": 1e-7}])",
          "wait 21",
-         {"20 Scene A", "20.5 Scene A", "21 Scene A"}},
+         // The first repeat was queued before the frame's walk, which takes it; each later one waits.
+         {"20 Scene A", "20 Scene A", "20.5 Scene A", "21 Scene A"}},
         {"a relative event below the clock's step past 256 s that runs itself again runs once a frame",
          R"([{"eventID": 9, "timeType": 1, "timeValue": 257, "eventType": 3, "eventParam1": 1},
              {"eventID": 1, "timeValue": 1e-5, "eventType": 3, "eventParam1": 1, "eventParam2": 2,

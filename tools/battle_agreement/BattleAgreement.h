@@ -461,11 +461,11 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
         }
         return all;
     };
-    // Every client that reached its result reports it.
+    // Every client that ended in its result reports it.
     auto reported = [&] {
         size_t results = 0;
         for (const auto& mine : ends)
-            results += std::count(mine.begin(), mine.end(), "result") > 0 ? 1 : 0;
+            results += !mine.empty() && mine.back() == "result" ? 1 : 0;
         return stage ? defeated() || stand.ExitBattleReports().size() >= battleReportsBefore + results
                      : stand.ExitPvPReports().size() >= pvpReportsBefore + results;
     };
