@@ -146,6 +146,7 @@ void ArenaEvent::RegisterAbsoluteEvents() {
 // ---- The frame step
 
 void ArenaEvent::Update() {
+    cycled_.clear();
     ArenaReferee* referee = ArenaReferee::Instance();
     if (!referee || referee->GameState != ArenaGameState::GameStart) return;
     gameTime += platform::Engine::Require().GetTime().DeltaTime();
@@ -158,15 +159,20 @@ void ArenaEvent::Update() {
         if (pos < eventList.size() && gameTime >= eventList[pos].timeValue)
             GoEvent(eventList[pos].eventID, true);
     }
-    // Entries queued while walking are reached in this same frame.
-    for (size_t k = 0; k < eventQueueTime.size();) {
-        if (gameTime < eventQueueTime[k]) {
+    // Entries queued during the walk wait for the next frame: one whose delay is below the clock's step is
+    // due at once and would keep the walk going for ever.
+    size_t end = eventQueueTime.size();
+    // A run of a cycle cut in this frame keeps its place too.
+    for (size_t k = 0; k < std::min(end, eventQueueTime.size());) {
+        if (gameTime < eventQueueTime[k] ||
+            std::find(cycled_.begin(), cycled_.end(), eventQueueEventID[k]) != cycled_.end()) {
             ++k;
             continue;
         }
         const int32_t id = eventQueueEventID[k];
         eventQueueTime.erase(eventQueueTime.begin() + static_cast<std::ptrdiff_t>(k));
         eventQueueEventID.erase(eventQueueEventID.begin() + static_cast<std::ptrdiff_t>(k));
+        --end;
         GoEvent(id, false);
     }
 }
@@ -198,34 +204,42 @@ void ArenaEvent::GoEvent(int32_t eventID, bool checkTime) {
         QueueTimer(gameTime + event->timeValue, eventID, 0);
         return;
     }
-    // An effect that runs its own event again would do so without end, before any counter moves.
-    if (std::find(running_.begin(), running_.end(), eventID) != running_.end()) {
+    // An event reached again from its own effect, or from the chain after it (two events that open and chain
+    // to each other), would run without end: the cycle stops there, and its events rest until the next frame.
+    if (std::find(cycled_.begin(), cycled_.end(), eventID) != cycled_.end()) return;
+    const auto again = std::find(running_.begin(), running_.end(), eventID);
+    if (again != running_.end()) {
         platform::Log::Warning("Stage script: event " + std::to_string(eventID) +
-                               " runs inside its own effect; that run is skipped");
+                               " runs again inside its own run; the cycle stops until the next frame");
+        cycled_.insert(cycled_.end(), again, running_.end());
         return;
     }
     running_.push_back(eventID);
-    Effect(*event);
+    Run(*event);
     running_.pop_back();
+}
 
-    if (event->eventLoopNum != 0) {
-        const float due = event->eventLoopDelay > 0 ? gameTime + event->eventLoopDelay : 0.0f;
+void ArenaEvent::Run(ArenaEventData& event) {
+    const int32_t eventID = event.eventID;
+    Effect(event);
+    if (event.eventLoopNum != 0) {
+        const float due = event.eventLoopDelay > 0 ? gameTime + event.eventLoopDelay : 0.0f;
         auto counter = eventNumberSaved.find(eventID);
         if (counter == eventNumberSaved.end()) {
             eventNumberSaved[eventID] = 1;
             QueueTimer(due, eventID, 1);
             return;
         }
-        if (counter->second < event->eventLoopNum || event->eventLoopNum == ArenaEventData::kEndlessLoop) {
+        if (counter->second < event.eventLoopNum || event.eventLoopNum == ArenaEventData::kEndlessLoop) {
             QueueTimer(due, eventID, counter->second + 1);
             return;
         }
     }
     // Finished.
-    event->isEnable = false;
+    event.isEnable = false;
     ArenaCalls::Send<"Arena_CloseEvent">(*this, int32_t{eventID}, true);
-    const int32_t next = event->nextEventID;
-    const float nextDelay = event->nextEventDelay;
+    const int32_t next = event.nextEventID;
+    const float nextDelay = event.nextEventDelay;
     if (nextDelay <= 0) {
         ActiveEvent(next, true);
     } else {

@@ -85,6 +85,8 @@ private:
     bool IsMaster() const;
     void QueueTimer(float eventTime, int32_t eventID, int savedTime);
     void DropPassedTimers();
+    // The effect, then the next loop run or the finish and its chain.
+    void Run(ArenaEventData& event);
     void Effect(const ArenaEventData& event);
     void RespawnNPC(const ArenaEventData& event);
     void Preload();
@@ -93,6 +95,8 @@ private:
     void AddQueueEntry(float eventTime, int32_t eventID, int savedTime);
     void EndMatch(bool won);
 
-    // Ids whose effect is running now, innermost last.
+    // Ids running now (their effect or the chain after it), innermost last.
     std::vector<int32_t> running_;
+    // The events of a cycle cut in this frame; they run again from the next frame on.
+    std::vector<int32_t> cycled_;
 };

@@ -259,8 +259,46 @@ TEST_F(StageScript, AnEventThatRunsItselfFromItsOwnEffectStopsOnce) {
              {"eventID": 2, "eventType": 3, "eventParam1": 1, "eventParam2": 3},
              {"eventID": 3, "eventType": 8, "eventStringParam1": "A"}])");
     Play("wait 2");
-    EXPECT_TRUE(log.AnyContains("runs inside its own effect"));
+    EXPECT_TRUE(log.AnyContains("runs again inside its own run"));
     EXPECT_EQ(probe->seen, (std::vector<std::string>{"1 Scene A"}));
+}
+
+// Each of these once ran without end: a chain cycle recursed until the stack gave out, and a repeat due at
+// once (its delay lost in the clock's step) kept the frame's queue walk going.
+TEST(StageScriptCases, CyclesAndRepeatsBelowTheClocksStepLetTheFrameEnd) {
+    const ScriptCase cases[] = {
+        {"events that open and chain to each other run the cycle once a frame",
+         R"([{"eventID": 9, "timeType": 1, "timeValue": 1, "eventType": 3, "eventParam1": 1},
+             {"eventID": 8, "timeType": 1, "timeValue": 1, "eventType": 3, "eventParam1": 1},
+             {"eventID": 7, "timeType": 1, "timeValue": 3, "eventType": 3, "eventParam1": 1},
+             {"eventID": 1, "eventType": 4, "eventParam1": 2, "eventParam2": 3, "nextEventID": 3},
+             {"eventID": 3, "eventType": 9, "eventParam1": 1, "eventParam2": 1, "nextEventID": 2},
+             {"eventID": 2, "eventType": 4, "eventParam1": 1, "eventParam2": 3, "nextEventID": 1}])",
+         "wait 5",
+         {"1 Tip+ TipC_1 TipS_1", "3 Tip+ TipC_1 TipS_1"}},
+        {"an endless loop whose delay is below the clock's step at 20 s runs once a frame",
+         R"([{"eventID": 9, "timeType": 1, "timeValue": 20, "eventType": 3, "eventParam1": 1},
+             {"eventID": 1, "eventType": 8, "eventStringParam1": "A", "eventLoopNum": 255,
+              "eventLoopDelay": 1e-7}])",
+         "wait 21",
+         // The first repeat was queued before the frame's walk, which takes it; each later one waits.
+         {"20 Scene A", "20 Scene A", "20.5 Scene A", "21 Scene A"}},
+        {"a relative event below the clock's step past 256 s that runs itself again runs once a frame",
+         R"([{"eventID": 9, "timeType": 1, "timeValue": 257, "eventType": 3, "eventParam1": 1},
+             {"eventID": 1, "timeValue": 1e-5, "eventType": 3, "eventParam1": 1, "eventParam2": 2,
+              "eventLoopNum": 255},
+             {"eventID": 2, "eventType": 8, "eventStringParam1": "B", "eventLoopNum": 255}])",
+         "wait 258",
+         {"257 Scene B", "257.5 Scene B", "258 Scene B"}},
+    };
+    for (const ScriptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::LogCapture log;
+        ScriptBattle fresh;
+        fresh.Load(c.script);
+        fresh.Play(c.actions);
+        EXPECT_EQ(fresh.probe->seen, c.expected);
+    }
 }
 
 TEST(StageScriptCases, AMissingEmptyOrMalformedScriptLeavesNoEventsAndTheBattleGoesOn) {

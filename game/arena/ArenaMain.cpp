@@ -214,6 +214,9 @@ void ArenaMain::OnLeftRoom() {
 
 void ArenaMain::OnDisconnected(platform::net::DisconnectCause) {
     platform::Log::Info("ArenaMain : OnDisconnected");
+    // A verdict already reached plays out to its report and its rewards, which need no realtime service;
+    // the way out of them (QuitGame) comes back here.
+    if (GameState() == ArenaGameState::Result && !quitting) return;
     SetGameState(ArenaGameState::ReturnLobby);
     if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get("ArenaDisconnect"), nullptr);
     ToLobbyScene();
@@ -386,6 +389,14 @@ void ArenaMain::BeHitted(const std::string& sourceName, const std::string& targe
 
 void ArenaMain::QuitGame() {
     StopAllCoroutines();
+    quitting = true;
+    // A client whose connection is already gone hears no disconnection: the way back starts here.
+    const platform::net::ClientState state = Client().State();
+    if (!Client().OfflineMode() &&
+        (state == platform::net::ClientState::Disconnected || state == platform::net::ClientState::PeerCreated)) {
+        OnDisconnected(platform::net::DisconnectCause::ConnectionLost);
+        return;
+    }
     Client().Disconnect();
 }
 

@@ -101,6 +101,8 @@ public:
     std::string changingRoomName;
     int changingRoomState = 0;
     int changingRoomPeople = 0;
+    // The room the battle was warmed up in: the exit reports name it, also once the service is gone.
+    std::string battleRoomName;
     // Sent as "result" with "ExitPvP": 0 victory, -1 defeat or time-out, -2 the room change timed out; 1
     // before any result.
     int pvpResult = 1;
@@ -213,6 +215,8 @@ public:
     // from the disconnection. The second form is bound to buttons and box callbacks (the object is not read).
     void QuitGame();
     void QuitGame(platform::SceneObject* pressed);
+    // Set by QuitGame: the disconnection that follows ends the battle whatever its state.
+    bool quitting = false;
     // Republishes the local player's properties ("Team" 0, "Ready" false) and raises room event 2 to all.
     void UpdateRelayParam();
 
@@ -359,6 +363,8 @@ public:
     // battle log. The second forms are the retry buttons' (the object is not read).
     void SendExitBattle();
     void SendExitBattle(platform::SceneObject* pressed);
+    // The room an exit report names.
+    std::string ReportedRoom() const;
     void OnExitBattle(const std::shared_ptr<ServerResponseObject>& reply);
     void SendExitPVP(platform::SceneObject* pressed);
     void OnExitPVP(const std::shared_ptr<ServerResponseObject>& reply);

@@ -136,6 +136,12 @@ void ArenaMain::Arena_ReportsClosed(const platform::net::MessageInfo& info) {
 
 // ---- The stage's exit report
 
+// A battle lost with the service still ends with its report, which names the room the battle began in;
+// a room-change time-out (no warm-up yet) names the room the client is in.
+std::string ArenaMain::ReportedRoom() const {
+    return battleRoomName.empty() ? RoomName() : battleRoomName;
+}
+
 void ArenaMain::SendExitBattle() {
     if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get("ArenaRequestGameFinish"));
     std::vector<int> stars;
@@ -167,7 +173,7 @@ void ArenaMain::SendExitBattle() {
             platform::Log::Warning(battleLog);
         }
     platform::Handle<ArenaMain> self = HandleOf<ArenaMain>();
-    ServerAPI::ExitBattle(RoomName(), stars, battleLog, [self](std::shared_ptr<ServerResponseObject> reply) {
+    ServerAPI::ExitBattle(ReportedRoom(), stars, battleLog, [self](std::shared_ptr<ServerResponseObject> reply) {
         if (ArenaMain* arena = self.Get()) arena->OnExitBattle(reply);
     });
 }
@@ -234,7 +240,7 @@ void ArenaMain::OnExitBattle(const std::shared_ptr<ServerResponseObject>& reply)
 void ArenaMain::SendExitPVP() {
     if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get("ArenaRequestGameFinish"));
     platform::Handle<ArenaMain> self = HandleOf<ArenaMain>();
-    ServerAPI::ExitPvP(RoomName(), pvpResult, [self](std::shared_ptr<ServerResponseObject> reply) {
+    ServerAPI::ExitPvP(ReportedRoom(), pvpResult, [self](std::shared_ptr<ServerResponseObject> reply) {
         if (ArenaMain* arena = self.Get()) arena->OnExitPVP(reply);
     });
 }

@@ -180,6 +180,7 @@ void ArenaMain::Arena_GameWarmUp(const platform::net::MessageInfo&) {
 
     MultiplayerClient& client = Client();
     const platform::net::Room* room = client.CurrentRoom();
+    battleRoomName = room ? room->Name() : "";
     const bool stageTyped = room && room->CustomProperties().contains("StageType");
     const StageType kind = RelayManager::stageType();
     if (stageTyped) {

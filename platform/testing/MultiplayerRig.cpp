@@ -63,6 +63,16 @@ void MultiplayerRig::Step() {
     for (auto& e : engines_) {
         Engine::Scope scope(e->Get());
         e->Get().Step();
+        if (httpLimit_.count() > 0) SettleHttp(e->Get());
+    }
+}
+
+void MultiplayerRig::SettleHttp(Engine& engine) const {
+    HttpClient& http = engine.Http();
+    const auto deadline = std::chrono::steady_clock::now() + httpLimit_;
+    while (http.Outstanding() > 0 && std::chrono::steady_clock::now() < deadline) {
+        http.Poll();
+        if (http.Outstanding() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 

@@ -51,6 +51,10 @@ public:
 
     // One round: the server, then each engine one frame.
     void Step();
+    // From now on each engine's frame is followed by a wait (up to `limit` of real time) until its HTTP
+    // requests are answered, so a reply from a server on threads of its own lands in the frame after its
+    // request, however loaded the machine.
+    void AwaitHttpReplies(std::chrono::milliseconds limit) { httpLimit_ = limit; }
     void StepFrames(int rounds);
     // With a service running elsewhere the answers take real time, however few rounds pass meanwhile:
     // the rounds then go on past maxRounds until kRealTimeout of real time has passed too.
@@ -69,6 +73,7 @@ public:
 
 private:
     void AddClients(int clients, const net::ClientTransportFactory& factory, const std::string& address);
+    void SettleHttp(Engine& engine) const;
 
     net::LocalNetwork network_;
     std::unique_ptr<net::SimulatedNetwork> simulated_;
@@ -76,6 +81,7 @@ private:
     std::unique_ptr<net::ServerTransport> listener_;
     std::unique_ptr<net::MultiplayerServer> server_;
     std::vector<std::unique_ptr<TestEngine>> engines_;
+    std::chrono::milliseconds httpLimit_{0};
 };
 
 }  // namespace platform::testing

@@ -6,6 +6,8 @@
 // one player against another. The realtime service runs in process behind the simulating transport (loss,
 // delay and jitter drawn from the seed), or elsewhere over ENet; the stand-in game server answers the
 // battle's start and exit reports on loopback, and what it recorded is checked against the clients too.
+// Each frame waits for the stand-ins' replies, so with the in-process service a seed plays the same battle
+// frame for frame on every run, to be replayed and traced.
 //
 //   battle_agreement::BattleOptions options;
 //   options.fixtures = "tests/fixtures";
@@ -23,7 +25,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/arena/ArenaCalls.h"
@@ -60,6 +61,13 @@ namespace battle_agreement {
 
 enum class BattleKind { Stage, Ranked };
 
+// One client's totals by name ("damage User1", "deaths NPC1001", "stars", "verdict"), and the frame in
+// which each last changed.
+struct ClientTotals {
+    std::map<std::string, int64_t> values;
+    std::map<std::string, long> changedAt;
+};
+
 struct BattleOptions {
     BattleKind kind = BattleKind::Stage;
     // The fixture folder (its masterdata/ holds the stand-in's tables and the stage's area).
@@ -78,13 +86,9 @@ struct BattleOptions {
     std::function<void(const std::string&)> log;
     // After every frame of the fight, per client with its engine current (a test's way in).
     std::function<void(int client, long frame)> onFrame;
-};
-
-// One client's totals by name ("damage User1", "deaths NPC1001", "stars", "verdict"), and the frame in
-// which each last changed.
-struct ClientTotals {
-    std::map<std::string, int64_t> values;
-    std::map<std::string, long> changedAt;
+    // The in-process realtime service is stopped and a fresh one started after the first frame of the fight
+    // for which this holds, given the frame and the first client's totals; empty: never.
+    std::function<bool(long frame, const ClientTotals& first)> restartService;
 };
 
 struct BattleResult {
@@ -101,6 +105,10 @@ struct BattleResult {
     double wallSeconds = 0;
     // What crossed the simulating transport.
     uint64_t datagrams = 0, lost = 0, resent = 0;
+    // The room the fight began in, and how each client's battle ended, in the order reached: "result"
+    // (its result sequence), "left" (back to the player's room without one).
+    std::string battleRoom;
+    std::vector<std::vector<std::string>> ends;
 };
 
 namespace detail {
@@ -282,6 +290,9 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
     platform::net::LinkConditions link{options.loss, options.delay, options.jitter, options.seed};
     game::testing::ArenaRoomRig rig(players, options.realtimeAddress, kSettings,
                                     options.realtimeAddress.empty() ? &link : nullptr);
+    // A reply of the stand-ins (the game server, the content server) lands in the frame after its request,
+    // so a seed plays the same battle frame for frame at any load.
+    rig.Rig().AwaitHttpReplies(std::chrono::seconds(60));
     if (!rig.Connected()) return stop("connecting to the realtime service");
     say("connected");
     if (!rig.LoadPacks(content.CdnUrl())) return stop("loading the packs");
@@ -406,6 +417,7 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
                     chat + "\"; its box \"" + rig.Box(0) + "\")");
     }
     say("fight started");
+    result.battleRoom = rig.RoomName(0);
     for (int i = 0; i < players; ++i)
         rig.On(i, [](ArenaMain& a) { a.AutoPlay(); });
 
@@ -432,22 +444,32 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
     const long fightFrames = static_cast<long>(options.fightSeconds / step);
     // A stage lost sends no reports.
     auto defeated = [&] { return stage && totals[0].values.count("verdict: defeat") > 0; };
-    auto reported = [&] {
-        return stage ? defeated() ||
-                           stand.ExitBattleReports().size() >= battleReportsBefore + static_cast<size_t>(players)
-                     : stand.ExitPvPReports().size() >= pvpReportsBefore + static_cast<size_t>(players);
-    };
     // A loser of a ranked battle leaves for its waiting room once its report is answered, so each client's
-    // reaching the result is kept.
-    std::vector<bool> ended(static_cast<size_t>(players), false);
+    // reaching the result is kept; a client that lost the service goes back to the player's room.
+    std::vector<std::vector<std::string>> ends(static_cast<size_t>(players));
     auto allEnded = [&] {
         bool all = true;
         for (int i = 0; i < players; ++i) {
-            if (rig.State(i) == static_cast<int>(ArenaGameState::Result)) ended[static_cast<size_t>(i)] = true;
-            all = all && ended[static_cast<size_t>(i)];
+            const int state = rig.State(i);
+            const char* end = state == static_cast<int>(ArenaGameState::Result) ? "result"
+                              : state == static_cast<int>(ArenaGameState::ReturnLobby) || rig.Scene(i) == "5_MyRoom"
+                                  ? "left"
+                                  : nullptr;
+            auto& mine = ends[static_cast<size_t>(i)];
+            if (end && (mine.empty() || mine.back() != end)) mine.push_back(end);
+            all = all && !mine.empty();
         }
         return all;
     };
+    // Every client that ended in its result reports it.
+    auto reported = [&] {
+        size_t results = 0;
+        for (const auto& mine : ends)
+            results += !mine.empty() && mine.back() == "result" ? 1 : 0;
+        return stage ? defeated() || stand.ExitBattleReports().size() >= battleReportsBefore + results
+                     : stand.ExitPvPReports().size() >= pvpReportsBefore + results;
+    };
+    bool restarted = false;
     while (!(allEnded() && reported())) {
         if (frame >= fightFrames) {
             std::string states;
@@ -475,8 +497,11 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
             for (int i = 0; i < players; ++i)
                 rig.With(i, [&] { options.onFrame(i, frame); });
         sampleAll();
-        // The reports are answered on the stand-in's own threads.
-        if (allEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (options.restartService && !restarted && rig.Rig().Server() && options.restartService(frame, totals[0])) {
+            rig.Rig().RestartServer();
+            restarted = true;
+            say("the realtime service restarted after frame " + std::to_string(frame));
+        }
     }
     // Whatever was still on its way arrives.
     for (int k = 0; k < static_cast<int>(2 * (options.delay + options.jitter) / step) + 60; ++k) {
@@ -484,6 +509,8 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
         ++frame;
         sampleAll();
     }
+    allEnded();
+    result.ends = ends;
     say("verdict reached and reported after " + std::to_string(frame) + " frames");
     result.frames = frame;
     result.virtualSeconds = static_cast<double>(frame) * step;
@@ -539,6 +566,7 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
     if (stage) {
         const auto reports = stand.ExitBattleReports();
         for (size_t r = battleReportsBefore; r < reports.size(); ++r) {
+            if (reports[r].roomID != result.battleRoom) records << "a report names room \"" << reports[r].roomID << "\"; ";
             if (reports[r].battleLog.empty()) continue;
             auto log = platform::ParseJson(reports[r].battleLog);
             if (!log.ok()) {
@@ -565,8 +593,10 @@ inline BattleResult PlayBattle(const BattleOptions& options) {
     } else {
         const auto reports = stand.ExitPvPReports();
         int winners = 0, losers = 0;
-        for (size_t r = pvpReportsBefore; r < reports.size(); ++r)
+        for (size_t r = pvpReportsBefore; r < reports.size(); ++r) {
             (reports[r].result == 0 ? winners : losers) += 1;
+            if (reports[r].roomID != result.battleRoom) records << "a report names room \"" << reports[r].roomID << "\"; ";
+        }
         if (winners != 1 || losers != 1)
             records << "recorded " << winners << " winners and " << losers << " losers";
     }

@@ -55,6 +55,62 @@ TEST(BattleAgreement, SeededBattlesAgreeOnEveryClientWithAndWithoutLoss) {
     }
 }
 
+// Replies of the stand-in's threads once landed whenever the machine got to them, so the same seed gave
+// battles of different lengths and verdicts.
+TEST(BattleAgreement, ASeedPlaysItsBattleFrameForFrameOnEveryRun) {
+    for (const BattleKind kind : {BattleKind::Stage, BattleKind::Ranked}) {
+        const BattleOptions options = Options(kind, 1, 0.05, 0.15, 0.05);
+        const BattleResult first = battle_agreement::PlayBattle(options);
+        const BattleResult second = battle_agreement::PlayBattle(options);
+        SCOPED_TRACE(battle_agreement::Describe(options, first));
+        SCOPED_TRACE(battle_agreement::Describe(options, second));
+        ASSERT_EQ(first.failure, "");
+        ASSERT_EQ(second.failure, "");
+        EXPECT_EQ(first.frames, second.frames);
+        EXPECT_EQ(first.datagrams, second.datagrams);
+        EXPECT_EQ(first.lost, second.lost);
+        ASSERT_EQ(first.clients.size(), second.clients.size());
+        for (size_t i = 0; i < first.clients.size(); ++i) {
+            // The totals with the verdict, and the frame in which each last changed.
+            EXPECT_EQ(first.clients[i].values, second.clients[i].values) << "client " << i;
+            EXPECT_EQ(first.clients[i].changedAt, second.clients[i].changedAt) << "client " << i;
+        }
+    }
+}
+
+// The realtime service stopped and restarted in the middle of a stage, in the fight and in the frame the
+// master reached its victory (the others never hear of it): every client ends its battle once, and a
+// report names the room the battle began in, which the stand-in takes. The master's report once named no
+// room (the client had none any more) and was refused, and its victory's rewards were lost.
+TEST(BattleAgreement, AServiceLostMidStageEndsEachClientOnceWithAReportTheServerTakes) {
+    struct Case {
+        const char* name;
+        std::function<bool(long, const battle_agreement::ClientTotals&)> restart;
+        std::vector<std::vector<std::string>> ends;
+    };
+    const std::vector<std::string> left{"left"}, result{"result"};
+    const Case cases[] = {
+        {"in the fight", [](long frame, const auto&) { return frame == 200; }, {left, left, left}},
+        {"as the master wins",
+         [](long, const auto& first) { return first.values.count("verdict: victory") > 0; },
+         {result, left, left}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BattleOptions options = Options(BattleKind::Stage, 1, 0, 0, 0);
+        options.restartService = c.restart;
+        const BattleResult played = battle_agreement::PlayBattle(options);
+        SCOPED_TRACE(battle_agreement::Describe(options, played));
+        ASSERT_EQ(played.failure, "");
+        EXPECT_EQ(played.ends, c.ends);
+        EXPECT_EQ(played.recordDifference, "");
+        // A report went out from every client that reached its result, and from no other.
+        for (size_t i = 0; i < played.ends.size(); ++i)
+            EXPECT_EQ(played.clients.at(i).values.count("stars (slots as digits)"), c.ends[i] == result ? 1u : 0u)
+                << "client " << i;
+    }
+}
+
 TEST(BattleAgreement, AValueOneClientAloneChangedIsNamedWithItsFrame) {
     BattleOptions options = Options(BattleKind::Stage, 1, 0, 0, 0);
     options.onFrame = [](int client, long frame) {
