@@ -252,7 +252,7 @@ TEST_F(HitRoad, OneReportedHitIsAppliedOnceAlikeOnEveryClient) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Status(i, target, "HP"), 1000 - 450) << "client " << i;
     // Client 2's player heals client 0's.
-    Report(2, UserOf(2), target, 30);
+    Report(0, UserOf(2), target, 30);
     const std::string expectedLog =
         R"({"playerList":{"User1":"P1","User2":"P2","User3":"P3"},)"
         R"("totalDamage":{")" + striker + R"(":-314,"NPC7":-450},"totalHeal":{")" + UserOf(2) +
@@ -356,7 +356,7 @@ TEST_F(HitRoad, ReactionsFollowTheTargetsStateAndBuffs) {
     ASSERT_TRUE(setState(ActionActor::Counter));
     for (int i = 0; i < 3; ++i)
         rig.With(i, [&] { Fighter(i, target)->ReadyForCounter = true; });
-    Report(1, UserOf(1), target, 10);
+    Report(0, UserOf(1), target, 10);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Status(i, target, "HP"), 1000) << "client " << i;
         EXPECT_FALSE(Fighter(i, target)->ReadyForCounter) << "client " << i;
@@ -366,7 +366,7 @@ TEST_F(HitRoad, ReactionsFollowTheTargetsStateAndBuffs) {
     ASSERT_TRUE(setState(ActionActor::Idle));
     for (int i = 0; i < 3; ++i)
         rig.With(i, [&] { Fighter(i, target)->AddBuff(50, 1); });
-    Report(1, UserOf(1), target, 10);
+    Report(0, UserOf(1), target, 10);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Fighter(i, target)->CurrentActionState(), ActionActor::Idle) << "client " << i;
     Settle();
@@ -378,7 +378,7 @@ TEST_F(HitRoad, ReactionsFollowTheTargetsStateAndBuffs) {
             Fighter(i, target)->RemoveBuff(50);
             ArenaReferee::Instance()->Arena_ChangeHP(target, 525);
         });
-    Report(1, UserOf(1), target, 10);
+    Report(0, UserOf(1), target, 10);
     EXPECT_EQ(Fighter(0, target)->CurrentActionState(), ActionActor::Wound) << "on its owner";
     EXPECT_TRUE(rig.StepUntil([&] {
         return Fighter(1, target)->CurrentActionState() == ActionActor::Wound &&
@@ -678,11 +678,17 @@ TEST_F(HitRoad, CallsAMemberMayNotSendAreDroppedAndTheBattleGoesOn) {
             for (int k = 0; k < c.times; ++k) cheatView->SendRpc(c.call, platform::net::RpcTarget::All, c.args);
         });
         rig.StepFrames(10);
-        std::string logged = c.logged ? c.logged : "Remote call \"" + std::string(c.call) + "\" from actor %s dropped";
+        // The master's calls the view itself drops, the others the call table.
+        std::string logged = c.logged ? c.logged : "from actor %s dropped";
         logged.replace(logged.find("%s"), 2, cheatActor);
         for (int i : {0, 1}) {
             EXPECT_TRUE(c.unchanged(i)) << c.what << ", client " << i;
-            rig.With(i, [&] { EXPECT_TRUE(rig.Test(i).Log().AnyContains(logged)) << c.what << ", client " << i; });
+            bool warned = false;
+            for (const platform::LogLine& line : rig.Test(i).Log().Lines())
+                warned = warned || (line.level == platform::LogLevel::Warning &&
+                                    (c.logged || line.text.find(std::string("\"") + c.call + "\"") != std::string::npos) &&
+                                    line.text.find(logged) != std::string::npos);
+            EXPECT_TRUE(warned) << c.what << ", client " << i << "\n" << rig.Test(i).Log().Dump();
         }
         // Past the log's one line a second for a call and sender.
         rig.StepFrames(70);
