@@ -134,9 +134,9 @@ protected:
 };
 
 // Paths of the HUD's bars in the battle scene.
-constexpr const char* kOwnHP = "UI Root/UIGameRoom/FighterHUD/HPSlider";
-constexpr const char* kAlly1HP = "UI Root/UIGameRoom/FighterHUD/Ally1/HPSlider";
-constexpr const char* kAlly2HP = "UI Root/UIGameRoom/FighterHUD/Ally2/HPSlider";
+constexpr const char* kOwnHP = "UI Root/UIGameRoom/FighterUI/HPSlider";
+constexpr const char* kAlly1HP = "UI Root/UIGameRoom/FighterUI/Ally1/HPSlider";
+constexpr const char* kAlly2HP = "UI Root/UIGameRoom/FighterUI/Ally2/HPSlider";
 
 TEST_F(BattleRoom, EveryScreenShowsTheBarsOfTheOwnersStreamedTablesAndTheClock) {
     // Only the owner changes its table; the others see the streamed copy.

@@ -1,5 +1,12 @@
 #include "game/arena/ArenaCalls.h"
 
+#include <map>
+#include <utility>
+
+#include "game/arena/ArenaReferee.h"
+#include "game/data/tables/SkillComponentData.h"
+#include "game/realtime/RelayManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 
 namespace arena_calls {
@@ -11,6 +18,50 @@ bool FromMaster(const platform::net::RemoteCall& received) {
     const platform::net::Room* room = platform::net::MultiplayerClient::Get().CurrentRoom();
     return sender && room && room->MasterClientId() == sender->ActorNumber();
 }
+
+bool IsNPCName(const std::string& name) {
+    return name.starts_with("NPC");
+}
+
+// The road of one hit: exactly one client reports it, and a song's power is the master's to give.
+bool FromHitReporter(const platform::net::RemoteCall& received, int actor) {
+    const platform::Json& args = received.Args();
+    std::string source, target;
+    int32_t skillID = 0, singPower = 0;
+    if (!platform::net::FromValue(args[0], source) || !platform::net::FromValue(args[1], target) ||
+        !platform::net::FromValue(args[3], skillID))
+        return false;
+    if (args.size() > 4 && !platform::net::FromValue(args[4], singPower)) return false;
+    const bool master = FromMaster(received);
+    const auto* skill = SkillComponentData::GetInstance().GetSkillComponentInfo(skillID);
+    if (singPower != 0 || (skill && skill->isSong)) return master;
+    const std::string own = "User" + std::to_string(actor);
+    return target == own || (source == own && IsNPCName(target)) ||
+           (master && IsNPCName(source) && IsNPCName(target));
+}
+
+uint8_t StateBit(ArenaGameState state) {
+    switch (state) {
+        case ArenaGameState::Waiting: return InWaiting;
+        case ArenaGameState::MatchMaking: return InMatchMaking;
+        case ArenaGameState::Ready: return InReady;
+        case ArenaGameState::GameStart: return InGameStart;
+        case ArenaGameState::EventBossCamera: return InBossCamera;
+        case ArenaGameState::Result: return InResult;
+        case ArenaGameState::ReturnLobby: return InReturnLobby;
+    }
+    return 0;
+}
+
+// Each engine's drop lines: when the next may be written for a call and sender, and how many were
+// held back meanwhile.
+struct DropLines {
+    struct Line {
+        double next = 0;
+        int heldBack = 0;
+    };
+    std::map<std::pair<std::string, int>, Line> lines;
+};
 
 }  // namespace
 
@@ -35,14 +86,39 @@ bool SenderAllowed(const Call& call, const platform::net::RemoteCall& received) 
             int32_t named = 0;
             return platform::net::FromValue(received.Args()[0], named) && named == team;
         }
+        case HitReporter:
+            return FromHitReporter(received, sender->ActorNumber());
     }
     return false;
 }
 
+const char* NotNow(const Call& call) {
+    if (call.rooms == StagesOnly && RelayManager::stageType() != RelayManager::StageType::Stage)
+        return "not in this kind of room";
+    if (call.states == InAnyState) return nullptr;
+    const ArenaReferee* referee = ArenaReferee::Instance();
+    if (!referee || !(StateBit(referee->GameState) & call.states)) return "not in this match state";
+    return nullptr;
+}
+
 void Dropped(const platform::net::RemoteCall& received, const char* why) {
     const platform::net::NetPlayer* sender = received.Sender();
-    platform::Log::Warning("Remote call \"" + received.Method() + "\" from actor " +
-                           std::to_string(sender ? sender->ActorNumber() : 0) + " dropped: " + why);
+    const int actor = sender ? sender->ActorNumber() : 0;
+    // A member that floods a call fills the log with one line a second, and the count of the rest.
+    int heldBack = 0;
+    if (platform::Engine* engine = platform::Engine::Current()) {
+        const double now = engine->GetTime().RealtimeSinceStartup();
+        DropLines::Line& line = engine->Single<DropLines>().lines[{received.Method(), actor}];
+        if (now < line.next) {
+            ++line.heldBack;
+            return;
+        }
+        heldBack = std::exchange(line.heldBack, 0);
+        line.next = now + 1;
+    }
+    platform::Log::Warning("Remote call \"" + received.Method() + "\" from actor " + std::to_string(actor) +
+                           " dropped: " + why +
+                           (heldBack ? " (" + std::to_string(heldBack) + " more held back)" : std::string()));
 }
 
 void ConfigureView(platform::net::NetworkView& view) {

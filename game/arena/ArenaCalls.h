@@ -1,16 +1,18 @@
 #pragma once
 // The battle's remote calls over the battle scene's one shared network view, each declared once below:
-// its name, the kinds of its arguments, whether it goes to all members or to the others, and who may
-// send it. Senders and handlers are both made from that line, so a call cannot be sent with other
-// arguments than its handler reads, and every handler gets the sender rule without writing it:
+// its name, the kinds of its arguments, whether it goes to all members or to the others, who may send
+// it, and in which match states and rooms it is taken. Senders and handlers are both made from that
+// line, so a call cannot be sent with other arguments than its handler reads, and every handler gets the
+// sender and state rules without writing them:
 //
 //   // the handler: the call's arguments, then who sent it
 //   void ArenaMain::Arena_ShieldBreak(std::string targetName, const platform::net::MessageInfo& info);
 //   ArenaCalls::Bind<"Arena_ShieldBreak">(ops, &ArenaMain::Arena_ShieldBreak);   // in DeclareOperations
 //   ArenaCalls::Send<"Arena_ShieldBreak">(*this, name);                          // from any battle component
 //
-// A received call whose arguments lack the declared kinds, or whose sender the rule refuses, is logged
-// and dropped before its handler runs. The misspelt call names ("Arena_WaitiForChangingTimeOut") are
+// A received call whose arguments lack the declared kinds, whose sender the rule refuses, or that comes
+// in a match state or a room it does not belong to, is logged and dropped before its handler runs; the
+// battle goes on. The misspelt call names ("Arena_WaitiForChangingTimeOut") are
 // the wire names and stay as they are.
 #include <algorithm>
 #include <any>
@@ -45,7 +47,27 @@ enum class Sender : uint8_t {
     OwnFighter,
     // The master client names any team; another member only its own "Team" (first argument).
     OwnTeamUnlessMaster,
+    // The one client that reports a hit (source, target, …, skill id[, song power]): the hit player's
+    // own, the attacker's for a hit on a computer-controlled fighter, the master between two of those.
+    // A song skill, and any song power, only the master reports.
+    HitReporter,
 };
+
+// The match states a call is taken in, a bit each; a call that arrives in another state is dropped.
+enum States : uint8_t {
+    InWaiting = 1 << 0,
+    InMatchMaking = 1 << 1,
+    InReady = 1 << 2,
+    InGameStart = 1 << 3,
+    InBossCamera = 1 << 4,
+    InResult = 1 << 5,
+    InReturnLobby = 1 << 6,
+    InFight = InGameStart | InBossCamera,
+    InAnyState = 0x7f,
+};
+
+// The rooms a call belongs to.
+enum class Rooms : uint8_t { AnyRoom, StagesOnly };
 
 struct Kinds {
     std::array<Kind, 5> kind{};
@@ -61,47 +83,60 @@ struct Call {
     Kinds args;
     platform::net::RpcTarget target;
     Sender sender;
+    uint8_t states = InAnyState;
+    Rooms rooms = Rooms::AnyRoom;
 };
 
 using enum Kind;
 using enum Sender;
+using enum Rooms;
 inline constexpr auto All = platform::net::RpcTarget::All;
 inline constexpr auto Others = platform::net::RpcTarget::Others;
 
 // clang-format off
 inline constexpr Call kCalls[] = {
     // Start, matchmaking and the room change.
-    {"Arena_SignUpMatchStart",        {Text},                        All,    MasterClient},
-    {"Arena_SignUpMatchResult",       {Text, TextArray, TextArray},  All,    MasterClient},
-    {"Arena_SignUpMatchCancel",       {},                            All,    AnyMember},
-    {"Arena_WaitiForChangingTimeOut", {},                            All,    MasterClient},
+    {"Arena_SignUpMatchStart",        {Text},                        All,    MasterClient, InWaiting},
+    {"Arena_SignUpMatchResult",       {Text, TextArray, TextArray},  All,    MasterClient, InMatchMaking},
+    // The master on the server's cancellation, or any member whose own cancel the server accepted.
+    {"Arena_SignUpMatchCancel",       {},                            All,    AnyMember,    InMatchMaking},
+    {"Arena_WaitiForChangingTimeOut", {},                            All,    MasterClient, InWaiting},
     // Warm-up, spawning and the start.
-    {"Arena_GameWarmUp",              {},                            All,    MasterClient},
-    {"Arena_BeReady",                 {},                            All,    AnyMember},
-    {"Arena_GameStart",               {},                            All,    MasterClient},
-    {"Arena_SpawnPlayer",             {Int, Text},                   Others, AnyMember},
+    {"Arena_GameWarmUp",              {},                            All,    MasterClient, InWaiting},
+    // Once per member and warm-up (the handler counts each member once).
+    {"Arena_BeReady",                 {},                            All,    AnyMember,    InReady},
+    {"Arena_GameStart",               {},                            All,    MasterClient, InReady},
+    // Sent from inside the sender's warm-up, which every receiver has finished by then.
+    {"Arena_SpawnPlayer",             {Int, Text},                   Others, AnyMember,    InReady},
+    // The master's warm-up runs its own spawns before it leaves Waiting; the script spawns in the fight.
     {"Arena_SpawnNPC",                {Int, Int, Int},               All,    MasterClient},
     {"Arena_SpawnSceneObject",        {Text},                        All,    MasterClient},
     // The end.
     {"Arena_Victory",                 {},                            All,    MasterClient},
     {"Arena_Defeat",                  {},                            All,    MasterClient},
+    // A singer's own client may give up its own team; the handler takes the first verdict in GameStart.
     {"Arena_PVPLose",                 {Int},                         All,    OwnTeamUnlessMaster},
     // A member that has the stage's verdict reports no more hits; it follows its last report.
-    {"Arena_ReportsClosed",           {},                            All,    AnyMember},
-    // Hits, buffs, songs, shields, tips.
-    {"Arena_BeHitted",                {Text, Text, Vector3, Int, Int}, All,  AnyMember},
+    {"Arena_ReportsClosed",           {},                            All,    AnyMember,    InResult, StagesOnly},
+    // Hits, buffs, songs, shields, tips. A hit reported in the fight may still arrive after the verdict.
+    {"Arena_BeHitted",                {Text, Text, Vector3, Int, Int}, All,  HitReporter,  InFight | InResult},
     // A hit its reporter saw meet a counter stance: source, target, source position, skill id.
-    {"Arena_BeCountered",             {Text, Text, Vector3, Int},    All,    AnyMember},
+    {"Arena_BeCountered",             {Text, Text, Vector3, Int},    All,    HitReporter,  InFight | InResult},
     {"Arena_Chat",                    {Text},                        All,    AnyMember},
-    {"Arena_RespawnBuffPoint",        {Int, Int},                    All,    AnyMember},
-    {"Arena_ConquestBuffPoint",       {Text, Text},                  All,    AnyMember},
+    // The capture-point watcher and the capture are the master's.
+    {"Arena_RespawnBuffPoint",        {Int, Int},                    All,    MasterClient, InFight},
+    {"Arena_ConquestBuffPoint",       {Text, Text},                  All,    MasterClient, InFight},
+    // The handlers change only the sender's own fighter.
     {"Arena_AddBuff",                 {Int},                         All,    AnyMember},
     {"Arena_RemoveBuff",              {Int},                         All,    AnyMember},
-    {"Arena_SyncSingPower",           {Int, Int},                    All,    AnyMember},
+    {"Arena_SyncSingPower",           {Int, Int},                    All,    OwnTeamUnlessMaster},
+    // Looks only: an effect on a singer, the song's end for one team; any client that sees a singer fall
+    // sends the latter.
     {"Arena_SingFX",                  {Text, Text},                  All,    AnyMember},
     {"Arena_StopSong",                {Int},                         All,    AnyMember},
-    {"Arena_ReviveInBattle",          {},                            All,    AnyMember},
-    {"Arena_OutOfGame",               {Text},                        All,    OwnFighter},
+    // Bought from the server by any member, in stages only.
+    {"Arena_ReviveInBattle",          {},                            All,    AnyMember,    InFight, StagesOnly},
+    {"Arena_OutOfGame",               {Text},                        All,    OwnFighter,   InFight | InResult},
     {"Arena_ShieldBreak",             {Text},                        All,    MasterClient},
     {"Arena_ShowTip",                 {Bool, Text, Text},            All,    MasterClient},
     {"Arena_EventBuff",               {Byte, Int, Int},              All,    MasterClient},
@@ -166,7 +201,9 @@ constexpr bool Matches(const Call& call) {
 
 // The sender rule of the declaration, on the raw arguments (already of the declared kinds).
 bool SenderAllowed(const Call& call, const platform::net::RemoteCall& received);
-// "Remote call … dropped: …" as a warning.
+// Why the call may not be taken now (the match state or the room's kind), or null.
+const char* NotNow(const Call& call);
+// "Remote call … dropped: …" as a warning, at most one line a second for each call and sender.
 void Dropped(const platform::net::RemoteCall& received, const char* why);
 // The shared view takes calls from every member; the master-only calls only from the master client.
 void ConfigureView(platform::net::NetworkView& view);
@@ -178,6 +215,7 @@ void Receive(C& component, Method handler, const platform::net::RemoteCall& rece
     if (!received.Read(std::get<I>(values)...))
         return Dropped(received, "its arguments lack the declared kinds");
     if (!SenderAllowed(Declared<N>(), received)) return Dropped(received, "that sender may not send it");
+    if (const char* why = NotNow(Declared<N>())) return Dropped(received, why);
     (component.*handler)(std::move(std::get<I>(values))..., received.Info());
 }
 

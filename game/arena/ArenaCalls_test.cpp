@@ -1,5 +1,6 @@
 // The battle call table's receiving rules, over two client engines sharing one scene view.
 #include "game/arena/ArenaCalls.h"
+#include "game/arena/ArenaReferee.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,8 @@ protected:
                 auto* view = object->AddComponent<platform::net::NetworkView>();
                 view->SetViewID(1);
                 ArenaCalls::ConfigureView(*view);
+                // The match the calls belong to.
+                object->AddComponent<ArenaReferee>()->GameState = ArenaGameState::GameStart;
                 probes[i] = object->AddComponent<CallProbe>();
             });
         rig.StepFrames(10);

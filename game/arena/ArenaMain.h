@@ -205,9 +205,10 @@ public:
     // and nothing is sent.
     void AddBuff(const std::string& sourceName, const std::string& targetName, int buffID);
     void RemoveBuff(const std::string& sourceName, const std::string& targetName, int buffID);
-    // The HUD's buff icons: row 0 the own fighter, rows 1 and 2 the allies; set by the battle's HUD.
-    std::array<std::vector<platform::Handle<platform::UISprite>>, 3> buffIcons;
-    // Redraws row `slot` from the fighter's buffs that show an icon, in pool order; the rest are hidden.
+    // The HUD's buff icons of the own fighter and of the ally slots 1 and 2; set by the battle's HUD.
+    std::vector<platform::Handle<platform::UISprite>> buffIcons, buffIcons_ally1, buffIcons_ally2;
+    // Redraws the icons of `slot` (0 the own fighter, 1 and 2 the allies) from the fighter's buffs that
+    // show an icon, in pool order; the rest are hidden.
     void RefreshBuffUI(int slot, ActionActor& fighter);
 
     void UpdateShowOrNot(bool isShowEnemyName, bool isShowEnemyHP, bool isShowAllyName, bool isShowAllyNPCHP);
@@ -306,8 +307,9 @@ public:
     platform::Handle<Clicker> MusicGameMain;
     // The stage music, or none.
     platform::AudioClipPtr BGMAudioClip;
-    // The fighter HUD and the lock button, shown and hidden with the five skill buttons.
-    platform::Handle<platform::SceneObject> FighterHUD, LockButton;
+    // The fighter HUD, the lock button and the five skill buttons, shown and hidden together.
+    platform::Handle<platform::SceneObject> FighterUI, LockButton;
+    platform::Handle<platform::SceneObject> QButton, WButton, EButton, RButton, TButton;
     void HandleFightUI(bool show);
     // Tells every client of a song hit ("Arena_BeHitted" with the power), unless no object has the target's
     // name or that fighter is down or appearing; a target in its counter stance gets "Arena_BeCountered".
@@ -410,6 +412,8 @@ private:
     platform::Task StageFailed(const char* tipKey);
     bool InBattleScene() const;
     int eventReceiver_ = 0;
+    // The members whose "Arena_BeReady" was counted since the last warm-up.
+    std::vector<int> beReadyActors_;
     // The fighters a stage-script buff reaches, gathered anew for each one into this kept list.
     std::vector<platform::Handle<ActionActor>> eventBuffTargets_;
     bool leadsTheMatch_ = false;

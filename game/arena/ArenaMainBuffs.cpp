@@ -25,8 +25,8 @@ void ArenaMain::RemoveBuff(const std::string&, const std::string& targetName, in
 }
 
 void ArenaMain::RefreshBuffUI(int slot, ActionActor& fighter) {
-    if (slot < 0 || slot >= static_cast<int>(buffIcons.size())) return;
-    auto& icons = buffIcons[slot];
+    if (slot < 0 || slot > 2) return;
+    auto& icons = slot == 0 ? buffIcons : slot == 1 ? buffIcons_ally1 : buffIcons_ally2;
     size_t shown = 0;
     for (const BuffRecord& record : fighter.buffPool) {
         if (shown == icons.size()) break;

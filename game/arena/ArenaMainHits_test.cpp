@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <chrono>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "game/fighters/FighterTemplateTypes.h"
 #include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
+#include "game/realtime/RelayManager.h"
 #include "game/services/CoroutineHub.h"
 #include "game/services/PoolManager.h"
 #include "game/startup/AssetBundleManager.h"
@@ -133,7 +135,8 @@ protected:
             auto* view = battle->AddComponent<NetworkView>();
             view->SetViewID(ArenaMain::kSceneViewID);
             ArenaCalls::ConfigureView(*view);
-            battle->AddComponent<ArenaReferee>();
+            // Hits are reported only in the fight.
+            battle->AddComponent<ArenaReferee>()->GameState = ArenaGameState::GameStart;
             battle->AddComponent<ArenaMain>();
             battle->AddComponent<PoolManager>();
         });
@@ -249,7 +252,7 @@ TEST_F(HitRoad, OneReportedHitIsAppliedOnceAlikeOnEveryClient) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Status(i, target, "HP"), 1000 - 450) << "client " << i;
     // Client 2's player heals client 0's.
-    Report(2, UserOf(2), target, 30);
+    Report(0, UserOf(2), target, 30);
     const std::string expectedLog =
         R"({"playerList":{"User1":"P1","User2":"P2","User3":"P3"},)"
         R"("totalDamage":{")" + striker + R"(":-314,"NPC7":-450},"totalHeal":{")" + UserOf(2) +
@@ -353,7 +356,7 @@ TEST_F(HitRoad, ReactionsFollowTheTargetsStateAndBuffs) {
     ASSERT_TRUE(setState(ActionActor::Counter));
     for (int i = 0; i < 3; ++i)
         rig.With(i, [&] { Fighter(i, target)->ReadyForCounter = true; });
-    Report(1, UserOf(1), target, 10);
+    Report(0, UserOf(1), target, 10);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Status(i, target, "HP"), 1000) << "client " << i;
         EXPECT_FALSE(Fighter(i, target)->ReadyForCounter) << "client " << i;
@@ -363,7 +366,7 @@ TEST_F(HitRoad, ReactionsFollowTheTargetsStateAndBuffs) {
     ASSERT_TRUE(setState(ActionActor::Idle));
     for (int i = 0; i < 3; ++i)
         rig.With(i, [&] { Fighter(i, target)->AddBuff(50, 1); });
-    Report(1, UserOf(1), target, 10);
+    Report(0, UserOf(1), target, 10);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Fighter(i, target)->CurrentActionState(), ActionActor::Idle) << "client " << i;
     Settle();
@@ -375,7 +378,7 @@ TEST_F(HitRoad, ReactionsFollowTheTargetsStateAndBuffs) {
             Fighter(i, target)->RemoveBuff(50);
             ArenaReferee::Instance()->Arena_ChangeHP(target, 525);
         });
-    Report(1, UserOf(1), target, 10);
+    Report(0, UserOf(1), target, 10);
     EXPECT_EQ(Fighter(0, target)->CurrentActionState(), ActionActor::Wound) << "on its owner";
     EXPECT_TRUE(rig.StepUntil([&] {
         return Fighter(1, target)->CurrentActionState() == ActionActor::Wound &&
@@ -561,6 +564,157 @@ TEST_F(HitRoad, ACapturePointContestedAndThenTakenGivesItsBuffOnceOnEveryClient)
         EXPECT_FALSE(point(i)->Object().ActiveSelf()) << "retired, client " << i;
         rig.With(i, [&] { EXPECT_EQ(ArenaMain::Instance()->Object().GetComponent<ConquestProbe>()->calls, 1) << "client " << i; });
     }
+}
+
+// A member whose client was modified sends what its part in the battle does not allow: the other
+// clients drop each call with a warning and play on, while the calls of the right senders still work.
+TEST_F(HitRoad, CallsAMemberMayNotSendAreDroppedAndTheBattleGoesOn) {
+    using StageType = RelayManager::StageType;
+    constexpr int kCheat = 2;
+    const std::string cheat = UserOf(kCheat), ally = UserOf(1), master = UserOf(0);
+    const std::string cheatActor = std::to_string(rig.Client(kCheat).LocalPlayer().ActorNumber());
+    auto everywhere = [&](ArenaGameState state, StageType room) {
+        for (int i = 0; i < 3; ++i)
+            rig.With(i, [&] {
+                ArenaReferee::Instance()->GameState = state;
+                RelayManager::stageType() = room;
+            });
+    };
+    auto args = [](auto... a) { return platform::Json::array({platform::net::ToValue(a)...}); };
+    const platform::Vector3 at{0, 0, 0};
+    // Its view does not hold the calls back that only the master may send.
+    NetworkView* cheatView = nullptr;
+    rig.With(kCheat, [&] { platform::Scenes().Destroy(ArenaMain::Instance()->Object().GetComponent<NetworkView>()); });
+    rig.StepFrames(1);
+    rig.With(kCheat, [&] {
+        cheatView = ArenaMain::Instance()->Object().AddComponent<NetworkView>();
+        cheatView->SetCallSenders(platform::net::RpcSenders::AnyMember);
+        cheatView->SetViewID(ArenaMain::kSceneViewID);
+    });
+    // A capture point from the master, far from everybody.
+    for (int i = 0; i < 3; ++i)
+        rig.With(i, [&] { platform::CreateObject("BuffPoint1")->GetTransform().SetLocalPosition({40, 0, 40}); });
+    rig.With(0, [&] { ASSERT_TRUE(ArenaCalls::Send<"Arena_RespawnBuffPoint">(*ArenaMain::Instance(), int32_t{1}, int32_t{50})); });
+    rig.StepFrames(4);
+    auto point = [&](int i) {
+        BuffPoint* found = nullptr;
+        rig.With(i, [&] {
+            for (auto& copy : PoolManager::GetInstance()->PoolingObjects["BuffPoint"])
+                if (copy && copy->Object().ActiveSelf()) found = copy->Object().GetComponent<BuffPoint>();
+        });
+        return found;
+    };
+    ASSERT_NE(point(1), nullptr);
+    auto arenaAt = [&](int i) {
+        ArenaMain* arena = nullptr;
+        rig.With(i, [&] { arena = ArenaMain::Instance(); });
+        return arena;
+    };
+
+    struct Case {
+        const char* what;
+        ArenaGameState state;
+        StageType room;
+        const char* call;
+        platform::Json args;
+        // What an honest client still shows afterwards.
+        std::function<bool(int)> unchanged;
+        const char* logged = nullptr;
+        int times = 1;
+    };
+    using S = ArenaGameState;
+    const int ownSecondView = rig.Client(kCheat).LocalPlayer().ActorNumber() * platform::net::kViewIdsPerActor + 2;
+    const Case cases[] = {
+        {"a capture decided by a member", S::GameStart, StageType::Stage, "Arena_ConquestBuffPoint",
+         args("BuffPoint", cheat),
+         [&](int i) { return point(i) && !Fighter(i, cheat)->HasBuff(50); }},
+        {"a capture point placed by a member", S::GameStart, StageType::Stage, "Arena_RespawnBuffPoint",
+         args(int32_t{1}, int32_t{51}), [&](int i) { return point(i) && point(i)->buffID == 50; }},
+        {"a song's power from a member", S::GameStart, StageType::Stage, "Arena_BeHitted",
+         args(cheat, ally, at, int32_t{40}, int32_t{100000}), [&](int i) { return Status(i, ally, "HP") == 1000; }},
+        {"song power on a strike from a member", S::GameStart, StageType::Stage, "Arena_BeHitted",
+         args(cheat, kNPC, at, int32_t{10}, int32_t{100000}),
+         [&](int i) { return RefereeAt(i).damageLog.empty(); }},
+        {"a hit on another player's fighter", S::GameStart, StageType::Stage, "Arena_BeHitted",
+         args(cheat, ally, at, int32_t{10}, int32_t{0}), [&](int i) { return Status(i, ally, "HP") == 1000; }},
+        {"a hit between computer-controlled fighters", S::GameStart, StageType::Stage, "Arena_BeHitted",
+         args(kNPC, kNPC, at, int32_t{20}, int32_t{0}), [&](int i) { return RefereeAt(i).damageLog.empty(); }},
+        {"a hit before the fight", S::Ready, StageType::Stage, "Arena_BeHitted",
+         args(kNPC, cheat, at, int32_t{20}, int32_t{0}), [&](int i) { return RefereeAt(i).damageLog.empty(); }},
+        {"a ranked cancel in the fight", S::GameStart, StageType::Stage, "Arena_SignUpMatchCancel", args(),
+         [&](int i) { return RefereeAt(i).GameState == S::GameStart; }},
+        {"a revive in a player-versus-player room", S::GameStart, StageType::PVP, "Arena_ReviveInBattle", args(),
+         [&](int i) { return Status(i, master, "HP") == 100; }},
+        {"the victory from a member", S::GameStart, StageType::Stage, "Arena_Victory", args(),
+         [&](int i) { return RefereeAt(i).GameState == S::GameStart; }},
+        {"the warm-up from a member", S::GameStart, StageType::Stage, "Arena_GameWarmUp", args(),
+         [&](int i) { return RefereeAt(i).GameState == S::GameStart; }},
+        {"a shield break from a member", S::GameStart, StageType::Stage, "Arena_ShieldBreak", args(kNPC),
+         [&](int i) { return !Fighter(i, kNPC)->HasBuff(50); }},
+        {"a script buff from a member", S::GameStart, StageType::Stage, "Arena_EventBuff",
+         args(uint8_t{0}, int32_t{50}, int32_t{0}), [&](int i) { return !Fighter(i, master)->HasBuff(50); }},
+        {"another player taken out of the game", S::GameStart, StageType::Stage, "Arena_OutOfGame", args(ally),
+         [&](int i) { return Fighter(i, ally)->CanRevive && Status(i, ally, "HP") == 1000; }},
+        {"the stage's reports closed before its verdict", S::GameStart, StageType::Stage, "Arena_ReportsClosed",
+         args(), [&](int i) { return arenaAt(i)->reportsClosed.empty(); }},
+        {"matchmaking started by a member", S::Waiting, StageType::WaitingRoom, "Arena_SignUpMatchStart",
+         args("team"), [&](int i) { return RefereeAt(i).GameState == S::Waiting; }},
+        {"the fight opened by a member", S::Ready, StageType::Stage, "Arena_GameStart", args(),
+         [&](int i) { return RefereeAt(i).GameState == S::Ready; }},
+        {"one member ready three times", S::Ready, StageType::Stage, "Arena_BeReady", args(),
+         [&](int i) { return arenaAt(i)->BeReadyPlayerNum == 1 && !arenaAt(i)->isReadyToGo; },
+         "Arena_BeReady from actor %s dropped: counted already", 3},
+        {"a second fighter of one member", S::Ready, StageType::Stage, "Arena_SpawnPlayer",
+         args(int32_t{ownSecondView}, std::string("{}")),
+         [&](int i) { return !rig.Client(i).FindView(ownSecondView); },
+         "Arena_SpawnPlayer from actor %s refused: its fighter exists"},
+    };
+    for (int i = 0; i < 3; ++i)
+        rig.With(i, [&] { ArenaReferee::Instance()->Find(master)->SetStatus("HP", 100); });
+    rig.StepFrames(10);
+    for (const Case& c : cases) {
+        everywhere(c.state, c.room);
+        for (int i = 0; i < 3; ++i) rig.Test(i).Log().Clear();
+        rig.With(kCheat, [&] {
+            for (int k = 0; k < c.times; ++k) cheatView->SendRpc(c.call, platform::net::RpcTarget::All, c.args);
+        });
+        rig.StepFrames(10);
+        // The master's calls the view itself drops, the others the call table.
+        std::string logged = c.logged ? c.logged : "from actor %s dropped";
+        logged.replace(logged.find("%s"), 2, cheatActor);
+        for (int i : {0, 1}) {
+            EXPECT_TRUE(c.unchanged(i)) << c.what << ", client " << i;
+            bool warned = false;
+            for (const platform::LogLine& line : rig.Test(i).Log().Lines())
+                warned = warned || (line.level == platform::LogLevel::Warning &&
+                                    (c.logged || line.text.find(std::string("\"") + c.call + "\"") != std::string::npos) &&
+                                    line.text.find(logged) != std::string::npos);
+            EXPECT_TRUE(warned) << c.what << ", client " << i << "\n" << rig.Test(i).Log().Dump();
+        }
+        // Past the log's one line a second for a call and sender.
+        rig.StepFrames(70);
+    }
+
+    // The battle goes on: the right senders' calls still work.
+    everywhere(ArenaGameState::GameStart, StageType::Stage);
+    rig.With(kCheat, [&] {
+        ArenaMain::Instance()->BeHitted(kNPC, cheat, Fighter(kCheat, kNPC)->GetTransform().Position(), 20);
+    });
+    rig.StepFrames(4);
+    rig.With(0, [&] { ArenaMain::Instance()->ConquestBuffPoint("BuffPoint", ally); });
+    rig.With(kCheat, [&] { cheatView->SendRpc("Arena_ReviveInBattle", platform::net::RpcTarget::All, args()); });
+    rig.StepFrames(10);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(RefereeAt(i).damageLog.size(), 1u) << "its own fighter's hit, client " << i;
+        EXPECT_TRUE(Fighter(i, ally)->HasBuff(50)) << "the master's capture, client " << i;
+        EXPECT_EQ(point(i), nullptr) << "the point retired, client " << i;
+        EXPECT_EQ(Status(i, master, "HP"), 1000) << "a revive bought in a stage, client " << i;
+    }
+    everywhere(ArenaGameState::MatchMaking, StageType::WaitingRoom);
+    rig.With(kCheat, [&] { cheatView->SendRpc("Arena_SignUpMatchCancel", platform::net::RpcTarget::All, args()); });
+    rig.StepFrames(10);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(RefereeAt(i).GameState, ArenaGameState::Waiting) << "a member's own cancel, client " << i;
 }
 
 }  // namespace

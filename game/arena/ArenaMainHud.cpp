@@ -301,7 +301,7 @@ void ArenaMain::BuildHud(platform::SceneObject& uiRoot, platform::SceneObject& h
     platform::SceneManager& scenes = platform::Scenes();
     arena.hpSlider = Bar(hud, "HPSlider", {-400, 300});
     arena.spSlider = Bar(hud, "SPSlider", {-400, 276});
-    arena.buffIcons[0] = Icons(hud, "BuffIcons", {-500, 240});
+    arena.buffIcons = Icons(hud, "BuffIcons", {-500, 240});
     for (int slot = 1; slot <= 2; ++slot) {
         platform::UILabel* name = (slot == 1 ? arena.nameText_ally1 : arena.nameText_ally2).Get();
         platform::Transform* parent = name ? name->GetTransform().Parent() : nullptr;
@@ -309,8 +309,14 @@ void ArenaMain::BuildHud(platform::SceneObject& uiRoot, platform::SceneObject& h
         ally.GetTransform().SetLocalPosition({-400, 180.0f - 90 * static_cast<float>(slot - 1), 0});
         (slot == 1 ? arena.hpSlider_ally1 : arena.hpSlider_ally2) = Bar(ally, "HPSlider", {0, -24});
         (slot == 1 ? arena.spSlider_ally1 : arena.spSlider_ally2) = Bar(ally, "SPSlider", {0, -40});
-        arena.buffIcons[slot] = Icons(ally, "BuffIcons", {-100, -64});
+        (slot == 1 ? arena.buffIcons_ally1 : arena.buffIcons_ally2) = Icons(ally, "BuffIcons", {-100, -64});
     }
+    // The five skill buttons are the room's skill icons, where it has them.
+    const std::pair<platform::Handle<platform::SceneObject>*, const platform::Handle<SkillIcon>*> skillButtons[] = {
+        {&arena.QButton, &room.SkillIconQ}, {&arena.WButton, &room.SkillIconW}, {&arena.EButton, &room.SkillIconE},
+        {&arena.RButton, &room.SkillIconR}, {&arena.TButton, &room.SkillIconT}};
+    for (const auto& [button, icon] : skillButtons)
+        if (SkillIcon* made = icon->Get()) *button = made->Object().GetHandle();
     arena.LockButton = StartupWidgets::Button(scenes, &hud, "LockButton", "解鎖", 4, {500, -100}, {120, 56},
                                               &arena, "UnLock")
                            ->Object()

@@ -83,7 +83,7 @@ protected:
         probe = battle->AddComponent<CallProbe>();
         platform::SceneObject* roomObject = platform::CreateObject("UIGameRoom", root);
         room = roomObject->AddComponent<UIGameRoom>();
-        platform::SceneObject* hud = platform::CreateObject("FighterHUD", roomObject);
+        platform::SceneObject* hud = platform::CreateObject("FighterUI", roomObject);
         for (int slot = 1; slot <= 2; ++slot) {
             platform::SceneObject* ally = platform::CreateObject("Ally" + std::to_string(slot), hud);
             (slot == 1 ? arena->nameText_ally1 : arena->nameText_ally2) =
@@ -91,7 +91,7 @@ protected:
                     ->AddComponent<platform::UILabel>()
                     ->HandleOf<platform::UILabel>();
         }
-        arena->FighterHUD = hud->GetHandle();
+        arena->FighterUI = hud->GetHandle();
         arena->hpText = platform::CreateObject("HPText", hud)
                             ->AddComponent<platform::UILabel>()
                             ->HandleOf<platform::UILabel>();
@@ -223,7 +223,8 @@ TEST_F(Hud, BuffIconsFillTheRowInPoolOrderWithoutGaps) {
     ActionActor* me = Fighter("User1", 10, 10, 1, 1);
     auto shown = [&](int slot) {
         std::vector<std::string> names;
-        for (const auto& icon : arena->buffIcons[slot])
+        const auto& icons = slot == 0 ? arena->buffIcons : slot == 1 ? arena->buffIcons_ally1 : arena->buffIcons_ally2;
+        for (const auto& icon : icons)
             if (icon->Object().ActiveSelf()) names.push_back(icon->SpriteName());
         return names;
     };

@@ -195,7 +195,7 @@ void ArenaMain::BuildScene(platform::Scene&) {
     platform::SceneObject* roomPanel = scenes.CreateObject("GameRoomPanel", roomObject);
     roomPanel->SetActive(false);
     BuildRoomScreen(scenes, roomPanel, *room);
-    platform::SceneObject* hud = scenes.CreateObject("FighterHUD", roomObject);
+    platform::SceneObject* hud = scenes.CreateObject("FighterUI", roomObject);
 
     scenes.CreateObject("PoolManager")->AddComponent<PoolManager>();
 
@@ -213,7 +213,7 @@ void ArenaMain::BuildScene(platform::Scene&) {
         (slot == 1 ? arena->nameText_ally1 : arena->nameText_ally2) = Label(scenes, ally, "NameText");
         (slot == 1 ? arena->rankText_ally1 : arena->rankText_ally2) = Label(scenes, ally, "RankText");
     }
-    arena->FighterHUD = hud->GetHandle();
+    arena->FighterUI = hud->GetHandle();
     room->BattlePage = scenes.CreateObject("BattlePage", roomObject)->GetHandle();
     BuildBattleWidgets(*room->BattlePage);
     BuildBattlePageParts(scenes, room->BattlePage.Get(), *room);

@@ -30,12 +30,8 @@ void Show(const platform::Handle<platform::SceneObject>& object, bool show) {
 }  // namespace
 
 void ArenaMain::HandleFightUI(bool show) {
-    Show(FighterHUD, show);
-    Show(LockButton, show);
-    if (UIGameRoom* room = UIGameRoom::GetInstance())
-        for (const auto* icon :
-             {&room->SkillIconQ, &room->SkillIconW, &room->SkillIconE, &room->SkillIconR, &room->SkillIconT})
-            if (SkillIcon* button = icon->Get()) button->Object().SetActive(show);
+    for (const auto* object : {&FighterUI, &LockButton, &QButton, &WButton, &EButton, &RButton, &TButton})
+        Show(*object, show);
 }
 
 void ArenaMain::BeSingHitted(const std::string& sourceName, const std::string& targetName,

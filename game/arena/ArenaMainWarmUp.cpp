@@ -1,6 +1,8 @@
 // The battle controller's warm-up: entering the stage with the game server, the warm-up on every client
 // (battlefield, music, the own fighter or the spectator's view, allies, the stage script), the spawn
 // calls, readiness and the countdown that opens the fight.
+#include <algorithm>
+
 #include "game/arena/ArenaCalls.h"
 #include "game/arena/ArenaEvent.h"
 #include "game/arena/ArenaMain.h"
@@ -175,6 +177,7 @@ void ArenaMain::Arena_GameWarmUp(const platform::net::MessageInfo&) {
     StopChangingTimeOut();
     changingRoomState = 0;
     BeReadyPlayerNum = 0;
+    beReadyActors_.clear();
     reportsClosed.clear();
     isReadyToGo = false;
 
@@ -381,6 +384,12 @@ void ArenaMain::Arena_SpawnPlayer(int32_t newViewID, std::string statusJson,
         platform::Log::Warning("Arena_SpawnPlayer refused: view " + std::to_string(newViewID) + " exists");
         return;
     }
+    // One fighter per member: a second one under the same name would take the first one's hits.
+    if (platform::Scenes().Find("User" + std::to_string(sender))) {
+        platform::Log::Warning("Arena_SpawnPlayer from actor " + std::to_string(sender) +
+                               " refused: its fighter exists");
+        return;
+    }
     if (!platform::ParseJson(statusJson)) {
         platform::Log::Warning("Arena_SpawnPlayer from actor " + std::to_string(sender) +
                                " refused: the avatar map does not parse");
@@ -444,7 +453,14 @@ void ArenaMain::BeReady() {
     ArenaCalls::Send<"Arena_BeReady">(*this);
 }
 
-void ArenaMain::Arena_BeReady(const platform::net::MessageInfo&) {
+void ArenaMain::Arena_BeReady(const platform::net::MessageInfo& info) {
+    // Each member counts once: a repeated call would start the countdown before the others are in.
+    const int actor = info.sender ? info.sender->ActorNumber() : 0;
+    if (std::find(beReadyActors_.begin(), beReadyActors_.end(), actor) != beReadyActors_.end()) {
+        platform::Log::Warning("Arena_BeReady from actor " + std::to_string(actor) + " dropped: counted already");
+        return;
+    }
+    beReadyActors_.push_back(actor);
     BeReadyPlayerNum += 1;
     if (MsgBoxPanel* box = msgBox2Panel.Get())
         box->Show("", Caption::Get("ArenaReady", {std::to_string(MemberCount() - BeReadyPlayerNum)}));

@@ -186,26 +186,13 @@ void UIGameRoom::SetSkill(ActionActor* fighter) {
 void UIGameRoom::AddChat(const std::string& msg) {
     platform::UILabel* area = ChatTextArea.Get();
     if (!area) return;
-    std::vector<std::string_view> lines;
-    const std::string& text = area->Text();
-    size_t begin = 0;
-    while (true) {
-        size_t end = text.find('\n', begin);
-        lines.push_back(std::string_view(text).substr(begin, end == std::string::npos ? std::string::npos
-                                                                                       : end - begin));
-        if (end == std::string::npos) break;
-        begin = end + 1;
-    }
-    std::string kept;
-    if (lines.size() >= static_cast<size_t>(kChatLines)) {
-        for (size_t i = 1; i < lines.size(); ++i) {
-            kept += lines[i];
-            kept += '\n';
-        }
-    } else {
-        kept = text + "\n";
-    }
-    SetPeerText(*area, kept + msg);
+    // The line goes below the box's text; of the whole, only the last lines stay, however many line
+    // feeds a peer's message carries.
+    const std::string text = area->Text() + "\n" + msg;
+    size_t begin = text.size();
+    for (int lines = 0; begin > 0; --begin)
+        if (text[begin - 1] == '\n' && ++lines == kChatLines) break;
+    SetPeerText(*area, text.substr(begin));
 }
 
 void UIGameRoom::AddPlayer(int pos, int id, int Gender, const std::string& name, int lv, int HatID, int ClothID,

@@ -176,6 +176,20 @@ TEST(UIGameRoom, ChatIsSentAsTypedShownAsTypedAndKeepsTenLines) {
     const std::string chat = rig.Chat(0);
     EXPECT_EQ(std::count(chat.begin(), chat.end(), '\n'), 9) << chat;
     EXPECT_EQ(chat.substr(0, chat.find('\n')), "P2:line 2");
+
+    // A peer's message of many lines leaves ten lines all the same, the newest last.
+    std::string rows;
+    for (int n = 1; n <= 31; ++n)
+        rows += (n > 1 ? "\nrow " : "row ") + std::to_string(n);
+    for (int k = 0; k < 3; ++k)
+        rig.On(1, [&](ArenaMain& arena) { arena.Chat(rows); });
+    rig.On(1, [&](ArenaMain& arena) { arena.Chat("end"); });
+    ASSERT_TRUE(rig.Until([&] { return EveryChatHas(rig, "P2:end", {0, 1}); }));
+    for (int i = 0; i < 2; ++i) {
+        const std::string box = rig.Chat(i);
+        EXPECT_EQ(std::count(box.begin(), box.end(), '\n'), 9) << box;
+        EXPECT_EQ(box.substr(0, box.find('\n')), "row 23") << box;
+    }
 }
 
 TEST(UIGameRoom, TheMasterKicksAMemberAndNoOtherMemberCan) {

@@ -315,17 +315,20 @@ TEST_F(Buffs, TheOwnAndAllyRowsOfIconsShowBuffsThatHaveOne) {
     ActionActor* stranger = Fighter("User43");
     ASSERT_NE(stranger, nullptr);
     arena->gameObjectName_ally2 = "User42";
+    auto icons = [&](int slot) -> auto& {
+        return slot == 0 ? arena->buffIcons : slot == 1 ? arena->buffIcons_ally1 : arena->buffIcons_ally2;
+    };
     auto row = [&](int slot) {
         for (int i = 0; i < 2; ++i) {
             auto* icon = platform::CreateObject("Icon")->AddComponent<platform::UISprite>();
-            arena->buffIcons[slot].push_back(icon->HandleOf<platform::UISprite>());
+            icons(slot).push_back(icon->HandleOf<platform::UISprite>());
         }
     };
     row(0);
     row(2);
     auto shown = [&](int slot) {
         std::vector<std::string> names;
-        for (auto& icon : arena->buffIcons[slot])
+        for (auto& icon : icons(slot))
             if (icon->Object().ActiveSelf()) names.push_back(icon->SpriteName());
         return names;
     };
@@ -334,7 +337,7 @@ TEST_F(Buffs, TheOwnAndAllyRowsOfIconsShowBuffsThatHaveOne) {
     EXPECT_EQ(shown(0), (std::vector<std::string>{"heal", "slow"}));
     me->RemoveBuff(101);
     EXPECT_EQ(shown(0), (std::vector<std::string>{"slow"}));
-    arena->buffIcons[0][1]->Object().SetActive(true);
+    arena->buffIcons[1]->Object().SetActive(true);
     me->RemoveBuff(555);  // not held: still redrawn
     EXPECT_EQ(shown(0), (std::vector<std::string>{"slow"}));
 

@@ -106,7 +106,7 @@ protected:
         arena = ArenaMain::Instance();
         referee = ArenaReferee::Instance();
         arena->BGMAudioClip = FileManager::LoadBGM("stage");
-        arena->FighterHUD = platform::CreateObject("HUD")->GetHandle();
+        arena->FighterUI = platform::CreateObject("HUD")->GetHandle();
 
         auto* panel = platform::CreateObject("MusicGame");
         clicker = panel->AddComponent<Clicker>();
@@ -214,7 +214,7 @@ TEST_F(Songs, TheCastWalksDirectEntriesInOrderAndEndsAtTheFirstOneOutOfReach) {
         R"([{"id": 7, "songSkill": [{"threshold": 80, "target": 0, "skillID": 410, "functionID": 1}]}])"));
     singer->CastSongSkill(0, 79);
     EXPECT_TRUE(probe->hits.empty());
-    EXPECT_TRUE(arena->FighterHUD->ActiveSelf());
+    EXPECT_TRUE(arena->FighterUI->ActiveSelf());
 }
 
 TEST_F(Songs, TheOwnSingerSingsPlaysTheBeatGameCastsAndGetsItsControlsAndMusicBack) {
@@ -231,7 +231,7 @@ TEST_F(Songs, TheOwnSingerSingsPlaysTheBeatGameCastsAndGetsItsControlsAndMusicBa
     EXPECT_EQ(clicker->BGM->Clip()->name, "song_7");
     EXPECT_TRUE(clicker->BGM->IsPlaying());
     EXPECT_FLOAT_EQ(clicker->BPM, 120);
-    EXPECT_FALSE(arena->FighterHUD->ActiveSelf());
+    EXPECT_FALSE(arena->FighterUI->ActiveSelf());
     EXPECT_EQ(probe->charges, std::vector<std::string>{OwnName() + " charge_a"})
         << "stages shown from the start";
     EXPECT_EQ(referee->SingType, "Alpha");
@@ -254,7 +254,7 @@ TEST_F(Songs, TheOwnSingerSingsPlaysTheBeatGameCastsAndGetsItsControlsAndMusicBa
     // The cast clip's "SingSkill" sends the cast to every client, this one included.
     packs.Seconds(0.6);
     EXPECT_EQ(probe->hits, (std::vector<std::string>{"NPC2 410 275", OwnName() + " 412 540"}));
-    EXPECT_TRUE(arena->FighterHUD->ActiveSelf());
+    EXPECT_TRUE(arena->FighterUI->ActiveSelf());
     packs.Frames(2);
     EXPECT_EQ(MusicClip(), "stage");
 }
@@ -398,12 +398,12 @@ TEST_F(SongRoom, OneSongCastIsAppliedOnceOnEveryClient) {
         EXPECT_TRUE(singer->isSong_Q);
         singer->Sing_Index = 0;
         singer->Sing_Power = 70;
-        ArenaMain::Instance()->FighterHUD = platform::CreateObject("HUD")->GetHandle();
+        ArenaMain::Instance()->FighterUI = platform::CreateObject("HUD")->GetHandle();
         ArenaMain::Instance()->HandleFightUI(false);
         // The cast animation's clip event on the singer's client.
         singer->Object().SendMessage("SingSkill");
         EXPECT_TRUE(probes[1]->hits.empty()) << "not the master: no hit is decided here";
-        EXPECT_TRUE(ArenaMain::Instance()->FighterHUD->ActiveSelf()) << "the singer's controls are back";
+        EXPECT_TRUE(ArenaMain::Instance()->FighterUI->ActiveSelf()) << "the singer's controls are back";
     });
     // The master turns the cast into one hit per target; every client receives each exactly once.
     const std::vector<std::string> expected = {Name(0) + " 410 162"};
