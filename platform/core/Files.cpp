@@ -1,7 +1,5 @@
 #include "platform/core/Files.h"
 
-#include "platform/core/TemporaryFiles.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,6 +11,8 @@
 #include <cstring>
 #include <random>
 #include <string_view>
+
+#include "platform/core/TemporaryFiles.h"
 
 namespace platform {
 namespace fs = std::filesystem;

@@ -238,7 +238,9 @@ TEST_F(DismantleTest, AListClosedBeforeTheEndStillClosesTheOverlayAndRefreshesTh
         Tap("TearButtons/Confirm");
         ASSERT_NE(bench.Tap(0, bench.PathOf(*Box(false)->YesButton)), nullptr);
         // The overlay is counted twice while the tip is up.
-        if (c.duringTheTip) ASSERT_TRUE(bench.StepUntil([&] { return bench.BusyCount(0) == 2; }));
+        if (c.duringTheTip) {
+            ASSERT_TRUE(bench.StepUntil([&] { return bench.BusyCount(0) == 2; }));
+        }
         bench.On(0, [&] { list->Close(); });
         ASSERT_TRUE(bench.StepUntil([&] { return bench.BusyCount(0) == 0 && !BusyShown(); }));
         EXPECT_EQ(BoxText(true), c.result);
