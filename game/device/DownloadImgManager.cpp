@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileAddress.h"
 #include "platform/engine/Http.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -51,7 +52,7 @@ DownloadImgManager* DownloadImgManager::GetInstance() {
 void DownloadImgManager::Awake() {
     const std::string root = platform::Engine::Require().PersistentData().RootText();
     bannerDirectory = root + "/" + kFolder + "/";
-    bannerFileUrl = "file:///" + root + "/" + kFolder + "/";
+    bannerFileUrl = platform::FileAddress(bannerDirectory);
 }
 
 std::string DownloadImgManager::CacheFileName(std::string_view url) {
@@ -101,25 +102,37 @@ platform::Task DownloadImgManager::Load(std::string url, platform::Handle<platfo
         // No reference is held across the wait: the frame keeps values only.
         const std::string fileName = CacheFileName(url);
         const std::string cachePath = std::string(kFolder) + "/" + fileName;
-        const bool fromDisk = PrepareCache(cachePath);
-        platform::HttpRequestPtr request =
-            platform::Engine::Require().Http().Get(fromDisk ? bannerFileUrl + fileName : url);
-        co_await request;
-
-        DownloadImgManager* manager = self.Get();
-        if (!manager) co_return;
+        bool fromDisk = PrepareCache(cachePath);
+        std::string address = fromDisk ? bannerFileUrl + fileName : url;
         auto decoded = std::make_shared<platform::Texture2D>();
-        // A body that is no picture is a failed download too: it must not stay on disk for good.
-        if (!request->Succeeded() || !decoded->LoadImage(request->Bytes())) {
+        for (;;) {
+            platform::HttpRequestPtr request = platform::Engine::Require().Http().Get(address);
+            co_await request;
+            DownloadImgManager* manager = self.Get();
+            if (!manager) co_return;
+            if (request->Succeeded() && decoded->LoadImage(request->Bytes())) {
+                if (!fromDisk) SaveCopy(cachePath, request->Bytes());
+                break;
+            }
+            if (fromDisk) {
+                // A damaged copy (a write cut off half-way) would be read again on every showing and the
+                // banner stay blank for good: it goes, and the address is fetched again.
+                platform::Log::Warning("banner cache damaged, fetched again: " + url);
+                (void)platform::Engine::Require().PersistentData().Delete(cachePath);
+                fromDisk = false;
+                address = url;
+                continue;
+            }
+            // A body that is no picture is a failed download too: it must not stay on disk for good.
             platform::Log::Warning("download failed: " + url);
             SetShown(loadingSprite, false);
             manager->ClearPending(container, url);
             co_return;
         }
+        DownloadImgManager* manager = self.Get();
         decoded->name = fileName;
         picture = decoded;
         if (needCache && !manager->banner.contains(url)) manager->banner[url] = picture;
-        if (!fromDisk) SaveCopy(cachePath, request->Bytes());
     }
 
     co_await platform::NextFrame{};

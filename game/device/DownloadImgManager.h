@@ -31,7 +31,7 @@ public:
     // Made on first use (also again after its object was destroyed).
     static DownloadImgManager* GetInstance();
 
-    // The persistent data folder + "/banner/", and the same as a "file:///" address; set on waking.
+    // The persistent data folder + "/banner/", and the same as an escaped file:// address; set on waking.
     std::string bannerDirectory;
     std::string bannerFileUrl;
     // The memory copies by address.

@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/core/Files.h"
+#include "platform/engine/FileAddress.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/testing/TestEngine.h"
@@ -44,7 +46,7 @@ protected:
     // Width of the picture the texture shows; 0 for none. The two fixtures are 8 and 6 pixels wide.
     int ShownWidth() const { return texture->MainTexture() ? texture->MainTexture()->Width() : 0; }
     bool StepUntilIdle() {
-        return engine.StepUntilReal([&] { return !manager().IsDownloading(texture); });
+        return engine.StepUntil([&] { return !manager().IsDownloading(texture); });
     }
     // The picture answered after a pause, so that a later request can overtake it.
     std::string SlowBanner(const std::string& name, std::chrono::milliseconds pause) {
@@ -60,7 +62,9 @@ protected:
         return content.Files().Url(path);
     }
 
-    platform::testing::TestEngine engine;
+    // A space, '#' and '%' in the data folder's path must not keep the disk copies from reading back.
+    platform::testing::TempFolder device{"my device #1 %41"};
+    platform::testing::DeviceRun engine{device.Path()};
     platform::testing::TempFolder root{"content"};
     ContentServer content{root.Path()};
     platform::UITexture* texture = nullptr;
@@ -95,7 +99,28 @@ TEST_F(DownloadImgManagerTest, ADiskCopyIsReadInsteadOfTheNetworkAndNotWrittenAg
     ASSERT_TRUE(StepUntilIdle());
     EXPECT_EQ(ShownWidth(), 6);
     EXPECT_EQ(std::filesystem::last_write_time(DiskCopy(url)), stamp);
-    EXPECT_EQ(manager().bannerFileUrl, "file:///" + engine->PersistentData().RootText() + "/banner/");
+    EXPECT_EQ(manager().bannerFileUrl, platform::FileAddress(engine->PersistentData().RootText() + "/banner/"));
+}
+
+TEST_F(DownloadImgManagerTest, ADamagedDiskCopyIsRemovedAndFetchedAgain) {
+    const std::string url = content.BannerUrl("loading1.png");
+    const std::vector<uint8_t> whole = FixtureBytes("loading1.png");
+    // Half a file, as a write cut off half-way leaves it.
+    ASSERT_TRUE(platform::files::WriteBytes(DiskCopy(url), std::span(whole).first(whole.size() / 2)));
+
+    manager().DownloadImg(url, texture, loading, false);
+    ASSERT_TRUE(StepUntilIdle());
+    EXPECT_EQ(ShownWidth(), 8);
+    EXPECT_FALSE(loading->ActiveSelf());
+    EXPECT_EQ(content.BannerRequests("loading1.png"), 1);
+    EXPECT_EQ(platform::files::ReadBytes(DiskCopy(url)).value(), whole);
+
+    // The next showing reads the good copy and asks nobody.
+    texture->SetMainTexture(nullptr);
+    manager().DownloadImg(url, texture, loading, false);
+    ASSERT_TRUE(StepUntilIdle());
+    EXPECT_EQ(ShownWidth(), 8);
+    EXPECT_EQ(content.BannerRequests("loading1.png"), 1);
 }
 
 TEST_F(DownloadImgManagerTest, AMemoryCopyIsAppliedTheNextFrameWithoutFileOrNetwork) {
@@ -136,13 +161,13 @@ TEST_F(DownloadImgManagerTest, TheLaterOfTwoRequestsForOneTextureWins) {
 
         // Measured from each transfer's end as the engine sees it (the file is on disk before that).
         platform::HttpClient& http = engine->Http();
-        ASSERT_TRUE(engine.StepUntilReal(
+        ASSERT_TRUE(engine.StepUntil(
             [&] { return platform::files::Exists(DiskCopy(fast)) && http.Outstanding() <= 1; }))
             << c.name;
         engine->StepFrames(2);
         // The first picture (8 pixels wide) is never shown; the second (6) is, as soon as it is in.
         EXPECT_EQ(ShownWidth(), c.firstIsSlow ? 6 : 0) << c.name;
-        ASSERT_TRUE(engine.StepUntilReal(
+        ASSERT_TRUE(engine.StepUntil(
             [&] { return platform::files::Exists(DiskCopy(slow)) && http.Outstanding() == 0; }))
             << c.name;
         engine->StepFrames(2);

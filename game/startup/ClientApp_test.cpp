@@ -9,6 +9,7 @@
 #include "game/screens/chat/ChatManager.h"
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/testing/TestEngine.h"
 #include "tools/game_server/AccountFunctions.h"
@@ -19,30 +20,7 @@ namespace {
 // The client's own road from the boot scene, in virtual time, against the stand-ins on ephemeral ports.
 class ClientRun {
 public:
-    explicit ClientRun(bool starterWeapons = false) {
-        if (starterWeapons) WithStarterWeapons();
-        StartStack("stack");
-    }
-
-    // The fixtures, with the weapon rows of the character-creation screen's buttons added to the tables.
-    void WithStarterWeapons() {
-        fixtures = work.Path() / "fixtures";
-        std::filesystem::copy(std::filesystem::path(CLIENT_SOURCE_DIR) / "tests/fixtures", fixtures,
-                              std::filesystem::copy_options::recursive);
-        const std::filesystem::path table = fixtures / "masterdata/Weapon.json";
-        platform::Json rows = platform::Json::parse(platform::files::ReadText(table).value());
-        const std::pair<int, const char*> starters[] = {
-            {1000006, "BLADE_001"}, {1100006, "DAGGER_001"}, {1200006, "LANCE_001"},
-            {1300006, "SORCERY_001"}, {1400006, "CANNON_001"}};
-        for (const auto& [id, prefab] : starters) {
-            platform::Json row = rows.back();
-            row["id"] = id;
-            row["type"] = id / 100000 % 10 + 1;
-            row["prefabName"] = prefab;
-            rows.push_back(row);
-        }
-        platform::files::WriteText(table, rows.dump());
-    }
+    ClientRun() { StartStack("stack"); }
 
     // Stand-ins on their own work folder: a new folder knows none of the accounts made before.
     void StartStack(const std::string& workName) {
@@ -274,7 +252,7 @@ TEST(ClientApp, AScriptedRunWithNoStackAnswersTheBoxAndGivesUpWithExitCodeThree)
 }
 
 TEST(ClientApp, ANewPlayerGoesOnThroughTheDownloadsAndCharacterCreationToTheRoom) {
-    ClientRun run(true);
+    ClientRun run;
     ASSERT_TRUE(run.stack);
     platform::files::CreateFolders(run.device());
     platform::files::WriteText(run.device() / "Global.txt", run.stack->ClientConfig());
@@ -288,6 +266,7 @@ TEST(ClientApp, ANewPlayerGoesOnThroughTheDownloadsAndCharacterCreationToTheRoom
     std::vector<std::string> lines;
     options.output = [&](const std::string& line) { lines.push_back(line); };
     std::unique_ptr<platform::LogCapture> log;
+    std::vector<std::string> warnings;
     // Until the room has the player's data.
     options.stopRequested = [&] { return log && log->AnyContains("Room ready for "); };
     int code = -1;
@@ -295,9 +274,16 @@ TEST(ClientApp, ANewPlayerGoesOnThroughTheDownloadsAndCharacterCreationToTheRoom
         ClientApp app(options);
         log = std::make_unique<platform::LogCapture>(&app.GetEngine().LogSinks());
         code = app.Run();
+        // Replies the server functions echo as warnings (masked and cut) are the functions' own.
+        for (const platform::LogLine& line : log->Lines())
+            if (line.level != platform::LogLevel::Info && !line.text.starts_with("{\"errorCode\":"))
+                warnings.push_back(line.text);
         log.reset();
     }
     EXPECT_EQ(code, ClientApp::kFinished) << Joined(lines);
+    // The fixtures carry what the road uses (the starting weapons, the eyes, no armour row 0): a normal run
+    // to the room warns only of the settings asked for once before the master data is in.
+    EXPECT_EQ(warnings, std::vector<std::string>{"Config still not initialize."}) << Joined(warnings);
 
     const std::vector<std::string> road =
         Only(lines, {"scene 1_Download", "scene 5_MyRoom", "type ", "tap BoyButton", "tap FaceButton", "tap 1100006",

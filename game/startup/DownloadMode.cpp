@@ -1,5 +1,6 @@
 #include "game/startup/DownloadMode.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "game/startup/DownloadPage.h"
 #include "game/startup/StartupWidgets.h"
 #include "platform/core/Log.h"
+#include "platform/engine/AssetPackStoreFailures.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
@@ -179,7 +181,14 @@ platform::Task DownloadMode::OfferPackRetry() {
         co_return;
     }
     platform::Handle<DownloadMode> self = HandleOf<DownloadMode>();
-    box->Show(kPackFailedTitle, kPackFailed, nullptr, nullptr, [self](platform::SceneObject&) {
+    // A write that failed is the device's fault: telling the player to find a better network would not help.
+    const auto& notStored = platform::Engine::Require().Single<platform::AssetPackStoreFailures>().packs;
+    const auto& failed = Manager::FailedAssetBundles();
+    const bool device = std::any_of(failed.begin(), failed.end(), [&](const std::string& pack) {
+        return notStored.contains(pack);
+    });
+    const char* text = device ? kPackNotStored : kPackFailed;
+    box->Show(kPackFailedTitle, text, nullptr, nullptr, [self](platform::SceneObject&) {
         if (DownloadMode* mode = self.Get()) mode->retryRequested_ = true;
     });
     co_await platform::WaitUntil{[this] { return retryRequested_; }};

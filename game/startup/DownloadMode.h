@@ -32,6 +32,8 @@ public:
     // runs the pack preparation again. The room opens only once every pack is in.
     static constexpr const char* kPackFailedTitle = "資源下載";
     static constexpr const char* kPackFailed = "資源下載失敗\n請在網路環境良好的地方再試一次";
+    // The same box when the device could not store what was downloaded (a full disk).
+    static constexpr const char* kPackNotStored = "資源儲存失敗\n請確認裝置的儲存空間足夠後再試一次";
 
     // Class-wide, in the current engine; false at start. Set by the title scene on log-in: true when
     // the player still has to make a character.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/startup/DownloadPage.h"
 #include "game/testing/PackContent.h"
 #include "game/testing/ServerTestBed.h"
+#include "platform/engine/AssetPacks.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/ui/UIInput.h"
@@ -186,8 +188,7 @@ TEST_F(DownloadSceneTest, ANewPlayerMakesACharacterWhileTheRestDownloads) {
     ASSERT_TRUE(bed.StepUntil([&] { return Box().Message->Text() == "角色建立完成"; }));
     ASSERT_TRUE(ClientData::instance().avatardata);
     EXPECT_EQ(bed.World([&uid = uid](AccountWorld& world) { return world.Find(uid)->name; }), "新玩家");
-    // The fixture tables have no row for the first weapon button: the pick was refused and the id stayed
-    // the screen's default.
+    // The weapon of the first weapon button, which the screen picks when it opens.
     EXPECT_EQ(bed.World([&uid = uid](AccountWorld& world) { return world.Find(uid)->weaponID; }), 1000006);
     EXPECT_FALSE(Avatar().isDone);
     Box().CancelCallback();
@@ -231,6 +232,39 @@ TEST_F(PackFailureTest, AManifestThatNeverArrivesIsOfferedAgain) {
 
 TEST_F(PackFailureTest, APackThatKeepsFailingIsOfferedAgain) {
     FailThenRetry(packs.PackPath("icon"));
+}
+
+TEST_F(PackFailureTest, APackTheDeviceCannotStoreIsNotBlamedOnTheNetwork) {
+    ASSERT_TRUE(packs.error.empty()) << packs.error;
+    const PackBuilder::BuiltPack* icon = packs.built.Find("icon");
+    ASSERT_NE(icon, nullptr);
+    const std::filesystem::path folder = bed.engine->Single<platform::AssetPacks>().CacheFolder() / "icon";
+    const std::filesystem::path part = folder / (icon->hash + ".part");
+    ASSERT_TRUE(platform::files::CreateFolders(folder));
+    // The pack's download file leads to a device that is always full; a failed download removes the file,
+    // so it is put back before every attempt while the disk is to stay full.
+    bool full = true;
+    auto keepFull = [&] {
+        std::error_code ec;
+        if (full && !std::filesystem::is_symlink(part, ec)) std::filesystem::create_symlink("/dev/full", part, ec);
+    };
+    keepFull();
+    Open(false);
+    ASSERT_TRUE(bed.StepUntil([&] {
+        keepFull();
+        return BoxShows(DownloadMode::kPackNotStored) || BoxShows(DownloadMode::kPackFailed);
+    }));
+    EXPECT_EQ(Box().Message->Text(), "資源儲存失敗\n請確認裝置的儲存空間足夠後再試一次");
+    EXPECT_EQ(Box().Title->Text(), "資源下載");
+    EXPECT_TRUE(bed.engine.Log().AnyContains("No space left on device"))
+        << bed.engine.Log().Dump();
+
+    // With room again the button brings the pack in.
+    full = false;
+    std::filesystem::remove(part);
+    Box().CancelCallback();
+    ASSERT_TRUE(bed.StepUntil([&] { return Scene() == "5_MyRoom"; }));
+    EXPECT_TRUE(Manager::FailedAssetBundles().empty());
 }
 
 // A row of the loading-banner table.

@@ -1,6 +1,7 @@
 #include "platform/core/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <string_view>
+
+#include "platform/core/TemporaryFiles.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -24,11 +28,33 @@ std::string ErrnoText(const std::string& what, const fs::path& p) {
     return what + " " + p.string() + ": " + std::strerror(errno);
 }
 
+constexpr std::string_view kTempMark = ".tmp-";
+
 std::string TempNameFor(const fs::path& target) {
     static std::atomic<uint64_t> counter{0};
     static const uint64_t salt = std::random_device{}();
-    return target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+    return target.filename().string() + std::string(kTempMark) + std::to_string(::getpid()) + "-" +
            std::to_string(salt ^ counter.fetch_add(1));
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The writer's process id of a name TempNameFor made ("<name>.tmp-<pid>-<number>"); 0 for any other name.
+pid_t TempWriterOf(std::string_view name) {
+    const size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark == 0) return 0;
+    const std::string_view rest = name.substr(mark + kTempMark.size());
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1)) ||
+        dash > 9)
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+}
+
+bool ProcessIsRunning(pid_t pid) {
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -170,6 +196,22 @@ std::vector<FileInfo> ListFiles(const fs::path& folder) {
     }
     std::sort(out.begin(), out.end(), [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
     return out;
+}
+
+int RemoveStaleTemporaryFiles(const fs::path& folder) {
+    std::vector<fs::path> stale;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return 0;
+    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const pid_t writer = TempWriterOf(it->path().filename().string());
+        if (writer > 0 && !ProcessIsRunning(writer)) stale.push_back(it->path());
+    }
+    int removed = 0;
+    for (const fs::path& file : stale)
+        if (fs::remove(file, ec)) ++removed;
+    return removed;
 }
 
 void SetWriteInterruptionForTesting(std::function<bool(const fs::path&)> interrupt) {

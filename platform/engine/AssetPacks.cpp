@@ -6,6 +6,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/engine/AssetPackStoreFailures.h"
 #include "platform/engine/Engine.h"
 
 namespace platform {
@@ -151,8 +152,14 @@ void AssetPacks::Advance(AssetPackDownload& d) {
     }
     if (!d.request_ || !d.request_->IsDone()) return;
     HttpRequestPtr request = std::move(d.request_);
+    auto& storeFailures = engine_.Single<AssetPackStoreFailures>().packs;
+    storeFailures.erase(d.name_);
     if (!request->Succeeded()) {
         d.error_ = request->Error().empty() ? "the transfer failed" : request->Error();
+        // The HTTP client names the body file it could not write ("cannot write <file>: No space left on
+        // device"): the device failed, not the network.
+        if (!d.hash_.empty() && request->Error().starts_with("cannot write " + PartPath(d).string() + ": "))
+            storeFailures.insert(d.name_);
         d.done_ = true;
         return;
     }
@@ -162,6 +169,7 @@ void AssetPacks::Advance(AssetPackDownload& d) {
         auto read = files::ReadBytes(PartPath(d));
         if (!read) {
             d.error_ = read.error();
+            storeFailures.insert(d.name_);
             d.done_ = true;
             return;
         }

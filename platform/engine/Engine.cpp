@@ -1,5 +1,6 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/core/TemporaryFiles.h"
 #include "platform/engine/SceneManager.h"
 
 #include <algorithm>
@@ -36,7 +37,11 @@ Engine::Engine(EngineOptions options)
     newestLive = this;
     logRouter_.SetEchoToStderr(options_.logToStderr);
     scenes_ = std::make_unique<SceneManager>(*this);
-    if (!options_.dataFolder.empty()) files::CreateFolders(options_.dataFolder);
+    if (!options_.dataFolder.empty()) {
+        files::CreateFolders(options_.dataFolder);
+        // What a run killed mid-write left behind.
+        files::RemoveStaleTemporaryFiles(options_.dataFolder);
+    }
     MakeCurrent();
 }
 

@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/engine/FileAddress.h"
 #include "platform/testing/LocalHttpServer.h"
 #include "platform/testing/StaticFileServer.h"
 
@@ -283,6 +284,24 @@ TEST(HttpTest, FileUrlsReadLocalFiles) {
     EXPECT_EQ(present->Status(), 0);
     EXPECT_NE(missing->Error(), "");
     EXPECT_TRUE(missing->Bytes().empty());
+}
+
+TEST(HttpTest, FileAddressesReadBackNamesWithSpacesHashesAndPercents) {
+    ScratchFolder folder;
+    const auto content = RandomBytes(1000, 6);
+    // "%41" would read back as "A" unescaped, '#' would end the path and '?' start a query.
+    const auto file = folder.Write("my data #1 %41?x=1&y/\xE5\x9C\x96 -._~", content);
+    folder.Write("my data #1 A?x=1&y/\xE5\x9C\x96 -._~", RandomBytes(1000, 7));
+    const std::string address = FileAddress(file);
+    EXPECT_EQ(address.find_first_of(" #?&\\"), std::string::npos) << address;
+    EXPECT_TRUE(address.ends_with("/%E5%9C%96%20-._~")) << address;
+    EXPECT_EQ(FileAddress(folder.Path() / "a/"), "file://" + (folder.Path() / "a/").generic_string());
+
+    HttpClient client;
+    auto read = client.Get(address);
+    ASSERT_TRUE(PollUntilDone(client, *read, kTimeout));
+    EXPECT_EQ(read->Error(), "");
+    EXPECT_EQ(read->Bytes(), content);
 }
 
 TEST(HttpTest, ManyRequestsInFlightAllComplete) {

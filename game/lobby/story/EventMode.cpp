@@ -13,6 +13,7 @@
 #include "platform/core/Text.h"
 #include "platform/engine/AssetPacks.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileAddress.h"
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
@@ -77,8 +78,8 @@ void EventMode::Awake() {
     if (platform::UITexture* frame = TexFrame.Get()) frame->Object().SetActive(false);
     const platform::DataFolder& data = platform::Engine::Require().PersistentData();
     cacheDir = data.RootText() + "/cg/";
-    // The folder as a local-file address; the data folder's path is absolute, so it brings the third '/'.
-    cacheWWW = "file://" + cacheDir;
+    // The folder as a local-file address, escaped: the data folder's path may hold a space, '#' or '%'.
+    cacheWWW = platform::FileAddress(cacheDir);
     if (platform::Status made = platform::files::CreateFolders(cacheDir); !made)
         platform::Log::Warning("Story picture cache unavailable: " + made.error());
 }

@@ -54,7 +54,8 @@ protected:
     }
 
     std::vector<uint8_t> picture = platform::testing::FacePng();
-    platform::testing::TempFolder device{"device"};
+    // A space, '#' and '%' in the data folder's path must not keep the cache files from reading back.
+    platform::testing::TempFolder device{"my device #1 %41"};
     platform::LocalHttpServer server;
 };
 

@@ -14,6 +14,7 @@
 #include "game/server/ReplyLog.h"
 #include "game/server/ServerAPI.h"
 #include "game/server/ServerResponseObject.h"
+#include "game/services/CoroutineHub.h"
 #include "game/services/Caption.h"
 #include "game/services/ui/LoadingPanel.h"
 #include "game/services/ui/MsgBoxPanel.h"
@@ -146,7 +147,10 @@ void UISelector::TearStuffsDownCallback(const ServerResponseObject& response) {
         ReplyLog::Warning(response.Result);
         auto judged = ServerAPI::Judge<APIData::TearStuffsDownResponse>(response);
         if (judged.verdict == ServerAPI::Verdict::Success) {
-            StartCoroutine(successUpate(std::move(*judged.record)));
+            // On the persistent host: the list may have been closed before the reply came, and a task
+            // neither starts on an inactive object nor goes on when its object is hidden; the overlay
+            // would stay up and the player's data go unrefreshed.
+            CoroutineHub::GetInstance()->StartCoroutine(successUpate(std::move(*judged.record)));
             return;
         }
         message = Caption::Get("responseTearStuffsDownFailed");
@@ -158,6 +162,7 @@ void UISelector::TearStuffsDownCallback(const ServerResponseObject& response) {
 }
 
 platform::Task UISelector::successUpate(APIData::TearStuffsDownResponse tearStuffsDownResponse) {
+    // Runs on the persistent host: past its first step the list is reached only through the handle.
     const platform::Handle<UISelector> self = HandleOf<UISelector>();
     if (LoadingPanel* busy = Busy()) busy->Open();
     MsgBoxPanel* box = Box();

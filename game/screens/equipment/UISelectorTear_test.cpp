@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "game/data/player/ClientData.h"
 #include "game/screens/equipment/UIItem.h"
 #include "game/screens/equipment/WeaponOverview.h"
 #include "game/screens/equipment/UISelector.h"
@@ -214,6 +216,44 @@ TEST_F(DismantleTest, ARefusalOrAFailureKeepsTheModeAndTheChoice) {
         TapBox(false, &MsgBoxPanel::CancelButton);
     }
     EXPECT_EQ(ServerWeapons().size(), 4u);
+}
+
+TEST_F(DismantleTest, AListClosedBeforeTheEndStillClosesTheOverlayAndRefreshesTheData) {
+    struct Case {
+        const char* when;
+        bool duringTheTip;
+        std::string piece;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
+        {"right after Yes", false, lance, "分解結果|獲得：\n武器強化石 x2"},
+        {"while the tip is shown", true, rifle, "分解結果|獲得：\n星之碎片 x1\n武器強化石 x4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        bench.On(0, [&] { list->Object().SetActive(true); });
+        bench.Seconds(0.3);
+        if (Shown() != Page::TearWeapon) Tap("Tear");
+        Choose(c.piece);
+        Tap("TearButtons/Confirm");
+        ASSERT_NE(bench.Tap(0, bench.PathOf(*Box(false)->YesButton)), nullptr);
+        // The overlay is counted twice while the tip is up.
+        if (c.duringTheTip) {
+            ASSERT_TRUE(bench.StepUntil([&] { return bench.BusyCount(0) == 2; }));
+        }
+        bench.On(0, [&] { list->Close(); });
+        ASSERT_TRUE(bench.StepUntil([&] { return bench.BusyCount(0) == 0 && !BusyShown(); }));
+        EXPECT_EQ(BoxText(true), c.result);
+        const std::vector<std::string> owned = bench.On(0, [] {
+            std::vector<std::string> uuids;
+            for (const auto& weapon : *ClientData::instance().weapon)
+                uuids.push_back(weapon.uuid);
+            return uuids;
+        });
+        EXPECT_EQ(owned, ServerWeapons());
+        EXPECT_EQ(std::count(owned.begin(), owned.end(), c.piece), 0);
+        TapBox(true, &MsgBoxPanel::CancelButton);
+    }
 }
 
 TEST_F(DismantleTest, RebuildingThePageKeepsOnlyTheChosenPiecesItStillShows) {
