@@ -374,17 +374,7 @@ TEST_F(LobbyRoomsTest, ATapOnAnotherPlayersBoardOpensTheFriendToolBoxForThatPlay
             board = made->Object().GetHandle();
             return true;
         });
-    })) << bench.On(0, [&] {
-        SceneObject* copy = LobbyMain::Instance()->otherPlayers.at(bob).Get();
-        PlayerBoard* made = copy ? copy->GetComponent<ActionActor>()->playerBoard.Get() : nullptr;
-        if (!made) return std::string("no board");
-        const platform::Vector3 at = made->Object().GetTransform().Position();
-        return std::to_string(at.x) + "," + std::to_string(at.y) + "," + std::to_string(at.z) + " active " +
-               std::to_string(made->Object().ActiveInHierarchy()) + " host " +
-               std::to_string(copy->GetTransform().Position().x) + "," + std::to_string(copy->GetTransform().Position().z) +
-               " me " + std::to_string(LobbyMain::Instance()->myPlayer->GetTransform().Position().x) + "," +
-               std::to_string(LobbyMain::Instance()->myPlayer->GetTransform().Position().z);
-    });
+    })) << "the board never hung on screen";
     const int asked = bench.server.CallCount("GetPlayersUserData");
     SceneObject* hit = bench.On(0, [&]() -> SceneObject* {
         platform::UIDriver driver = bench.Driver(0);
