@@ -26,6 +26,7 @@
 #include "game/services/PoolingObject.h"
 #include "game/services/SceneList.h"
 #include "game/services/fx/FollowTargetFixed.h"
+#include "game/screens/sns/SNSFriendToolBox.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/BlankScene.h"
 #include "game/testing/ScreenBench.h"
@@ -34,6 +35,7 @@
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/testing/TestEngine.h"
+#include "platform/ui/UIDriver.h"
 #include "platform/ui/UILabel.h"
 #include "tools/game_server/SocialFunctions.h"
 
@@ -351,6 +353,44 @@ TEST_F(LobbyRoomsTest, FriendsAreDrawnFirstUpToTheLimitAndALeaversPlaceIsTakenBy
     bench.On(2, [] { LobbyMain::Instance()->BackToMyRoom(); });
     ASSERT_TRUE(Until([&] { return Drawn(0) == std::vector<int>{Actor(1)}; }));
     EXPECT_EQ(AvatarCopies(0), pooled) << "no copy was made or destroyed";
+}
+
+TEST_F(LobbyRoomsTest, ATapOnAnotherPlayersBoardOpensTheFriendToolBoxForThatPlayer) {
+    Enter(0, 5);
+    Enter(1, 5);
+    ASSERT_EQ(RoomName(1), RoomName(0));
+    const int bob = Actor(1);
+    ASSERT_TRUE(Until([&] { return Drawn(0) == std::vector<int>{bob}; }));
+    // Bob steps up in front of Ann; his board hangs over his avatar on her screen once it is there.
+    bench.On(1, [] { LobbyMain::Instance()->myPlayer->GetTransform().SetPosition({0, 0, 4}); });
+    platform::Handle<SceneObject> board;
+    ASSERT_TRUE(Until([&] {
+        return bench.On(0, [&] {
+            SceneObject* copy = LobbyMain::Instance()->otherPlayers.at(bob).Get();
+            PlayerBoard* made = copy ? copy->GetComponent<ActionActor>()->playerBoard.Get() : nullptr;
+            if (!made || !made->Object().ActiveInHierarchy()) return false;
+            const platform::Vector3 at = made->Object().GetTransform().Position();
+            if (at.x == 10000 || at == made->OutOfScreen) return false;
+            board = made->Object().GetHandle();
+            return true;
+        });
+    })) << "the board never hung on screen";
+    const int asked = bench.server.CallCount("GetPlayersUserData");
+    SceneObject* hit = bench.On(0, [&]() -> SceneObject* {
+        platform::UIDriver driver = bench.Driver(0);
+        const auto point = driver.ScreenPointOf(*board);
+        return point ? driver.Tap(*point) : nullptr;
+    });
+    EXPECT_EQ(hit, board.Get());
+    ASSERT_TRUE(Until([&] { return bench.server.CallCount("GetPlayersUserData") > asked && BoxClosed(0); }))
+        << State(0);
+    bench.On(0, [&] {
+        SNSFriendToolBox* toolBox = LobbyMode::instance()->friendToolBox.Get();
+        ASSERT_NE(toolBox, nullptr);
+        EXPECT_TRUE(toolBox->IsOpen());
+        ASSERT_TRUE(toolBox->userDataResponse.has_value());
+        EXPECT_EQ(toolBox->userDataResponse->UID, uids[1]);
+    });
 }
 
 TEST_F(LobbyRoomsTest, AMemberIsRedrawnWithItsNewLookAfterItsCallAndALowerLimitRedrawsEverybody) {

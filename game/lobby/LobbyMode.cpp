@@ -180,7 +180,7 @@ void LobbyMode::CloseUI() {
 
 void LobbyMode::OpenQuestOverviewPanel() {
     SystemSFX::GetInstance()->Play("SFX/se_click");
-    if (QuestOverview* overview = UIWindow(questOverview_, "QuestOverview", OpenUITopTransform)) {
+    if (QuestOverview* overview = UIWindow(questOverviewPanel, "QuestOverview", OpenUITopTransform)) {
         overview->Open([](platform::SceneObject&) {});
         ClosePreviewBox();
     }

@@ -107,7 +107,9 @@ public:
     platform::Handle<platform::SceneObject> DefaultUIGO;
     platform::Handle<platform::SceneObject> OpenUITransform;
     platform::Handle<platform::SceneObject> OpenUITopTransform;
-    // The scene templates of the settings, gift, task and banner windows and of the top bar.
+    // The templates of the windows the room holds: the settings window and the top bar, built with the
+    // scene, and the gift, task and banner windows, the pack "ui"'s templates of those names (empty when
+    // the pack has none: the window then does not open).
     std::shared_ptr<platform::SceneObject> systemPanelTemplate;
     std::shared_ptr<platform::SceneObject> giftPanelTemplate;
     std::shared_ptr<platform::SceneObject> taskPanelTemplate;
@@ -142,6 +144,7 @@ public:
     platform::Handle<UserDefaultPanel> userDefaultPanel;
     platform::Handle<GachaPanel> gachaPanel;
     platform::Handle<SNSFriendToolBox> friendToolBox;
+    platform::Handle<QuestOverview> questOverviewPanel;
 
     // The room: the UI root with the interface and its three window groups, the message boxes, the busy
     // overlay, the web page and the preview, the scene templates, and the object "LobbyMode" with this
@@ -267,5 +270,4 @@ private:
     platform::Handle<WeaponInformation> weaponInformation_;
     platform::Handle<ArmorInformation> armorInformation_;
     platform::Handle<CardInformation> cardInformation_;
-    platform::Handle<QuestOverview> questOverview_;
 };

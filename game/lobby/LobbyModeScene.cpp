@@ -1,6 +1,7 @@
 // The room scene "5_MyRoom" as the router finds it: the UI root with the room's interface and its three
 // window groups, the buttons bound to the router's operations, the preview, the boxes and the overlay,
-// and the scene templates of the windows the room makes itself.
+// and the templates of the windows the room holds: the settings window and the top bar built here, the
+// gift, task and banner windows taken from the pack "ui".
 #include <memory>
 #include <string>
 
@@ -10,11 +11,7 @@
 #include "game/lobby/LobbyMode.h"
 #include "game/lobby/UserDefaultPanel.h"
 #include "game/lobby/avatar/ModelViewer.h"
-#include "game/screens/banner/BannerPanel.h"
-#include "game/screens/banner/BannerView.h"
-#include "game/screens/gift/GiftPanel.h"
 #include "game/screens/quest/QuestInformation.h"
-#include "game/screens/task/TaskPanel.h"
 #include "game/services/ui/LoadingPanel.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/ui/UITemplates.h"
@@ -43,17 +40,6 @@ SceneObject* Group(SceneManager& scenes, SceneObject* parent, const std::string&
     SceneObject* group = scenes.CreateObject(name, parent);
     group->AddComponent<platform::UIPanel>()->SetDepth(depth);
     return group;
-}
-
-// A least window: its panel, its component and a title, hidden until it is opened.
-template <typename T>
-std::shared_ptr<SceneObject> WindowTemplate(SceneManager& scenes, const std::string& name, const std::string& title) {
-    std::shared_ptr<SceneObject> root = scenes.CreateTemplate(name);
-    root->AddComponent<platform::UIPanel>()->SetDepth(20);
-    root->AddComponent<T>();
-    W::Label(scenes, root.get(), "Title", 2, 32, {0, 250}, title);
-    root->SetActive(false);
-    return root;
 }
 
 std::shared_ptr<SceneObject> TopBarTemplate(SceneManager& scenes) {
@@ -179,9 +165,10 @@ void LobbyMode::BuildScene(platform::Scene&) {
         lobby->NeedOpenAfterToLobby = {lobbyControls->GetHandle()};
 
         lobby->systemPanelTemplate = SettingsTemplate(scenes);
-        lobby->giftPanelTemplate = WindowTemplate<GiftPanel>(scenes, "GiftPanel", "禮物");
-        lobby->taskPanelTemplate = WindowTemplate<TaskPanel>(scenes, "TaskPanel", "每日任務");
-        lobby->bannerPanelTemplate = WindowTemplate<BannerPanel>(scenes, "BannerPanel", "活動公告");
+        // The gift, task and banner windows are the pack's; without the pack the room opens none of them.
+        lobby->giftPanelTemplate = FileManager::LoadUI("GiftPanel");
+        lobby->taskPanelTemplate = FileManager::LoadUI("TaskPanel");
+        lobby->bannerPanelTemplate = FileManager::LoadUI("BannerPanel");
         lobby->userDefaultPanelTemplate = TopBarTemplate(scenes);
 
         // The switch, the debug stage with its three buttons, and the room's buttons.

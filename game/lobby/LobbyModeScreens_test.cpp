@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "game/lobby/LobbyMode.h"
 #include "game/lobby/social/SocialView.h"
 #include "game/lobby/avatar/ModelViewer.h"
+#include "game/screens/banner/BannerPanel.h"
+#include "game/screens/banner/BannerView.h"
 #include "game/realtime/RelayManager.h"
 #include "game/screens/equipment/BackpackPanel.h"
 #include "game/screens/equipment/TransformStuffs.h"
@@ -21,9 +24,11 @@
 #include "game/screens/shop/ShopPanel.h"
 #include "game/screens/sns/SNSPanel.h"
 #include "game/screens/task/TaskPanel.h"
+#include "game/services/Caption.h"
 #include "game/services/ui/LoadingPanel.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/ScreenBench.h"
+#include "game/testing/ServerClock.h"
 #include "platform/engine/Audio.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/UILabel.h"
@@ -34,8 +39,10 @@ using platform::SceneObject;
 
 class RoomScreensTest : public ::testing::Test {
 protected:
-    RoomScreensTest() {
+    // With a moment, the server's clock and the client's stand there from before the room opens.
+    explicit RoomScreensTest(std::optional<platform::DateTime> at = std::nullopt) {
         uid = bench.SignIn(0, "Tester");
+        if (at) EXPECT_TRUE(SetServerClock(bench, 0, *at));
         EXPECT_TRUE(bench.EnterRoom(0));
     }
     template <typename F>
@@ -121,6 +128,56 @@ TEST_F(RoomScreensTest, EachButtonMakesItsWindowOnceInItsGroupAndOpensItAgainWit
             });
         }
     }
+}
+
+// Saturday afternoon in the server's zone: of the fixture's banners, 1 (always) and 3 (weekends from 12
+// to 18) are showing; 2 ended in 2017.
+class RoomOnASaturdayTest : public RoomScreensTest {
+protected:
+    RoomOnASaturdayTest() : RoomScreensTest(platform::DateTime::FromParts(2026, 3, 7, 13, 0, 0)) {}
+};
+
+TEST_F(RoomOnASaturdayTest, TheGiftTaskAndBannerWindowsShowWhatTheServerHolds) {
+    GiftDataObject gift;
+    gift.uuid = "a-gold";
+    gift.from = "營運";
+    gift.message = "謝禮";
+    gift.type = "gold";
+    gift.amount = 300;
+    ASSERT_TRUE(bench.stand.GiveGift(uid, gift));
+
+    // The banner window opened with the room.
+    On([](LobbyMode& lobby) {
+        ASSERT_NE(lobby.bannerPanel.Get(), nullptr);
+        EXPECT_EQ(lobby.bannerPanel->Object().Parent(), lobby.DefaultUIGO.Get());
+        EXPECT_TRUE(lobby.bannerPanel->Object().ActiveInHierarchy());
+    });
+    BannerView* strip = On([](LobbyMode& lobby) { return lobby.bannerPanel->bannerView.Get(); });
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(bench.Cells(0, strip), (std::vector<std::string>{"999998:", "999996:"}));
+
+    const int giftLists = bench.server.CallCount("GetGiftList");
+    ASSERT_NE(Press("GiftButton"), nullptr);
+    ASSERT_TRUE(bench.StepUntil([&] { return bench.server.CallCount("GetGiftList") > giftLists && bench.BusyCount(0) == 0; }));
+    bench.Seconds(0.5);
+    GiftView* gifts = On([](LobbyMode& lobby) { return lobby.giftPanel ? lobby.giftPanel->giftView.Get() : nullptr; });
+    ASSERT_NE(gifts, nullptr);
+    EXPECT_EQ(bench.Cells(0, gifts), (std::vector<std::string>{"a-gold: 營運 謝禮 金幣x300 無期限 領取"}));
+    On([](LobbyMode& lobby) { lobby.giftPanel->Close(); });
+
+    const int taskLists = bench.server.CallCount("GetTaskList");
+    ASSERT_NE(Press("TaskButton"), nullptr);
+    ASSERT_TRUE(bench.StepUntil([&] { return bench.server.CallCount("GetTaskList") > taskLists && bench.BusyCount(0) == 0; }));
+    bench.Seconds(0.5);
+    BaseScrollView* tasks = On([](LobbyMode& lobby) { return lobby.taskPanel ? lobby.taskPanel->selector.Get() : nullptr; });
+    ASSERT_NE(tasks, nullptr);
+    // The daily tab: the fixture's log-in task, done, and its three forest wins.
+    const std::vector<std::string> shown = bench.Cells(0, tasks);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].rfind("1: " + On([](LobbyMode&) { return Caption::GetTaskName(1); }), 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("1/1"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[1].rfind("2: " + On([](LobbyMode&) { return Caption::GetTaskName(2); }), 0), 0u) << shown[1];
+    EXPECT_NE(shown[1].find("0/3"), std::string::npos) << shown[1];
 }
 
 TEST_F(RoomScreensTest, ShopAndBackpackAreMadeClosedAtOnceAndThenOpenedWithADoNothingCallback) {

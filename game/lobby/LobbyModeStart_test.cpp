@@ -204,7 +204,7 @@ TEST_F(RoomStartTest, TheSwitchLeadsToTheHeadquartersWithTheFriendsAndTheirLossB
     EXPECT_EQ(asked->Param().at("type"), "MyFriend");
 
     // Back: the lobby disconnects, says so in the room's box and loads the room alone again. (The lobby's
-    // join of a social room closes the "GoingToLobby" notice; the lobby here is the least one.)
+    // join of a social room would close the "GoingToLobby" notice; the test closes it without waiting.)
     bench.On(0, [] { LobbyMode::instance()->msgBoxPanel->Close(); });
     ASSERT_NE(bench.Tap(0, "UI Root/UIRootUI/SwitchPosition"), nullptr);
     EXPECT_EQ(caption(), "去總部");

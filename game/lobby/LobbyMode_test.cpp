@@ -8,6 +8,9 @@
 #include "game/data/player/ClientData.h"
 #include "game/device/WebViewFrame.h"
 #include "game/device/WebViewPage.h"
+#include "game/screens/banner/BannerPanel.h"
+#include "game/screens/gift/GiftPanel.h"
+#include "game/screens/task/TaskPanel.h"
 #include "game/services/BuiltInResources.h"
 #include "game/services/MiscUtilities.h"
 #include "game/testing/ServerTestBed.h"
@@ -15,9 +18,10 @@
 
 namespace {
 
-class PlaceholderRoomTest : public ::testing::Test {
+// The room on the stand-in game server with no asset pack loaded.
+class RoomWithoutPacksTest : public ::testing::Test {
 protected:
-    PlaceholderRoomTest() {
+    RoomWithoutPacksTest() {
         RegisterBuiltInResources(*bed.engine);
         bed.engine->Scenes().RegisterScene("0_Title", [](platform::Scene&) {});
         bed.engine->Scenes().RegisterScene("5_MyRoom", LobbyMode::BuildScene);
@@ -31,7 +35,7 @@ protected:
     ServerTestBed bed;
 };
 
-TEST_F(PlaceholderRoomTest, WithoutADeviceRecordTheRoomSendsThePlayerToTheTitle) {
+TEST_F(RoomWithoutPacksTest, WithoutADeviceRecordTheRoomSendsThePlayerToTheTitle) {
     Open();
     bed.engine->StepSeconds(0.45);
     EXPECT_EQ(Scene(), "5_MyRoom");
@@ -41,7 +45,7 @@ TEST_F(PlaceholderRoomTest, WithoutADeviceRecordTheRoomSendsThePlayerToTheTitle)
     EXPECT_EQ(LobbyMode::instance(), nullptr);
 }
 
-TEST_F(PlaceholderRoomTest, ALaterStartAsksOnlyForWhatTheBattleLeftAndEmptiesTheMailbox) {
+TEST_F(RoomWithoutPacksTest, ALaterStartAsksOnlyForWhatTheBattleLeftAndEmptiesTheMailbox) {
     const std::string seqID = bed.World([](AccountWorld& world) {
         world.acceptNamedAccount = true;  // the test starts past the log-in
         return world.NewAccount("d").seqID;
@@ -56,17 +60,25 @@ TEST_F(PlaceholderRoomTest, ALaterStartAsksOnlyForWhatTheBattleLeftAndEmptiesThe
     EXPECT_EQ(LobbyMode::instance()->collectionList, (std::vector<std::string>{"Item", "Medal"}));
 }
 
-TEST_F(PlaceholderRoomTest, NoStoryWindowWithoutItsTemplate) {
+TEST_F(RoomWithoutPacksTest, NoWindowOfThePackOpensWithoutItsTemplate) {
     Open();
+    LobbyMode& lobby = *LobbyMode::instance();
     bool closed = false;
-    LobbyMode::instance()->OpenEventMode("story_01", [&] { closed = true; });
+    lobby.OpenEventMode("story_01", [&] { closed = true; });
     bed.engine->StepFrames(3);
-    EXPECT_FALSE(LobbyMode::instance()->IsEventExist());
-    EXPECT_TRUE(LobbyMode::instance()->UIRootUI->ActiveSelf());
+    EXPECT_FALSE(lobby.IsEventExist());
+    EXPECT_TRUE(lobby.UIRootUI->ActiveSelf());
     EXPECT_FALSE(closed);
+    // The gift, task and banner windows are the pack's too: nothing stands in for them.
+    lobby.OpenGiftPanel();
+    lobby.OpenTaskPanel();
+    lobby.OpenBannerPanel();
+    EXPECT_EQ(lobby.giftPanel.Get(), nullptr);
+    EXPECT_EQ(lobby.taskPanel.Get(), nullptr);
+    EXPECT_EQ(lobby.bannerPanel.Get(), nullptr);
 }
 
-TEST_F(PlaceholderRoomTest, TheRoomsWebPageShowsAnAddressInItsFrame) {
+TEST_F(RoomWithoutPacksTest, TheRoomsWebPageShowsAnAddressInItsFrame) {
     Open();
     WebViewPage* page = LobbyMode::instance()->webViewRoot.Get();
     ASSERT_NE(page, nullptr);

@@ -317,11 +317,6 @@ void RegisterPlain(platform::TemplateComponents& types, const char* name) {
     });
 }
 
-// The least windows the room's router opens from the pack "ui".
-void RegisterRoomWindowTypes(platform::TemplateComponents& types) {
-    SocialView::RegisterTemplateTypes(types);
-}
-
 }  // namespace
 
 void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
@@ -360,7 +355,7 @@ void RegisterScreenTemplateTypes(platform::TemplateComponents& types) {
     ShopTemplates::RegisterTemplateTypes(types);
     ShopPanel::RegisterTemplateTypes(types);
     GachaPanel::RegisterTemplateTypes(types);
-    RegisterRoomWindowTypes(types);
+    SocialView::RegisterTemplateTypes(types);
     TransformStuffs::RegisterTemplateTypes(types);
     BackpackPanel::RegisterTemplateType(types);
     ChatUI::RegisterTemplateTypes(types);

@@ -36,7 +36,7 @@ using Reply = GameServer::Reply;
 const std::vector<std::string> kFirstStart = {"UserData", "Currency", "Item",  "Card",
                                               "Armor",    "Weapon",   "Skill", "SuitSet"};
 
-// The stand-in server, the fixture captions, the placeholder room and the title registered as scenes, and
+// The stand-in server, the fixture captions, the room and the title registered as scenes, and
 // an account on this device that the server knows.
 class PlayerDataTest : public ::testing::Test {
 protected:

@@ -15,16 +15,15 @@
 
 namespace {
 
-// A scene whose controller does not exist yet: it loads, and holds nothing.
+// The developer test scenes: what they hold is no part of the client, so they load empty.
 void EmptyScene(platform::Scene&) {}
 
-// In build-index order. A scene's builder takes the place of EmptyScene once the scene is written.
+// In build-index order.
 const std::vector<std::pair<std::string, platform::SceneBuilder>>& Entries() {
     static const std::vector<std::pair<std::string, platform::SceneBuilder>> entries = {
         {"0_Startup", GameInit::BuildScene},
         {"0_Title", InitialMode::BuildScene},
         {"1_Download", DownloadMode::BuildScene},
-        // A placeholder room until the room's own Parts land.
         {"5_MyRoom", LobbyMode::BuildScene},
         {"8_Lobby", LobbyMain::BuildScene},
         {"15_Status", EditMode::BuildScene},

@@ -1,7 +1,7 @@
 #pragma once
 // Several client engines, each signed in on its own account of the stand-in game server ("P1", "P2" …
 // on devices "chat-device1" …), each with the fixture packs loaded (the chat window is the ui pack's
-// template "ChatUI") and in the placeholder room, whose chat objects connect to one chat service in
+// template "ChatUI") and in the room "5_MyRoom", whose chat objects connect to one chat service in
 // process (or over the simulating network, or over ENet on loopback); the room's realtime connection
 // goes to an in-process realtime service. Each player's data folder outlives its engine,
 // so a player can come back on a fresh engine. Rounds service the chat service, then step every engine

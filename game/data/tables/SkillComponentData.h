@@ -12,8 +12,8 @@ class SkillComponentData {
 public:
     class SkillComponentDataInfo : public SerialDataInfo {
     public:
-        // The range within which a computer-controlled fighter chooses the step: "x" the least distance,
-        // "y" the most.
+        // The range within which a computer-controlled fighter chooses the step, as the file writes it:
+        // "x" the nearest, "y" the farthest; minDistance and maxDistance read and write its halves.
         struct Distance {
             float x = 0;
             float y = 6;
@@ -52,6 +52,10 @@ public:
         int beta = 0;
         int gamma = 0;
         Distance distance;
+        float& minDistance() { return distance.x; }
+        float minDistance() const { return distance.x; }
+        float& maxDistance() { return distance.y; }
+        float maxDistance() const { return distance.y; }
         // Below 0: no hit volume.
         int damageVolumeID = -1;
 

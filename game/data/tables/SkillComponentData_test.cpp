@@ -159,16 +159,16 @@ TEST_F(SkillComponentDataTest, AbsentKeysKeepTheStepDefaults) {
     EXPECT_EQ(step->beta, 0);
     EXPECT_EQ(step->StunPower, 2.0f);
     EXPECT_TRUE(step->isAutoFocus);
-    EXPECT_EQ(step->distance.x, 0.0f);
-    EXPECT_EQ(step->distance.y, 6.0f);
+    EXPECT_EQ(step->minDistance(), 0.0f);
+    EXPECT_EQ(step->maxDistance(), 6.0f);
     EXPECT_EQ(step->nextSkillID, -1);
     EXPECT_EQ(step->nextLearnLevel, 1);
     EXPECT_EQ(step->damageVolumeID, -1);
     EXPECT_TRUE(step->buff.empty());
 
     const SkillComponentData::SkillComponentDataInfo* other = steps.GetSkillComponentInfo(6);
-    EXPECT_EQ(other->distance.x, 0.0f);
-    EXPECT_EQ(other->distance.y, 3.0f);
+    EXPECT_EQ(other->minDistance(), 0.0f);
+    EXPECT_EQ(other->maxDistance(), 3.0f);
     EXPECT_TRUE(other->isGaurd);
 }
 

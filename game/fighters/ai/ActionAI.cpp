@@ -269,8 +269,8 @@ void ActionAI::ThinkStrategy() {
     }
 
     if (const auto* row = GetSkillDataInfo(aiStrategy.aiSkill.id)) {
-        aiStrategy.castRangeMin = row->distance.x;
-        aiStrategy.castRangeMax = row->distance.y;
+        aiStrategy.castRangeMin = row->minDistance();
+        aiStrategy.castRangeMax = row->maxDistance();
     }
 
     using Target = AIData::AIDataSkillTarget;

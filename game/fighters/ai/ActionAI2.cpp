@@ -196,7 +196,7 @@ float ActionAI2::GetSkillPower(int index, float distance) const {
     if (cooldowns[index] > 0) return -1;
     const auto* row = SkillComponentData::GetInstance().GetSkillComponentInfo(ids[index]);
     if (!row) return -1;
-    if (distance >= row->distance.x && distance <= row->distance.y) return row->power;
+    if (distance >= row->minDistance() && distance <= row->maxDistance()) return row->power;
     return -1;
 }
 

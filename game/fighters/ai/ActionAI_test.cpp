@@ -154,7 +154,7 @@ TEST_F(AITest, ComboChainsAreCountedToTheirEnd) {
     // An empty slot carries the empty step and its cast band.
     f->SkillID_W = -1;
     ASSERT_NE(ai->GetSkillDataInfo(Slot::W), nullptr);
-    EXPECT_EQ(ai->GetSkillDataInfo(Slot::W)->distance.y, 6);
+    EXPECT_EQ(ai->GetSkillDataInfo(Slot::W)->maxDistance(), 6);
 }
 
 TEST_F(AITest, ThinkKeepsAnAimedTargetAndAimsOwnSideSkillsAtAllies) {

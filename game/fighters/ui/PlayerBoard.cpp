@@ -8,6 +8,7 @@
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/avatar/AvatarController.h"
 #include "game/lobby/LobbyMain.h"
+#include "game/lobby/LobbyMode.h"
 #include "game/realtime/ArenaNetwork.h"
 #include "game/realtime/RelayManager.h"
 #include "game/services/Caption.h"
@@ -15,7 +16,9 @@
 #include "game/services/PoolingObject.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Collider.h"
+#include "platform/core/Log.h"
 #include "platform/engine/DistortionAndBloom.h"
+#include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/multiplayer/MultiplayerClient.h"
@@ -166,6 +169,25 @@ void PlayerBoard::Recycle() {
     // stays with the host.
     followObject = {};
     Object().Manager().Destroy(&Object());
+}
+
+void PlayerBoard::ViewHost() {
+    ActionActor* host = Host.Get();
+    if (!host || host->isNPC || ArenaMain::Instance()) return;
+    auto* view = host->Object().GetComponent<platform::net::NetworkView>();
+    std::shared_ptr<const platform::net::NetPlayer> owner = view ? view->Owner() : nullptr;
+    if (!owner) return;
+    std::string uid;
+    // The property is the peer's to publish: one that is missing or no text opens nothing.
+    if (!owner->TryGetProperty("UID", uid)) {
+        platform::Log::Warning("The board of " + host->Object().Name() + " names no player UID");
+        return;
+    }
+    if (LobbyMode* lobby = LobbyMode::instance()) lobby->OpenFriendToolBoxPanel(uid);
+}
+
+void PlayerBoard::DeclareOperations(platform::OperationTable& ops) {
+    ops.Add("ViewHost", &PlayerBoard::ViewHost);
 }
 
 void PlayerBoard::RefreshBars(ActionActor& host) {

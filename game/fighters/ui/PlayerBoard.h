@@ -2,7 +2,8 @@
 // The board that floats over every fighter but the own one: its name and, in battle, its HP and shield
 // bars, tinted red for enemies; in the 3D lobby the rank board with the player's rank title, parked out of
 // sight when the avatar is far or behind scenery. Boards come from the pool and follow their host's aim
-// point after every frame's updates until the host is gone or inactive.
+// point after every frame's updates until the host is gone or inactive. A tap on a lobby board
+// (bound in its template) opens the room's friend tool box for the player.
 //
 //   fighter->playerBoard = PlayerBoard::CreatePlayerBoard(battlePage, fighter)->HandleOf<PlayerBoard>();
 //   board->UpdateShowOrNot(true, true, true, false);
@@ -15,6 +16,7 @@
 #include "platform/engine/Physics.h"
 
 namespace platform {
+class OperationTable;
 class SceneObject;
 class TemplateComponents;
 class UILabel;
@@ -61,6 +63,10 @@ public:
     void UpdateShowOrNot(bool isShowEnemyName, bool isShowEnemyHP, bool isShowAllyName, bool isShowAllyNPCHP);
     // Back to the pool, losing its follow object; a board that is not the pool's is destroyed.
     void Recycle();
+    // Opens the friend tool box for the player host's "UID" (its view owner's property); nothing in
+    // battle or for a computer-controlled host.
+    void ViewHost();
+    static void DeclareOperations(platform::OperationTable& ops);
     // True when a solid collider that is not an avatar lies on the ray from `anchor` along `toward`
     // (at most `rayLength` long) nearer than the length of `toward`: the board is behind scenery. `hits`
     // is the caller's kept buffer for the ray's hits.

@@ -9,13 +9,17 @@
 #include "game/fighters/ActionActor.h"
 #include "game/fighters/ui/SkillIconFixture.h"
 #include "game/lobby/LobbyMain.h"
+#include "game/lobby/LobbyMode.h"
 #include "game/realtime/ArenaNPCNetwork.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/realtime/RelayManager.h"
 #include "game/services/LanguageLoader.h"
 #include "game/services/PoolManager.h"
 #include "game/startup/ScreenReport.h"
+#include "game/screens/quest/QuestInformation.h"
+#include "game/services/Caption.h"
 #include "game/testing/FighterFixture.h"
+#include "game/testing/ScreenBench.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Collider.h"
 #include "platform/multiplayer/NetworkView.h"
@@ -299,6 +303,58 @@ TEST_F(Boards, APlayersBoardsReadItsOwner) {
     avatar->CreatePlayerBoard();
     ASSERT_EQ(avatar->playerBoard.Get(), pooled) << "the pooled board again";
     EXPECT_EQ(avatar->playerBoard->RankLevelLabel->Text(), "");
+}
+
+// A single-play stage of the fixture data on the ui pack's boards: the warm-up fills the pool, and every
+// fighter the stage brings in has a board over it on the battle page.
+TEST(BattleBoards, EveryFighterButTheOwnHasTheUIPacksBoardOverIt) {
+    // The models of the stage's enemies, which the fixture packs leave out.
+    const char* enemy = R"({"components": [{"type": "AvatarController"},
+        {"type": "ActionActor", "IdleAnimationName": "Idle"}, {"type": "CharacterMover", "radius": 0.5},
+        {"type": "NetworkView"}, {"type": "ArenaNPCNetwork"}, {"type": "ActionAI"}],
+        "animations": {"clips": ["Idle"], "defaultClip": "Idle"}})";
+    ScreenBench bench(1, {FighterPacks::Pack("npc", {}, {FighterPacks::Template("MOB_Slime", enemy),
+                                                         FighterPacks::Template("MOB_Dragon", enemy)})});
+    bench.SignIn(0, "Tester");
+    ASSERT_TRUE(bench.EnterRoom(0));
+    bench.On(0, [] {
+        QuestInformation* info = LobbyMode::instance()->questInformation.Get();
+        info->SetupStageInfo(8000001, 1, "");
+        info->OpenSingle();
+    });
+    ASSERT_TRUE(bench.StepUntil([&] {
+        return bench.On(0, [] {
+            ArenaReferee* referee = ArenaReferee::Instance();
+            return referee && referee->GameState == ArenaGameState::GameStart;
+        });
+    }));
+    // The first wave at once, the boss after five seconds.
+    bench.Seconds(6);
+    bench.On(0, [] {
+        const auto& pooled = PoolManager::GetInstance()->PoolingObjects;
+        ASSERT_EQ(pooled.count("PlayerBoard"), 1u);
+        EXPECT_GE(pooled.at("PlayerBoard").size(), 8u);
+        platform::SceneObject* page = UIGameRoom::GetInstance()->BattlePage.Get();
+        int others = 0;
+        for (ActionActor* fighter : platform::Scenes().FindObjectsOfType<ActionActor>()) {
+            SCOPED_TRACE(fighter->Object().Name());
+            PlayerBoard* board = fighter->playerBoard.Get();
+            if (fighter->isControllable) {
+                EXPECT_EQ(board, nullptr);
+                continue;
+            }
+            ++others;
+            ASSERT_NE(board, nullptr);
+            EXPECT_EQ(board->Object().Name(), "PlayerBoard");
+            EXPECT_EQ(board->Object().Parent(), page);
+            EXPECT_TRUE(board->Object().ActiveInHierarchy());
+            EXPECT_EQ(board->Host.Get(), fighter);
+            EXPECT_EQ(board->NameLabel->Text(), Caption::GetNPCName(fighter->NPCID));
+            // Placed over its fighter, no longer where a new board waits.
+            EXPECT_NE(board->Object().GetTransform().Position().x, 10000);
+        }
+        EXPECT_GE(others, 2) << "the first wave and the boss";
+    });
 }
 
 }  // namespace
