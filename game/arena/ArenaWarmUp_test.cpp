@@ -270,6 +270,9 @@ TEST_F(WarmUp, SpawnCallsOfOtherMembersAreCheckedAndNPCsFollowTheMaster) {
         {"a map that does not parse", 2001, "{\"CB_Gender\":", false},
         {"its own id and map", 2002, map, true},
     };
+    // Members' fighters arrive once the warm-up is over.
+    for (int i = 0; i < rig.Count(); ++i)
+        rig.With(i, [] { ArenaReferee::Instance()->GameState = ArenaGameState::Ready; });
     for (const Case& c : cases) {
         rig.On(1, [&](ArenaMain& arena) {
             ArenaCalls::Send<"Arena_SpawnPlayer">(arena, int32_t{c.viewID}, c.map);
