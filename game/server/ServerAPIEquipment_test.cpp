@@ -133,7 +133,7 @@ TEST_F(EquipmentOperationsTest, DismantlingTakesThePiecesAndGrantsMaterialsButNe
         EXPECT_EQ(torn.verdict, Verdict::Refused);
         EXPECT_FALSE(torn.message.empty());
     }
-    EXPECT_EQ(Server([](auto& player) { return player.weapon->size(); }), 5u);
+    EXPECT_EQ(Server([](auto& player) { return player.weapon->size(); }), 10u);
 
     // Weapons 1 (rarity 1) and 4 (rarity 2) give 1 + 2 of the weapon material.
     auto torn = RunAndJudge<APIData::TearStuffsDownResponse>([&](auto cb) {
@@ -145,7 +145,7 @@ TEST_F(EquipmentOperationsTest, DismantlingTakesThePiecesAndGrantsMaterialsButNe
     EXPECT_EQ(torn.record->stuffs->at(0).amount, 3);
     EXPECT_EQ(*torn.record->updateList, (std::vector<std::string>{"Item", "Weapon"}));
     ASSERT_TRUE(Refresh(*torn.record->updateList));
-    EXPECT_EQ(data().weapon->size(), 3u);
+    EXPECT_EQ(data().weapon->size(), 8u);
     EXPECT_EQ(CachedWeapon(Weapon(1)), nullptr);
     EXPECT_EQ(CachedItem(10000004), 3);
 }
@@ -239,7 +239,7 @@ TEST_F(EquipmentOperationsTest, CraftingNeedsARecipesExactMaterialsAndMakesItsPr
     EXPECT_EQ(made.record->stuff->id, 1000002);
     ASSERT_TRUE(Refresh(*made.record->updateList));
     ASSERT_NE(CachedWeapon(made.record->stuff->uuid), nullptr);
-    EXPECT_EQ(data().weapon->size(), 6u);
+    EXPECT_EQ(data().weapon->size(), 11u);
     EXPECT_EQ(CachedItem(10000001), 5);
     EXPECT_EQ(CachedItem(10000002), 9);
     EXPECT_EQ(data().currency->gold, 5000 - 50);

@@ -121,8 +121,8 @@ TEST_F(PlayerDataTest, TheRoomsFirstStartBringsTheWholePlayerFromTheServer) {
                 data().skill);
     EXPECT_EQ(data().currency->gold, 5000);
     EXPECT_EQ(data().item->size(), 3u);
-    // The fixture rows without "none": five weapons, five armour pieces, the first card, two skills.
-    EXPECT_EQ(data().weapon->size(), 5u);
+    // The fixture rows without "none": ten weapons, five armour pieces, the first card, two skills.
+    EXPECT_EQ(data().weapon->size(), 10u);
     EXPECT_EQ(data().armor->size(), 5u);
     EXPECT_EQ(data().card->size(), 1u);
     EXPECT_EQ(data().skill->size(), 2u);
@@ -168,7 +168,7 @@ TEST_F(PlayerDataTest, EachPartOfAReplyReplacesItsPartOfTheCacheAndNothingElse) 
          [&] {
              EXPECT_EQ(data().currency->gold, 3);
              EXPECT_EQ(data().suitSet->size(), loadouts.size());
-             EXPECT_EQ(data().weapon->size(), 5u);
+             EXPECT_EQ(data().weapon->size(), 10u);
              EXPECT_EQ(data().UID, uid);
          }},
         {"an empty UID keeps the cached one", R"({"errorCode":0,"UID":"","item":[]})",

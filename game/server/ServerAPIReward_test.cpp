@@ -99,7 +99,7 @@ TEST_F(RewardOperationsTest, CollectedGiftsLeaveTheBoxAndReachThePlayerAndExpire
     EXPECT_EQ(*got.record->updateList, (std::vector<std::string>{"Currency", "Weapon"}));
     ASSERT_TRUE(Refresh(*got.record->updateList));
     EXPECT_EQ(data().currency->gold, 5300);
-    EXPECT_EQ(data().weapon->size(), 6u);
+    EXPECT_EQ(data().weapon->size(), 11u);
     EXPECT_EQ(data().weapon->back().id, 1000002);
 }
 
