@@ -105,6 +105,8 @@ public:
         rig.With(client, [&] {
             ClientData& data = ClientData::instance();
             data.LocalDataCache = LocalDataCacheObject{seqID, "device-" + name, ""};
+            // What the skipped log-in would have handed out for the realtime service.
+            data.serviceToken = platform::testing::MultiplayerRig::Token(uid);
             APIData::ClientInfo info;
             info.RelayRealtimeAppID = platform::testing::MultiplayerRig::kAppId;
             data.clientInfo = info;

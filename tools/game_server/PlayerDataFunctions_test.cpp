@@ -17,7 +17,8 @@ TEST(PlayerDataFunctionsTest, TheStartingInventoryComesFromTheTables) {
     EXPECT_EQ(start->items[0].id, 10000001);
     EXPECT_EQ(start->items[0].amount, 10);
     // Rows with id 0 stand for "none" and are never owned.
-    EXPECT_EQ(start->weapons, (std::vector<int>{1000001, 1000002, 1000003, 1000004, 1000005}));
+    EXPECT_EQ(start->weapons, (std::vector<int>{1000001, 1000002, 1000003, 1000004, 1000005, 1000006, 1100006,
+                                                1200006, 1300006, 1400006}));
     ASSERT_EQ(start->armor.size(), 5u);
     EXPECT_EQ(start->armor[3].part, 8);
     EXPECT_EQ(start->armor[3].gender, 1);
