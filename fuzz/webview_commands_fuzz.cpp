@@ -30,10 +30,10 @@ struct Page {
         ClientData::instance().LocalDataCache.emplace().deviceID = "abcdefghijkl";
         SceneObject* pageObject = Scenes().CreateObject("WebViewPage", screen.root);
         auto* page = pageObject->AddComponent<WebViewPage>();
-        UISprite* rect = testing::UITestScreen::Sprite(pageObject, "Frame", 0, {400, 300}, {100, 50});
+        AtlasImage* rect = testing::UITestScreen::Sprite(pageObject, "Frame", 0, {400, 300}, {100, 50});
         frame = rect->Object().AddComponent<WebViewFrame>();
-        frame->frame = rect->HandleOf<UIWidget>();
-        frame->targetCamera = screen.root->GetComponentInChildren<UICamera>()->HandleOf<UICamera>();
+        frame->frame = rect->HandleOf<WidgetBase>();
+        frame->targetCamera = screen.root->GetComponentInChildren<WidgetCamera>()->HandleOf<WidgetCamera>();
         page->webView = frame->HandleOf<WebViewFrame>();
         engine->Step();
         frame->ShowURL("https://news.example/today");

@@ -274,7 +274,7 @@ protected:
                 for (const auto& child : grid->Object().Children()) {
                     auto* row = child->GetComponent<StageAnalyticsDataObject>();
                     if (!row || !child->ActiveInHierarchy()) continue;
-                    auto text = [](const platform::Handle<platform::UILabel>& label) {
+                    auto text = [](const platform::Handle<platform::TextLabel>& label) {
                         return label.Get() ? label->Text() : std::string("-");
                     };
                     std::ostringstream line;
@@ -468,7 +468,7 @@ TEST_F(BattleEnd, ACustomRoomSendsNoReportAndReturnsEachPlayerToItsWaitingRoom) 
         std::string seen;
         R().With(i, [&] {
             for (TipObject* tip : platform::Scenes().FindObjectsOfType<TipObject>())
-                if (platform::UILabel* label = tip->Caption.Get()) seen += label->Text();
+                if (platform::TextLabel* label = tip->Caption.Get()) seen += label->Text();
         });
         return seen;
     };

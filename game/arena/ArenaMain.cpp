@@ -28,8 +28,8 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetworkView.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISlider.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/DragSlider.h"
 
 namespace {
 
@@ -54,12 +54,12 @@ void ToLobbyScene() {
     if (CoroutineHub* hub = CoroutineHub::GetInstance()) hub->StartCoroutine(MiscUtilities::GoLobbyScene());
 }
 
-void SetLabel(const platform::Handle<platform::UILabel>& label, const std::string& text) {
-    if (platform::UILabel* l = label.Get()) l->SetText(text);
+void SetLabel(const platform::Handle<platform::TextLabel>& label, const std::string& text) {
+    if (platform::TextLabel* l = label.Get()) l->SetText(text);
 }
 
-void SetSlider(const platform::Handle<platform::UISlider>& slider, float value) {
-    if (platform::UISlider* s = slider.Get()) s->SetValue(value);
+void SetSlider(const platform::Handle<platform::DragSlider>& slider, float value) {
+    if (platform::DragSlider* s = slider.Get()) s->SetValue(value);
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ namespace platform {
 class CameraRig;
 class CameraRigFollow;
 class Scene;
-class UILabel;
-class UISlider;
-class UISprite;
+class TextLabel;
+class DragSlider;
+class AtlasImage;
 }  // namespace platform
 namespace platform::net {
 struct EventData;
@@ -80,8 +80,8 @@ public:
     platform::Handle<PVPResultPanel> pvpResultPanel;
 
     // The own HUD slot.
-    platform::Handle<platform::UISlider> hpSlider, spSlider;
-    platform::Handle<platform::UILabel> hpText, nameText, rankText, spText;
+    platform::Handle<platform::DragSlider> hpSlider, spSlider;
+    platform::Handle<platform::TextLabel> hpText, nameText, rankText, spText;
 
     // The local player's fighter once spawned.
     platform::Handle<platform::SceneObject> myGameObject;
@@ -90,7 +90,7 @@ public:
     platform::Handle<platform::CameraRigFollow> TPFollow;
     platform::Handle<FollowTargetFixed> followTargetFixed;
     // The ally slots' name and rank labels; a slot's parent object is shown when the slot is filled.
-    platform::Handle<platform::UILabel> rankText_ally1, rankText_ally2;
+    platform::Handle<platform::TextLabel> rankText_ally1, rankText_ally2;
     // "Arena_BeReady" calls received since the last warm-up; whether the countdown task started.
     int BeReadyPlayerNum = 0;
     bool isReadyToGo = false;
@@ -116,7 +116,7 @@ public:
     // Fighter names in the HUD's ally slots 1 and 2.
     std::string gameObjectName_ally1, gameObjectName_ally2;
     // Their name labels.
-    platform::Handle<platform::UILabel> nameText_ally1, nameText_ally2;
+    platform::Handle<platform::TextLabel> nameText_ally1, nameText_ally2;
 
     // ---- What the referee's rules read and count
     // The local player's "Team" (5566 for a spectator) and "Class" (4 a singer) at warm-up.
@@ -143,10 +143,10 @@ public:
     // ---- The battle HUD's step and panels (ArenaMainHud.cpp), the revive offers' messages, countdowns
     // and payment (ArenaMainReviveOffer.cpp)
     // The ally slots' bars.
-    platform::Handle<platform::UISlider> hpSlider_ally1, spSlider_ally1, hpSlider_ally2, spSlider_ally2;
+    platform::Handle<platform::DragSlider> hpSlider_ally1, spSlider_ally1, hpSlider_ally2, spSlider_ally2;
     // The auto-play button: white while the own fighter plays itself, grey otherwise.
-    platform::Handle<platform::UISprite> AutoPlaySprite;
-    platform::Handle<platform::UILabel> AutoPlayLabel;
+    platform::Handle<platform::AtlasImage> AutoPlaySprite;
+    platform::Handle<platform::TextLabel> AutoPlayLabel;
     // The game time seen by the previous HUD step.
     float lastTime = 0;
     // The top UI root, which the equipment dialogs are made under, and the dialogs, made on first use.
@@ -184,9 +184,9 @@ public:
     static void BuildHud(platform::SceneObject& uiRoot, platform::SceneObject& hud, ArenaMain& arena,
                          UIGameRoom& room);
     // The revive offers' labels; an ally message's parent is shown and hidden with it.
-    platform::Handle<platform::UILabel> ReviveMsgLabel, ReviveTimeLabel;
-    platform::Handle<platform::UILabel> ReviveMsgLabel2_1, ReviveMsgLabel2_2, ReviveTimeLabel2;
-    platform::Handle<platform::UILabel> ReviveMsgLabel3_1, ReviveMsgLabel3_2, ReviveTimeLabel3;
+    platform::Handle<platform::TextLabel> ReviveMsgLabel, ReviveTimeLabel;
+    platform::Handle<platform::TextLabel> ReviveMsgLabel2_1, ReviveMsgLabel2_2, ReviveTimeLabel2;
+    platform::Handle<platform::TextLabel> ReviveMsgLabel3_1, ReviveMsgLabel3_2, ReviveTimeLabel3;
     // The pay buttons: the own offer's, and the ally offers' (the first tap asks again).
     void RequestReviveInBattle(platform::SceneObject* pressed);
     void RequestReviveAlly1(platform::SceneObject* pressed);
@@ -206,7 +206,7 @@ public:
     void AddBuff(const std::string& sourceName, const std::string& targetName, int buffID);
     void RemoveBuff(const std::string& sourceName, const std::string& targetName, int buffID);
     // The HUD's buff icons of the own fighter and of the ally slots 1 and 2; set by the battle's HUD.
-    std::vector<platform::Handle<platform::UISprite>> buffIcons, buffIcons_ally1, buffIcons_ally2;
+    std::vector<platform::Handle<platform::AtlasImage>> buffIcons, buffIcons_ally1, buffIcons_ally2;
     // Redraws the icons of `slot` (0 the own fighter, 1 and 2 the allies) from the fighter's buffs that
     // show an icon, in pool order; the rest are hidden.
     void RefreshBuffUI(int slot, ActionActor& fighter);

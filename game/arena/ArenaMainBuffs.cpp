@@ -4,7 +4,7 @@
 #include "game/data/tables/BuffData.h"
 #include "game/fighters/ActionActor.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/AtlasImage.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void ArenaMain::RefreshBuffUI(int slot, ActionActor& fighter) {
         if (shown == icons.size()) break;
         const BuffData::BuffDataInfo* row = BuffData::GetInstance().GetBuffInfo(record.ID);
         if (!row || !row->isShowIcon) continue;
-        platform::UISprite* icon = icons[shown].Get();
+        platform::AtlasImage* icon = icons[shown].Get();
         if (!icon) continue;
         icon->SetAtlas(FileManager::LoadIcon(row->atlasName));
         icon->SetSpriteName(row->iconName);
@@ -40,5 +40,5 @@ void ArenaMain::RefreshBuffUI(int slot, ActionActor& fighter) {
         ++shown;
     }
     for (size_t i = shown; i < icons.size(); ++i)
-        if (platform::UISprite* icon = icons[i].Get()) icon->Object().SetActive(false);
+        if (platform::AtlasImage* icon = icons[i].Get()) icon->Object().SetActive(false);
 }

@@ -23,7 +23,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetworkView.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace {
 
@@ -262,7 +262,7 @@ void ArenaMain::Arena_EventBuff(uint8_t target, int32_t buffID, int32_t npcID, c
 
 void ArenaMain::Arena_OutOfGame(std::string targetName, const MessageInfo&) {
     static constexpr platform::Color kGrey{0.5f, 0.5f, 0.5f, 1};
-    platform::UILabel* label = nullptr;
+    platform::TextLabel* label = nullptr;
     if (targetName == ArenaReferee::LocalFighterName())
         label = nameText.Get();
     else if (targetName == gameObjectName_ally1)

@@ -38,7 +38,7 @@
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/testing/MultiplayerRig.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace {
 
@@ -123,10 +123,10 @@ protected:
             auto* room = platform::CreateObject("Room")->AddComponent<UIGameRoom>();
             room->BattlePage = platform::CreateObject("BattlePage")->GetHandle();
             room->DamagePrefab = platform::Scenes().CreateTemplate("Number");
-            room->DamagePrefab->AddComponent<platform::UILabel>();
+            room->DamagePrefab->AddComponent<platform::TextLabel>();
             room->DamagePrefab->AddComponent<UIDamageText>();
             room->ChatTextArea =
-                platform::CreateObject("Chat")->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
+                platform::CreateObject("Chat")->AddComponent<platform::TextLabel>()->HandleOf<platform::TextLabel>();
             platform::CreateObject("Combo")->AddComponent<ComboManager>();
             RadioLines::Serve();
             RadioLines::HoldQueue();
@@ -489,7 +489,7 @@ TEST_F(HitRoad, APlayerOutOfTheGameIsGreyedAndTakenOutOnEveryClient) {
         ArenaMain* arena = ArenaMain::Instance();
         arena->gameObjectName_ally1 = out;
         arena->nameText_ally1 =
-            platform::CreateObject("Ally1Name")->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
+            platform::CreateObject("Ally1Name")->AddComponent<platform::TextLabel>()->HandleOf<platform::TextLabel>();
     });
     rig.With(2, [&] { ASSERT_TRUE(ArenaCalls::Send<"Arena_OutOfGame">(*ArenaMain::Instance(), out)); });
     rig.StepFrames(4);

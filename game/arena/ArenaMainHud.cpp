@@ -28,11 +28,11 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UISlider.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/DragSlider.h"
+#include "platform/ui/AtlasImage.h"
 
 namespace {
 
@@ -41,21 +41,21 @@ constexpr float kFiveMinutes = 300;
 constexpr float kTenMinutes = 600;
 constexpr platform::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 
-void SetLabel(const platform::Handle<platform::UILabel>& label, std::string_view text) {
-    if (platform::UILabel* l = label.Get()) l->SetText(text);
+void SetLabel(const platform::Handle<platform::TextLabel>& label, std::string_view text) {
+    if (platform::TextLabel* l = label.Get()) l->SetText(text);
 }
 
 // "value / max", formatted in place: the bars are written every frame.
-void SetRatioLabel(const platform::Handle<platform::UILabel>& label, int32_t value, int32_t max) {
-    platform::UILabel* l = label.Get();
+void SetRatioLabel(const platform::Handle<platform::TextLabel>& label, int32_t value, int32_t max) {
+    platform::TextLabel* l = label.Get();
     if (!l) return;
     char text[32];
     const int n = std::snprintf(text, sizeof text, "%d / %d", value, max);
     l->SetText(std::string_view(text, static_cast<size_t>(n)));
 }
 
-void SetSlider(const platform::Handle<platform::UISlider>& slider, float value) {
-    if (platform::UISlider* s = slider.Get()) s->SetValue(value);
+void SetSlider(const platform::Handle<platform::DragSlider>& slider, float value) {
+    if (platform::DragSlider* s = slider.Get()) s->SetValue(value);
 }
 
 // A table without a positive maximum shows an empty bar rather than a division by zero.
@@ -98,8 +98,8 @@ void ArenaMain::Update() {
         }
         struct Ally {
             const std::string& name;
-            const platform::Handle<platform::UISlider>& hp;
-            const platform::Handle<platform::UISlider>& sp;
+            const platform::Handle<platform::DragSlider>& hp;
+            const platform::Handle<platform::DragSlider>& sp;
         };
         for (const Ally& ally : {Ally{gameObjectName_ally1, hpSlider_ally1, spSlider_ally1},
                                  Ally{gameObjectName_ally2, hpSlider_ally2, spSlider_ally2}}) {
@@ -135,8 +135,8 @@ void ArenaMain::AutoPlay() {
     const bool on = !ai->Enabled();
     ai->SetEnabled(on);
     const platform::Color colour = on ? platform::Color::White() : kGrey;
-    if (platform::UISprite* sprite = AutoPlaySprite.Get()) sprite->SetColor(colour);
-    if (platform::UILabel* label = AutoPlayLabel.Get()) label->SetColor(colour);
+    if (platform::AtlasImage* sprite = AutoPlaySprite.Get()) sprite->SetColor(colour);
+    if (platform::TextLabel* label = AutoPlayLabel.Get()) label->SetColor(colour);
 }
 
 void ArenaMain::AutoPlay(platform::SceneObject*) {
@@ -256,33 +256,33 @@ platform::Task ArenaMain::ArenaEventListen() {
 
 namespace {
 
-platform::Handle<platform::UISlider> Bar(platform::SceneObject& parent, const char* name,
+platform::Handle<platform::DragSlider> Bar(platform::SceneObject& parent, const char* name,
                                          platform::Vector2 position) {
     platform::SceneObject* object = platform::Scenes().CreateObject(name, &parent);
     object->GetTransform().SetLocalPosition({position.x, position.y, 0});
     auto* fill = StartupWidgets::Sprite(platform::Scenes(), object, "Foreground", 3, {200, 16});
-    auto* bar = object->AddComponent<platform::UISlider>();
-    bar->foregroundWidget = fill->HandleOf<platform::UIWidget>();
-    return bar->HandleOf<platform::UISlider>();
+    auto* bar = object->AddComponent<platform::DragSlider>();
+    bar->foregroundWidget = fill->HandleOf<platform::WidgetBase>();
+    return bar->HandleOf<platform::DragSlider>();
 }
 
-platform::Handle<platform::UILabel> Text(platform::SceneObject* parent, const char* name,
+platform::Handle<platform::TextLabel> Text(platform::SceneObject* parent, const char* name,
                                          platform::Vector2 at, const std::string& text = "") {
     return StartupWidgets::Label(platform::Scenes(), parent, name, 4, 22, at, text)
-        ->HandleOf<platform::UILabel>();
+        ->HandleOf<platform::TextLabel>();
 }
 
 // Three icons of a buff row, hidden until a buff shows one.
-std::vector<platform::Handle<platform::UISprite>> Icons(platform::SceneObject& parent, const char* name,
+std::vector<platform::Handle<platform::AtlasImage>> Icons(platform::SceneObject& parent, const char* name,
                                                         platform::Vector2 at) {
-    std::vector<platform::Handle<platform::UISprite>> icons;
+    std::vector<platform::Handle<platform::AtlasImage>> icons;
     platform::SceneObject* row = platform::Scenes().CreateObject(name, &parent);
     row->GetTransform().SetLocalPosition({at.x, at.y, 0});
     for (int i = 0; i < 3; ++i) {
         auto* icon = StartupWidgets::Sprite(platform::Scenes(), row, "Buff" + std::to_string(i), 4, {32, 32},
                                             {static_cast<float>(36 * i), 0});
         icon->Object().SetActive(false);
-        icons.push_back(icon->HandleOf<platform::UISprite>());
+        icons.push_back(icon->HandleOf<platform::AtlasImage>());
     }
     return icons;
 }
@@ -303,7 +303,7 @@ void ArenaMain::BuildHud(platform::SceneObject& uiRoot, platform::SceneObject& h
     arena.spSlider = Bar(hud, "SPSlider", {-400, 276});
     arena.buffIcons = Icons(hud, "BuffIcons", {-500, 240});
     for (int slot = 1; slot <= 2; ++slot) {
-        platform::UILabel* name = (slot == 1 ? arena.nameText_ally1 : arena.nameText_ally2).Get();
+        platform::TextLabel* name = (slot == 1 ? arena.nameText_ally1 : arena.nameText_ally2).Get();
         platform::Transform* parent = name ? name->GetTransform().Parent() : nullptr;
         platform::SceneObject& ally = parent ? parent->Object() : hud;
         ally.GetTransform().SetLocalPosition({-400, 180.0f - 90 * static_cast<float>(slot - 1), 0});
@@ -321,10 +321,10 @@ void ArenaMain::BuildHud(platform::SceneObject& uiRoot, platform::SceneObject& h
                                               &arena, "UnLock")
                            ->Object()
                            .GetHandle();
-    platform::UIButton* autoPlay =
+    platform::PushButton* autoPlay =
         StartupWidgets::Button(scenes, &hud, "AutoPlay", "", 4, {500, -180}, {120, 56}, &arena, "AutoPlay");
     arena.AutoPlaySprite =
-        autoPlay->Object().GetComponent<platform::UISprite>()->HandleOf<platform::UISprite>();
+        autoPlay->Object().GetComponent<platform::AtlasImage>()->HandleOf<platform::AtlasImage>();
     arena.AutoPlaySprite->SetColor(kGrey);
     arena.AutoPlayLabel = Text(&autoPlay->Object(), "AutoPlayLabel", {0, 0}, "自動");
     arena.AutoPlayLabel->SetColor(kGrey);
@@ -349,7 +349,7 @@ void ArenaMain::BuildHud(platform::SceneObject& uiRoot, platform::SceneObject& h
     struct AllyOffer {
         const char* name;
         platform::Handle<platform::SceneObject>& panel;
-        platform::Handle<platform::UILabel>&first, &second, &time;
+        platform::Handle<platform::TextLabel>&first, &second, &time;
         const char* operation;
         float y;
     };
@@ -372,7 +372,7 @@ void ArenaMain::BuildHud(platform::SceneObject& uiRoot, platform::SceneObject& h
 
     // The top root for the dialogs of the equipment scene, over everything else of the battle.
     platform::SceneObject* top = scenes.CreateObject("UITop", &uiRoot);
-    top->AddComponent<platform::UIPanel>()->SetDepth(20);
+    top->AddComponent<platform::WidgetPanel>()->SetDepth(20);
     arena.OpenUITopTransform = top->GetHandle();
     if (SystemPanel* panel = SystemPanel::Build(scenes, top))
         arena.systemPanel = panel->HandleOf<SystemPanel>();

@@ -32,10 +32,10 @@
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIRoot.h"
-#include "platform/ui/UISlider.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetRoot.h"
+#include "platform/ui/DragSlider.h"
+#include "platform/ui/AtlasImage.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ protected:
             R"({"ArenaAskRevive": "復活？\\n30 秒", "ArenaReviveOthersTip2": "確定？\\n花費 10"})");
 
         platform::SceneManager::WakeBatch batch(engine->Scenes());
-        platform::SceneObject* root = platform::UIRoot::Create("UI Root");
+        platform::SceneObject* root = platform::WidgetRoot::Create("UI Root");
         battle = platform::CreateObject("Arena");
         battle->AddComponent<platform::net::NetworkView>()->SetViewID(ArenaMain::kSceneViewID);
         referee = battle->AddComponent<ArenaReferee>();
@@ -88,16 +88,16 @@ protected:
             platform::SceneObject* ally = platform::CreateObject("Ally" + std::to_string(slot), hud);
             (slot == 1 ? arena->nameText_ally1 : arena->nameText_ally2) =
                 platform::CreateObject("NameText", ally)
-                    ->AddComponent<platform::UILabel>()
-                    ->HandleOf<platform::UILabel>();
+                    ->AddComponent<platform::TextLabel>()
+                    ->HandleOf<platform::TextLabel>();
         }
         arena->FighterUI = hud->GetHandle();
         arena->hpText = platform::CreateObject("HPText", hud)
-                            ->AddComponent<platform::UILabel>()
-                            ->HandleOf<platform::UILabel>();
+                            ->AddComponent<platform::TextLabel>()
+                            ->HandleOf<platform::TextLabel>();
         arena->spText = platform::CreateObject("SPText", hud)
-                            ->AddComponent<platform::UILabel>()
-                            ->HandleOf<platform::UILabel>();
+                            ->AddComponent<platform::TextLabel>()
+                            ->HandleOf<platform::TextLabel>();
         room->BattlePage = platform::CreateObject("BattlePage", roomObject)->GetHandle();
         BuildBattleWidgets(*room->BattlePage);
         room->DirectorPage = platform::CreateObject("DirectorPage", roomObject)->GetHandle();
@@ -122,10 +122,10 @@ protected:
         script->gameTime = gameTime;
         engine->Step();
     }
-    static std::string Text(const platform::Handle<platform::UILabel>& label) { return label->Text(); }
-    static float Value(const platform::Handle<platform::UISlider>& bar) { return bar->Value(); }
+    static std::string Text(const platform::Handle<platform::TextLabel>& label) { return label->Text(); }
+    static float Value(const platform::Handle<platform::DragSlider>& bar) { return bar->Value(); }
     static bool Shown(const platform::Handle<platform::SceneObject>& o) { return o->ActiveSelf(); }
-    static bool FrameShown(const platform::Handle<platform::UILabel>& label) {
+    static bool FrameShown(const platform::Handle<platform::TextLabel>& label) {
         return label->GetTransform().Parent()->Object().ActiveSelf();
     }
 

@@ -16,7 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace {
 
@@ -39,18 +39,18 @@ void Show(const platform::Handle<platform::SceneObject>& object, bool show) {
     if (platform::SceneObject* o = object.Get()) o->SetActive(show);
 }
 
-void SetLabel(const platform::Handle<platform::UILabel>& label, const std::string& text) {
-    if (platform::UILabel* l = label.Get()) l->SetText(text);
+void SetLabel(const platform::Handle<platform::TextLabel>& label, const std::string& text) {
+    if (platform::TextLabel* l = label.Get()) l->SetText(text);
 }
 
 // A message label's parent object, which is shown and hidden in its place.
-platform::SceneObject* MessageFrame(const platform::Handle<platform::UILabel>& label) {
-    platform::UILabel* l = label.Get();
+platform::SceneObject* MessageFrame(const platform::Handle<platform::TextLabel>& label) {
+    platform::TextLabel* l = label.Get();
     platform::Transform* parent = l ? l->GetTransform().Parent() : nullptr;
     return parent ? &parent->Object() : nullptr;
 }
 
-void ShowMessage(const platform::Handle<platform::UILabel>& label, bool show) {
+void ShowMessage(const platform::Handle<platform::TextLabel>& label, bool show) {
     if (platform::SceneObject* frame = MessageFrame(label)) frame->SetActive(show);
 }
 
@@ -59,7 +59,7 @@ std::string WholeSeconds(float seconds) {
 }
 
 // One visible countdown: the label follows it and the panel hides when it runs out.
-void CountDown(float& left, float dt, const platform::Handle<platform::UILabel>& label,
+void CountDown(float& left, float dt, const platform::Handle<platform::TextLabel>& label,
                const platform::Handle<platform::SceneObject>& panel) {
     if (left <= 0) return;
     left -= dt;
@@ -130,8 +130,8 @@ void ArenaMain::RequestReviveInBattle(platform::SceneObject*) {
 namespace {
 
 // The first tap shows the confirming message; true when the request is to be sent.
-bool Confirmed(const platform::Handle<platform::UILabel>& first,
-               const platform::Handle<platform::UILabel>& second) {
+bool Confirmed(const platform::Handle<platform::TextLabel>& first,
+               const platform::Handle<platform::TextLabel>& second) {
     platform::SceneObject* frame = MessageFrame(first);
     if (!frame || !frame->ActiveSelf()) return true;
     frame->SetActive(false);

@@ -28,14 +28,14 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/multiplayer/NetworkView.h"
-#include "platform/ui/UIButton.h"
+#include "platform/ui/PushButton.h"
 #include "platform/ui/UICollider.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
-#include "platform/ui/UITexture.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIRoot.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/AtlasImage.h"
+#include "platform/ui/TextureImage.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/WidgetRoot.h"
 
 namespace {
 
@@ -51,10 +51,10 @@ platform::Handle<MsgBoxPanel> MessageBox(platform::SceneManager& scenes, platfor
     return box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
 }
 
-platform::Handle<platform::UILabel> Label(platform::SceneManager& scenes, platform::SceneObject* parent,
+platform::Handle<platform::TextLabel> Label(platform::SceneManager& scenes, platform::SceneObject* parent,
                                           const char* name) {
     platform::SceneObject* object = scenes.CreateObject(name, parent);
-    return object->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
+    return object->AddComponent<platform::TextLabel>()->HandleOf<platform::TextLabel>();
 }
 
 platform::Handle<platform::SceneObject> Mark(platform::SceneManager& scenes, platform::SceneObject* parent,
@@ -79,14 +79,14 @@ void BuildRoomScreen(platform::SceneManager& scenes, platform::SceneObject* pane
         *field = Label(scenes, frame, name);
     }
     room.StageImg = scenes.CreateObject("StageImg", panel)
-                        ->AddComponent<platform::UITexture>()
-                        ->HandleOf<platform::UITexture>();
+                        ->AddComponent<platform::TextureImage>()
+                        ->HandleOf<platform::TextureImage>();
 
     platform::SceneObject* field = &W::Sprite(scenes, panel, "ChatTextInput", 3, {420, 48}, {-300, -330})->Object();
     field->AddComponent<platform::UICollider>();
-    auto* input = field->AddComponent<platform::UIInput>();
-    input->label = W::Label(scenes, field, "Label", 4, 24, {})->HandleOf<platform::UILabel>();
-    room.ChatTextInput = input->HandleOf<platform::UIInput>();
+    auto* input = field->AddComponent<platform::TextInput>();
+    input->label = W::Label(scenes, field, "Label", 4, 24, {})->HandleOf<platform::TextLabel>();
+    room.ChatTextInput = input->HandleOf<platform::TextInput>();
     struct Command {
         const char* name;
         const char* caption;
@@ -100,22 +100,22 @@ void BuildRoomScreen(platform::SceneManager& scenes, platform::SceneObject* pane
                              Command{"SwitchToTeam0", "隊伍 1", "SwitchToTeam0", {-300, -270}},
                              Command{"SwitchToTeam1", "隊伍 2", "SwitchToTeam1", {-140, -270}},
                              Command{"SwitchToTeam5566", "導播", "SwitchToTeam5566", {20, -270}}}) {
-        platform::UIButton* button = W::Button(scenes, panel, c.name, c.caption, 3, c.at, {140, 48}, &room, c.operation);
+        platform::PushButton* button = W::Button(scenes, panel, c.name, c.caption, 3, c.at, {140, 48}, &room, c.operation);
         if (std::string_view(c.name).starts_with("SwitchToTeam"))
             room.SwitchTeamButton.push_back(button->Object().GetHandle());
     }
     // The master starts the match with it; every other member toggles its readiness.
-    platform::UIButton* start = W::Button(scenes, panel, "StartGame", "出擊", 3, {460, -270}, {140, 48}, nullptr, "");
-    platform::UIEventDelegate::Set(start->onClick, std::function<void()>([] {
+    platform::PushButton* start = W::Button(scenes, panel, "StartGame", "出擊", 3, {460, -270}, {140, 48}, nullptr, "");
+    platform::EventAction::Set(start->onClick, std::function<void()>([] {
                                        if (ArenaMain* arena = ArenaMain::Instance()) arena->RequestGameStart();
                                    }));
 
     struct Slot {
-        platform::Handle<platform::UILabel>& name;
-        platform::Handle<platform::UILabel>& lv;
-        platform::Handle<platform::UILabel>& weapon;
+        platform::Handle<platform::TextLabel>& name;
+        platform::Handle<platform::TextLabel>& lv;
+        platform::Handle<platform::TextLabel>& weapon;
         std::array<platform::Handle<platform::SceneObject>, 2>& ready;
-        platform::Handle<platform::UIWidget>& view;
+        platform::Handle<platform::WidgetBase>& view;
     };
     Slot slots[] = {{room.Player1Name, room.Player1Lv, room.Player1Weapon, room.Player1Ready, room.DisplayView1},
                     {room.Player2Name, room.Player2Lv, room.Player2Weapon, room.Player2Ready, room.DisplayView2},
@@ -125,7 +125,7 @@ void BuildRoomScreen(platform::SceneManager& scenes, platform::SceneObject* pane
         const std::string number = std::to_string(i);
         platform::SceneObject* slot = scenes.CreateObject("Player" + n, panel);
         slot->GetTransform().SetLocalPosition(platform::Vector2{-400.0f + 400.0f * i, 0});
-        slots[i].view = W::Sprite(scenes, slot, "DisplayView", 1, {300, 300}, {0, 40})->HandleOf<platform::UIWidget>();
+        slots[i].view = W::Sprite(scenes, slot, "DisplayView", 1, {300, 300}, {0, 40})->HandleOf<platform::WidgetBase>();
         room.NoSignal[i] = W::Sprite(scenes, slot, "NoSignal", 2, {300, 300}, {0, 40})->Object().GetHandle();
         slots[i].name = Label(scenes, slot, "Name");
         slots[i].name->Object().SetActive(false);
@@ -134,18 +134,18 @@ void BuildRoomScreen(platform::SceneManager& scenes, platform::SceneObject* pane
         slots[i].ready[0] = Mark(scenes, slot, "NotReady");
         slots[i].ready[1] = Mark(scenes, slot, "Ready");
         platform::Handle<UIGameRoom> screen = room.HandleOf<UIGameRoom>();
-        platform::UIButton* kick =
+        platform::PushButton* kick =
             W::Button(scenes, scenes.CreateObject("Kick", slot), number, "踢除", 3, {0, -150}, {120, 48}, nullptr, "");
         kick->Object().SetActive(false);
         room.KickPlayerButton[i] = kick->Object().GetHandle();
         platform::Handle<platform::SceneObject> kicked = kick->Object().GetHandle();
-        platform::UIEventDelegate::Set(kick->onClick, std::function<void()>([screen, kicked] {
+        platform::EventAction::Set(kick->onClick, std::function<void()>([screen, kicked] {
                                            if (UIGameRoom* r = screen.Get()) r->KickPlayer(kicked.Get());
                                        }));
-        platform::UIButton* view =
+        platform::PushButton* view =
             W::Button(scenes, scenes.CreateObject("View", slot), number, "查看", 3, {0, -210}, {120, 48}, nullptr, "");
         platform::Handle<platform::SceneObject> viewed = view->Object().GetHandle();
-        platform::UIEventDelegate::Set(view->onClick, std::function<void()>([screen, viewed] {
+        platform::EventAction::Set(view->onClick, std::function<void()>([screen, viewed] {
                                            if (UIGameRoom* r = screen.Get()) r->ViewPlayer(viewed.Get());
                                        }));
     }
@@ -187,10 +187,10 @@ void ArenaMain::BuildScene(platform::Scene&) {
     platform::SceneManager& scenes = platform::Scenes();
     // Everything wakes together, so the controller's references are set before it wakes.
     platform::SceneManager::WakeBatch batch(scenes);
-    platform::SceneObject* root = platform::UIRoot::Create("UI Root");
+    platform::SceneObject* root = platform::WidgetRoot::Create("UI Root");
 
     platform::SceneObject* roomObject = scenes.CreateObject("UIGameRoom", root);
-    roomObject->AddComponent<platform::UIPanel>()->SetDepth(1);
+    roomObject->AddComponent<platform::WidgetPanel>()->SetDepth(1);
     auto* room = roomObject->AddComponent<UIGameRoom>();
     platform::SceneObject* roomPanel = scenes.CreateObject("GameRoomPanel", roomObject);
     roomPanel->SetActive(false);

@@ -37,7 +37,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ int LocalInt(const char* key) {
     return value;
 }
 
-void SetLabel(const platform::Handle<platform::UILabel>& label, const std::string& text) {
-    if (platform::UILabel* l = label.Get()) l->SetText(text);
+void SetLabel(const platform::Handle<platform::TextLabel>& label, const std::string& text) {
+    if (platform::TextLabel* l = label.Get()) l->SetText(text);
 }
 
 void PlayLoopingMusic(const std::string& name, platform::AudioClipPtr& kept) {
@@ -299,10 +299,10 @@ void ArenaMain::PlaceOwnFighter(platform::SceneObject& fighter, const std::strin
 
 void ArenaMain::FillAllySlot(int slot, const std::string& fighterName, const std::string& name,
                              const std::string* rank) {
-    const platform::Handle<platform::UILabel>& nameLabel = slot == 1 ? nameText_ally1 : nameText_ally2;
-    const platform::Handle<platform::UILabel>& rankLabel = slot == 1 ? rankText_ally1 : rankText_ally2;
+    const platform::Handle<platform::TextLabel>& nameLabel = slot == 1 ? nameText_ally1 : nameText_ally2;
+    const platform::Handle<platform::TextLabel>& rankLabel = slot == 1 ? rankText_ally1 : rankText_ally2;
     (slot == 1 ? gameObjectName_ally1 : gameObjectName_ally2) = fighterName;
-    if (platform::UILabel* label = nameLabel.Get()) {
+    if (platform::TextLabel* label = nameLabel.Get()) {
         if (platform::Transform* parent = label->GetTransform().Parent()) parent->Object().SetActive(true);
         label->SetText(name);
     }

@@ -21,7 +21,7 @@
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ protected:
         room = platform::CreateObject("Room")->AddComponent<UIGameRoom>();
         room->BattlePage = platform::CreateObject("BattlePage")->GetHandle();
         room->DamagePrefab = engine->Scenes().CreateTemplate("Number");
-        room->DamagePrefab->AddComponent<platform::UILabel>();
+        room->DamagePrefab->AddComponent<platform::TextLabel>();
         room->DamagePrefab->AddComponent<UIDamageText>();
         engine->Step();
     }

@@ -10,20 +10,20 @@
 #include "game/fighters/ui/Clicker.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISlider.h"
-#include "platform/ui/UISprite.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/DragSlider.h"
+#include "platform/ui/AtlasImage.h"
+#include "platform/ui/TextureImage.h"
 
 namespace {
-platform::Handle<platform::UILabel> Label(platform::SceneObject& parent, const char* name) {
-    return platform::Scenes().CreateObject(name, &parent)->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
+platform::Handle<platform::TextLabel> Label(platform::SceneObject& parent, const char* name) {
+    return platform::Scenes().CreateObject(name, &parent)->AddComponent<platform::TextLabel>()->HandleOf<platform::TextLabel>();
 }
-platform::Handle<platform::UITexture> Texture(platform::SceneObject& parent, const char* name) {
+platform::Handle<platform::TextureImage> Texture(platform::SceneObject& parent, const char* name) {
     return platform::Scenes()
         .CreateObject(name, &parent)
-        ->AddComponent<platform::UITexture>()
-        ->HandleOf<platform::UITexture>();
+        ->AddComponent<platform::TextureImage>()
+        ->HandleOf<platform::TextureImage>();
 }
 platform::Handle<platform::AudioSource> Source(platform::SceneObject& object) {
     auto* source = object.AddComponent<platform::AudioSource>();
@@ -37,7 +37,7 @@ void BuildBattleWidgets(platform::SceneObject& battlePage) {
 
     auto* radio = scenes.CreateObject("Radio", &battlePage)->AddComponent<Radio>();
     platform::SceneObject* box = scenes.CreateObject("RadioObject", &radio->Object());
-    radio->RadioObject = box->AddComponent<platform::UISprite>()->HandleOf<platform::UISprite>();
+    radio->RadioObject = box->AddComponent<platform::AtlasImage>()->HandleOf<platform::AtlasImage>();
     radio->NameLabel = Label(*box, "NameLabel");
     radio->MsgLabel = Label(*box, "MsgLabel");
 
@@ -74,7 +74,7 @@ platform::Handle<Clicker> BuildSingerPanels(platform::SceneObject& battlePage) {
     clicker->BetaInfo = Label(*panel, "BetaInfo");
     clicker->GammaInfo = Label(*panel, "GammaInfo");
     clicker->PowerBar =
-        scenes.CreateObject("PowerBar", panel)->AddComponent<platform::UISprite>()->HandleOf<platform::UISprite>();
+        scenes.CreateObject("PowerBar", panel)->AddComponent<platform::AtlasImage>()->HandleOf<platform::AtlasImage>();
     clicker->Outsider = Texture(*panel, "Outsider");
     clicker->Inner = Texture(*panel, "Inner");
     for (auto [name, fx] : {std::pair{"AlphaFX", &clicker->AlphaFX}, std::pair{"BetaFX", &clicker->BetaFX},
@@ -85,9 +85,9 @@ platform::Handle<Clicker> BuildSingerPanels(platform::SceneObject& battlePage) {
     }
     clicker->BGM = Source(*panel);
     clicker->Miss = Source(*scenes.CreateObject("Tap", panel));
-    auto* latency = scenes.CreateObject("Latancy", panel)->AddComponent<platform::UISlider>();
+    auto* latency = scenes.CreateObject("Latancy", panel)->AddComponent<platform::DragSlider>();
     latency->SetValue(0.5f);
-    clicker->Latancy = latency->HandleOf<platform::UISlider>();
+    clicker->Latancy = latency->HandleOf<platform::DragSlider>();
     panel->SetActive(false);
     return clicker->HandleOf<Clicker>();
 }

@@ -22,8 +22,8 @@ void ComboManager::Start() {
 
 void ComboManager::SetEnable(bool b) {
     if (platform::SceneObject* sprite = Sprite.Get()) sprite->SetActive(b);
-    if (platform::UILabel* label = Combo.Get()) label->Object().SetActive(b);
-    if (platform::UILabel* label = DMG.Get()) label->Object().SetActive(b);
+    if (platform::TextLabel* label = Combo.Get()) label->Object().SetActive(b);
+    if (platform::TextLabel* label = DMG.Get()) label->Object().SetActive(b);
 }
 
 void ComboManager::Hit(int damage) {
@@ -31,8 +31,8 @@ void ComboManager::Hit(int damage) {
     if (TweenShake* shake = Shake.Get()) shake->Toggle();
     hits += 1;
     dmg += damage;
-    if (platform::UILabel* label = Combo.Get()) label->SetText(std::to_string(hits));
-    if (platform::UILabel* label = DMG.Get()) label->SetText(std::to_string(dmg));
+    if (platform::TextLabel* label = Combo.Get()) label->SetText(std::to_string(hits));
+    if (platform::TextLabel* label = DMG.Get()) label->SetText(std::to_string(dmg));
 }
 
 void ComboManager::Update() {

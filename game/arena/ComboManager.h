@@ -8,14 +8,14 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 #include "game/services/ui/TweenTransform.h"
 
 class ComboManager : public platform::Component {
 public:
     static constexpr float kComboSeconds = 5;
 
-    platform::Handle<platform::UILabel> Combo, DMG;
+    platform::Handle<platform::TextLabel> Combo, DMG;
     platform::Handle<platform::SceneObject> Sprite;
     platform::Handle<TweenShake> Shake;
     float countdown = 0;

@@ -6,7 +6,7 @@
 #include "game/realtime/ArenaNetwork.h"
 #include "platform/engine/Engine.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace {
 struct ConvertRatePanelSlot {
@@ -34,8 +34,8 @@ void ConvertRatePanel::Update() {
     if (!me.TryGetProperty("Class", myClass) || myClass != 4) return;
     ArenaNetwork* singer = referee->Find("User" + std::to_string(me.ActorNumber()));
     if (!singer) return;
-    auto show = [&](const platform::Handle<platform::UILabel>& label, const char* key) {
-        if (platform::UILabel* l = label.Get()) l->SetText(std::to_string(singer->Status(key)) + "%");
+    auto show = [&](const platform::Handle<platform::TextLabel>& label, const char* key) {
+        if (platform::TextLabel* l = label.Get()) l->SetText(std::to_string(singer->Status(key)) + "%");
     };
     show(labelAlpha, "Alpha");
     show(labelBeta, "Beta");

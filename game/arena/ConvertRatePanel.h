@@ -6,11 +6,11 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 class ConvertRatePanel : public platform::Component {
 public:
-    platform::Handle<platform::UILabel> labelAlpha, labelBeta, labelGamma;
+    platform::Handle<platform::TextLabel> labelAlpha, labelBeta, labelGamma;
 
     static ConvertRatePanel* GetInstance();
 

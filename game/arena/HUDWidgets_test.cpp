@@ -11,13 +11,13 @@
 #include "platform/engine/DistortionAndBloom.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UIRoot.h"
+#include "platform/ui/WidgetCamera.h"
+#include "platform/ui/WidgetRoot.h"
 
 namespace {
 
-platform::Handle<platform::UILabel> Label(platform::SceneObject& parent, const char* name) {
-    return platform::CreateObject(name, &parent)->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
+platform::Handle<platform::TextLabel> Label(platform::SceneObject& parent, const char* name) {
+    return platform::CreateObject(name, &parent)->AddComponent<platform::TextLabel>()->HandleOf<platform::TextLabel>();
 }
 
 TEST(HUDWidgets, TheComboCounterShowsFromTheSecondHitAndGoesFiveSecondsAfterTheLast) {
@@ -88,9 +88,9 @@ struct NumberScene {
         platform::SceneObject* eye = platform::CreateObject("Main Camera");
         eye->SetTag(platform::Camera::kMainCameraTag);
         camera = eye->AddComponent<platform::Camera>();
-        platform::SceneObject* page = uiCamera ? platform::UIRoot::Create("UI Root") : platform::CreateObject("Page");
+        platform::SceneObject* page = uiCamera ? platform::WidgetRoot::Create("UI Root") : platform::CreateObject("Page");
         platform::SceneObject* made = platform::CreateObject("Number", page);
-        made->AddComponent<platform::UILabel>();
+        made->AddComponent<platform::TextLabel>();
         number = made->AddComponent<UIDamageText>();
     }
 };
@@ -100,7 +100,7 @@ TEST(HUDWidgets, AFloatingNumberCountsUpToItsValueAndGoesWithItsPointAfterASecon
     NumberScene scene(true);
     engine->Step();
     scene.number->Init({0, 1, 10}, scene.camera, 1234, UIDamageText::Red);
-    platform::UILabel* label = scene.number->Label.Get();
+    platform::TextLabel* label = scene.number->Label.Get();
     EXPECT_EQ(label->GetColor(), UIDamageText::Red);
     platform::Handle<platform::SceneObject> follow = scene.number->followObject;
     ASSERT_TRUE(follow);
@@ -150,7 +150,7 @@ TEST(HUDWidgets, AFloatingNumberSitsOverItsPointOnTheInterfaceWhateverTheEffectL
         engine->Step();
         platform::Vector3 expected{};
         if (!c.atOrigin) {
-            platform::Vector3 onInterface = platform::UICamera::Main()->ScreenToWorldPoint(screen);
+            platform::Vector3 onInterface = platform::WidgetCamera::Main()->ScreenToWorldPoint(screen);
             expected = {onInterface.x, onInterface.y, 0};
         }
         const platform::Vector3 at = scene.number->GetTransform().Position();

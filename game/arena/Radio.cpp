@@ -60,7 +60,7 @@ void Radio::Start() {
 }
 
 void Radio::ShowBox(bool shown) {
-    if (platform::UISprite* box = RadioObject.Get()) box->Object().SetActive(shown);
+    if (platform::AtlasImage* box = RadioObject.Get()) box->Object().SetActive(shown);
 }
 
 void Radio::SendEvent(EventType e, ActionActor*) {
@@ -97,10 +97,10 @@ void Radio::Update() {
         const RadioEvent line = std::move(queue.front());
         queue.pop_front();
         ShowBox(true);
-        if (platform::UISprite* box = RadioObject.Get())
+        if (platform::AtlasImage* box = RadioObject.Get())
             UIUtility::FadeIn(&box->Object(), 0, kFadeSeconds, "");
-        if (platform::UILabel* label = NameLabel.Get()) label->SetText(line.Name);
-        if (platform::UILabel* label = MsgLabel.Get()) label->SetText(line.Msg);
+        if (platform::TextLabel* label = NameLabel.Get()) label->SetText(line.Name);
+        if (platform::TextLabel* label = MsgLabel.Get()) label->SetText(line.Msg);
         timing.currentCD = 0;
         if (SystemSFX* sfx = SystemSFX::GetInstance())
             sfx->Play(engine.Random().Value() < 0.5f ? "SFX/radio_1" : "SFX/radio_2");

@@ -13,8 +13,8 @@
 #include "platform/core/JsonRecord.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/AtlasImage.h"
 
 class ActionActor;
 
@@ -84,8 +84,8 @@ public:
     static constexpr double kLowHPSpacing = 10;
     static constexpr float kFadeSeconds = 0.3f;
 
-    platform::Handle<platform::UISprite> RadioObject;
-    platform::Handle<platform::UILabel> NameLabel, MsgLabel;
+    platform::Handle<platform::AtlasImage> RadioObject;
+    platform::Handle<platform::TextLabel> NameLabel, MsgLabel;
     std::vector<RadioEvent> events;
     std::vector<RadioEvent> RE;
     std::deque<RadioEvent> queue;

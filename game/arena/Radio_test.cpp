@@ -39,9 +39,9 @@ protected:
     Radio* MakeRadio() {
         auto* radio = platform::CreateObject("Radio")->AddComponent<Radio>();
         platform::SceneObject* box = platform::CreateObject("Box", &radio->Object());
-        radio->RadioObject = box->AddComponent<platform::UISprite>()->HandleOf<platform::UISprite>();
-        radio->NameLabel = platform::CreateObject("Name", box)->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
-        radio->MsgLabel = platform::CreateObject("Msg", box)->AddComponent<platform::UILabel>()->HandleOf<platform::UILabel>();
+        radio->RadioObject = box->AddComponent<platform::AtlasImage>()->HandleOf<platform::AtlasImage>();
+        radio->NameLabel = platform::CreateObject("Name", box)->AddComponent<platform::TextLabel>()->HandleOf<platform::TextLabel>();
+        radio->MsgLabel = platform::CreateObject("Msg", box)->AddComponent<platform::TextLabel>()->HandleOf<platform::TextLabel>();
         packs.Frames(1);
         return radio;
     }

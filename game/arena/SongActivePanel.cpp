@@ -5,7 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 void SongActivePanel::Open(float _power) {
     Object().SetActive(true);
@@ -24,5 +24,5 @@ void SongActivePanel::OnEnable() {
 
 void SongActivePanel::Update() {
     p = std::min(p + platform::Engine::Require().GetTime().DeltaTime() * step, power);
-    if (platform::UILabel* label = Label.Get()) label->SetText(std::to_string(static_cast<int>(p)) + "%");
+    if (platform::TextLabel* label = Label.Get()) label->SetText(std::to_string(static_cast<int>(p)) + "%");
 }

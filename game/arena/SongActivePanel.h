@@ -6,13 +6,13 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/TextureImage.h"
 
 class SongActivePanel : public platform::Component {
 public:
-    platform::Handle<platform::UILabel> Label;
-    platform::Handle<platform::UITexture> Tex;
+    platform::Handle<platform::TextLabel> Label;
+    platform::Handle<platform::TextureImage> Tex;
     float power = 65535;
     float p = 0;
     float step = 131070;

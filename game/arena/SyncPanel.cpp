@@ -4,7 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace {
 struct SyncPanelSlot {
@@ -28,7 +28,7 @@ void SyncPanel::Show(int sync) {
     panel->syncRate = sync;
     if (sync <= 0) {
         panel->fakeSyncRate = 0;
-        if (platform::UILabel* label = panel->Sync.Get()) label->SetText("0%");
+        if (platform::TextLabel* label = panel->Sync.Get()) label->SetText("0%");
     }
     panel->Object().SetActive(sync >= 0);
 }
@@ -36,5 +36,5 @@ void SyncPanel::Show(int sync) {
 void SyncPanel::Update() {
     if (fakeSyncRate >= syncRate) return;
     ++fakeSyncRate;
-    if (platform::UILabel* label = Sync.Get()) label->SetText(std::to_string(fakeSyncRate) + "%");
+    if (platform::TextLabel* label = Sync.Get()) label->SetText(std::to_string(fakeSyncRate) + "%");
 }

@@ -6,11 +6,11 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 class SyncPanel : public platform::Component {
 public:
-    platform::Handle<platform::UILabel> Sync;
+    platform::Handle<platform::TextLabel> Sync;
     int syncRate = 0;
     int fakeSyncRate = 0;
 

@@ -12,10 +12,10 @@
 
 namespace {
 
-platform::Handle<platform::UILabel> Label(platform::SceneObject& parent, const char* name) {
+platform::Handle<platform::TextLabel> Label(platform::SceneObject& parent, const char* name) {
     return platform::CreateObject(name, &parent)
-        ->AddComponent<platform::UILabel>()
-        ->HandleOf<platform::UILabel>();
+        ->AddComponent<platform::TextLabel>()
+        ->HandleOf<platform::TextLabel>();
 }
 
 TEST(SingerPanels, TheSyncPanelCountsUpOnePointPerFrameAndHidesBelowZero) {

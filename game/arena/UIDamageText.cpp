@@ -8,13 +8,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/WidgetCamera.h"
+#include "platform/ui/TextLabel.h"
 
 void UIDamageText::Awake() {
     if (!Label)
-        if (auto* label = Object().GetComponent<platform::UILabel>())
-            Label = label->HandleOf<platform::UILabel>();
+        if (auto* label = Object().GetComponent<platform::TextLabel>())
+            Label = label->HandleOf<platform::TextLabel>();
 }
 
 void UIDamageText::OnEnable() {
@@ -23,12 +23,12 @@ void UIDamageText::OnEnable() {
 }
 
 void UIDamageText::Start() {
-    if (platform::UILabel* label = Label.Get()) label->SetText("");
+    if (platform::TextLabel* label = Label.Get()) label->SetText("");
     shown_ = -1;
 }
 
 void UIDamageText::Init(platform::Vector3 pos, platform::Camera* camera, int v, platform::Color lcolor) {
-    if (platform::UILabel* label = Label.Get()) label->SetColor(lcolor);
+    if (platform::TextLabel* label = Label.Get()) label->SetColor(lcolor);
     cam = camera ? camera->HandleOf<platform::Camera>() : platform::Handle<platform::Camera>{};
     if (!followObject) followObject = Object().Manager().CreateObject("_followObject")->GetHandle();
     followObject->GetTransform().SetPosition(pos);
@@ -40,7 +40,7 @@ void UIDamageText::Init(platform::Vector3 pos, platform::Camera* camera, int v, 
 }
 
 void UIDamageText::Reset() {
-    if (platform::UILabel* label = Label.Get()) label->SetText("");
+    if (platform::TextLabel* label = Label.Get()) label->SetText("");
     shown_ = -1;
     dTime = 0;
     countdownTime = 0.5f;
@@ -54,7 +54,7 @@ void UIDamageText::LateUpdate() {
         countdownTime -= dt;
     }
     int figure = static_cast<int>(std::floor(static_cast<float>(Value) * dTime / lifeTime));
-    if (platform::UILabel* label = Label.Get(); label && figure != shown_) {
+    if (platform::TextLabel* label = Label.Get(); label && figure != shown_) {
         label->SetText(std::to_string(figure));
         shown_ = figure;
     }
@@ -63,7 +63,7 @@ void UIDamageText::LateUpdate() {
     platform::Camera* seen = cam.Get();
     platform::SceneObject* follow = followObject.Get();
     if (seen && follow)
-        if (platform::UICamera* ui = platform::UICamera::Main()) {
+        if (platform::WidgetCamera* ui = platform::WidgetCamera::Main()) {
             platform::Vector3 screen = seen->WorldToScreenPoint(follow->GetTransform().Position());
             // The effect layer renders at a fraction of the screen.
             if (platform::DistortionAndBloom* layer = platform::DistortionAndBloom::Current();

@@ -13,7 +13,7 @@
 namespace platform {
 class Camera;
 class SceneObject;
-class UILabel;
+class TextLabel;
 }  // namespace platform
 
 class UIDamageText : public platform::Component {
@@ -24,7 +24,7 @@ public:
     static constexpr platform::Color Blue{0.5f, 0.5f, 1, 1};
     static constexpr platform::Color White{1, 1, 1, 1};
 
-    platform::Handle<platform::UILabel> Label;
+    platform::Handle<platform::TextLabel> Label;
     int Value = 0;
     float lifeTime = 0.25f;
     float dTime = 0;

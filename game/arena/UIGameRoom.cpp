@@ -23,10 +23,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UITexture.h"
-#include "platform/ui/UIWidget.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/TextureImage.h"
+#include "platform/ui/WidgetBase.h"
 
 using StageType = RelayManager::StageType;
 
@@ -37,12 +37,12 @@ struct UIGameRoomSlot {
 };
 
 struct Slot {
-    platform::Handle<platform::UILabel>* name;
-    platform::Handle<platform::UILabel>* lv;
-    platform::Handle<platform::UILabel>* weapon;
+    platform::Handle<platform::TextLabel>* name;
+    platform::Handle<platform::TextLabel>* lv;
+    platform::Handle<platform::TextLabel>* weapon;
     int* id;
     std::array<platform::Handle<platform::SceneObject>, 2>* ready;
-    platform::Handle<platform::UIWidget>* view;
+    platform::Handle<platform::WidgetBase>* view;
 };
 
 std::array<Slot, 3> SlotsOf(UIGameRoom& room) {
@@ -63,20 +63,20 @@ void SetActive(const platform::Handle<platform::SceneObject>& object, bool activ
 }
 
 // The frame a label is shown and hidden with: its parent, or the label itself without one.
-platform::SceneObject* FrameOf(platform::UILabel& label) {
+platform::SceneObject* FrameOf(platform::TextLabel& label) {
     platform::Transform* parent = label.GetTransform().Parent();
     return parent ? &parent->Object() : &label.Object();
 }
 
-void ShowInFrame(const platform::Handle<platform::UILabel>& label, bool shown, const std::string& text = "") {
-    platform::UILabel* l = label.Get();
+void ShowInFrame(const platform::Handle<platform::TextLabel>& label, bool shown, const std::string& text = "") {
+    platform::TextLabel* l = label.Get();
     if (!l) return;
     if (shown) l->SetText(text);
     FrameOf(*l)->SetActive(shown);
 }
 
 // A peer's text as typed: its markup is never applied.
-void SetPeerText(platform::UILabel& label, const std::string& text) {
+void SetPeerText(platform::TextLabel& label, const std::string& text) {
     label.SetSupportEncoding(false);
     label.SetText(text);
 }
@@ -103,8 +103,8 @@ std::shared_ptr<platform::SceneObject> UIGameRoom::MakePreviewTemplate(platform:
 void UIGameRoom::Awake() {
     platform::Engine::Require().Single<UIGameRoomSlot>().instance = HandleOf<UIGameRoom>();
     for (Slot slot : SlotsOf(*this)) {
-        if (platform::UILabel* name = slot.name->Get()) name->Object().SetActive(false);
-        if (platform::UILabel* lv = slot.lv->Get()) FrameOf(*lv)->SetActive(false);
+        if (platform::TextLabel* name = slot.name->Get()) name->Object().SetActive(false);
+        if (platform::TextLabel* lv = slot.lv->Get()) FrameOf(*lv)->SetActive(false);
     }
 }
 
@@ -123,9 +123,9 @@ void UIGameRoom::Start() {
 
 void UIGameRoom::ShowStage() {
     if (RelayManager::stageType() != StageType::Stage) {
-        if (platform::UILabel* title = StageTitle.Get())
+        if (platform::TextLabel* title = StageTitle.Get())
             title->SetText(Caption::Get("StageArea_" + RelayManager::stageArea()));
-        if (platform::UILabel* intro = StageIntro.Get()) intro->SetText("");
+        if (platform::TextLabel* intro = StageIntro.Get()) intro->SetText("");
         ShowInFrame(StageLocation, false);
         ShowInFrame(StageLV, false);
         return;
@@ -137,11 +137,11 @@ void UIGameRoom::ShowStage() {
     const int stage = RelayManager::stageID();
     const StageInfoData::StageInfoDataInfo* row = StageInfoData::GetStageInfo(area, stage);
     if (!row) return;
-    if (platform::UILabel* title = StageTitle.Get()) title->SetText(Caption::GetStageName(area, stage));
-    if (platform::UILabel* lv = StageLV.Get()) lv->SetText(std::to_string(row->level));
-    if (platform::UILabel* intro = StageIntro.Get()) intro->SetText(Caption::GetStageInfo(area, stage));
-    if (platform::UILabel* location = StageLocation.Get()) location->SetText(Caption::GetLocationName(row->map));
-    if (platform::UITexture* picture = StageImg.Get()) {
+    if (platform::TextLabel* title = StageTitle.Get()) title->SetText(Caption::GetStageName(area, stage));
+    if (platform::TextLabel* lv = StageLV.Get()) lv->SetText(std::to_string(row->level));
+    if (platform::TextLabel* intro = StageIntro.Get()) intro->SetText(Caption::GetStageInfo(area, stage));
+    if (platform::TextLabel* location = StageLocation.Get()) location->SetText(Caption::GetLocationName(row->map));
+    if (platform::TextureImage* picture = StageImg.Get()) {
         platform::TexturePtr texture;
         if (!row->mapTextureName.empty()) texture = FileManager::LoadTexture("Scene/" + row->mapTextureName);
         if (!texture) texture = FileManager::LoadTexture("Scene/" + row->map);
@@ -152,7 +152,7 @@ void UIGameRoom::ShowStage() {
 platform::Task UIGameRoom::GameRoom() {
     co_await platform::WaitForSeconds{0.1};
     SetActive(LoadingPage, true);
-    platform::UIProgressBar* bar = LoadingBar.Get();
+    platform::ValueBar* bar = LoadingBar.Get();
     if (bar) bar->SetValue(0);
     co_await platform::WaitForSeconds{0.2};
     while ((bar = LoadingBar.Get()) && bar->Value() < 1) {
@@ -184,7 +184,7 @@ void UIGameRoom::SetSkill(ActionActor* fighter) {
 }
 
 void UIGameRoom::AddChat(const std::string& msg) {
-    platform::UILabel* area = ChatTextArea.Get();
+    platform::TextLabel* area = ChatTextArea.Get();
     if (!area) return;
     // The line goes below the box's text; of the whole, only the last lines stay, however many line
     // feeds a peer's message carries.
@@ -218,7 +218,7 @@ void UIGameRoom::AddPlayer(int pos, int id, int Gender, const std::string& name,
     }
 
     *slot.id = id;
-    if (platform::UILabel* label = slot.name->Get()) {
+    if (platform::TextLabel* label = slot.name->Get()) {
         SetPeerText(*label, name);
         label->Object().SetActive(true);
     }
@@ -247,7 +247,7 @@ void UIGameRoom::DeletePlayer(int pos) {
     if (ModelViewer* viewer = previews[pos].Get()) platform::Scenes().Destroy(&viewer->Object());
     previews[pos] = {};
     *slot.id = -1;
-    if (platform::UILabel* label = slot.name->Get()) label->Object().SetActive(false);
+    if (platform::TextLabel* label = slot.name->Get()) label->Object().SetActive(false);
     ShowInFrame(*slot.lv, false);
     ShowInFrame(*slot.weapon, false);
     SetActive((*slot.ready)[0], false);

@@ -26,11 +26,11 @@
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Task.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UITexture.h"
-#include "platform/ui/UIWidget.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/TextureImage.h"
+#include "platform/ui/WidgetBase.h"
 
 class ActionActor;
 class ModelViewer;
@@ -66,31 +66,31 @@ public:
     // The pages: loading (start-up scene only), the waiting room, the fighting HUD, the spectator's HUD
     // and the door over the change.
     platform::Handle<platform::SceneObject> LoadingPage, GameRoomPage, DirectorPage, DoorPage;
-    platform::Handle<platform::UIProgressBar> LoadingBar;
+    platform::Handle<platform::ValueBar> LoadingBar;
 
     // The UI camera and the slot frames the previews keep to; the preview template and the live
     // previews, one per slot.
     platform::Handle<platform::Camera> Camera_;
-    platform::Handle<platform::UIWidget> DisplayView1, DisplayView2, DisplayView3;
+    platform::Handle<platform::WidgetBase> DisplayView1, DisplayView2, DisplayView3;
     std::shared_ptr<platform::SceneObject> ModelViewerPrefab;
     // A preview as the slots use it: its own camera and a rig with the avatar, weapon and armour parents.
     static std::shared_ptr<platform::SceneObject> MakePreviewTemplate(platform::SceneManager& scenes);
     std::array<platform::Handle<ModelViewer>, 3> previews;
 
     // The room tip line (filled by the match controller), the chat box and its input.
-    platform::Handle<platform::UILabel> Marquee_, ChatTextArea;
-    platform::Handle<platform::UIInput> ChatTextInput;
+    platform::Handle<platform::TextLabel> Marquee_, ChatTextArea;
+    platform::Handle<platform::TextInput> ChatTextInput;
 
     // The stage's labels and picture.
-    platform::Handle<platform::UILabel> StageTitle, StageIntro, StageLV, StageLocation;
-    platform::Handle<platform::UITexture> StageImg;
+    platform::Handle<platform::TextLabel> StageTitle, StageIntro, StageLV, StageLocation;
+    platform::Handle<platform::TextureImage> StageImg;
 
     // Slot 0 uses the fields numbered 1, and so on: the name label, the level and weapon labels (each
     // shown and hidden with its parent frame), the actor number (-1 empty) and the two ready marks (0 not
     // ready, 1 ready).
-    platform::Handle<platform::UILabel> Player1Name, Player2Name, Player3Name;
-    platform::Handle<platform::UILabel> Player1Lv, Player2Lv, Player3Lv;
-    platform::Handle<platform::UILabel> Player1Weapon, Player2Weapon, Player3Weapon;
+    platform::Handle<platform::TextLabel> Player1Name, Player2Name, Player3Name;
+    platform::Handle<platform::TextLabel> Player1Lv, Player2Lv, Player3Lv;
+    platform::Handle<platform::TextLabel> Player1Weapon, Player2Weapon, Player3Weapon;
     int Player1ID = -1, Player2ID = -1, Player3ID = -1;
     std::array<platform::Handle<platform::SceneObject>, 2> Player1Ready, Player2Ready, Player3Ready;
     // By slot: the empty-slot picture and the kick button; every team-switch button.
@@ -98,7 +98,7 @@ public:
     std::vector<platform::Handle<platform::SceneObject>> SwitchTeamButton;
 
     // The game-clock labels the HUD writes.
-    platform::Handle<platform::UILabel> GameTimeLabel, GameTime2Label;
+    platform::Handle<platform::TextLabel> GameTimeLabel, GameTime2Label;
 
     // The emote panel, made on first use.
     platform::Handle<SocialView> socialView;

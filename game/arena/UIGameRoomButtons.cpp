@@ -18,7 +18,7 @@
 #include "game/services/ui/MsgBoxPanel.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UIInput.h"
+#include "platform/ui/TextInput.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ bool Blank(const std::string& text) {
 }  // namespace
 
 void UIGameRoom::OnChatButton() {
-    platform::UIInput* input = ChatTextInput.Get();
+    platform::TextInput* input = ChatTextInput.Get();
     if (!input || Blank(input->Value())) return;
     if (ArenaMain* arena = ArenaMain::Instance()) arena->Chat(input->Value());
     input->SetValue("");

@@ -15,8 +15,8 @@
 #include "platform/android/AndroidBridge.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/AtlasImage.h"
 
 namespace {
 
@@ -261,11 +261,11 @@ protected:
         platform::SceneManager& scenes = packs.run->Scenes();
         room = scenes.CreateObject("Room")->AddComponent<UIGameRoom>();
         room->ModelViewerPrefab = UIGameRoom::MakePreviewTemplate(scenes);
-        room->Camera_ = scenes.CreateObject("UICamera")->AddComponent<platform::Camera>()->HandleOf<platform::Camera>();
+        room->Camera_ = scenes.CreateObject("WidgetCamera")->AddComponent<platform::Camera>()->HandleOf<platform::Camera>();
         for (auto* view : {&room->DisplayView1, &room->DisplayView2, &room->DisplayView3}) {
-            auto* frame = scenes.CreateObject("Frame")->AddComponent<platform::UISprite>();
+            auto* frame = scenes.CreateObject("Frame")->AddComponent<platform::AtlasImage>();
             frame->SetDimensions(300, 400);
-            *view = frame->HandleOf<platform::UIWidget>();
+            *view = frame->HandleOf<platform::WidgetBase>();
         }
         for (auto* marks : {&room->Player1Ready, &room->Player2Ready, &room->Player3Ready})
             for (auto& mark : *marks)

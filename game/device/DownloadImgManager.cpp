@@ -12,7 +12,7 @@
 #include "platform/engine/Http.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextureImage.h"
 
 namespace {
 
@@ -59,22 +59,22 @@ std::string DownloadImgManager::CacheFileName(std::string_view url) {
     return std::to_string(platform::StableTextHash(url));
 }
 
-void DownloadImgManager::DownloadImg(const std::string& url, platform::UITexture* container,
+void DownloadImgManager::DownloadImg(const std::string& url, platform::TextureImage* container,
                                      platform::SceneObject* loadingSprite, bool needCache) {
-    platform::Handle<platform::UITexture> texture;
-    if (container) texture = container->HandleOf<platform::UITexture>();
+    platform::Handle<platform::TextureImage> texture;
+    if (container) texture = container->HandleOf<platform::TextureImage>();
     platform::Handle<platform::SceneObject> sprite;
     if (loadingSprite) sprite = loadingSprite->GetHandle();
     CoroutineHub::GetInstance()->StartCoroutine(Load(url, texture, sprite, needCache));
 }
 
-bool DownloadImgManager::IsDownloading(const platform::UITexture* container) const {
+bool DownloadImgManager::IsDownloading(const platform::TextureImage* container) const {
     for (const auto& [texture, url] : DownloadImgTable)
         if (texture.lock().get() == container) return true;
     return false;
 }
 
-bool DownloadImgManager::ClearPending(const platform::Handle<platform::UITexture>& container,
+bool DownloadImgManager::ClearPending(const platform::Handle<platform::TextureImage>& container,
                                       const std::string& url) {
     auto it = DownloadImgTable.find(container.Weak());
     if (it == DownloadImgTable.end() || it->second != url) return false;
@@ -82,10 +82,10 @@ bool DownloadImgManager::ClearPending(const platform::Handle<platform::UITexture
     return true;
 }
 
-platform::Task DownloadImgManager::Load(std::string url, platform::Handle<platform::UITexture> container,
+platform::Task DownloadImgManager::Load(std::string url, platform::Handle<platform::TextureImage> container,
                                         platform::Handle<platform::SceneObject> loadingSprite,
                                         bool needCache) {
-    platform::UITexture* texture = container.Get();
+    platform::TextureImage* texture = container.Get();
     if (url.empty() || !texture) co_return;
 
     // This manager may be gone by the time the request ends (a test's engine, a destroyed object): every
@@ -141,5 +141,5 @@ platform::Task DownloadImgManager::Load(std::string url, platform::Handle<platfo
     if (!manager) co_return;
     // A newer request for this texture is on its way: that one is applied instead.
     if (!manager->ClearPending(container, url)) co_return;
-    if (platform::UITexture* target = container.Get()) target->SetMainTexture(picture);
+    if (platform::TextureImage* target = container.Get()) target->SetMainTexture(picture);
 }

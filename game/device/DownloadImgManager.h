@@ -20,7 +20,7 @@
 
 namespace platform {
 class SceneObject;
-class UITexture;
+class TextureImage;
 }  // namespace platform
 
 class DownloadImgManager : public platform::Component {
@@ -37,13 +37,13 @@ public:
     // The memory copies by address.
     std::map<std::string, platform::TexturePtr> banner;
     // The address most recently asked for each texture, while that request is pending.
-    std::map<std::weak_ptr<platform::UITexture>, std::string, std::owner_less<>> DownloadImgTable;
+    std::map<std::weak_ptr<platform::TextureImage>, std::string, std::owner_less<>> DownloadImgTable;
 
     // Starts loading on the persistent task host and returns at once. `loadingSprite` (may be null) is
     // shown while the picture is on its way; `needCache` keeps the decoded picture in memory as well.
-    void DownloadImg(const std::string& url, platform::UITexture* container,
+    void DownloadImg(const std::string& url, platform::TextureImage* container,
                      platform::SceneObject* loadingSprite = nullptr, bool needCache = false);
-    bool IsDownloading(const platform::UITexture* container) const;
+    bool IsDownloading(const platform::TextureImage* container) const;
     const std::map<std::string, platform::TexturePtr>& GetBannerList() const { return banner; }
 
     // The disk copy's file name for an address: the hash as signed decimal text.
@@ -53,8 +53,8 @@ protected:
     void Awake() override;
 
 private:
-    platform::Task Load(std::string url, platform::Handle<platform::UITexture> container,
+    platform::Task Load(std::string url, platform::Handle<platform::TextureImage> container,
                         platform::Handle<platform::SceneObject> loadingSprite, bool needCache);
     // Clears the texture's pending address when it is still `url`; true when it was.
-    bool ClearPending(const platform::Handle<platform::UITexture>& container, const std::string& url);
+    bool ClearPending(const platform::Handle<platform::TextureImage>& container, const std::string& url);
 };

@@ -14,7 +14,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextureImage.h"
 #include "tools/content_server/ContentServer.h"
 
 namespace {
@@ -33,7 +33,7 @@ class DownloadImgManagerTest : public ::testing::Test {
 protected:
     DownloadImgManagerTest() {
         EXPECT_TRUE(content.PublishBanners(BannerFixtures()));
-        texture = platform::CreateObject("img0")->AddComponent<platform::UITexture>();
+        texture = platform::CreateObject("img0")->AddComponent<platform::TextureImage>();
         loading = platform::CreateObject("loading");
         loading->SetActive(false);
     }
@@ -67,7 +67,7 @@ protected:
     platform::testing::DeviceRun engine{device.Path()};
     platform::testing::TempFolder root{"content"};
     ContentServer content{root.Path()};
-    platform::UITexture* texture = nullptr;
+    platform::TextureImage* texture = nullptr;
     platform::SceneObject* loading = nullptr;
 };
 
@@ -131,7 +131,7 @@ TEST_F(DownloadImgManagerTest, AMemoryCopyIsAppliedTheNextFrameWithoutFileOrNetw
 
     // Neither the disk copy nor the folder comes back, and the server is not asked again.
     ASSERT_TRUE(platform::files::Delete(Data() / "banner"));
-    auto* other = platform::CreateObject("img1")->AddComponent<platform::UITexture>();
+    auto* other = platform::CreateObject("img1")->AddComponent<platform::TextureImage>();
     manager().DownloadImg(url, other, loading, true);
     EXPECT_TRUE(loading->ActiveSelf());
     EXPECT_EQ(other->MainTexture(), nullptr);

@@ -12,9 +12,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
-#include "platform/ui/UICamera.h"
+#include "platform/ui/WidgetCamera.h"
 #include "platform/ui/UISystem.h"
-#include "platform/ui/UIWidget.h"
+#include "platform/ui/WidgetBase.h"
 
 namespace {
 
@@ -144,8 +144,8 @@ void WebViewFrame::SetVisibility(bool b, bool /*NeedBlank*/) {
 }
 
 bool WebViewFrame::FrameMargins(Margins& margins, bool log) const {
-    platform::UICamera* camera = targetCamera.Get();
-    platform::UIWidget* widget = frame.Get();
+    platform::WidgetCamera* camera = targetCamera.Get();
+    platform::WidgetBase* widget = frame.Get();
     if (!camera || !widget) {
         platform::Log::Warning("The web view frame has no rectangle or camera to fit to");
         return false;

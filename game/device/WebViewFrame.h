@@ -3,8 +3,8 @@
 // fits its margins to the rectangle, decorates every address with the player's id, a short device tag
 // and a random number, and listens to the page's messages.
 //
-//   frame->targetCamera = uiCamera->HandleOf<UICamera>();
-//   frame->frame = pageRect->HandleOf<UIWidget>();
+//   frame->targetCamera = uiCamera->HandleOf<WidgetCamera>();
+//   frame->frame = pageRect->HandleOf<WidgetBase>();
 //   frame->ShowURL("https://news.example/today");   // shows ...today?UID=...&im=...&randommagic=...
 //
 // Only http and https addresses are shown; log lines carry an address without its query, which holds the
@@ -21,8 +21,8 @@
 #include "platform/engine/Handle.h"
 
 namespace platform {
-class UICamera;
-class UIWidget;
+class WidgetCamera;
+class WidgetBase;
 }  // namespace platform
 
 class WebViewFrame : public platform::Component {
@@ -46,9 +46,9 @@ public:
     // The address shown last.
     std::string url;
     platform::Handle<platform::WebViewObject> webViewObject;
-    platform::Handle<platform::UICamera> targetCamera;
+    platform::Handle<platform::WidgetCamera> targetCamera;
     // The widget whose corners give the rectangle.
-    platform::Handle<platform::UIWidget> frame;
+    platform::Handle<platform::WidgetBase> frame;
 
     // The page-message table, made when the frame starts: keywords and their actions, in order.
     std::vector<std::string> msgKeywords;

@@ -8,9 +8,9 @@
 #include "platform/core/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/WidgetCamera.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/AtlasImage.h"
 
 void WebViewPage::OpenWebview(const std::string& URL, WCallback cCB) {
     if (URL.empty()) {
@@ -48,13 +48,13 @@ void WebViewPage::DeclareOperations(platform::OperationTable& ops) {
 WebViewPage* WebViewPage::Build(platform::SceneManager& scenes, platform::SceneObject* root, int depth) {
     using W = StartupWidgets;
     platform::SceneObject* pageObject = scenes.CreateObject("WebViewPage", root);
-    pageObject->AddComponent<platform::UIPanel>()->SetDepth(depth);
+    pageObject->AddComponent<platform::WidgetPanel>()->SetDepth(depth);
     auto* page = pageObject->AddComponent<WebViewPage>();
-    platform::UISprite* rect = W::Sprite(scenes, pageObject, "WebViewFrame", 0, {1100, 560}, {0, -20});
+    platform::AtlasImage* rect = W::Sprite(scenes, pageObject, "WebViewFrame", 0, {1100, 560}, {0, -20});
     auto* frame = rect->Object().AddComponent<WebViewFrame>();
-    frame->frame = rect->HandleOf<platform::UIWidget>();
-    if (auto* camera = root->GetComponentInChildren<platform::UICamera>())
-        frame->targetCamera = camera->HandleOf<platform::UICamera>();
+    frame->frame = rect->HandleOf<platform::WidgetBase>();
+    if (auto* camera = root->GetComponentInChildren<platform::WidgetCamera>())
+        frame->targetCamera = camera->HandleOf<platform::WidgetCamera>();
     W::Button(scenes, &rect->Object(), "CloseButton", "關閉", 1, {0, 310}, {160, 56}, page, "CloseWebview");
     page->webView = frame->HandleOf<WebViewFrame>();
     rect->Object().SetActive(false);

@@ -19,7 +19,7 @@
 #include "platform/multiplayer/NetworkBehaviour.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/testing/MultiplayerRig.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/AtlasImage.h"
 
 namespace {
 
@@ -320,8 +320,8 @@ TEST_F(Buffs, TheOwnAndAllyRowsOfIconsShowBuffsThatHaveOne) {
     };
     auto row = [&](int slot) {
         for (int i = 0; i < 2; ++i) {
-            auto* icon = platform::CreateObject("Icon")->AddComponent<platform::UISprite>();
-            icons(slot).push_back(icon->HandleOf<platform::UISprite>());
+            auto* icon = platform::CreateObject("Icon")->AddComponent<platform::AtlasImage>();
+            icons(slot).push_back(icon->HandleOf<platform::AtlasImage>());
         }
     };
     row(0);

@@ -24,7 +24,7 @@
 #include "platform/engine/VirtualInput.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetworkView.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextureImage.h"
 
 using platform::Vector2;
 using platform::Vector3;

@@ -15,7 +15,7 @@
 #include "game/testing/FighterFixture.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Renderer.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 using platform::Vector3;
 
@@ -224,7 +224,7 @@ TEST_F(Hits, TwoQuickHitsShowTwoNumbersAndOneBlink) {
     auto* room = platform::CreateObject("Room")->AddComponent<UIGameRoom>();
     room->BattlePage = platform::CreateObject("BattlePage")->GetHandle();
     room->DamagePrefab = packs.run->Scenes().CreateTemplate("Number");
-    room->DamagePrefab->AddComponent<platform::UILabel>();
+    room->DamagePrefab->AddComponent<platform::TextLabel>();
     room->DamagePrefab->AddComponent<UIDamageText>();
     auto* body = fighter->Object().GetComponentInChildren<platform::SkinnedMeshRenderer>();
     body->GetMaterial()->SetColor("_OverlayColor", {0, 0, 0, 0});
@@ -244,7 +244,7 @@ TEST_F(Hits, TwoQuickHitsShowTwoNumbersAndOneBlink) {
         EXPECT_TRUE(at.y >= 0.5f && at.y <= 0.7f && std::abs(at.x) <= 0.5f && std::abs(at.z) <= 0.5f);
     }
     auto label = [&](int i) {
-        return pool->PoolingObjects["Number"][i]->Object().GetComponent<platform::UILabel>()->Text();
+        return pool->PoolingObjects["Number"][i]->Object().GetComponent<platform::TextLabel>()->Text();
     };
     EXPECT_EQ(label(1), "") << "blank until its first frame";
     EXPECT_NE(label(0), "-120") << "still counting";

@@ -19,8 +19,8 @@
 #include "platform/engine/CharacterMover.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/testing/MultiplayerRig.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/AtlasImage.h"
 
 using platform::LogLevel;
 using platform::Vector3;

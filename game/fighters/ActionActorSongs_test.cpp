@@ -18,7 +18,7 @@
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/testing/MultiplayerRig.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace {
 
@@ -118,8 +118,8 @@ protected:
 
         auto* sync = platform::CreateObject("SyncPanel")->AddComponent<SyncPanel>();
         sync->Sync = platform::CreateObject("Sync", &sync->Object())
-                         ->AddComponent<platform::UILabel>()
-                         ->HandleOf<platform::UILabel>();
+                         ->AddComponent<platform::TextLabel>()
+                         ->HandleOf<platform::TextLabel>();
         syncPanel = &sync->Object();
         syncPanel->SetActive(false);
     }
@@ -275,7 +275,7 @@ TEST_F(Songs, TeamMatesHearTheSongEnemiesKeepTheStageMusic) {
     EXPECT_EQ(mate->Sing_Index, 1);
     EXPECT_EQ(MusicClip(), "song_8");
     EXPECT_TRUE(syncPanel->ActiveSelf());
-    EXPECT_EQ(syncPanel->GetComponentInChildren<platform::UILabel>()->Text(), "0%");
+    EXPECT_EQ(syncPanel->GetComponentInChildren<platform::TextLabel>()->Text(), "0%");
 
     // Outside GameStart the stage music does not come back.
     referee->GameState = ArenaGameState::Result;

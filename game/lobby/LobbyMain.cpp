@@ -37,7 +37,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetworkView.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 using platform::SceneObject;
 using platform::net::MultiplayerClient;
@@ -136,7 +136,7 @@ void LobbyMain::PreloadBasicAvatar(int gender, const char* name, platform::Handl
 
 void LobbyMain::InitMyPlayer() {
     MultiplayerClient& client = MultiplayerClient::Get();
-    if (platform::UILabel* label = lobbyNameLabel.Get()) {
+    if (platform::TextLabel* label = lobbyNameLabel.Get()) {
         const platform::net::Room* room = client.CurrentRoom();
         const std::string name = room ? room->Name() : "";
         label->SetText(Caption::Get("LobbyName") + (name.size() > 5 ? name.substr(5) : std::string()));

@@ -24,7 +24,7 @@
 namespace platform {
 class CameraRig;
 class Scene;
-class UILabel;
+class TextLabel;
 }  // namespace platform
 
 namespace platform::net {
@@ -57,9 +57,9 @@ public:
     // The lobby's message box; the other avatars' boards go beside it.
     platform::Handle<MsgBoxPanel> msgBoxPanel;
     platform::Handle<LobbyView> lobbyView;
-    platform::Handle<platform::UILabel> lobbyNameLabel;
+    platform::Handle<platform::TextLabel> lobbyNameLabel;
     platform::Handle<platform::SceneObject> lobbyNPCActionGO;
-    platform::Handle<platform::UILabel> lobbyNPCActionLabel;
+    platform::Handle<platform::TextLabel> lobbyNPCActionLabel;
     platform::Handle<platform::CameraRig> TPCameraController;
     platform::Handle<FollowTargetFixed> followTargetFixed;
 

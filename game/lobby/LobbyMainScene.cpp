@@ -19,11 +19,11 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/NetworkView.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UIEventDelegate.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIRoot.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/EventAction.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/WidgetRoot.h"
 
 using platform::SceneManager;
 using platform::SceneObject;
@@ -42,10 +42,10 @@ void LobbyMain::BuildScene(platform::Scene&) {
     camera->AddComponent<platform::CameraRigFollow>();
     auto* anchor = scenes.CreateObject("FollowTargetFixed")->AddComponent<FollowTargetFixed>();
 
-    SceneObject* root = platform::UIRoot::Create("Lobby UI Root");
+    SceneObject* root = platform::WidgetRoot::Create("Lobby UI Root");
     SceneObject* ui = scenes.CreateObject("LobbyUI", root);
-    ui->AddComponent<platform::UIPanel>()->SetDepth(2);
-    platform::UILabel* name = W::Label(scenes, ui, "LobbyName", 2, 28, {0, 320});
+    ui->AddComponent<platform::WidgetPanel>()->SetDepth(2);
+    platform::TextLabel* name = W::Label(scenes, ui, "LobbyName", 2, 28, {0, 320});
     LobbyView* list = LobbyView::Build(scenes, root);
 
     SceneObject* controller = scenes.CreateObject("LobbyMain");
@@ -56,11 +56,11 @@ void LobbyMain::BuildScene(platform::Scene&) {
     auto* lobby = controller->AddComponent<LobbyMain>();
     lobby->TPCameraController = rig->HandleOf<platform::CameraRig>();
     lobby->followTargetFixed = anchor->HandleOf<FollowTargetFixed>();
-    lobby->lobbyNameLabel = name->HandleOf<platform::UILabel>();
+    lobby->lobbyNameLabel = name->HandleOf<platform::TextLabel>();
     SceneObject* action = &W::Button(scenes, ui, "LobbyNPCAction", "", 2, {400, -250}, {200, 64}, lobby, "LobbyNPCAction")->Object();
     action->SetActive(false);
     lobby->lobbyNPCActionGO = action->GetHandle();
-    lobby->lobbyNPCActionLabel = action->GetComponentInChildren<platform::UILabel>(true)->HandleOf<platform::UILabel>();
+    lobby->lobbyNPCActionLabel = action->GetComponentInChildren<platform::TextLabel>(true)->HandleOf<platform::TextLabel>();
     lobby->lobbyView = list->HandleOf<LobbyView>();
     W::Button(scenes, ui, "LobbyButton", "大廳", 2, {-540, 320}, {160, 56}, lobby, "OpenLobbyPanel");
     // The lobby characters, and the touch volume that follows the own avatar.

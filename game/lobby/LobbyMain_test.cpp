@@ -36,7 +36,7 @@
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 #include "tools/game_server/SocialFunctions.h"
 
 namespace {

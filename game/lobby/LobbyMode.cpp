@@ -33,11 +33,11 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIRoot.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UITextList.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/WidgetRoot.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/TextLines.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ LobbyMode* LobbyMode::instance() {
 void LobbyMode::Awake() {
     State().instance = HandleOf<LobbyMode>();
     SceneMessageBoxes::Register(SceneMessageBoxes::Scene::Room, *this);
-    if (platform::UITextList* lines = chatTextList.Get()) lines->Clear();
+    if (platform::TextLines* lines = chatTextList.Get()) lines->Clear();
 }
 
 void LobbyMode::OnEnable() {
@@ -107,7 +107,7 @@ void LobbyMode::GetUserDataCallback() {
 }
 
 void LobbyMode::AddChat(const std::string& message) {
-    if (platform::UITextList* lines = chatTextList.Get()) lines->Add(message);
+    if (platform::TextLines* lines = chatTextList.Get()) lines->Add(message);
 }
 
 void LobbyMode::AddChat(const std::vector<std::string>& messages) {
@@ -170,12 +170,12 @@ void LobbyMode::ResetLobbyStatus() {
 
 void LobbyMode::OpenUI() {
     if (platform::SceneObject* ui = UIRootUI.Get()) ui->SetActive(true);
-    if (platform::UIPanel* top = UIRootTopPanel.Get()) top->SetAlpha(1);
+    if (platform::WidgetPanel* top = UIRootTopPanel.Get()) top->SetAlpha(1);
 }
 
 void LobbyMode::CloseUI() {
     if (platform::SceneObject* ui = UIRootUI.Get()) ui->SetActive(false);
-    if (platform::UIPanel* top = UIRootTopPanel.Get()) top->SetAlpha(0);
+    if (platform::WidgetPanel* top = UIRootTopPanel.Get()) top->SetAlpha(0);
 }
 
 void LobbyMode::OpenQuestOverviewPanel() {

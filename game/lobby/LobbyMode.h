@@ -26,9 +26,9 @@
 namespace platform {
 class Scene;
 class SceneObject;
-class UILabel;
-class UIPanel;
-class UITextList;
+class TextLabel;
+class WidgetPanel;
+class TextLines;
 }  // namespace platform
 
 class ServerResponseObject;
@@ -101,7 +101,7 @@ public:
 
     // --- The room's interface, set where the scene is built
     // The top interface's panel: transparent while a story plays.
-    platform::Handle<platform::UIPanel> UIRootTopPanel;
+    platform::Handle<platform::WidgetPanel> UIRootTopPanel;
     // The three window groups: the default one (banner window and top bar), ordinary windows, and top
     // windows drawn above the ordinary ones.
     platform::Handle<platform::SceneObject> DefaultUIGO;
@@ -119,16 +119,16 @@ public:
     platform::Handle<platform::SceneObject> previewBoxGO;
     platform::Handle<ModelViewer> modelViewer;
     // The caption of the room/headquarters switch.
-    platform::Handle<platform::UILabel> switchPositionSprite;
+    platform::Handle<platform::TextLabel> switchPositionSprite;
     // Hidden on the way to the headquarters (element 0 becomes the room background at start), and shown
     // once the headquarters are loaded.
     std::vector<platform::Handle<platform::SceneObject>> NeedCloseToLobby;
     std::vector<platform::Handle<platform::SceneObject>> NeedOpenAfterToLobby;
     // The lobby chat lines.
-    platform::Handle<platform::UITextList> chatTextList;
+    platform::Handle<platform::TextLines> chatTextList;
     // The stage of the debug buttons: area text and id text.
-    platform::Handle<platform::UILabel> stageGroup;
-    platform::Handle<platform::UILabel> stageID;
+    platform::Handle<platform::TextLabel> stageGroup;
+    platform::Handle<platform::TextLabel> stageID;
 
     // True in the private room, false in the headquarters.
     bool isMyRoom = true;
@@ -187,7 +187,7 @@ public:
 
     // The room's chat box (chatTextList, under the name the chat tests use) and the friends window, when
     // the room has them.
-    platform::Handle<platform::UITextList> chatBox;
+    platform::Handle<platform::TextLines> chatBox;
     platform::Handle<SNSPanel> snsPanel;
     // Lines of the chat box; colour markup shows as colour.
     void AddChat(const std::string& message);

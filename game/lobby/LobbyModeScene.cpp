@@ -21,14 +21,14 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIRoot.h"
-#include "platform/ui/UISlider.h"
-#include "platform/ui/UISprite.h"
-#include "platform/ui/UITextList.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/WidgetCamera.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/WidgetRoot.h"
+#include "platform/ui/DragSlider.h"
+#include "platform/ui/AtlasImage.h"
+#include "platform/ui/TextLines.h"
+#include "platform/ui/TextureImage.h"
 
 using platform::SceneManager;
 using platform::SceneObject;
@@ -38,17 +38,17 @@ namespace {
 
 SceneObject* Group(SceneManager& scenes, SceneObject* parent, const std::string& name, int depth) {
     SceneObject* group = scenes.CreateObject(name, parent);
-    group->AddComponent<platform::UIPanel>()->SetDepth(depth);
+    group->AddComponent<platform::WidgetPanel>()->SetDepth(depth);
     return group;
 }
 
 std::shared_ptr<SceneObject> TopBarTemplate(SceneManager& scenes) {
     std::shared_ptr<SceneObject> root = scenes.CreateTemplate("UserDefaultPanel");
-    root->AddComponent<platform::UIPanel>()->SetDepth(4);
+    root->AddComponent<platform::WidgetPanel>()->SetDepth(4);
     root->GetTransform().SetLocalPosition({0, 320, 0});
     auto* bar = root->AddComponent<UserDefaultPanel>();
     auto label = [&](const char* name, platform::Vector2 at) {
-        return W::Label(scenes, root.get(), name, 1, 28, at)->HandleOf<platform::UILabel>();
+        return W::Label(scenes, root.get(), name, 1, 28, at)->HandleOf<platform::TextLabel>();
     };
     bar->userName = label("UserName", {-560, 0});
     bar->level = label("Level", {-420, 0});
@@ -59,9 +59,9 @@ std::shared_ptr<SceneObject> TopBarTemplate(SceneManager& scenes) {
     SceneObject* experience = scenes.CreateObject("Experience", root.get());
     experience->GetTransform().SetLocalPosition({-420, -30, 0});
     auto* fill = W::Sprite(scenes, experience, "Foreground", 2, {200, 12});
-    auto* slider = experience->AddComponent<platform::UISlider>();
-    slider->foregroundWidget = fill->HandleOf<platform::UIWidget>();
-    bar->experience = slider->HandleOf<platform::UISlider>();
+    auto* slider = experience->AddComponent<platform::DragSlider>();
+    slider->foregroundWidget = fill->HandleOf<platform::WidgetBase>();
+    bar->experience = slider->HandleOf<platform::DragSlider>();
     W::Button(scenes, root.get(), "GemShopButton", "+", 1, {560, 0}, {56, 56}, bar, "OpenGemShopPanel");
     root->SetActive(false);
     return root;
@@ -115,7 +115,7 @@ void LobbyMode::BuildScene(platform::Scene&) {
     SceneObject* root = nullptr;
     {
         SceneManager::WakeBatch batch(scenes);
-        root = platform::UIRoot::Create("UI Root");
+        root = platform::WidgetRoot::Create("UI Root");
         SceneObject* ui = Group(scenes, root, "UIRootUI", 1);
         SceneObject* defaultGroup = scenes.CreateObject("DefaultUI", ui);
         SceneObject* buttons = scenes.CreateObject("Buttons", ui);
@@ -129,18 +129,18 @@ void LobbyMode::BuildScene(platform::Scene&) {
         // The room's chat box.
         SceneObject* chatObject = scenes.CreateObject("ChatBox", ui);
         chatObject->GetTransform().SetLocalPosition({0, -220, 0});
-        auto* chatLabel = chatObject->AddComponent<platform::UILabel>();
+        auto* chatLabel = chatObject->AddComponent<platform::TextLabel>();
         chatLabel->SetDepth(1);
         chatLabel->SetDimensions(500, 120);
-        chatLabel->SetOverflow(platform::UILabelOverflow::ClampContent);
-        auto* chatLines = chatObject->AddComponent<platform::UITextList>();
-        chatLines->textLabel = chatLabel->HandleOf<platform::UILabel>();
+        chatLabel->SetOverflow(platform::TextLabelOverflow::ClampContent);
+        auto* chatLines = chatObject->AddComponent<platform::TextLines>();
+        chatLines->textLabel = chatLabel->HandleOf<platform::TextLabel>();
 
         // The preview box with the frame the preview draws into; shown by its button.
         SceneObject* previewBox = scenes.CreateObject("PreviewBox", ui);
         previewBox->GetTransform().SetLocalPosition({350, 40, 0});
         frameObject = scenes.CreateObject("PreviewFrame", previewBox);
-        auto* frame = frameObject->AddComponent<platform::UITexture>();
+        auto* frame = frameObject->AddComponent<platform::TextureImage>();
         frame->SetDepth(2);
         frame->SetDimensions(300, 400);
         previewBox->SetActive(false);
@@ -151,12 +151,12 @@ void LobbyMode::BuildScene(platform::Scene&) {
         auto* lobby = controller->AddComponent<LobbyMode>();
         lobby->uiRoot = root->GetHandle();
         lobby->UIRootUI = ui->GetHandle();
-        lobby->UIRootTopPanel = top->GetComponent<platform::UIPanel>()->HandleOf<platform::UIPanel>();
+        lobby->UIRootTopPanel = top->GetComponent<platform::WidgetPanel>()->HandleOf<platform::WidgetPanel>();
         lobby->DefaultUIGO = defaultGroup->GetHandle();
         lobby->OpenUITransform = openGroup->GetHandle();
         lobby->OpenUITopTransform = topGroup->GetHandle();
         lobby->windowLayer = topGroup->GetHandle();
-        lobby->chatTextList = chatLines->HandleOf<platform::UITextList>();
+        lobby->chatTextList = chatLines->HandleOf<platform::TextLines>();
         lobby->chatBox = lobby->chatTextList;
         lobby->previewBoxGO = previewBox->GetHandle();
         lobby->modelViewer = viewer->HandleOf<ModelViewer>();
@@ -172,14 +172,14 @@ void LobbyMode::BuildScene(platform::Scene&) {
         lobby->userDefaultPanelTemplate = TopBarTemplate(scenes);
 
         // The switch, the debug stage with its three buttons, and the room's buttons.
-        platform::UIButton* toggle = W::Button(scenes, ui, "SwitchPosition", kToHeadquarters, 2, {540, -300},
+        platform::PushButton* toggle = W::Button(scenes, ui, "SwitchPosition", kToHeadquarters, 2, {540, -300},
                                                {180, 60}, lobby, "SwitchPosition");
         lobby->switchPositionSprite =
-            toggle->Object().GetComponentInChildren<platform::UILabel>()->HandleOf<platform::UILabel>();
+            toggle->Object().GetComponentInChildren<platform::TextLabel>()->HandleOf<platform::TextLabel>();
         SceneObject* debug = scenes.CreateObject("Debug", ui);
         debug->GetTransform().SetLocalPosition({0, -320, 0});
-        lobby->stageGroup = W::Label(scenes, debug, "StageGroup", 2, 24, {-220, 0}, "8000001")->HandleOf<platform::UILabel>();
-        lobby->stageID = W::Label(scenes, debug, "StageID", 2, 24, {-110, 0}, "1")->HandleOf<platform::UILabel>();
+        lobby->stageGroup = W::Label(scenes, debug, "StageGroup", 2, 24, {-220, 0}, "8000001")->HandleOf<platform::TextLabel>();
+        lobby->stageID = W::Label(scenes, debug, "StageID", 2, 24, {-110, 0}, "1")->HandleOf<platform::TextLabel>();
         W::Button(scenes, debug, "SinglePlay", "單人", 2, {0, 0}, {100, 44}, lobby, "SinglePlayGame");
         W::Button(scenes, debug, "MultiPlay", "多人", 2, {110, 0}, {100, 44}, lobby, "MultiPlayGame");
         W::Button(scenes, debug, "PVPGame", "PVP", 2, {220, 0}, {100, 44}, lobby, "PVPGame");
@@ -215,7 +215,7 @@ void LobbyMode::BuildScene(platform::Scene&) {
         }
     }
     // The scenes added over the room (chat, equipment, lottery, the 3D lobby) take touches first.
-    if (auto* touches = root->GetComponentInChildren<platform::UICamera>()) touches->depth = -1;
+    if (auto* touches = root->GetComponentInChildren<platform::WidgetCamera>()) touches->depth = -1;
     if (auto* uiCamera = root->GetComponentInChildren<platform::Camera>())
-        viewer->SetupCamera(uiCamera, frameObject->GetComponent<platform::UITexture>());
+        viewer->SetupCamera(uiCamera, frameObject->GetComponent<platform::TextureImage>());
 }

@@ -31,7 +31,7 @@
 #include "game/services/ui/LoadingPanel.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/ui/UIUtility.h"
-#include "platform/ui/UIInput.h"
+#include "platform/ui/TextInput.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ void LobbyMode::OpenJoinRoomPanel() {
                 if (roomName.empty()) return;
                 if (RelayManager* relay = RelayManager::GetInstance()) relay->JoinRoom(roomName);
             },
-            [](platform::SceneObject&) {}, kRoomNameLimit, platform::UIInput::Validation::Alphanumeric);
+            [](platform::SceneObject&) {}, kRoomNameLimit, platform::TextInput::Validation::Alphanumeric);
     ClosePreviewBox();
 }
 

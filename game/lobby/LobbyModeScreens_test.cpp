@@ -30,8 +30,8 @@
 #include "game/testing/ScreenBench.h"
 #include "game/testing/ServerClock.h"
 #include "platform/engine/Audio.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
 
 namespace {
 

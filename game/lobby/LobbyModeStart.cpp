@@ -21,7 +21,7 @@
 #include "platform/core/Text.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 void LobbyMode::Start() {
     if (FileManager::TemplatePtr background = FileManager::LoadBackground(kRoomBackground)) {
@@ -46,10 +46,10 @@ void LobbyMode::CreateAvatar() {
 
 void LobbyMode::SwitchPosition() {
     if (isMyRoom) {
-        if (platform::UILabel* caption = switchPositionSprite.Get()) caption->SetText(kBackToRoom);
+        if (platform::TextLabel* caption = switchPositionSprite.Get()) caption->SetText(kBackToRoom);
         CoroutineHub::GetInstance()->StartCoroutine(GoLobby());
     } else {
-        if (platform::UILabel* caption = switchPositionSprite.Get()) caption->SetText(kToHeadquarters);
+        if (platform::TextLabel* caption = switchPositionSprite.Get()) caption->SetText(kToHeadquarters);
         // The lobby's disconnection handling brings the room back.
         if (LobbyMain* lobby = LobbyMain::Instance()) lobby->BackToMyRoom();
     }
@@ -90,8 +90,8 @@ void LobbyMode::GetFriendListCallback(std::shared_ptr<ServerResponseObject> resp
 namespace {
 
 // The stage of the debug labels; nothing when the id is no whole number.
-std::optional<std::pair<std::string, int>> DebugStage(const platform::Handle<platform::UILabel>& group,
-                                                      const platform::Handle<platform::UILabel>& id) {
+std::optional<std::pair<std::string, int>> DebugStage(const platform::Handle<platform::TextLabel>& group,
+                                                      const platform::Handle<platform::TextLabel>& id) {
     const std::string area = group ? group->Text() : "";
     int32_t stage = 0;
     if (!id || !platform::ParseInt32(id->Text(), stage)) {

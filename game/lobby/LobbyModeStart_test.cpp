@@ -19,9 +19,9 @@
 #include "game/testing/ScreenBench.h"
 #include "platform/engine/Audio.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UITextList.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/TextLines.h"
 
 namespace {
 

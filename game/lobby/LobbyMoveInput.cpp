@@ -1,7 +1,7 @@
 #include "game/lobby/LobbyMoveInput.h"
 
 #include "game/lobby/LobbyMain.h"
-#include "platform/ui/UIEventListener.h"
+#include "platform/ui/TouchHandlers.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ namespace {
 template <typename Pad>
 void Listen(Pad& pad) {
     platform::Handle<Pad> self = pad.template HandleOf<Pad>();
-    platform::UIEventListener::Get(pad.Object())->onPress.Set([self](platform::SceneObject& go, bool state) {
+    platform::TouchHandlers::Get(pad.Object())->onPress.Set([self](platform::SceneObject& go, bool state) {
         if (Pad* live = self.Get()) live->pressEvent(go, state);
     });
 }

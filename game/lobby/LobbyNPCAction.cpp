@@ -12,10 +12,10 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 void LobbyMain::ShowLobbyNPCActionButton(const std::string& lobbyNPCName) {
-    if (platform::UILabel* label = lobbyNPCActionLabel.Get()) label->SetText(lobbyNPCName);
+    if (platform::TextLabel* label = lobbyNPCActionLabel.Get()) label->SetText(lobbyNPCName);
     if (platform::SceneObject* button = lobbyNPCActionGO.Get()) button->SetActive(true);
 }
 

@@ -164,8 +164,8 @@ TEST_F(LobbyWalk, TapsThatDoNotMoveTheAvatar) {
 TEST_F(LobbyWalk, PadsTellTheLobbyWhileHeldAndOnlyThemselvesWithoutOne) {
     ASSERT_EQ(packs.error, "");
     platform::testing::UITestScreen screen;
-    platform::UIButton* move = screen.Button(screen.root, "MovePad", "", 1, {-200, -400});
-    platform::UIButton* look = screen.Button(screen.root, "LookPad", "", 1, {200, -400});
+    platform::PushButton* move = screen.Button(screen.root, "MovePad", "", 1, {-200, -400});
+    platform::PushButton* look = screen.Button(screen.root, "LookPad", "", 1, {200, -400});
     auto* movePad = move->Object().AddComponent<OnPressForLobbyMove>();
     auto* lookPad = look->Object().AddComponent<OnPressForLobbyLook>();
     // This scene is its own: a lobby the harness's scene brought goes.

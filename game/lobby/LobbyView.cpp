@@ -10,16 +10,16 @@
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/startup/StartupWidgets.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UIEventDelegate.h"
-#include "platform/ui/UIGrid.h"
-#include "platform/ui/UIPanel.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/EventAction.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/WidgetPanel.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 void LobbyObject::Initialize(int index, int playerNum) {
     SetupUID(std::to_string(index));
-    if (platform::UILabel* label = buttonLabel.Get())
+    if (platform::TextLabel* label = buttonLabel.Get())
         label->SetText(Caption::Get("LobbyName") + std::to_string(index) + " " + std::to_string(playerNum));
 }
 
@@ -95,20 +95,20 @@ void LobbyView::GoLobby(const std::string& lobbyName) {
 
 LobbyView* LobbyView::Build(platform::SceneManager& scenes, platform::SceneObject* root) {
     platform::SceneObject* window = scenes.CreateObject("LobbyPanel", root);
-    window->AddComponent<platform::UIPanel>()->SetDepth(20);
+    window->AddComponent<platform::WidgetPanel>()->SetDepth(20);
     StartupWidgets::Label(scenes, window, "Title", 2, 32, {0, 300}, "大廳列表");
     platform::SceneObject* listObject = scenes.CreateObject("LobbyView", window);
     platform::SceneObject* gridObject = scenes.CreateObject("Grid", listObject);
-    auto* grid = gridObject->AddComponent<platform::UIGrid>();
-    grid->arrangement = platform::UIGrid::Arrangement::Vertical;
+    auto* grid = gridObject->AddComponent<platform::CellGrid>();
+    grid->arrangement = platform::CellGrid::Arrangement::Vertical;
     grid->cellWidth = 300;
     grid->cellHeight = 70;
     auto* view = listObject->AddComponent<LobbyView>();
     view->Grid = grid->HandleOf<platform::UILayout>();
-    platform::UIButton* rowButton = StartupWidgets::Button(scenes, window, "Row", "", 3, {}, {280, 60}, nullptr, "");
+    platform::PushButton* rowButton = StartupWidgets::Button(scenes, window, "Row", "", 3, {}, {280, 60}, nullptr, "");
     auto* row = rowButton->Object().AddComponent<LobbyObject>();
-    row->buttonLabel = rowButton->Object().GetComponentInChildren<platform::UILabel>()->HandleOf<platform::UILabel>();
-    rowButton->onClick.push_back(platform::UIEventDelegate(row, "GoLobby"));
+    row->buttonLabel = rowButton->Object().GetComponentInChildren<platform::TextLabel>()->HandleOf<platform::TextLabel>();
+    rowButton->onClick.push_back(platform::EventAction(row, "GoLobby"));
     rowButton->Object().SetActive(false);
     view->ObjectPrefab = row->HandleOf<BaseScrollViewObject>();
     StartupWidgets::Button(scenes, window, "CloseButton", "關閉", 3, {0, -300}, {200, 56}, view, "Close");

@@ -16,14 +16,14 @@
 namespace platform {
 class SceneManager;
 class SceneObject;
-class UILabel;
+class TextLabel;
 }  // namespace platform
 
 class LobbyView;
 
 class LobbyObject : public BaseScrollViewObject {
 public:
-    platform::Handle<platform::UILabel> buttonLabel;
+    platform::Handle<platform::TextLabel> buttonLabel;
     platform::Handle<LobbyView> lobbyView;
     static constexpr auto CopyMembers() {
         return std::tuple_cat(BaseScrollViewObject::CopyMembers(),

@@ -11,7 +11,7 @@
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/ScreenBench.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "game/services/ui/MsgBoxPanel.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISlider.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/DragSlider.h"
 
 void UserDefaultPanel::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("OpenGemShopPanel", &UserDefaultPanel::OpenGemShopPanel);
@@ -83,31 +83,31 @@ void UserDefaultPanel::UpdateAPUI() {
         std::snprintf(seconds, sizeof seconds, "%02lld", left - left / 60 * 60);
         text += " (" + std::to_string(left / 60) + ":" + seconds + ")";
     }
-    if (platform::UILabel* label = actionPoint.Get()) label->SetText(text);
+    if (platform::TextLabel* label = actionPoint.Get()) label->SetText(text);
 }
 
 void UserDefaultPanel::UpdatePlayerInfoUI() {
     const ClientData& data = ClientData::instance();
     if (!data.userdata) return;
     const ClientData::UserData& user = *data.userdata;
-    if (platform::UILabel* label = userName.Get()) label->SetText(user.name);
+    if (platform::TextLabel* label = userName.Get()) label->SetText(user.name);
     const ExpCurveData& curves = ExpCurveData::GetInstance();
     const int lv = curves.GetLevelByExp(user.experience, playerExpCurve);
     const int low = curves.GetNextTotalExpByLevel(lv - 1, playerExpCurve);
     const int high = curves.GetNextTotalExpByLevel(lv, playerExpCurve);
-    if (platform::UILabel* label = level.Get()) label->SetText(std::to_string(lv));
+    if (platform::TextLabel* label = level.Get()) label->SetText(std::to_string(lv));
     // Equal totals would divide by zero: such a level shows an empty bar.
     const float progress =
         high > 0 && high != low ? static_cast<float>(user.experience - low) / static_cast<float>(high - low) : 0.0f;
-    if (platform::UISlider* bar = experience.Get()) bar->SetValue(progress);
-    if (platform::UILabel* label = rank.Get()) label->SetText(Caption::Get("RankTitle_" + std::to_string(user.rankLevel())));
+    if (platform::DragSlider* bar = experience.Get()) bar->SetValue(progress);
+    if (platform::TextLabel* label = rank.Get()) label->SetText(Caption::Get("RankTitle_" + std::to_string(user.rankLevel())));
 }
 
 void UserDefaultPanel::UpdateCurrency() {
     const ClientData& data = ClientData::instance();
     if (!data.currency) return;
-    if (platform::UILabel* label = gold.Get()) label->SetText(std::to_string(data.currency->gold));
-    if (platform::UILabel* label = gem.Get()) label->SetText(std::to_string(data.currency->gem));
+    if (platform::TextLabel* label = gold.Get()) label->SetText(std::to_string(data.currency->gold));
+    if (platform::TextLabel* label = gem.Get()) label->SetText(std::to_string(data.currency->gem));
 }
 
 void UserDefaultPanel::OpenGemShopPanel() {

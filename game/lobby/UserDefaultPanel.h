@@ -14,21 +14,21 @@
 #include "platform/engine/NamedOperations.h"
 
 namespace platform {
-class UILabel;
-class UISlider;
+class TextLabel;
+class DragSlider;
 }  // namespace platform
 
 class UserDefaultPanel : public platform::Component {
 public:
     static constexpr int kDefaultRecoverAPInterval = 180;
 
-    platform::Handle<platform::UILabel> userName;
-    platform::Handle<platform::UILabel> actionPoint;
-    platform::Handle<platform::UILabel> level;
-    platform::Handle<platform::UILabel> rank;
-    platform::Handle<platform::UILabel> gold;
-    platform::Handle<platform::UILabel> gem;
-    platform::Handle<platform::UISlider> experience;
+    platform::Handle<platform::TextLabel> userName;
+    platform::Handle<platform::TextLabel> actionPoint;
+    platform::Handle<platform::TextLabel> level;
+    platform::Handle<platform::TextLabel> rank;
+    platform::Handle<platform::TextLabel> gold;
+    platform::Handle<platform::TextLabel> gem;
+    platform::Handle<platform::DragSlider> experience;
 
     int playerExpCurve = 0;
     int recoverAPInterval = kDefaultRecoverAPInterval;

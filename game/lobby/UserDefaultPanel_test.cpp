@@ -14,8 +14,8 @@
 #include "game/lobby/LobbyMode.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/ScreenBench.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISlider.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/DragSlider.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ protected:
     UserDefaultPanel* Bar() {
         return bench.On(0, [] { return LobbyMode::instance()->userDefaultPanel.Get(); });
     }
-    std::string Text(platform::Handle<platform::UILabel> UserDefaultPanel::*label) {
+    std::string Text(platform::Handle<platform::TextLabel> UserDefaultPanel::*label) {
         return bench.On(0, [&] { return (Bar()->*label)->Text(); });
     }
     int Refreshes() { return bench.server.CallCount("GetUserData"); }

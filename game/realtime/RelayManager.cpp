@@ -19,7 +19,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIRoot.h"
+#include "platform/ui/WidgetRoot.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ RelayManager* RelayManager::EnsureInstance() {
     if (RelayManager* existing = GetInstance()) return existing;
     platform::SceneManager& scenes = platform::Scenes();
     platform::SceneManager::WakeBatch batch(scenes);
-    platform::SceneObject* root = platform::UIRoot::Create("RelayManager");
+    platform::SceneObject* root = platform::WidgetRoot::Create("RelayManager");
     scenes.DontDestroyOnLoad(root);
     auto* manager = root->AddComponent<RelayManager>();
     if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {

@@ -18,7 +18,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/testing/MultiplayerRig.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 #include "tools/game_server/GameServer.h"
 #include "tools/realtime_server/RealtimeServer.h"
 

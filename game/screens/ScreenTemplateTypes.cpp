@@ -32,7 +32,7 @@
 #include "game/screens/sns/SNSPanel.h"
 #include "game/screens/gift/GiftPanel.h"
 #include "game/screens/task/TaskPanel.h"
-#include "platform/ui/UIProgressBar.h"
+#include "platform/ui/ValueBar.h"
 #include "game/screens/result/PVPResultPanel.h"
 #include "game/screens/result/StageAnalyticsPanel.h"
 #include "game/screens/shop/ShopPanel.h"
@@ -42,20 +42,20 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/ui/TweenAlpha.h"
-#include "platform/ui/UIButton.h"
+#include "platform/ui/FadeTween.h"
+#include "platform/ui/PushButton.h"
 #include "platform/ui/UICollider.h"
-#include "platform/ui/UIGrid.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIPlayTween.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UISprite.h"
-#include "platform/ui/UITextList.h"
-#include "platform/ui/UITexture.h"
-#include "platform/ui/UIToggle.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/TweenPlayer.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/AtlasImage.h"
+#include "platform/ui/TextLines.h"
+#include "platform/ui/TextureImage.h"
+#include "platform/ui/ToggleSwitch.h"
 
 using platform::Json;
 using platform::SceneObject;
@@ -92,7 +92,7 @@ float FloatOf(const Json& properties, const char* key, float fallback) {
 }
 
 // Depth, size and colour of any widget.
-void ApplyWidget(platform::UIWidget& widget, const Json& properties) {
+void ApplyWidget(platform::WidgetBase& widget, const Json& properties) {
     widget.SetDepth(ScreenTemplates::IntOf(properties, "depth", 0));
     widget.SetDimensions(ScreenTemplates::IntOf(properties, "width", 100),
                          ScreenTemplates::IntOf(properties, "height", 100));
@@ -111,25 +111,25 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         types.Register(name, Factory([make](SceneObject& object, const Json& properties,
                                             const platform::AssetResolver&) { return make(object, properties); }));
     };
-    add("UIPanel", [](SceneObject& object, const Json& p) {
-        auto* panel = object.AddComponent<platform::UIPanel>();
+    add("WidgetPanel", [](SceneObject& object, const Json& p) {
+        auto* panel = object.AddComponent<platform::WidgetPanel>();
         panel->SetDepth(ScreenTemplates::IntOf(p, "depth", 0));
         return platform::Success();
     });
-    add("UILabel", [](SceneObject& object, const Json& p) {
-        auto* label = object.AddComponent<platform::UILabel>();
+    add("TextLabel", [](SceneObject& object, const Json& p) {
+        auto* label = object.AddComponent<platform::TextLabel>();
         ApplyWidget(*label, p);
         label->SetText(TextOf(p, "text"));
         return platform::Success();
     });
-    add("UISprite", [](SceneObject& object, const Json& p) {
-        auto* sprite = object.AddComponent<platform::UISprite>();
+    add("AtlasImage", [](SceneObject& object, const Json& p) {
+        auto* sprite = object.AddComponent<platform::AtlasImage>();
         ApplyWidget(*sprite, p);
         sprite->SetSpriteName(TextOf(p, "sprite"));
         return platform::Success();
     });
-    add("UITexture", [](SceneObject& object, const Json& p) {
-        ApplyWidget(*object.AddComponent<platform::UITexture>(), p);
+    add("TextureImage", [](SceneObject& object, const Json& p) {
+        ApplyWidget(*object.AddComponent<platform::TextureImage>(), p);
         return platform::Success();
     });
     add("UICollider", [](SceneObject& object, const Json& p) {
@@ -137,35 +137,35 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         if (ScreenTemplates::IntOf(p, "enabled", 1) == 0) object.GetComponent<platform::UICollider>()->SetEnabled(false);
         return platform::Success();
     });
-    add("UIButton", [](SceneObject& object, const Json& p) {
+    add("PushButton", [](SceneObject& object, const Json& p) {
         EnsureCollider(object);
-        auto* button = object.AddComponent<platform::UIButton>();
+        auto* button = object.AddComponent<platform::PushButton>();
         ScreenTemplates::Bind(object, p, "onClick", button->onClick);
         return platform::Success();
     });
-    add("UIInput", [](SceneObject& object, const Json& p) {
+    add("TextInput", [](SceneObject& object, const Json& p) {
         EnsureCollider(object);
-        auto* input = object.AddComponent<platform::UIInput>();
+        auto* input = object.AddComponent<platform::TextInput>();
         input->characterLimit = ScreenTemplates::IntOf(p, "characterLimit", 0);
-        if (TextOf(p, "validation") == "Alphanumeric") input->validation = platform::UIInput::Validation::Alphanumeric;
+        if (TextOf(p, "validation") == "Alphanumeric") input->validation = platform::TextInput::Validation::Alphanumeric;
         ScreenTemplates::Link(object, p, "label", input->label);
         return platform::Success();
     });
-    add("UIToggle", [](SceneObject& object, const Json& p) {
+    add("ToggleSwitch", [](SceneObject& object, const Json& p) {
         EnsureCollider(object);
-        auto* toggle = object.AddComponent<platform::UIToggle>();
+        auto* toggle = object.AddComponent<platform::ToggleSwitch>();
         toggle->group = ScreenTemplates::IntOf(p, "group", 0);
         toggle->Set(ScreenTemplates::IntOf(p, "value", 0) != 0, false);
         ScreenTemplates::Link(object, p, "activeSprite", toggle->activeSprite);
         ScreenTemplates::Bind(object, p, "onChange", toggle->onChange);
         return platform::Success();
     });
-    add("UIGrid", [](SceneObject& object, const Json& p) {
-        auto* grid = object.AddComponent<platform::UIGrid>();
+    add("CellGrid", [](SceneObject& object, const Json& p) {
+        auto* grid = object.AddComponent<platform::CellGrid>();
         grid->cellWidth = static_cast<float>(ScreenTemplates::IntOf(p, "cellWidth", 200));
         grid->cellHeight = static_cast<float>(ScreenTemplates::IntOf(p, "cellHeight", 200));
         grid->maxPerLine = ScreenTemplates::IntOf(p, "maxPerLine", 0);
-        if (TextOf(p, "arrangement") == "Vertical") grid->arrangement = platform::UIGrid::Arrangement::Vertical;
+        if (TextOf(p, "arrangement") == "Vertical") grid->arrangement = platform::CellGrid::Arrangement::Vertical;
         return platform::Success();
     });
     add("Camera", [](SceneObject& object, const Json& p) {
@@ -173,14 +173,14 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         camera->fieldOfView = static_cast<float>(ScreenTemplates::IntOf(p, "fieldOfView", 60));
         return platform::Success();
     });
-    add("UIProgressBar", [](SceneObject& object, const Json& p) {
-        auto* bar = object.AddComponent<platform::UIProgressBar>();
+    add("ValueBar", [](SceneObject& object, const Json& p) {
+        auto* bar = object.AddComponent<platform::ValueBar>();
         ScreenTemplates::Link(object, p, "foregroundWidget", bar->foregroundWidget);
         return platform::Success();
     });
-    add("UIPlayTween", [](SceneObject& object, const Json& p) {
-        auto* tween = object.AddComponent<platform::UIPlayTween>();
-        tween->trigger = platform::UIPlayTween::Trigger::Manual;
+    add("TweenPlayer", [](SceneObject& object, const Json& p) {
+        auto* tween = object.AddComponent<platform::TweenPlayer>();
+        tween->trigger = platform::TweenPlayer::Trigger::Manual;
         tween->tweenGroup = ScreenTemplates::IntOf(p, "tweenGroup", 0);
         ScreenTemplates::LinkObject(object, p, "tweenTarget", tween->tweenTarget);
         tween->includeChildren = ScreenTemplates::IntOf(p, "includeChildren", 0) != 0;
@@ -188,8 +188,8 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         return platform::Success();
     });
     // Idle until a play starts it.
-    add("TweenAlpha", [](SceneObject& object, const Json& p) {
-        auto* tween = object.AddComponent<platform::TweenAlpha>();
+    add("FadeTween", [](SceneObject& object, const Json& p) {
+        auto* tween = object.AddComponent<platform::FadeTween>();
         tween->from = FloatOf(p, "from", 1);
         tween->to = FloatOf(p, "to", 1);
         tween->duration = FloatOf(p, "duration", 1);
@@ -199,19 +199,19 @@ void RegisterWidgets(platform::TemplateComponents& types) {
         return platform::Success();
     });
     // Lines on the label of the same object, which keeps the newest lines that fit.
-    add("UITextList", [](SceneObject& object, const Json&) {
-        auto* label = object.GetComponent<platform::UILabel>();
-        if (!label) return platform::Status::Failure("UITextList: needs a UILabel on its object");
-        label->SetOverflow(platform::UILabelOverflow::ClampContent);
-        auto* list = object.AddComponent<platform::UITextList>();
-        list->textLabel = label->HandleOf<platform::UILabel>();
+    add("TextLines", [](SceneObject& object, const Json&) {
+        auto* label = object.GetComponent<platform::TextLabel>();
+        if (!label) return platform::Status::Failure("TextLines: needs a TextLabel on its object");
+        label->SetOverflow(platform::TextLabelOverflow::ClampContent);
+        auto* list = object.AddComponent<platform::TextLines>();
+        list->textLabel = label->HandleOf<platform::TextLabel>();
         return platform::Success();
     });
-    add("UIScrollView", [](SceneObject& object, const Json& p) {
-        if (!object.GetComponent<platform::UIPanel>()) object.AddComponent<platform::UIPanel>();
-        auto* view = object.AddComponent<platform::UIScrollView>();
+    add("ScrollList", [](SceneObject& object, const Json& p) {
+        if (!object.GetComponent<platform::WidgetPanel>()) object.AddComponent<platform::WidgetPanel>();
+        auto* view = object.AddComponent<platform::ScrollList>();
         if (TextOf(p, "movement", "Vertical") == "Vertical")
-            view->movement = platform::UIScrollView::Movement::Vertical;
+            view->movement = platform::ScrollList::Movement::Vertical;
         return platform::Success();
     });
 }
@@ -270,7 +270,7 @@ void LinkObjectList(SceneObject& from, const Json& properties, const char* key,
     });
 }
 
-void Bind(SceneObject& from, const Json& properties, const char* key, std::vector<platform::UIEventDelegate>& list) {
+void Bind(SceneObject& from, const Json& properties, const char* key, std::vector<platform::EventAction>& list) {
     auto it = properties.find(key);
     if (it == properties.end() || !it->is_array()) return;
     for (const Json& binding : *it) {

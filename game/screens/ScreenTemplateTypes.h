@@ -5,10 +5,10 @@
 // ".." segments climb to its parent, and a leading "/" starts at the template's root. Parts are linked once the whole tree is built, so a
 // component may name children that come after it.
 //
-//   {"components": [{"type": "UISprite", "width": 120, "height": 120},
-//                   {"type": "UIButton", "onClick": [{"target": "/", "call": "OpenSortPanel"}]},
+//   {"components": [{"type": "AtlasImage", "width": 120, "height": 120},
+//                   {"type": "PushButton", "onClick": [{"target": "/", "call": "OpenSortPanel"}]},
 //                   {"type": "UIItem", "Label": "Name", "LockObject": "Lock"}],
-//    "children": [{"name": "Name", "components": [{"type": "UILabel", "depth": 3}]}, ...]}
+//    "children": [{"name": "Name", "components": [{"type": "TextLabel", "depth": 3}]}, ...]}
 //
 // A binding is {"target": path (default "/"), "call": operation name, "arg": a number, bool or text}; a
 // binding without "arg" passes the event's own argument (a toggle's state). Screens register their
@@ -21,7 +21,7 @@
 #include "platform/core/Result.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIEventDelegate.h"
+#include "platform/ui/EventAction.h"
 
 namespace platform {
 class TemplateComponents;
@@ -85,7 +85,7 @@ void LinkObjectList(platform::SceneObject& from, const platform::Json& propertie
 
 // Appends the bindings of `properties[key]` to the delegate list once the tree is whole.
 void Bind(platform::SceneObject& from, const platform::Json& properties, const char* key,
-          std::vector<platform::UIEventDelegate>& list);
+          std::vector<platform::EventAction>& list);
 
 // An integer member, or the fallback.
 int IntOf(const platform::Json& properties, const char* key, int fallback);

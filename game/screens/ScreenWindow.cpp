@@ -2,12 +2,12 @@
 
 #include "game/services/ui/UIUtility.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIPanel.h"
+#include "platform/ui/WidgetPanel.h"
 
 void ScreenWindow::OpenWindow(CloseCallback closeCallback, int depth, bool popUp) {
     closeCallback_ = std::move(closeCallback);
     if (depth != kKeepDepth)
-        if (auto* panel = Object().GetComponent<platform::UIPanel>()) panel->SetDepth(depth);
+        if (auto* panel = Object().GetComponent<platform::WidgetPanel>()) panel->SetDepth(depth);
     Object().SetActive(true);
     if (popUp) UIUtility::PopUp(&Object(), 0.15f, "SFX/connect");
 }

@@ -10,7 +10,7 @@
 #include "game/testing/OperationTest.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 #include "tools/game_server/BattleFunctions.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 #include "tools/masterdata_builder/MasterDataBuilder.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/services/CoroutineHub.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/AtlasImage.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct MiscUtilitiesState {
     platform::SceneRef equipmentScene;
     platform::SceneLoadOperationPtr equipmentSceneAsyncLoad;
     // Atlas name to the loaded atlas, or to null when the load found nothing.
-    std::map<std::string, platform::UIAtlasPtr> atlasTable;
+    std::map<std::string, platform::ImageAtlasPtr> atlasTable;
 };
 
 MiscUtilitiesState& State() {
@@ -75,7 +75,7 @@ bool IsIconKind(const std::string& type) {
            type == "gem";
 }
 
-platform::UIAtlasPtr CachedAtlas(const std::string& atlasName) {
+platform::ImageAtlasPtr CachedAtlas(const std::string& atlasName) {
     if (atlasName.empty()) return nullptr;
     auto& table = State().atlasTable;
     if (auto it = table.find(atlasName); it != table.end()) return it->second;
@@ -151,13 +151,13 @@ platform::Task MiscUtilities::LoadEQAsyncScene(bool isOpen) {
     if (isOpen) scenes.SetActiveScene(EquipmentScene());
 }
 
-void MiscUtilities::ReplaceSprite(const std::string& type, int id, platform::UISprite* sprite) {
+void MiscUtilities::ReplaceSprite(const std::string& type, int id, platform::AtlasImage* sprite) {
     if (!sprite) return;
     sprite->SetAtlas(GetSpriteAtlas(type, id));
     if (sprite->Atlas()) sprite->SetSpriteName(GetSpriteName(type, id));
 }
 
-platform::UIAtlasPtr MiscUtilities::GetSpriteAtlas(const std::string& type, int id) {
+platform::ImageAtlasPtr MiscUtilities::GetSpriteAtlas(const std::string& type, int id) {
     if (!IsIconKind(type)) return nullptr;
     const std::string atlasName = IconOf(type, id).atlasName;
     return atlasName.empty() ? nullptr : FileManager::LoadIcon(atlasName);
@@ -167,13 +167,13 @@ std::string MiscUtilities::GetSpriteName(const std::string& type, int id) {
     return IsIconKind(type) ? IconOf(type, id).spriteName : "";
 }
 
-void MiscUtilities::ReplaceSprite(platform::UISprite* sprite, ClientDataType type, int id) {
+void MiscUtilities::ReplaceSprite(platform::AtlasImage* sprite, ClientDataType type, int id) {
     if (!sprite) return;
     sprite->SetAtlas(GetSpriteAtlas(type, id));
     if (sprite->Atlas()) sprite->SetSpriteName(GetSpriteName(type, id));
 }
 
-platform::UIAtlasPtr MiscUtilities::GetSpriteAtlas(ClientDataType type, int id) {
+platform::ImageAtlasPtr MiscUtilities::GetSpriteAtlas(ClientDataType type, int id) {
     const std::string kind = KindText(type, id);
     return kind.empty() ? nullptr : CachedAtlas(IconOf(kind, id).atlasName);
 }

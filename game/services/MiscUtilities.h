@@ -28,10 +28,10 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Task.h"
 #include "platform/engine/Texture.h"
-#include "platform/ui/UIAtlas.h"
+#include "platform/ui/ImageAtlas.h"
 
 namespace platform {
-class UISprite;
+class AtlasImage;
 }
 
 class MiscUtilities {
@@ -70,14 +70,14 @@ public:
 
     // By text kind ("item", "card", "armor", "weapon", "gold", "gem", exactly): the atlas is loaded anew on
     // every request. The sprite takes the atlas (none leaves it blank), and the name only when it has one.
-    static void ReplaceSprite(const std::string& type, int id, platform::UISprite* sprite);
-    static platform::UIAtlasPtr GetSpriteAtlas(const std::string& type, int id);
+    static void ReplaceSprite(const std::string& type, int id, platform::AtlasImage* sprite);
+    static platform::ImageAtlasPtr GetSpriteAtlas(const std::string& type, int id);
     static std::string GetSpriteName(const std::string& type, int id);
 
     // By data kind; Unknown is first resolved from the id. Atlases are loaded once per name for the run,
     // a failed load included.
-    static void ReplaceSprite(platform::UISprite* sprite, ClientDataType type, int id);
-    static platform::UIAtlasPtr GetSpriteAtlas(ClientDataType type, int id);
+    static void ReplaceSprite(platform::AtlasImage* sprite, ClientDataType type, int id);
+    static platform::ImageAtlasPtr GetSpriteAtlas(ClientDataType type, int id);
     static std::string GetSpriteName(ClientDataType type, int id);
 
     // "Item", "Weapon", "Armor", "Card", "Currency" for gem and gold, "" for any other kind.

@@ -14,7 +14,7 @@
 #include "game/startup/AssetBundleManager.h"
 #include "game/testing/BlankScene.h"
 #include "game/testing/PackContent.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/AtlasImage.h"
 
 using Manager = AssetBundles::AssetBundleManager;
 using Kind = ClientDataType;
@@ -208,7 +208,7 @@ protected:
         EXPECT_TRUE(ConfigIntData::GetInstance().SetConfigIntDataInfo(kSerialSettings));
         BlankScene::Load(run->Scenes());
         run->Step();
-        sprite = platform::CreateObject("Icon")->AddComponent<platform::UISprite>();
+        sprite = platform::CreateObject("Icon")->AddComponent<platform::AtlasImage>();
     }
     void LoadIconPack() {
         Manager::SetSourceAssetBundleURL(content.CdnUrl());
@@ -220,15 +220,15 @@ protected:
         ASSERT_NE(atlas, nullptr);
     }
     void Reset() {
-        sprite->SetAtlas(platform::UIAtlasPtr());
+        sprite->SetAtlas(platform::ImageAtlasPtr());
         sprite->SetSpriteName("old");
     }
 
     platform::testing::TempFolder device{"device"};
     PackContent content;
     PackContent::Run run;
-    platform::UISprite* sprite = nullptr;
-    platform::UIAtlasPtr atlas;
+    platform::AtlasImage* sprite = nullptr;
+    platform::ImageAtlasPtr atlas;
 };
 
 TEST_F(Icons, ReplaceSpriteByTextKind) {

@@ -49,11 +49,11 @@ TEST_F(PlaySFXTest, EachKindNamesItsSound) {
 TEST_F(PlaySFXTest, ASwitchSoundSetToPlayOnClickPlaysOnEveryClick) {
     UITestScreen screen;
     UIDriver driver(*engine);
-    UIButton* gear = UITestScreen::Button(screen.root, "Gear", "", 0, {-200, 0});
+    PushButton* gear = UITestScreen::Button(screen.root, "Gear", "", 0, {-200, 0});
     auto* sfx = gear->Object().AddComponent<PlaySFX>();
     sfx->type = PlaySFX::SFXType::Switch;
     sfx->onClick = true;
-    UIButton* mute = UITestScreen::Button(screen.root, "Mute", "", 0, {200, 0});
+    PushButton* mute = UITestScreen::Button(screen.root, "Mute", "", 0, {200, 0});
     mute->Object().AddComponent<PlaySFX>()->type = PlaySFX::SFXType::Click;  // clicks not asked for
 
     driver.Tap("UI Root/Gear");

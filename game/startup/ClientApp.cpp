@@ -25,10 +25,10 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/ui/UICamera.h"
+#include "platform/ui/WidgetCamera.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UIScreenDump.h"
 #include "platform/ui/UISystem.h"
 
@@ -59,7 +59,7 @@ public:
 
     void AfterFrame() {
         if (release_) {
-            platform::UICamera::QueueRelease(*release_);
+            platform::WidgetCamera::QueueRelease(*release_);
             release_.reset();
             return;
         }
@@ -74,7 +74,7 @@ public:
         if (now - since_ < kSettleSeconds) return;
         std::optional<platform::Vector2> point = driver_.ScreenPointOf(*control);
         if (!point || driver_.HitAt(*point) != control) return;
-        platform::UICamera::QueuePress(*point);
+        platform::WidgetCamera::QueuePress(*point);
         release_ = point;
         waitingFor_.clear();
         if (target == InitialMode::kLoginButtonPath) ++loginPresses_;
@@ -139,7 +139,7 @@ private:
         if (!field || createPresses_ >= kMaxLoginPresses) return "";
         // A look of its own first, as a player would choose it.
         if (choiceStep_ < std::size(kCharacterChoices)) return kCharacterChoices[choiceStep_];
-        if (auto* input = field->GetComponent<platform::UIInput>(); input && input->Value().empty()) {
+        if (auto* input = field->GetComponent<platform::TextInput>(); input && input->Value().empty()) {
             input->SetValue(kCharacterName);
             if (output_) output_("type " + field->Name() + " " + kCharacterName);
         }

@@ -25,11 +25,11 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UIRoot.h"
-#include "platform/ui/UISprite.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/WidgetRoot.h"
+#include "platform/ui/AtlasImage.h"
+#include "platform/ui/TextureImage.h"
 
 namespace {
 
@@ -39,37 +39,37 @@ struct DownloadModeState {
     bool isOpenAvatar = false;
 };
 
-platform::SceneObject* ParentOf(const platform::Handle<platform::UITexture>& texture) {
-    platform::UITexture* t = texture.Get();
+platform::SceneObject* ParentOf(const platform::Handle<platform::TextureImage>& texture) {
+    platform::TextureImage* t = texture.Get();
     return t ? t->Object().Parent() : nullptr;
 }
 
-void SetParentShown(const platform::Handle<platform::UITexture>& texture, bool shown) {
+void SetParentShown(const platform::Handle<platform::TextureImage>& texture, bool shown) {
     if (platform::SceneObject* parent = ParentOf(texture)) parent->SetActive(shown);
 }
 
-void SetAlpha(const platform::Handle<platform::UITexture>& texture, float alpha) {
-    if (platform::UITexture* t = texture.Get()) t->SetAlpha(alpha);
+void SetAlpha(const platform::Handle<platform::TextureImage>& texture, float alpha) {
+    if (platform::TextureImage* t = texture.Get()) t->SetAlpha(alpha);
 }
 
 // A bar of a sprite filled up to its value.
-platform::UIProgressBar* Bar(platform::SceneManager& scenes, platform::SceneObject* parent,
+platform::ValueBar* Bar(platform::SceneManager& scenes, platform::SceneObject* parent,
                              const std::string& name, platform::Vector2 position, platform::Vector2 size) {
-    platform::UISprite* back = StartupWidgets::Sprite(scenes, parent, name, 1, size, position);
-    auto* bar = back->Object().AddComponent<platform::UIProgressBar>();
-    platform::UISprite* fill = StartupWidgets::Sprite(scenes, &back->Object(), "Foreground", 2, size);
-    bar->backgroundWidget = back->HandleOf<platform::UIWidget>();
-    bar->foregroundWidget = fill->HandleOf<platform::UIWidget>();
+    platform::AtlasImage* back = StartupWidgets::Sprite(scenes, parent, name, 1, size, position);
+    auto* bar = back->Object().AddComponent<platform::ValueBar>();
+    platform::AtlasImage* fill = StartupWidgets::Sprite(scenes, &back->Object(), "Foreground", 2, size);
+    bar->backgroundWidget = back->HandleOf<platform::WidgetBase>();
+    bar->foregroundWidget = fill->HandleOf<platform::WidgetBase>();
     bar->SetValue(0);
     return bar;
 }
 
-platform::UITexture* Banner(platform::SceneManager& scenes, platform::SceneObject* root,
+platform::TextureImage* Banner(platform::SceneManager& scenes, platform::SceneObject* root,
                             const std::string& parentName, const std::string& name) {
     platform::SceneObject* parent = scenes.CreateObject(parentName, root);
     parent->GetTransform().SetLocalPosition(platform::Vector2{0, 80});
     platform::SceneObject* object = scenes.CreateObject(name, parent);
-    auto* texture = object->AddComponent<platform::UITexture>();
+    auto* texture = object->AddComponent<platform::TextureImage>();
     texture->SetDimensions(960, 400);
     texture->SetDepth(1);
     texture->SetAlpha(0);
@@ -203,7 +203,7 @@ void DownloadMode::LoadNextBanner() {
     for (int tried = 0; tried < rows; ++tried) {
         const LoadingBannerData::LoadingBannerDataInfo& row = (*table)[loadingBannerListIndex];
         if (row.IsInTime()) {
-            const platform::Handle<platform::UITexture>& target = currentImg == 1 ? img0 : img1;
+            const platform::Handle<platform::TextureImage>& target = currentImg == 1 ? img0 : img1;
             DownloadImgManager::GetInstance()->DownloadImg(row.bannerURL, target.Get(), nullptr, true);
             StartCoroutine(ChangeBanner(target, row.bannerURL));
             return;
@@ -212,7 +212,7 @@ void DownloadMode::LoadNextBanner() {
     }
 }
 
-platform::Task DownloadMode::ChangeBanner(platform::Handle<platform::UITexture> target, std::string url) {
+platform::Task DownloadMode::ChangeBanner(platform::Handle<platform::TextureImage> target, std::string url) {
     // A missing setting reads -1: the banners then change without waiting.
     const int changeTime = ConfigIntData::GetInstance().GetConfig("loadingBannerChangeTime");
     if (changeTime > 0) co_await platform::WaitForSeconds{static_cast<double>(changeTime)};
@@ -225,7 +225,7 @@ platform::Task DownloadMode::ChangeBanner(platform::Handle<platform::UITexture> 
     const bool arrived = target && picture != kept.end() && target->MainTexture() == picture->second;
     if (arrived) {
         currentImg = currentImg == 1 ? 0 : 1;
-        const platform::Handle<platform::UITexture>& shown = currentImg == 1 ? img0 : img1;
+        const platform::Handle<platform::TextureImage>& shown = currentImg == 1 ? img0 : img1;
         SetParentShown(target, true);
         SetAlpha(target, 0);
         float alpha = 0;
@@ -248,28 +248,28 @@ void DownloadMode::BuildScene(platform::Scene&) {
     using W = StartupWidgets;
     platform::SceneManager& scenes = platform::Scenes();
     platform::SceneManager::WakeBatch batch(scenes);
-    platform::SceneObject* root = platform::UIRoot::Create("UI Root");
+    platform::SceneObject* root = platform::WidgetRoot::Create("UI Root");
 
-    platform::UITexture* first = Banner(scenes, root, "Banner0", "img0");
-    platform::UITexture* second = Banner(scenes, root, "Banner1", "img1");
+    platform::TextureImage* first = Banner(scenes, root, "Banner0", "img0");
+    platform::TextureImage* second = Banner(scenes, root, "Banner1", "img1");
 
     platform::SceneObject* pageObject = scenes.CreateObject("DownloadPage", root);
     auto* page = pageObject->AddComponent<DownloadPage>();
     page->ProgressBar =
-        Bar(scenes, pageObject, "ProgressBar", {0, -220}, {900, 24})->HandleOf<platform::UIProgressBar>();
+        Bar(scenes, pageObject, "ProgressBar", {0, -220}, {900, 24})->HandleOf<platform::ValueBar>();
     page->ProgressBar2 =
-        Bar(scenes, pageObject, "ProgressBar2", {0, -260}, {900, 8})->HandleOf<platform::UIProgressBar>();
+        Bar(scenes, pageObject, "ProgressBar2", {0, -260}, {900, 8})->HandleOf<platform::ValueBar>();
     page->PLabel =
-        W::Label(scenes, pageObject, "PLabel", 3, 26, {-380, -190}, "0%")->HandleOf<platform::UILabel>();
+        W::Label(scenes, pageObject, "PLabel", 3, 26, {-380, -190}, "0%")->HandleOf<platform::TextLabel>();
     page->PLabel2 =
-        W::Label(scenes, pageObject, "PLabel2", 3, 26, {380, -190}, "0/0")->HandleOf<platform::UILabel>();
+        W::Label(scenes, pageObject, "PLabel2", 3, 26, {380, -190}, "0/0")->HandleOf<platform::TextLabel>();
 
     AvatarMode* avatar = AvatarMode::Build(scenes, root);
 
     platform::SceneObject* controller = scenes.CreateObject("DownloadMode");
     auto* mode = controller->AddComponent<DownloadMode>();
-    mode->img0 = first->HandleOf<platform::UITexture>();
-    mode->img1 = second->HandleOf<platform::UITexture>();
+    mode->img0 = first->HandleOf<platform::TextureImage>();
+    mode->img1 = second->HandleOf<platform::TextureImage>();
     mode->DLPage = page->HandleOf<DownloadPage>();
     mode->avatarMode = avatar->HandleOf<AvatarMode>();
     if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {

@@ -12,7 +12,7 @@
 namespace platform {
 class Scene;
 class SceneObject;
-class UITexture;
+class TextureImage;
 }  // namespace platform
 
 class AvatarMode;
@@ -48,8 +48,8 @@ public:
     platform::Handle<DownloadPage> DLPage;
     platform::Handle<MsgBoxPanel> msgBoxPanel;
     // Two banner textures over each other, each inside a parent that is shown or hidden.
-    platform::Handle<platform::UITexture> img0;
-    platform::Handle<platform::UITexture> img1;
+    platform::Handle<platform::TextureImage> img0;
+    platform::Handle<platform::TextureImage> img1;
 
     // The scene's content: the UI root with the progress page, the banners, the character-creation window
     // and the message box, and the object "DownloadMode" with this controller.
@@ -73,7 +73,7 @@ private:
     // Shows the failure box and ends when its button is pressed.
     platform::Task OfferPackRetry();
     // After the change time and the picture's arrival, the cross-fade to `url`'s picture in `target`.
-    platform::Task ChangeBanner(platform::Handle<platform::UITexture> target, std::string url);
+    platform::Task ChangeBanner(platform::Handle<platform::TextureImage> target, std::string url);
     void GoToRoom();
     void SetProgressRate();
 

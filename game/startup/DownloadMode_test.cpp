@@ -25,10 +25,10 @@
 #include "platform/engine/AssetPacks.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/TextureImage.h"
 #include "tools/content_server/ContentServer.h"
 #include "tools/masterdata_builder/MasterDataBuilder.h"
 
@@ -290,7 +290,7 @@ protected:
     }
     // The picture width of the banner texture that is shown, 0 for none; 8 for loading1, 6 for loading2.
     int ShownWidth() {
-        for (platform::UITexture* t : {Mode()->img0.Get(), Mode()->img1.Get()})
+        for (platform::TextureImage* t : {Mode()->img0.Get(), Mode()->img1.Get()})
             if (t->Object().Parent()->ActiveSelf() && t->Alpha() >= 1 && t->MainTexture())
                 return t->MainTexture()->Width();
         return 0;

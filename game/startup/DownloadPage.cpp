@@ -1,8 +1,8 @@
 #include "game/startup/DownloadPage.h"
 
 #include "game/startup/AssetBundleManager.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIProgressBar.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/ValueBar.h"
 
 DownloadPage::View DownloadPage::Compute(int max, int cur, float prog, float progressRate) {
     View view;
@@ -18,13 +18,13 @@ DownloadPage::View DownloadPage::Compute(int max, int cur, float prog, float pro
 }
 
 void DownloadPage::Update() {
-    platform::UIProgressBar* bar = ProgressBar.Get();
+    platform::ValueBar* bar = ProgressBar.Get();
     if (!bar) return;
     using Manager = AssetBundles::AssetBundleManager;
     const View view = Compute(Manager::DownloadingMax(), Manager::DownloadingCurrent(),
                               Manager::DownloadingCurrentProg(), ProgressRate);
     bar->SetValue(view.bar);
-    if (platform::UILabel* label = PLabel.Get()) label->SetText(view.percent);
-    if (platform::UILabel* label = PLabel2.Get()) label->SetText(view.count);
-    if (platform::UIProgressBar* pack = ProgressBar2.Get()) pack->SetValue(view.packBar);
+    if (platform::TextLabel* label = PLabel.Get()) label->SetText(view.percent);
+    if (platform::TextLabel* label = PLabel2.Get()) label->SetText(view.count);
+    if (platform::ValueBar* pack = ProgressBar2.Get()) pack->SetValue(view.packBar);
 }

@@ -8,8 +8,8 @@
 #include "platform/engine/Handle.h"
 
 namespace platform {
-class UILabel;
-class UIProgressBar;
+class TextLabel;
+class ValueBar;
 }  // namespace platform
 
 class DownloadPage : public platform::Component {
@@ -18,10 +18,10 @@ public:
     float ProgressRate = 0;
 
     // Nothing is redrawn while ProgressBar is not set; ProgressBar2 may be missing.
-    platform::Handle<platform::UIProgressBar> ProgressBar;
-    platform::Handle<platform::UIProgressBar> ProgressBar2;
-    platform::Handle<platform::UILabel> PLabel;
-    platform::Handle<platform::UILabel> PLabel2;
+    platform::Handle<platform::ValueBar> ProgressBar;
+    platform::Handle<platform::ValueBar> ProgressBar2;
+    platform::Handle<platform::TextLabel> PLabel;
+    platform::Handle<platform::TextLabel> PLabel2;
 
     // What one redraw shows for the counters (Max, Cur, Prog) and the rate.
     struct View {

@@ -32,12 +32,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIRoot.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/WidgetCamera.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/WidgetRoot.h"
+#include "platform/ui/AtlasImage.h"
 
 using platform::Handle;
 using platform::SceneObject;
@@ -184,7 +184,7 @@ void InitialMode::InitializeSystemSetting() {
 }
 
 void InitialMode::UpdateVersionUI() {
-    if (platform::UILabel* label = versionLabel.Get())
+    if (platform::TextLabel* label = versionLabel.Get())
         label->SetText("ver. " + ConfigValue("game_server_version"));
 }
 
@@ -193,7 +193,7 @@ void InitialMode::GetLocalUserDataCacheAndUI() {
     if (LocalFileHandler::instance().FileExsist(LocalDataCacheObject::kFileName))
         data.LocalDataCache = LocalDataCacheObject::LoadLocalDataCache();
     const auto& cache = data.LocalDataCache;
-    if (platform::UILabel* label = publicIDLabel.Get())
+    if (platform::TextLabel* label = publicIDLabel.Get())
         label->SetText(cache && !cache->publicID.empty() ? "使用者ID: " + cache->publicID : "");
     if (!cache || cache->deviceID.empty()) {
         if (!data.LocalDataCache) data.LocalDataCache.emplace();
@@ -430,7 +430,7 @@ void InitialMode::UseTransferID() {
         [self](const std::string& code) {
             if (InitialMode* mode = self.Get()) mode->UseTransferCode(code);
         },
-        nullptr, kTransferCodeLength, platform::UIInput::Validation::Alphanumeric);
+        nullptr, kTransferCodeLength, platform::TextInput::Validation::Alphanumeric);
 }
 
 void InitialMode::UseTransferCode(const std::string& code) {
@@ -502,12 +502,12 @@ void InitialMode::BuildScene(platform::Scene&) {
     SceneObject* controller = scenes.CreateObject("InitialMode");
     auto* mode = controller->AddComponent<InitialMode>();
 
-    SceneObject* root = platform::UIRoot::Create("UI Root");
+    SceneObject* root = platform::WidgetRoot::Create("UI Root");
     mode->versionLabel =
-        W::Label(scenes, root, "VersionLabel", 1, 22, {520, -330})->HandleOf<platform::UILabel>();
+        W::Label(scenes, root, "VersionLabel", 1, 22, {520, -330})->HandleOf<platform::TextLabel>();
     mode->publicIDLabel =
-        W::Label(scenes, root, "PublicIDLabel", 1, 22, {-480, -330})->HandleOf<platform::UILabel>();
-    platform::UIButton* login =
+        W::Label(scenes, root, "PublicIDLabel", 1, 22, {-480, -330})->HandleOf<platform::TextLabel>();
+    platform::PushButton* login =
         W::Button(scenes, root, "LoginButton", "登入遊戲", 2, {0, -160}, {320, 88}, mode, "Login");
     mode->loginButton = login->Object().GetHandle();
 

@@ -18,7 +18,7 @@
 namespace platform {
 class Scene;
 class SceneObject;
-class UILabel;
+class TextLabel;
 }  // namespace platform
 
 class MsgBoxPanel;
@@ -47,8 +47,8 @@ public:
     // How often the master-data box shows the download's progress.
     static constexpr double kProgressSeconds = 0.05;
 
-    platform::Handle<platform::UILabel> versionLabel;
-    platform::Handle<platform::UILabel> publicIDLabel;
+    platform::Handle<platform::TextLabel> versionLabel;
+    platform::Handle<platform::TextLabel> publicIDLabel;
     platform::Handle<platform::SceneObject> loginButton;
     // The account-transfer and cache-clearing controls.
     platform::Handle<platform::SceneObject> userTransferGO;

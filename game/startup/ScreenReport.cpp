@@ -12,11 +12,11 @@
 #include "game/startup/DownloadPage.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIProgressBar.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/ValueBar.h"
 #include "platform/ui/UIScreenDump.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/AtlasImage.h"
 
 using platform::SceneObject;
 using platform::UIDumpEntry;
@@ -37,7 +37,7 @@ std::string OneLine(const std::string& text) {
 std::string CaptionOf(const platform::Handle<SceneObject>& button) {
     SceneObject* o = button.Get();
     if (!o || !o->ActiveInHierarchy()) return "";
-    auto* label = o->GetComponentInChildren<platform::UILabel>();
+    auto* label = o->GetComponentInChildren<platform::TextLabel>();
     return "[" + (label ? OneLine(label->Text()) : std::string()) + "]";
 }
 
@@ -128,14 +128,14 @@ std::string ScreenReport::DescribeScreen() {
 
 std::string ScreenReport::DescribeDownload() {
     DownloadPage* page = platform::Scenes().FindObjectOfType<DownloadPage>();
-    platform::UIProgressBar* bar = page ? page->ProgressBar.Get() : nullptr;
+    platform::ValueBar* bar = page ? page->ProgressBar.Get() : nullptr;
     if (!bar || !bar->Object().ActiveInHierarchy()) return "";
     const float value = std::clamp(bar->Value(), 0.0f, 1.0f);
     const int filled = static_cast<int>(value * kDownloadBarCells);
     std::string line =
         "download [" + std::string(filled, '#') + std::string(kDownloadBarCells - filled, '-') + "]";
-    if (platform::UILabel* label = page->PLabel.Get()) line += " " + label->Text();
-    if (platform::UILabel* label = page->PLabel2.Get()) line += " " + label->Text();
+    if (platform::TextLabel* label = page->PLabel.Get()) line += " " + label->Text();
+    if (platform::TextLabel* label = page->PLabel2.Get()) line += " " + label->Text();
     return line;
 }
 
@@ -151,13 +151,13 @@ bool Shown(const SceneObject* o) {
 
 std::string DescribeButton(const SkillIcon& icon) {
     std::string out = icon.Slot;
-    if (platform::UILabel* name = icon.NameLabel.Get();
+    if (platform::TextLabel* name = icon.NameLabel.Get();
         name && Shown(&name->Object()) && !name->Text().empty())
         out += " " + OneLine(name->Text());
-    if (platform::UILabel* price = icon.SPLabel.Get(); price && Shown(&price->Object()))
+    if (platform::TextLabel* price = icon.SPLabel.Get(); price && Shown(&price->Object()))
         out += " " + price->Text();
-    platform::UISprite* fill = icon.Fill.Get();
-    platform::UISprite* picture = icon.Icon.Get();
+    platform::AtlasImage* fill = icon.Fill.Get();
+    platform::AtlasImage* picture = icon.Icon.Get();
     if (fill && fill->FillAmount() > 0)
         out += " cd " + Percent(fill->FillAmount());
     else if (picture && picture->GetColor() == icon.inactiveColor)
@@ -169,11 +169,11 @@ std::string DescribeButton(const SkillIcon& icon) {
 
 std::string DescribeBoard(const PlayerBoard& board) {
     std::string out;
-    if (platform::UILabel* name = board.NameLabel.Get(); name && Shown(&name->Object()))
+    if (platform::TextLabel* name = board.NameLabel.Get(); name && Shown(&name->Object()))
         out = OneLine(name->Text());
-    platform::UISprite* hp = board.HPLabel.Get();
+    platform::AtlasImage* hp = board.HPLabel.Get();
     if (hp && Shown(&hp->Object())) out += " HP " + Percent(hp->FillAmount());
-    platform::UISprite* shield = board.SPLabel.Get();
+    platform::AtlasImage* shield = board.SPLabel.Get();
     if (shield && Shown(&shield->Object())) out += " SH " + Percent(shield->FillAmount());
     ActionActor* host = board.Host.Get();
     if (host && host->myTeam != ActionActor::LocalPlayerTeam()) out += " enemy";
@@ -215,9 +215,9 @@ std::string ScreenReport::DescribeRoom() {
     UIGameRoom* room = UIGameRoom::GetInstance();
     if (!room || !Shown(room->GameRoomPage.Get())) return "";
     struct Slot {
-        const platform::Handle<platform::UILabel>* name;
-        const platform::Handle<platform::UILabel>* lv;
-        const platform::Handle<platform::UILabel>* weapon;
+        const platform::Handle<platform::TextLabel>* name;
+        const platform::Handle<platform::TextLabel>* lv;
+        const platform::Handle<platform::TextLabel>* weapon;
         const std::array<platform::Handle<SceneObject>, 2>* ready;
     };
     const Slot slots[] = {{&room->Player1Name, &room->Player1Lv, &room->Player1Weapon, &room->Player1Ready},
@@ -230,8 +230,8 @@ std::string ScreenReport::DescribeRoom() {
         if (room->SlotActor(i) < 0) {
             text = "(empty)";
         } else {
-            auto shownText = [](const platform::Handle<platform::UILabel>& label) {
-                platform::UILabel* l = label.Get();
+            auto shownText = [](const platform::Handle<platform::TextLabel>& label) {
+                platform::TextLabel* l = label.Get();
                 return l && Shown(&l->Object()) ? OneLine(l->Text()) : std::string();
             };
             text = shownText(*slot.name);

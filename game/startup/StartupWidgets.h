@@ -11,9 +11,9 @@ namespace platform {
 class Component;
 class SceneManager;
 class SceneObject;
-class UIButton;
-class UILabel;
-class UISprite;
+class PushButton;
+class TextLabel;
+class AtlasImage;
 }  // namespace platform
 
 class StartupWidgets {
@@ -23,18 +23,18 @@ public:
     // Larger than any screen in virtual pixels.
     static constexpr int kFullScreen = 4096;
 
-    static platform::UILabel* Label(platform::SceneManager& scenes, platform::SceneObject* parent,
+    static platform::TextLabel* Label(platform::SceneManager& scenes, platform::SceneObject* parent,
                                     const std::string& name, int depth, int fontSize,
                                     platform::Vector2 position, const std::string& text = "");
-    static platform::UISprite* Sprite(platform::SceneManager& scenes, platform::SceneObject* parent,
+    static platform::AtlasImage* Sprite(platform::SceneManager& scenes, platform::SceneObject* parent,
                                       const std::string& name, int depth, platform::Vector2 size,
                                       platform::Vector2 position = {});
     // A sprite that takes touches with its caption above it; a click calls `operation` on `target`.
-    static platform::UIButton* Button(platform::SceneManager& scenes, platform::SceneObject* parent,
+    static platform::PushButton* Button(platform::SceneManager& scenes, platform::SceneObject* parent,
                                       const std::string& name, const std::string& caption, int depth,
                                       platform::Vector2 position, platform::Vector2 size,
                                       platform::Component* target, const std::string& operation);
     // A dimmed layer over the whole screen that takes every touch.
-    static platform::UISprite* Backdrop(platform::SceneManager& scenes, platform::SceneObject* parent,
+    static platform::AtlasImage* Backdrop(platform::SceneManager& scenes, platform::SceneObject* parent,
                                         float dim);
 };

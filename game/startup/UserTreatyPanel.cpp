@@ -8,13 +8,13 @@
 #include "game/startup/StartupWidgets.h"
 #include "platform/core/Log.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/UIButton.h"
+#include "platform/ui/PushButton.h"
 #include "platform/ui/UICollider.h"
-#include "platform/ui/UIDragScrollView.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/ScrollListDrag.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/AtlasImage.h"
 
 using platform::SceneObject;
 
@@ -46,7 +46,7 @@ platform::Task UserTreatyPanel::ScrollToTop() {
     // grows it within its own time.
     for (int frame = 0; main && main->GetTransform().LocalScale().x <= 0 && frame < 30; ++frame)
         co_await platform::NextFrame{};
-    if (platform::UIScrollView* view = ContentScrollView.Get()) view->ResetPosition();
+    if (platform::ScrollList* view = ContentScrollView.Get()) view->ResetPosition();
 }
 
 bool UserTreatyPanel::AgreeTreaty() const {
@@ -98,12 +98,12 @@ SceneObject* UserTreatyPanel::Build(platform::SceneManager& scenes, SceneObject*
     using W = StartupWidgets;
     platform::SceneManager::WakeBatch batch(scenes);
     SceneObject* root = scenes.CreateObject("UserTreaty", parent);
-    root->AddComponent<platform::UIPanel>()->SetDepth(kDepth);
+    root->AddComponent<platform::WidgetPanel>()->SetDepth(kDepth);
     auto* panel = root->AddComponent<UserTreatyPanel>();
     if (page) panel->webViewPage = page->HandleOf<WebViewPage>();
     W::Backdrop(scenes, root, 0.6f);
 
-    platform::UISprite* window = W::Sprite(scenes, root, "Main", 1, {640, 660});
+    platform::AtlasImage* window = W::Sprite(scenes, root, "Main", 1, {640, 660});
     window->SetColor({0.14f, 0.16f, 0.22f, 1});
     SceneObject* w = &window->Object();
     panel->main = w->GetHandle();
@@ -112,25 +112,25 @@ SceneObject* UserTreatyPanel::Build(platform::SceneManager& scenes, SceneObject*
     // The terms scroll inside a clipped view.
     SceneObject* content = scenes.CreateObject("Content", w);
     content->GetTransform().SetLocalPosition(platform::Vector2{0, 90});
-    auto* clip = content->AddComponent<platform::UIPanel>();
+    auto* clip = content->AddComponent<platform::WidgetPanel>();
     clip->SetDepth(kDepth + 1);
     clip->clipping = platform::UIClipping::SoftClip;
     clip->SetBaseClipRegion({0, 0, 560, 300});
-    auto* scroll = content->AddComponent<platform::UIScrollView>();
-    scroll->movement = platform::UIScrollView::Movement::Vertical;
-    panel->ContentScrollView = scroll->HandleOf<platform::UIScrollView>();
-    platform::UILabel* text = W::Label(scenes, content, "UserTreatyContent", 0, 24, {0, 0}, kTermsText);
+    auto* scroll = content->AddComponent<platform::ScrollList>();
+    scroll->movement = platform::ScrollList::Movement::Vertical;
+    panel->ContentScrollView = scroll->HandleOf<platform::ScrollList>();
+    platform::TextLabel* text = W::Label(scenes, content, "UserTreatyContent", 0, 24, {0, 0}, kTermsText);
     text->alignment = platform::UITextAlignment::Left;
-    text->SetOverflow(platform::UILabelOverflow::ResizeHeight);
+    text->SetOverflow(platform::TextLabelOverflow::ResizeHeight);
     text->SetWidth(540);
     text->Object().AddComponent<platform::UICollider>();
-    text->Object().AddComponent<platform::UIDragScrollView>();
-    panel->UserTreatyContent = text->HandleOf<platform::UILabel>();
+    text->Object().AddComponent<platform::ScrollListDrag>();
+    panel->UserTreatyContent = text->HandleOf<platform::TextLabel>();
 
     W::Button(scenes, w, "CheckBox", "我已閱讀並同意使用者條款", 3, {0, -120}, {520, 64}, panel,
               "SetCheckBox");
     // Beside the box rather than in it, so that the tick reads as a mark of its own.
-    platform::UILabel* tick = W::Label(scenes, w, "Checked", 5, 30, {-230, -120}, "✓");
+    platform::TextLabel* tick = W::Label(scenes, w, "Checked", 5, 30, {-230, -120}, "✓");
     panel->Checked = tick->Object().GetHandle();
     tick->Object().SetActive(false);
     W::Button(scenes, w, "LinkButton", "查看完整條款", 3, {0, -190}, {300, 56}, panel, "OnWebLink");

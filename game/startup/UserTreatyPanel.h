@@ -16,8 +16,8 @@
 namespace platform {
 class SceneManager;
 class SceneObject;
-class UILabel;
-class UIScrollView;
+class TextLabel;
+class ScrollList;
 }  // namespace platform
 
 class WebViewPage;
@@ -39,8 +39,8 @@ public:
 
     // The frame that pops in.
     platform::Handle<platform::SceneObject> main;
-    platform::Handle<platform::UIScrollView> ContentScrollView;
-    platform::Handle<platform::UILabel> UserTreatyContent;
+    platform::Handle<platform::ScrollList> ContentScrollView;
+    platform::Handle<platform::TextLabel> UserTreatyContent;
     // The tick of the check box.
     platform::Handle<platform::SceneObject> Checked;
     platform::Handle<WebViewPage> webViewPage;

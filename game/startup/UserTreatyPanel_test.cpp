@@ -13,7 +13,7 @@
 #include "platform/engine/Audio.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/ui/UIScrollView.h"
+#include "platform/ui/ScrollList.h"
 #include "platform/testing/UITestScreen.h"
 
 using namespace platform;
@@ -28,10 +28,10 @@ struct TreatyScreen {
         RegisterBuiltInResources(*engine);
         SceneObject* pageObject = Scenes().CreateObject("WebViewPage", screen.root);
         page = pageObject->AddComponent<WebViewPage>();
-        UISprite* rect = UITestScreen::Sprite(pageObject, "Frame", 0, {400, 300});
+        AtlasImage* rect = UITestScreen::Sprite(pageObject, "Frame", 0, {400, 300});
         auto* frame = rect->Object().AddComponent<WebViewFrame>();
-        frame->frame = rect->HandleOf<UIWidget>();
-        frame->targetCamera = screen.root->GetComponentInChildren<UICamera>()->HandleOf<UICamera>();
+        frame->frame = rect->HandleOf<WidgetBase>();
+        frame->targetCamera = screen.root->GetComponentInChildren<WidgetCamera>()->HandleOf<WidgetCamera>();
         page->webView = frame->HandleOf<WebViewFrame>();
         panel = UserTreatyPanel::Build(Scenes(), screen.root, page)->GetComponent<UserTreatyPanel>();
         engine->Step();

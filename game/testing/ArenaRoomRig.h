@@ -32,7 +32,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/testing/MultiplayerRig.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace game::testing {
 
@@ -166,7 +166,7 @@ public:
         std::string text;
         rig_->With(i, [&] {
             if (UIGameRoom* room = UIGameRoom::GetInstance())
-                if (platform::UILabel* area = room->ChatTextArea.Get()) text = area->Text();
+                if (platform::TextLabel* area = room->ChatTextArea.Get()) text = area->Text();
         });
         return text;
     }

@@ -41,8 +41,8 @@
 #include "platform/testing/ChatRig.h"
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UITextList.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/TextLines.h"
 
 namespace game::testing {
 
@@ -147,7 +147,7 @@ public:
     std::string LobbyChat(int i) {
         return On<std::string>(i, [] {
             LobbyMode* lobby = LobbyMode::instance();
-            platform::UITextList* box = lobby ? lobby->chatBox.Get() : nullptr;
+            platform::TextLines* box = lobby ? lobby->chatBox.Get() : nullptr;
             std::string out;
             if (box)
                 for (const auto& line : box->Paragraphs())
@@ -159,15 +159,15 @@ public:
     std::string WindowLines(int i) {
         return On<std::string>(i, [] {
             ChatUI* window = ChatUI::instance();
-            platform::UITextList* lines = window ? window->chatTextList.Get() : nullptr;
-            platform::UILabel* label = lines ? lines->textLabel.Get() : nullptr;
+            platform::TextLines* lines = window ? window->chatTextList.Get() : nullptr;
+            platform::TextLabel* label = lines ? lines->textLabel.Get() : nullptr;
             return label ? label->ProcessedText() : std::string();
         });
     }
     std::string Heading(int i) {
         return On<std::string>(i, [] {
             ChatUI* window = ChatUI::instance();
-            platform::UILabel* label = window ? window->chatChannelLabel.Get() : nullptr;
+            platform::TextLabel* label = window ? window->chatChannelLabel.Get() : nullptr;
             return label ? label->ProcessedText() : std::string();
         });
     }

@@ -56,7 +56,7 @@
 #include "platform/engine/TemplateComponents.h"
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UIScreenDump.h"
 #include "tools/game_server/AccountFunctions.h"
 #include "tools/game_server/GameFunctions.h"

@@ -3,7 +3,7 @@
 // A copy of an object tree copies every component, then points each listed reference at its copy in the
 // new tree (one outside the tree stays as it is) and gives each listed state field its empty value:
 //
-//   platform::Handle<platform::UILabel> Title;       // refers into the tree
+//   platform::Handle<platform::TextLabel> Title;       // refers into the tree
 //   int openCounter = 0;                             // what is showing, never copied
 //   static constexpr auto CopyMembers() {
 //       return std::tuple_cat(platform::CopyRemapped(&MsgBoxPanel::Title),

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UICamera.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/WidgetCamera.h"
 #include "platform/ui/UICollider.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIRoot.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/WidgetRoot.h"
+#include "platform/ui/AtlasImage.h"
 #include "platform/ui/UISystem.h"
 
 namespace platform::testing {
@@ -21,8 +21,8 @@ struct UITestScreen {
 
     UITestScreen() {
         UISystem::Get().SetScreenSize({720, 1280});
-        root = UIRoot::Create("UI Root");
-        auto* r = root->GetComponent<UIRoot>();
+        root = WidgetRoot::Create("UI Root");
+        auto* r = root->GetComponent<WidgetRoot>();
         r->manualWidth = 720;
         r->manualHeight = 1280;
     }
@@ -32,35 +32,35 @@ struct UITestScreen {
 
     static SceneObject* Panel(SceneObject* parent, const std::string& name, int depth) {
         SceneObject* o = Scenes().CreateObject(name, parent);
-        o->AddComponent<UIPanel>()->SetDepth(depth);
+        o->AddComponent<WidgetPanel>()->SetDepth(depth);
         return o;
     }
 
-    static UILabel* Label(SceneObject* parent, const std::string& name, const std::string& text,
+    static TextLabel* Label(SceneObject* parent, const std::string& name, const std::string& text,
                           int depth = 1) {
         SceneObject* o = Scenes().CreateObject(name, parent);
-        auto* l = o->AddComponent<UILabel>();
+        auto* l = o->AddComponent<TextLabel>();
         l->SetText(text);
         l->SetDepth(depth);
         return l;
     }
 
-    static UISprite* Sprite(SceneObject* parent, const std::string& name, int depth, Vector2 size,
+    static AtlasImage* Sprite(SceneObject* parent, const std::string& name, int depth, Vector2 size,
                             Vector2 position = {}) {
         SceneObject* o = Scenes().CreateObject(name, parent);
         o->GetTransform().SetLocalPosition(position);
-        auto* s = o->AddComponent<UISprite>();
+        auto* s = o->AddComponent<AtlasImage>();
         s->SetDepth(depth);
         s->SetDimensions(static_cast<int>(size.x), static_cast<int>(size.y));
         return s;
     }
 
     // A sprite with a collider and a button, and a caption label above it.
-    static UIButton* Button(SceneObject* parent, const std::string& name, const std::string& caption,
+    static PushButton* Button(SceneObject* parent, const std::string& name, const std::string& caption,
                             int depth, Vector2 position = {}, Vector2 size = {200, 80}) {
-        UISprite* bg = Sprite(parent, name, depth, size, position);
+        AtlasImage* bg = Sprite(parent, name, depth, size, position);
         bg->Object().AddComponent<UICollider>();
-        auto* b = bg->Object().AddComponent<UIButton>();
+        auto* b = bg->Object().AddComponent<PushButton>();
         if (!caption.empty()) Label(&bg->Object(), "Label", caption, depth + 1);
         return b;
     }

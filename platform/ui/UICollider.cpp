@@ -1,13 +1,13 @@
 #include "platform/ui/UICollider.h"
 
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIWidget.h"
+#include "platform/ui/WidgetBase.h"
 
 namespace platform {
 
 Rect UICollider::LocalRect() const {
     if (autoResize)
-        if (auto* w = Object().GetComponent<UIWidget>()) {
+        if (auto* w = Object().GetComponent<WidgetBase>()) {
             auto c = w->LocalCorners();
             return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
         }

@@ -3,9 +3,9 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/UICamera.h"
+#include "platform/ui/WidgetCamera.h"
 #include "platform/ui/UICollider.h"
-#include "platform/ui/UIWidget.h"
+#include "platform/ui/WidgetBase.h"
 
 namespace platform {
 
@@ -22,12 +22,12 @@ SceneObject* UIDriver::Find(std::string_view path) const {
 
 std::optional<Vector2> UIDriver::ScreenPointOf(const SceneObject& object) const {
     engine_.MakeCurrent();
-    UICamera* cam = UICamera::FindCameraFor(object);
+    WidgetCamera* cam = WidgetCamera::FindCameraFor(object);
     if (!cam) return std::nullopt;
     Vector3 world;
     if (auto* c = object.GetComponent<UICollider>())
         world = c->WorldCenter();
-    else if (auto* w = object.GetComponent<UIWidget>())
+    else if (auto* w = object.GetComponent<WidgetBase>())
         world = w->WorldCenter();
     else
         world = object.GetTransform().Position();
@@ -43,13 +43,13 @@ std::optional<Vector2> UIDriver::ScreenPointOf(std::string_view path) const {
 
 SceneObject* UIDriver::HitAt(Vector2 screen) const {
     engine_.MakeCurrent();
-    return UICamera::RaycastAny(screen);
+    return WidgetCamera::RaycastAny(screen);
 }
 
 SceneObject* UIDriver::Press(Vector2 screen) {
     engine_.MakeCurrent();
-    SceneObject* hit = UICamera::RaycastAny(screen);
-    UICamera::QueuePress(screen, finger);
+    SceneObject* hit = WidgetCamera::RaycastAny(screen);
+    WidgetCamera::QueuePress(screen, finger);
     position_ = screen;
     down_ = true;
     Frame();
@@ -67,15 +67,15 @@ SceneObject* UIDriver::Press(std::string_view path) {
 
 void UIDriver::MoveTo(Vector2 screen) {
     engine_.MakeCurrent();
-    UICamera::QueueMove(screen, finger);
+    WidgetCamera::QueueMove(screen, finger);
     position_ = screen;
     Frame();
 }
 
 SceneObject* UIDriver::Release() {
     engine_.MakeCurrent();
-    SceneObject* under = UICamera::RaycastAny(position_);
-    UICamera::QueueRelease(position_, finger);
+    SceneObject* under = WidgetCamera::RaycastAny(position_);
+    WidgetCamera::QueueRelease(position_, finger);
     down_ = false;
     Frame();
     return under;
@@ -138,13 +138,13 @@ bool UIDriver::Type(std::string_view path, std::string_view text) {
 
 void UIDriver::Type(std::string_view text) {
     engine_.MakeCurrent();
-    UICamera::QueueText(std::string(text));
+    WidgetCamera::QueueText(std::string(text));
     Frame();
 }
 
 void UIDriver::PressKey(UIKey key) {
     engine_.MakeCurrent();
-    UICamera::QueueKey(key);
+    WidgetCamera::QueueKey(key);
     Frame();
 }
 

@@ -5,7 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/UIMath.h"
-#include "platform/ui/UIScrollView.h"
+#include "platform/ui/ScrollList.h"
 
 namespace platform {
 
@@ -74,11 +74,11 @@ void UILayout::Sort(std::vector<SceneObject*>& children) const {
 }
 
 void UILayout::Reposition() {
-    repositionNow = false;
+    relayoutPending = false;
     Layout(GetChildList());
-    if (auto* view = Object().GetComponentInParent<UIScrollView>()) {
+    if (auto* view = Object().GetComponentInParent<ScrollList>()) {
         view->InvalidateBounds();
-        if (keepWithinPanel) view->RestrictWithinBounds(true);
+        if (keepWithinPanel) view->KeepInsideBounds(true);
         view->UpdateScrollbars(false);
     }
     if (onReposition) onReposition();
@@ -89,7 +89,7 @@ void UILayout::Start() {
 }
 
 void UILayout::Update() {
-    if (repositionNow) Reposition();
+    if (relayoutPending) Reposition();
 }
 
 }  // namespace platform

@@ -22,7 +22,7 @@ public:
     UIComparison onCustomSort;
     bool hideInactive = true;
     // Re-lays out at the next frame's update.
-    bool repositionNow = false;
+    bool relayoutPending = false;
     // Keeps the laid-out children inside the scroll view above.
     bool keepWithinPanel = false;
     // After every re-layout.

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIWidget.h"
+#include "platform/ui/WidgetBase.h"
 
 namespace platform {
 
@@ -54,7 +54,7 @@ namespace {
 void Collect(const Transform& relativeTo, const SceneObject& o, bool considerInactive, bool& any, Bounds& b) {
     if (o.IsDestroyed()) return;
     if (!considerInactive && !o.ActiveInHierarchy()) return;
-    for (UIWidget* w : o.GetComponents<UIWidget>()) {
+    for (WidgetBase* w : o.GetComponents<WidgetBase>()) {
         if (!considerInactive && !w->Enabled()) continue;
         for (Vector3 corner : w->WorldCorners()) {
             Vector3 p = relativeTo.InverseTransformPoint(corner);

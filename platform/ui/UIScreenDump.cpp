@@ -6,13 +6,13 @@
 #include <tuple>
 
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIScrollBar.h"
-#include "platform/ui/UISlider.h"
-#include "platform/ui/UIToggle.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/ScrollListBar.h"
+#include "platform/ui/DragSlider.h"
+#include "platform/ui/ToggleSwitch.h"
 
 namespace platform {
 
@@ -60,10 +60,10 @@ bool ShownAt(const SceneObject& o, int& panelDepth, int& depth) {
     bool any = false, hasWidget = false;
     std::function<void(const SceneObject&)> walk = [&](const SceneObject& s) {
         if (s.IsDestroyed() || !s.ActiveInHierarchy()) return;
-        for (UIWidget* w : s.GetComponents<UIWidget>()) {
+        for (WidgetBase* w : s.GetComponents<WidgetBase>()) {
             hasWidget = true;
             if (!w->IsVisible()) continue;
-            UIPanel* p = w->Panel();
+            WidgetPanel* p = w->Panel();
             int pd = p ? p->Depth() : 0;
             int wd = w->Depth();
             if (!any || std::tie(pd, wd) < std::tie(panelDepth, depth)) {
@@ -77,7 +77,7 @@ bool ShownAt(const SceneObject& o, int& panelDepth, int& depth) {
     };
     walk(o);
     if (hasWidget) return any;
-    UIPanel* p = UIPanel::Find(o);
+    WidgetPanel* p = WidgetPanel::Find(o);
     if (p && (!p->IsActiveAndEnabled() || p->FinalAlpha() <= 0.001f)) return false;
     panelDepth = p ? p->Depth() : 0;
     depth = 0;
@@ -86,7 +86,7 @@ bool ShownAt(const SceneObject& o, int& panelDepth, int& depth) {
 
 // The first visible label on the object or below it, for a control's caption.
 std::string CaptionOf(const SceneObject& o) {
-    for (UILabel* l : o.GetComponentsInChildren<UILabel>())
+    for (TextLabel* l : o.GetComponentsInChildren<TextLabel>())
         if (l->IsVisible()) return l->ProcessedText();
     return "";
 }
@@ -141,36 +141,36 @@ UIScreenDump UIScreenDump::Capture() {
         [&](SceneObject& o) {
             ++order;
             int pd = 0, d = 0;
-            for (UILabel* l : o.GetComponents<UILabel>()) {
+            for (TextLabel* l : o.GetComponents<TextLabel>()) {
                 if (!l->IsVisible()) continue;
-                UIPanel* p = l->Panel();
+                WidgetPanel* p = l->Panel();
                 add(o, UIDumpEntry::Kind::Label, l->ProcessedText(), "", p ? p->Depth() : 0, l->Depth());
             }
             // A toggle's button is part of the toggle: one line, with "disabled" when it takes no taps.
-            auto* button = o.GetComponent<UIButton>();
-            auto toggles = o.GetComponents<UIToggle>();
-            for (UIToggle* t : toggles) {
+            auto* button = o.GetComponent<PushButton>();
+            auto toggles = o.GetComponents<ToggleSwitch>();
+            for (ToggleSwitch* t : toggles) {
                 if (!ShownAt(o, pd, d)) continue;
                 bool off = !t->IsActiveAndEnabled() || (button && !button->IsEnabled());
                 std::string state = std::string(t->Value() ? "on" : "off") + (off ? " disabled" : "");
                 add(o, UIDumpEntry::Kind::Toggle, "", state, pd, d);
             }
             if (toggles.empty())
-                for (UIButton* b : o.GetComponents<UIButton>())
+                for (PushButton* b : o.GetComponents<PushButton>())
                     if (ShownAt(o, pd, d))
                         add(o, UIDumpEntry::Kind::Button, CaptionOf(o),
                             b->IsEnabled() ? "enabled" : "disabled", pd, d);
-            for (UIInput* in : o.GetComponents<UIInput>()) {
+            for (TextInput* in : o.GetComponents<TextInput>()) {
                 if (!in->IsActiveAndEnabled() || !ShownAt(o, pd, d)) continue;
                 std::string state;
                 if (!in->DefaultText().empty()) state = "(default \"" + Escape(in->DefaultText()) + "\")";
                 if (in->IsSelected()) state += state.empty() ? "selected" : " selected";
                 add(o, UIDumpEntry::Kind::Input, in->Value(), state, pd, d);
             }
-            for (UIProgressBar* bar : o.GetComponents<UIProgressBar>()) {
+            for (ValueBar* bar : o.GetComponents<ValueBar>()) {
                 if (!bar->IsActiveAndEnabled() || !ShownAt(o, pd, d)) continue;
-                auto kind = dynamic_cast<UIScrollBar*>(bar) ? UIDumpEntry::Kind::ScrollBar
-                            : dynamic_cast<UISlider*>(bar)  ? UIDumpEntry::Kind::Slider
+                auto kind = dynamic_cast<ScrollListBar*>(bar) ? UIDumpEntry::Kind::ScrollBar
+                            : dynamic_cast<DragSlider*>(bar)  ? UIDumpEntry::Kind::Slider
                                                             : UIDumpEntry::Kind::ProgressBar;
                 add(o, kind, "", FormatValue(bar->Value()), pd, d);
             }

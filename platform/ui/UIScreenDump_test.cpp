@@ -7,9 +7,9 @@
 
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/ui/UIInput.h"
+#include "platform/ui/TextInput.h"
 #include "platform/testing/UITestScreen.h"
-#include "platform/ui/UIToggle.h"
+#include "platform/ui/ToggleSwitch.h"
 
 using namespace platform;
 using platform::testing::TestEngine;
@@ -22,8 +22,8 @@ struct Screen {
     TestEngine engine;
     UITestScreen screen;
     UIDriver driver{*engine};
-    UIToggle* agree = nullptr;
-    UIButton* ok = nullptr;
+    ToggleSwitch* agree = nullptr;
+    PushButton* ok = nullptr;
     SceneObject* dialog = nullptr;
 
     Screen() {
@@ -40,14 +40,14 @@ struct Screen {
         ok = UITestScreen::Button(dialog, "Confirm", "確定", 4, {-150, -300});
         ok->SetIsEnabled(false);
         UITestScreen::Button(dialog, "Cancel", "取消", 4, {150, -300});
-        UIButton* check = UITestScreen::Button(dialog, "Agree", "", 4, {0, -200}, {60, 60});
-        agree = check->Object().AddComponent<UIToggle>();
-        UISprite* tick = UITestScreen::Sprite(&check->Object(), "Tick", 5, {40, 40});
-        agree->activeSprite = tick->HandleOf<UIWidget>();
-        agree->onChange.push_back(UIEventDelegate([this] { ok->SetIsEnabled(agree->Value()); }));
-        UILabel* literal = UITestScreen::Label(dialog, "Markup", "[b]as typed[/b]", 6);
+        PushButton* check = UITestScreen::Button(dialog, "Agree", "", 4, {0, -200}, {60, 60});
+        agree = check->Object().AddComponent<ToggleSwitch>();
+        AtlasImage* tick = UITestScreen::Sprite(&check->Object(), "Tick", 5, {40, 40});
+        agree->activeSprite = tick->HandleOf<WidgetBase>();
+        agree->onChange.push_back(EventAction([this] { ok->SetIsEnabled(agree->Value()); }));
+        TextLabel* literal = UITestScreen::Label(dialog, "Markup", "[b]as typed[/b]", 6);
         literal->SetSupportEncoding(false);
-        UILabel* faded = UITestScreen::Label(dialog, "Faded", "invisible", 6);
+        TextLabel* faded = UITestScreen::Label(dialog, "Faded", "invisible", 6);
         faded->SetAlpha(0);
         SceneObject* hidden = UITestScreen::Panel(dialog, "Hidden", 11);
         UITestScreen::Label(hidden, "Secret", "not shown", 0);
@@ -55,8 +55,8 @@ struct Screen {
 
         SceneObject* inputBox = &UITestScreen::Sprite(dialog, "Code", 1, {300, 50}, {0, 100})->Object();
         inputBox->AddComponent<UICollider>();
-        auto* input = inputBox->AddComponent<UIInput>();
-        input->label = UITestScreen::Label(inputBox, "Label", "", 2)->HandleOf<UILabel>();
+        auto* input = inputBox->AddComponent<TextInput>();
+        input->label = UITestScreen::Label(inputBox, "Label", "", 2)->HandleOf<TextLabel>();
         input->SetDefaultText("請輸入");
         engine->Step();
     }

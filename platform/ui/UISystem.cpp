@@ -4,15 +4,15 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
-#include "platform/ui/UIAtlas.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UITweener.h"
+#include "platform/ui/ImageAtlas.h"
+#include "platform/ui/WidgetCamera.h"
+#include "platform/ui/PropertyTween.h"
 
 namespace platform {
 
 UISystem::UISystem() : engine_(&Engine::Require()) {
-    inputHook_ = engine_->AddFrameHook(FramePhase::Input, [] { UICamera::ProcessInput(); });
-    animateHook_ = engine_->AddFrameHook(FramePhase::Animate, [] { UITweener::AdvanceAll(); });
+    inputHook_ = engine_->AddFrameHook(FramePhase::Input, [] { WidgetCamera::ProcessInput(); });
+    animateHook_ = engine_->AddFrameHook(FramePhase::Animate, [] { PropertyTween::AdvanceAll(); });
 }
 
 UISystem::~UISystem() {
@@ -28,12 +28,12 @@ void UISystem::SetScreenSize(Vector2 size) {
     screenSize_ = {std::max(1.0f, size.x), std::max(1.0f, size.y)};
 }
 
-void UISystem::RegisterAtlas(std::shared_ptr<UIAtlas> atlas) {
+void UISystem::RegisterAtlas(std::shared_ptr<ImageAtlas> atlas) {
     if (!atlas) return;
     atlases_[atlas->name] = std::move(atlas);
 }
 
-std::shared_ptr<UIAtlas> UISystem::FindAtlas(const std::string& name) const {
+std::shared_ptr<ImageAtlas> UISystem::FindAtlas(const std::string& name) const {
     auto it = atlases_.find(name);
     return it == atlases_.end() ? nullptr : it->second;
 }

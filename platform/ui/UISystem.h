@@ -17,7 +17,7 @@ namespace platform {
 class Component;
 class Engine;
 class SceneObject;
-class UIAtlas;
+class ImageAtlas;
 
 enum class UIKey { Return, Backspace, Escape, Tab };
 
@@ -44,7 +44,7 @@ struct UITouch {
     UIClickNotification clickNotification = UIClickNotification::BasedOnDelta;
 };
 
-struct UIInputEvent {
+struct WidgetInputEvent {
     enum class Kind { Press, Move, Release, Text, Key };
     Kind kind = Kind::Press;
     int finger = 0;
@@ -71,11 +71,11 @@ public:
     Color textTint = Color::White();
 
     // Atlases by name; a later one of the same name replaces the earlier.
-    void RegisterAtlas(std::shared_ptr<UIAtlas> atlas);
-    std::shared_ptr<UIAtlas> FindAtlas(const std::string& name) const;
+    void RegisterAtlas(std::shared_ptr<ImageAtlas> atlas);
+    std::shared_ptr<ImageAtlas> FindAtlas(const std::string& name) const;
 
     // Input handled at the input stage of the next frame, in the order queued.
-    void Queue(UIInputEvent event) { queue_.push_back(std::move(event)); }
+    void Queue(WidgetInputEvent event) { queue_.push_back(std::move(event)); }
     bool HasQueuedInput() const { return !queue_.empty(); }
 
     // The touch being handled right now (null outside touch handling) and the latest touch position.
@@ -85,9 +85,9 @@ public:
     const UITouch* FindTouch(int finger) const;
 
 private:
-    friend class UICamera;
-    friend class UIToggle;
-    friend class UITweener;
+    friend class WidgetCamera;
+    friend class ToggleSwitch;
+    friend class PropertyTween;
 
     // Drops entries whose component is gone.
     static void Prune(std::vector<std::weak_ptr<Component>>& list);
@@ -96,8 +96,8 @@ private:
     int inputHook_ = 0;
     int animateHook_ = 0;
     Vector2 screenSize_{720, 1280};
-    std::map<std::string, std::shared_ptr<UIAtlas>> atlases_;
-    std::deque<UIInputEvent> queue_;
+    std::map<std::string, std::shared_ptr<ImageAtlas>> atlases_;
+    std::deque<WidgetInputEvent> queue_;
     std::map<int, UITouch> touches_;
     UITouch* currentTouch_ = nullptr;
     Component* currentCamera_ = nullptr;

@@ -27,7 +27,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UIScreenDump.h"
 #include "tools/local_stack/LocalStack.h"
 

@@ -20,20 +20,20 @@ using Manager = AssetBundles::AssetBundleManager;
 // The UI atlas made from each pack atlas, kept per engine so that one asset gives one atlas.
 struct IconAtlases {
     std::map<const platform::SpriteAtlasData*,
-             std::pair<std::weak_ptr<platform::SpriteAtlasData>, platform::UIAtlasPtr>>
+             std::pair<std::weak_ptr<platform::SpriteAtlasData>, platform::ImageAtlasPtr>>
         made;
 };
 
-platform::UIAtlasPtr ToUIAtlas(const platform::SpriteAtlasDataPtr& data) {
+platform::ImageAtlasPtr ToImageAtlas(const platform::SpriteAtlasDataPtr& data) {
     auto& made = platform::Engine::Require().Single<IconAtlases>().made;
     // A pack unloaded since may have left its address to a new atlas.
     std::erase_if(made, [](const auto& entry) { return entry.second.first.expired(); });
     if (auto it = made.find(data.get()); it != made.end()) return it->second.second;
-    auto atlas = std::make_shared<platform::UIAtlas>();
+    auto atlas = std::make_shared<platform::ImageAtlas>();
     atlas->name = data->name;
     atlas->texture = data->texture;
     for (const auto& s : data->sprites) {
-        platform::UISpriteData sprite;
+        platform::AtlasImageData sprite;
         sprite.name = s.name;
         sprite.x = s.x;
         sprite.y = s.y;
@@ -106,9 +106,9 @@ platform::TextAssetPtr FileManager::LoadTC(const std::string& language) {
     return Manager::GetAsset<platform::TextAsset>("language", language);
 }
 
-platform::UIAtlasPtr FileManager::LoadIcon(const std::string& id) {
+platform::ImageAtlasPtr FileManager::LoadIcon(const std::string& id) {
     auto data = Manager::GetAsset<platform::SpriteAtlasData>("icon", id);
-    return data ? ToUIAtlas(data) : nullptr;
+    return data ? ToImageAtlas(data) : nullptr;
 }
 
 template <typename T>

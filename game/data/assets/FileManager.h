@@ -13,7 +13,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TextAsset.h"
 #include "platform/engine/Texture.h"
-#include "platform/ui/UIAtlas.h"
+#include "platform/ui/ImageAtlas.h"
 
 class AvatarController;
 
@@ -50,7 +50,7 @@ public:
     static platform::TextAssetPtr LoadTC(const std::string& language);
 
     // The icon atlas `id` of the pack "icon", as the UI toolkit's atlas (the same one for the same asset).
-    static platform::UIAtlasPtr LoadIcon(const std::string& id);
+    static platform::ImageAtlasPtr LoadIcon(const std::string& id);
 
     // A path folder + "/" + asset, cut at its last "/": the asset from "texture_", "texture3d_" or "text_"
     // followed by the folder in lower case. A path without "/" names no pack and gives nothing.

@@ -185,7 +185,7 @@ TEST_F(FileManagerPacks, AnimationsFallBackAndLogWhatIsMissing) {
 
 TEST_F(FileManagerPacks, IconsAreAtlasesAndBaseBodiesGiveTheirModel) {
     LoadEveryPack();
-    platform::UIAtlasPtr atlas = FileManager::LoadIcon("IconAtlas");
+    platform::ImageAtlasPtr atlas = FileManager::LoadIcon("IconAtlas");
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(FileManager::LoadIcon("IconAtlas"), atlas) << "one atlas per asset";
     ASSERT_NE(atlas->texture, nullptr);

@@ -34,12 +34,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIButton.h"
+#include "platform/ui/PushButton.h"
 #include "platform/ui/UICollider.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UISlider.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/DragSlider.h"
+#include "platform/ui/AtlasImage.h"
 
 namespace {
 
@@ -52,18 +52,18 @@ void PlaySound(const std::string& name) {
     if (SystemSFX* sfx = SystemSFX::GetInstance()) sfx->Play(name);
 }
 
-float SliderValue(const platform::Handle<platform::UISlider>& slider) {
-    platform::UISlider* s = slider.Get();
+float SliderValue(const platform::Handle<platform::DragSlider>& slider) {
+    platform::DragSlider* s = slider.Get();
     return s ? s->Value() : 0;
 }
 
 // A slider position as a whole percentage, cut as the settings file keeps it.
-int Percent(const platform::Handle<platform::UISlider>& slider) {
+int Percent(const platform::Handle<platform::DragSlider>& slider) {
     return static_cast<int>(SliderValue(slider) * 100);
 }
 
-void SetSlider(const platform::Handle<platform::UISlider>& slider, float value) {
-    if (platform::UISlider* s = slider.Get()) s->SetValue(value);
+void SetSlider(const platform::Handle<platform::DragSlider>& slider, float value) {
+    if (platform::DragSlider* s = slider.Get()) s->SetValue(value);
 }
 
 void ShowPair(const platform::Handle<platform::SceneObject>& open,
@@ -126,7 +126,7 @@ void SystemPanel::GetTransferIDCallback(const std::shared_ptr<ServerResponseObje
                     failed + "\n" + Caption::Get("errorCode", {std::to_string(reply->errorCode)}));
         return;
     }
-    if (platform::UILabel* label = transferIDLabel.Get()) label->SetText(reply->transferID);
+    if (platform::TextLabel* label = transferIDLabel.Get()) label->SetText(reply->transferID);
 }
 
 void SystemPanel::OnEnable() {
@@ -139,11 +139,11 @@ void SystemPanel::OnEnable() {
     SetSlider(SFXSlider, static_cast<float>(setting.Volumn_System) / 100);
     SetSlider(CVSlider, static_cast<float>(setting.Volumn_CV) / 100);
     platform::Handle<SystemPanel> self = HandleOf<SystemPanel>();
-    if (platform::UISlider* s = SFXSlider.Get())
+    if (platform::DragSlider* s = SFXSlider.Get())
         s->onDragFinished = [self] {
             if (SystemPanel* panel = self.Get()) panel->ChangeSFXVolumn();
         };
-    if (platform::UISlider* s = CVSlider.Get())
+    if (platform::DragSlider* s = CVSlider.Get())
         s->onDragFinished = [self] {
             if (SystemPanel* panel = self.Get()) panel->ChangeCVVolumn();
         };
@@ -166,12 +166,12 @@ void SystemPanel::OnEnable() {
     showAllyHP = setting.isShowAllyNPCHP;
     RefreshSwitches();
     SetSlider(CameraRotateSpeedSlider, static_cast<float>(setting.CameraRotateSpeedSlider) / 100);
-    if (platform::UISlider* s = CameraRotateSpeedSlider.Get())
+    if (platform::DragSlider* s = CameraRotateSpeedSlider.Get())
         s->onDragFinished = [self] {
             if (SystemPanel* panel = self.Get()) panel->ChangeCameraRotateSpeed();
         };
 
-    if (platform::UILabel* label = publicIDLabel.Get())
+    if (platform::TextLabel* label = publicIDLabel.Get())
         label->SetText(data.LocalDataCache ? data.LocalDataCache->publicID : "");
     applying_ = false;
     PreparePreviewVoice();
@@ -252,7 +252,7 @@ void SystemPanel::RefreshQualityLabel() {
     const char* key = graphicQuality == 2   ? "GraphicQualityBad"
                       : graphicQuality == 1 ? "GraphicQualityNormal"
                                             : "GraphicQualityGood";
-    if (platform::UILabel* label = graphicQualityLabel.Get()) label->SetText(Caption::Get(key));
+    if (platform::TextLabel* label = graphicQualityLabel.Get()) label->SetText(Caption::Get(key));
 }
 
 void SystemPanel::ChangeVisiblePlayerCount() {
@@ -264,7 +264,7 @@ void SystemPanel::ChangeVisiblePlayerCount() {
 }
 
 void SystemPanel::RefreshVisiblePlayerLabel() {
-    if (platform::UILabel* label = visiblePlayerCountLabel.Get())
+    if (platform::TextLabel* label = visiblePlayerCountLabel.Get())
         label->SetText(std::to_string(visiblePlayerCount));
 }
 
@@ -324,11 +324,11 @@ void SystemPanel::ChangeCameraRotateSpeed() {
 }
 
 void SystemPanel::CopyTransferID() {
-    if (platform::UILabel* label = transferIDLabel.Get()) ClipboardManager::CopyToClipboard(label->Text());
+    if (platform::TextLabel* label = transferIDLabel.Get()) ClipboardManager::CopyToClipboard(label->Text());
 }
 
 void SystemPanel::CopyPublicID() {
-    if (platform::UILabel* label = publicIDLabel.Get()) ClipboardManager::CopyToClipboard(label->Text());
+    if (platform::TextLabel* label = publicIDLabel.Get()) ClipboardManager::CopyToClipboard(label->Text());
 }
 
 void SystemPanel::OpenCustomerPage() {
@@ -347,7 +347,7 @@ void SystemPanel::ChangeName() {
     if (!box) return;
     box->Show(Caption::Get("ChangeName"), Caption::Get("ChangeNameTips"),
               MsgBoxPanel::Callback_Input([](const std::string& name) { Rename(name); }),
-              MsgBoxPanel::Callback(), kNamePromptLimit, platform::UIInput::Validation::None);
+              MsgBoxPanel::Callback(), kNamePromptLimit, platform::TextInput::Validation::None);
 }
 
 void SystemPanel::Rename(const std::string& name) {
@@ -482,14 +482,14 @@ namespace {
 
 using W = StartupWidgets;
 
-platform::UISlider* Slider(platform::SceneManager& scenes, platform::SceneObject* parent,
+platform::DragSlider* Slider(platform::SceneManager& scenes, platform::SceneObject* parent,
                            const std::string& name, const std::string& caption, float y) {
     W::Label(scenes, parent, name + "Caption", 3, 28, {-300, y}, caption);
-    platform::UISprite* track = W::Sprite(scenes, parent, name, 2, {400, 32}, {100, y});
+    platform::AtlasImage* track = W::Sprite(scenes, parent, name, 2, {400, 32}, {100, y});
     track->Object().AddComponent<platform::UICollider>();
-    auto* slider = track->Object().AddComponent<platform::UISlider>();
-    platform::UISprite* fill = W::Sprite(scenes, &track->Object(), "Foreground", 3, {400, 32});
-    slider->foregroundWidget = fill->HandleOf<platform::UIWidget>();
+    auto* slider = track->Object().AddComponent<platform::DragSlider>();
+    platform::AtlasImage* fill = W::Sprite(scenes, &track->Object(), "Foreground", 3, {400, 32});
+    slider->foregroundWidget = fill->HandleOf<platform::WidgetBase>();
     return slider;
 }
 
@@ -499,7 +499,7 @@ void Switch(platform::SceneManager& scenes, platform::SceneObject* parent, Syste
             const std::string& operation, platform::Handle<platform::SceneObject>& open,
             platform::Handle<platform::SceneObject>& close) {
     W::Label(scenes, parent, name + "Caption", 3, 28, {position.x - 150, position.y}, caption);
-    platform::UIButton* button =
+    platform::PushButton* button =
         W::Button(scenes, parent, name, "", 2, position, {120, 56}, panel, operation);
     open = W::Label(scenes, &button->Object(), "Open", 4, 28, {}, "開")->Object().GetHandle();
     close = W::Label(scenes, &button->Object(), "Close", 4, 28, {}, "關")->Object().GetHandle();
@@ -509,41 +509,41 @@ void Switch(platform::SceneManager& scenes, platform::SceneObject* parent, Syste
 
 SystemPanel* SystemPanel::Build(platform::SceneManager& scenes, platform::SceneObject* parent) {
     platform::SceneObject* screen = scenes.CreateObject("SystemPanel", parent);
-    screen->AddComponent<platform::UIPanel>()->SetDepth(30);
+    screen->AddComponent<platform::WidgetPanel>()->SetDepth(30);
     auto* panel = screen->AddComponent<SystemPanel>();
     platform::SceneObject* main = &W::Sprite(scenes, screen, "Main", 1, {1000, 1200})->Object();
     panel->mainObject = main->GetHandle();
 
-    panel->BGMSlider = Slider(scenes, main, "BGMSlider", "音樂", 500)->HandleOf<platform::UISlider>();
-    panel->BGMSlider->onChange.push_back(platform::UIEventDelegate(panel, "ChangeBGMVolumn"));
-    panel->SFXSlider = Slider(scenes, main, "SFXSlider", "音效", 430)->HandleOf<platform::UISlider>();
-    panel->CVSlider = Slider(scenes, main, "CVSlider", "語音", 360)->HandleOf<platform::UISlider>();
+    panel->BGMSlider = Slider(scenes, main, "BGMSlider", "音樂", 500)->HandleOf<platform::DragSlider>();
+    panel->BGMSlider->onChange.push_back(platform::EventAction(panel, "ChangeBGMVolumn"));
+    panel->SFXSlider = Slider(scenes, main, "SFXSlider", "音效", 430)->HandleOf<platform::DragSlider>();
+    panel->CVSlider = Slider(scenes, main, "CVSlider", "語音", 360)->HandleOf<platform::DragSlider>();
     panel->CameraRotateSpeedSlider =
-        Slider(scenes, main, "CameraRotateSpeedSlider", "鏡頭速度", 290)->HandleOf<platform::UISlider>();
+        Slider(scenes, main, "CameraRotateSpeedSlider", "鏡頭速度", 290)->HandleOf<platform::DragSlider>();
 
     // What only the lobby offers.
     platform::SceneObject* lobbyOnly = scenes.CreateObject("LobbyOnly", main);
     panel->CloseInArenaGOList.push_back(lobbyOnly->GetHandle());
     panel->visiblePlayerCountSlider = Slider(scenes, lobbyOnly, "VisiblePlayerCountSlider", "顯示人數", 220)
-                                          ->HandleOf<platform::UISlider>();
+                                          ->HandleOf<platform::DragSlider>();
     panel->visiblePlayerCountSlider->onChange.push_back(
-        platform::UIEventDelegate(panel, "ChangeVisiblePlayerCount"));
+        platform::EventAction(panel, "ChangeVisiblePlayerCount"));
     panel->visiblePlayerCountLabel =
-        W::Label(scenes, lobbyOnly, "VisiblePlayerCount", 3, 28, {360, 220})->HandleOf<platform::UILabel>();
+        W::Label(scenes, lobbyOnly, "VisiblePlayerCount", 3, 28, {360, 220})->HandleOf<platform::TextLabel>();
     W::Label(scenes, lobbyOnly, "GraphicQualityCaption", 3, 28, {-300, 150}, "畫質");
-    platform::UIButton* quality =
+    platform::PushButton* quality =
         W::Button(scenes, lobbyOnly, "GraphicQuality", "", 2, {100, 150}, {200, 56}, panel, "ChangeQuality");
     panel->graphicQualityLabel =
-        quality->Object().GetComponentInChildren<platform::UILabel>(true)->HandleOf<platform::UILabel>();
+        quality->Object().GetComponentInChildren<platform::TextLabel>(true)->HandleOf<platform::TextLabel>();
     Switch(scenes, lobbyOnly, panel, "Push", "推播通知", {100, 80}, "SwitchPushSetting", panel->PushOpenGO,
            panel->PushCloseGO);
     W::Label(scenes, lobbyOnly, "PublicIDCaption", 3, 28, {-300, -270}, "玩家編號");
     panel->publicIDLabel =
-        W::Label(scenes, lobbyOnly, "PublicID", 3, 28, {0, -270})->HandleOf<platform::UILabel>();
+        W::Label(scenes, lobbyOnly, "PublicID", 3, 28, {0, -270})->HandleOf<platform::TextLabel>();
     W::Button(scenes, lobbyOnly, "CopyPublicID", "複製", 2, {300, -270}, {120, 56}, panel, "CopyPublicID");
     W::Label(scenes, lobbyOnly, "TransferIDCaption", 3, 28, {-300, -340}, "繼承碼");
     panel->transferIDLabel =
-        W::Label(scenes, lobbyOnly, "TransferID", 3, 28, {0, -340})->HandleOf<platform::UILabel>();
+        W::Label(scenes, lobbyOnly, "TransferID", 3, 28, {0, -340})->HandleOf<platform::TextLabel>();
     W::Button(scenes, lobbyOnly, "CopyTransferID", "複製", 2, {300, -340}, {120, 56}, panel,
               "CopyTransferID");
     W::Button(scenes, lobbyOnly, "ChangeName", "改名", 2, {-300, -430}, {160, 56}, panel, "ChangeName");
@@ -560,7 +560,7 @@ SystemPanel* SystemPanel::Build(platform::SceneManager& scenes, platform::SceneO
     Switch(scenes, main, panel, "ShowAllyHP", "友方血條", {100, -200}, "SwitchShowAllyHP",
            panel->ShowAllyHPOpenGO, panel->ShowAllyHPCloseGO);
 
-    platform::UIButton* back = W::Button(scenes, main, "GoBackToLobby", "離開戰鬥", 2, {100, -430}, {200, 56},
+    platform::PushButton* back = W::Button(scenes, main, "GoBackToLobby", "離開戰鬥", 2, {100, -430}, {200, 56},
                                          panel, "GoBackToLobby");
     back->Object().SetActive(false);
     panel->OpenInArenaGOList.push_back(back->Object().GetHandle());

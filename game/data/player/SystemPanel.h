@@ -17,8 +17,8 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/Task.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISlider.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/DragSlider.h"
 
 namespace platform {
 class SceneManager;
@@ -34,9 +34,9 @@ public:
     static constexpr float kPreviewCooldownSeconds = 0.5f;
 
     platform::Handle<platform::SceneObject> mainObject;
-    platform::Handle<platform::UISlider> BGMSlider, SFXSlider, CVSlider, visiblePlayerCountSlider,
+    platform::Handle<platform::DragSlider> BGMSlider, SFXSlider, CVSlider, visiblePlayerCountSlider,
         CameraRotateSpeedSlider;
-    platform::Handle<platform::UILabel> graphicQualityLabel, visiblePlayerCountLabel, transferIDLabel,
+    platform::Handle<platform::TextLabel> graphicQualityLabel, visiblePlayerCountLabel, transferIDLabel,
         publicIDLabel;
     platform::Handle<platform::SceneObject> PushOpenGO, PushCloseGO;
     platform::Handle<platform::SceneObject> ShowEnemyNameOpenGO, ShowEnemyNameCloseGO;

@@ -24,8 +24,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISlider.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/DragSlider.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ protected:
         panel->Close();
         ASSERT_TRUE(bed.StepUntil([&] { return !panel->Object().ActiveSelf(); }));
     }
-    void Release(platform::Handle<platform::UISlider>& slider, float value) {
+    void Release(platform::Handle<platform::DragSlider>& slider, float value) {
         slider->SetValue(value);
         slider->onDragFinished();
     }

@@ -13,10 +13,10 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/VirtualInput.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISlider.h"
-#include "platform/ui/UISprite.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/DragSlider.h"
+#include "platform/ui/AtlasImage.h"
+#include "platform/ui/TextureImage.h"
 
 namespace {
 
@@ -34,12 +34,12 @@ void Restart(platform::SceneObject* object) {
     object->SetActive(true);
 }
 
-void SetText(const platform::Handle<platform::UILabel>& label, std::string text) {
-    if (platform::UILabel* l = label.Get()) l->SetText(std::move(text));
+void SetText(const platform::Handle<platform::TextLabel>& label, std::string text) {
+    if (platform::TextLabel* l = label.Get()) l->SetText(std::move(text));
 }
 
 // Scale 0.1 + 0.9 × G on every axis.
-void Grow(platform::UITexture& ring, float G) {
+void Grow(platform::TextureImage& ring, float G) {
     float s = 0.1f + 0.9f * G;
     ring.GetTransform().SetLocalScale({s, s, s});
 }
@@ -73,21 +73,21 @@ Clicker::Grade Clicker::GradeOf(int m) const {
 }
 
 void Clicker::Start() {
-    platform::UITexture* inner = Inner.Get();
+    platform::TextureImage* inner = Inner.Get();
     if (!inner) return;
     platform::SceneObject& original = inner->Object();
     platform::SceneObject* copy = original.Manager().Instantiate(original, original.Parent());
     if (!copy) return;
     copy->GetTransform().SetLocalScale(original.GetTransform().LocalScale());
     copy->GetTransform().SetPosition(original.GetTransform().Position());
-    if (auto* ring = copy->GetComponent<platform::UITexture>()) {
+    if (auto* ring = copy->GetComponent<platform::TextureImage>()) {
         ring->SetColor({1, 0.5f, 0.5f, 0.01f});
-        InnerLast = ring->HandleOf<platform::UITexture>();
+        InnerLast = ring->HandleOf<platform::TextureImage>();
     }
 }
 
 void Clicker::Update() {
-    if (platform::UISlider* slider = Latancy.Get()) Offset = static_cast<int>(slider->Value() * 10000 - 5000);
+    if (platform::DragSlider* slider = Latancy.Get()) Offset = static_cast<int>(slider->Value() * 10000 - 5000);
     ArenaReferee* referee = ArenaReferee::Instance();
     if (!referee || referee->GameState != ArenaGameState::GameStart) return;
 
@@ -107,7 +107,7 @@ void Clicker::Update() {
     Timing t;
     if (!Time(source->TimeSamples(), true, t)) return;
     const Grade window = GradeOf(t.m);
-    if (platform::UILabel* label = Samples.Get())
+    if (platform::TextLabel* label = Samples.Get())
         label->SetColor(window == Perfect ? kPerfectColor
                         : window == Great ? kGreatColor
                         : window == Good  ? platform::Color::White()
@@ -115,11 +115,11 @@ void Clicker::Update() {
     if (window == Bad && (lastGrid < t.g || (t.g == 0 && lastGrid >= 11))) {
         if (t.g % 2 == 0 && !IsHit) {
             SetText(Samples, "Miss");
-            if (platform::UITexture* ring = Outsider.Get()) Restart(&ring->Object());
+            if (platform::TextureImage* ring = Outsider.Get()) Restart(&ring->Object());
         }
         IsHit = false;
     }
-    if (platform::UITexture* ring = Inner.Get()) {
+    if (platform::TextureImage* ring = Inner.Get()) {
         float G = static_cast<float>(t.d) / static_cast<float>(2 * t.B);
         Grow(*ring, G);
         ring->SetAlpha(G);
@@ -143,7 +143,7 @@ void Clicker::Hit(const std::string& typeName) {
                                                         : typeName == "Beta" ? BetaFX
                                                                              : GammaFX;
     Restart(fx.Get());
-    if (platform::UITexture* ring = Outsider.Get()) Restart(&ring->Object());
+    if (platform::TextureImage* ring = Outsider.Get()) Restart(&ring->Object());
     IsHit = true;
 
     const bool early = t.g % 2 == 0;
@@ -153,7 +153,7 @@ void Clicker::Hit(const std::string& typeName) {
     static constexpr const char* kTexts[] = {"Bad", "Good", "Great", "Perfect"};
     SetText(Samples, std::string(kTexts[grade]) + (t.late() ? "!" : ""));
 
-    if (platform::UITexture* ring = InnerLast.Get()) {
+    if (platform::TextureImage* ring = InnerLast.Get()) {
         float G = static_cast<float>(t.d) / static_cast<float>(2 * t.B);
         ring->SetAlpha(0.5f * G);
         Grow(*ring, G);
@@ -164,7 +164,7 @@ void Clicker::Hit(const std::string& typeName) {
     }
     const int p = referee ? static_cast<int>(referee->SingPower) : 0;
     SetText(DebugInfo, std::to_string(p) + "%");
-    if (platform::UISprite* bar = PowerBar.Get()) bar->SetFillAmount(static_cast<float>(p) / 1000);
+    if (platform::AtlasImage* bar = PowerBar.Get()) bar->SetFillAmount(static_cast<float>(p) / 1000);
     if (early) {
         int32_t team = 0;
         platform::net::MultiplayerClient::Get().LocalPlayer().TryGetProperty("Team", team);
@@ -183,7 +183,7 @@ void Clicker::CB_CastSingSkill() {
 
 void Clicker::Reset() {
     SetText(DebugInfo, "0%");
-    if (platform::UISprite* bar = PowerBar.Get()) bar->SetFillAmount(0);
+    if (platform::AtlasImage* bar = PowerBar.Get()) bar->SetFillAmount(0);
     SetText(Samples, "");
     RefreshInfo();
 }
@@ -191,7 +191,7 @@ void Clicker::Reset() {
 void Clicker::RefreshInfo() {
     ArenaReferee* referee = ArenaReferee::Instance();
     ArenaNetwork* me = referee ? referee->Find(LocalFighterName()) : nullptr;
-    auto show = [&](const platform::Handle<platform::UILabel>& label, const char* key) {
+    auto show = [&](const platform::Handle<platform::TextLabel>& label, const char* key) {
         SetText(label, std::to_string(me ? me->Status(key) : 0) + "%");
     };
     show(AlphaInfo, "Alpha");

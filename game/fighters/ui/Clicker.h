@@ -13,10 +13,10 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISlider.h"
-#include "platform/ui/UISprite.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/DragSlider.h"
+#include "platform/ui/AtlasImage.h"
+#include "platform/ui/TextureImage.h"
 
 class Clicker : public platform::Component {
 public:
@@ -33,14 +33,14 @@ public:
 
     platform::Handle<platform::SceneObject> AlphaFX, BetaFX, GammaFX;
     platform::Handle<::SongActivePanel> SongActivePanel;
-    platform::Handle<platform::UITexture> Outsider, Inner, InnerLast;
+    platform::Handle<platform::TextureImage> Outsider, Inner, InnerLast;
     platform::Handle<platform::AudioSource> BGM, Miss;
     float BPM = 105;
     int Offset = 0;
-    platform::Handle<platform::UILabel> Samples, DebugInfo;
-    platform::Handle<platform::UISprite> PowerBar;
-    platform::Handle<platform::UILabel> AlphaInfo, BetaInfo, GammaInfo;
-    platform::Handle<platform::UISlider> Latancy;
+    platform::Handle<platform::TextLabel> Samples, DebugInfo;
+    platform::Handle<platform::AtlasImage> PowerBar;
+    platform::Handle<platform::TextLabel> AlphaInfo, BetaInfo, GammaInfo;
+    platform::Handle<platform::DragSlider> Latancy;
     bool IsHit = false;
     int SampleRate = 44100;
     int lastGrid = 0;

@@ -13,10 +13,10 @@
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISlider.h"
-#include "platform/ui/UISprite.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/DragSlider.h"
+#include "platform/ui/AtlasImage.h"
+#include "platform/ui/TextureImage.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ protected:
         clicker = panel->AddComponent<Clicker>();
         auto label = [&](const char* name) {
             return platform::CreateObject(name, panel)
-                ->AddComponent<platform::UILabel>()
-                ->HandleOf<platform::UILabel>();
+                ->AddComponent<platform::TextLabel>()
+                ->HandleOf<platform::TextLabel>();
         };
         clicker->Samples = label("Samples");
         clicker->DebugInfo = label("DebugInfo");
@@ -76,12 +76,12 @@ protected:
         clicker->BetaInfo = label("BetaInfo");
         clicker->GammaInfo = label("GammaInfo");
         clicker->PowerBar = platform::CreateObject("PowerBar", panel)
-                                ->AddComponent<platform::UISprite>()
-                                ->HandleOf<platform::UISprite>();
+                                ->AddComponent<platform::AtlasImage>()
+                                ->HandleOf<platform::AtlasImage>();
         auto ring = [&](const char* name) {
             return platform::CreateObject(name, panel)
-                ->AddComponent<platform::UITexture>()
-                ->HandleOf<platform::UITexture>();
+                ->AddComponent<platform::TextureImage>()
+                ->HandleOf<platform::TextureImage>();
         };
         clicker->Outsider = ring("Outsider");
         clicker->Inner = ring("Inner");
@@ -93,9 +93,9 @@ protected:
         tap->SetPlayOnAwake(false);
         tap->SetClip(std::make_shared<platform::AudioClip>(platform::AudioClip{"tap", 0.1f}));
         clicker->Miss = tap->HandleOf<platform::AudioSource>();
-        auto* slider = platform::CreateObject("Latancy", panel)->AddComponent<platform::UISlider>();
+        auto* slider = platform::CreateObject("Latancy", panel)->AddComponent<platform::DragSlider>();
         slider->SetValue(0.5f);
-        clicker->Latancy = slider->HandleOf<platform::UISlider>();
+        clicker->Latancy = slider->HandleOf<platform::DragSlider>();
         clicker->BPM = 120;
         arena->MusicGameMain = clicker->HandleOf<Clicker>();
         engine->Step();
@@ -231,8 +231,8 @@ TEST_F(BeatPanel, OneButtonPerFrameInTheOrderAlphaBetaGammaCast) {
 TEST_F(BeatPanel, TheBarIsFullFromAThousandAndTheCastOpensTheCastPanel) {
     auto* cast = platform::CreateObject("SongActivePanel")->AddComponent<SongActivePanel>();
     cast->Label = platform::CreateObject("Label", &cast->Object())
-                      ->AddComponent<platform::UILabel>()
-                      ->HandleOf<platform::UILabel>();
+                      ->AddComponent<platform::TextLabel>()
+                      ->HandleOf<platform::TextLabel>();
     cast->Object().SetActive(false);
     clicker->SongActivePanel = cast->HandleOf<SongActivePanel>();
 
@@ -251,7 +251,7 @@ TEST_F(BeatPanel, TheBarIsFullFromAThousandAndTheCastOpensTheCastPanel) {
 }
 
 TEST_F(BeatPanel, StartCopiesTheInnerRingAndResetClearsTheLabelsAndTheBar) {
-    platform::UITexture* last = clicker->InnerLast.Get();
+    platform::TextureImage* last = clicker->InnerLast.Get();
     ASSERT_NE(last, nullptr);
     EXPECT_NE(last, clicker->Inner.Get());
     EXPECT_EQ(last->Object().Parent(), panel);

@@ -23,9 +23,9 @@
 #include "platform/engine/TemplateComponents.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetworkView.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/WidgetCamera.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/AtlasImage.h"
 
 using platform::SceneObject;
 using platform::Vector3;
@@ -69,7 +69,7 @@ PlayerBoard* TakeBoard(const char* templateName, SceneObject* parent, ActionActo
     board->Host = host.HandleOf<ActionActor>();
     board->followObject = host.GetTargetTransform()->Object().GetHandle();
     copy->Lifetime = PoolingObject::kUntilGivenBack;
-    if (platform::UILabel* name = board->NameLabel.Get()) name->SetText("");
+    if (platform::TextLabel* name = board->NameLabel.Get()) name->SetText("");
     Show(ObjectOf(board->SkillNameLabel), false);
     return board;
 }
@@ -77,20 +77,20 @@ PlayerBoard* TakeBoard(const char* templateName, SceneObject* parent, ActionActo
 }  // namespace
 
 void PlayerBoard::Awake() {
-    if (platform::UILabel* name = NameLabel.Get()) nameColor_ = name->GetColor();
-    if (platform::UISprite* bg = BG.Get()) bgColor_ = bg->GetColor();
+    if (platform::TextLabel* name = NameLabel.Get()) nameColor_ = name->GetColor();
+    if (platform::AtlasImage* bg = BG.Get()) bgColor_ = bg->GetColor();
 }
 
 void PlayerBoard::SetUp(ActionActor& host, bool battle) {
     // A pooled board may come from another host: its shield bar and tint start afresh.
     Show(ObjectOf(SPLabel), true);
-    if (platform::UILabel* name = NameLabel.Get()) name->SetColor(nameColor_);
-    if (platform::UISprite* bg = BG.Get()) bg->SetColor(bgColor_);
+    if (platform::TextLabel* name = NameLabel.Get()) name->SetColor(nameColor_);
+    if (platform::AtlasImage* bg = BG.Get()) bg->SetColor(bgColor_);
     UserPlayerTransform = {};
     UserPlayerActionActor = {};
     HostTransform = {};
     // Nor does it keep the last host's rank title: a host without a rank shows none.
-    if (platform::UILabel* title = RankLevelLabel.Get(); title && !battle) title->SetText("");
+    if (platform::TextLabel* title = RankLevelLabel.Get(); title && !battle) title->SetText("");
 
     bool enemy = false;
     std::string name;
@@ -105,15 +105,15 @@ void PlayerBoard::SetUp(ActionActor& host, bool battle) {
             enemy = team != ActionActor::LocalPlayerTeam();
             int32_t rank = 0;
             if (!battle && owner->TryGetProperty("RankLevel", rank))
-                if (platform::UILabel* title = RankLevelLabel.Get())
+                if (platform::TextLabel* title = RankLevelLabel.Get())
                     title->SetText(Caption::Get("RankTitle_" + std::to_string(rank)));
         }
     }
-    if (platform::UILabel* label = NameLabel.Get()) label->SetText(name);
+    if (platform::TextLabel* label = NameLabel.Get()) label->SetText(name);
     if (!battle) return;
     if (enemy) {
-        if (platform::UILabel* label = NameLabel.Get()) label->SetColor(kEnemyName);
-        if (platform::UISprite* bg = BG.Get()) bg->SetColor(kEnemyBG);
+        if (platform::TextLabel* label = NameLabel.Get()) label->SetColor(kEnemyName);
+        if (platform::AtlasImage* bg = BG.Get()) bg->SetColor(kEnemyBG);
     }
     const SystemSetting& settings = ClientData::instance().SystemSetting();
     UpdateShowOrNot(settings.isShowEnemyName, settings.isShowEnemyHP, settings.isShowAllyName,
@@ -150,7 +150,7 @@ void PlayerBoard::UpdateShowOrNot(bool isShowEnemyName, bool isShowEnemyHP, bool
     bool bars =
         host->isNPC ? (enemy ? isShowEnemyHP && host->IsBoss : isShowAllyNPCHP) : enemy && isShowEnemyHP;
     bool name = enemy ? isShowEnemyName : isShowAllyName;
-    if (platform::UISprite* hp = HPLabel.Get()) Show(hp->Object().Parent(), bars);
+    if (platform::AtlasImage* hp = HPLabel.Get()) Show(hp->Object().Parent(), bars);
     Show(ObjectOf(NameLabel), name);
 }
 
@@ -191,10 +191,10 @@ void PlayerBoard::DeclareOperations(platform::OperationTable& ops) {
 }
 
 void PlayerBoard::RefreshBars(ActionActor& host) {
-    platform::UISprite* hp = HPLabel.Get();
-    platform::UISprite* shield = SPLabel.Get();
+    platform::AtlasImage* hp = HPLabel.Get();
+    platform::AtlasImage* shield = SPLabel.Get();
     if (!ArenaMain::Instance()) {
-        for (platform::UISprite* bar : {hp, shield})
+        for (platform::AtlasImage* bar : {hp, shield})
             if (bar) {
                 bar->SetFillAmount(0);
                 Show(&bar->Object(), false);
@@ -270,8 +270,8 @@ void PlayerBoard::LateUpdate() {
     if (auto* effect = camera->Object().GetComponent<platform::DistortionAndBloom>();
         effect && effect->resolutionFactor != 0)
         screen = screen * (1 / effect->resolutionFactor);
-    platform::UICamera* ui = platform::UICamera::Current();
-    if (!ui) ui = platform::UICamera::FindCameraFor(Object());
+    platform::WidgetCamera* ui = platform::WidgetCamera::Current();
+    if (!ui) ui = platform::WidgetCamera::FindCameraFor(Object());
     if (!ui) {
         board.SetPosition(Vector3::Zero());
         return;
@@ -309,15 +309,15 @@ void PlayerBoard::RegisterTemplateType(platform::TemplateComponents& types) {
                        platform::SceneManager& scenes = object.Manager();
                        auto* board = object.AddComponent<PlayerBoard>();
                        auto sprite = [&](const char* name, SceneObject* parent) {
-                           auto* made = scenes.CreateObject(name, parent)->AddComponent<platform::UISprite>();
-                           made->type = platform::UISpriteType::Filled;
+                           auto* made = scenes.CreateObject(name, parent)->AddComponent<platform::AtlasImage>();
+                           made->type = platform::AtlasImageType::Filled;
                            made->fillDirection = platform::UIFillDirection::Horizontal;
-                           return made->HandleOf<platform::UISprite>();
+                           return made->HandleOf<platform::AtlasImage>();
                        };
                        auto label = [&](const char* name) {
                            return scenes.CreateObject(name, &object)
-                               ->AddComponent<platform::UILabel>()
-                               ->HandleOf<platform::UILabel>();
+                               ->AddComponent<platform::TextLabel>()
+                               ->HandleOf<platform::TextLabel>();
                        };
                        board->BG = sprite("BG", &object);
                        board->NameLabel = label("Name");

@@ -19,20 +19,20 @@ namespace platform {
 class OperationTable;
 class SceneObject;
 class TemplateComponents;
-class UILabel;
-class UISprite;
+class TextLabel;
+class AtlasImage;
 }  // namespace platform
 
 class ActionActor;
 
 class PlayerBoard : public platform::Component {
 public:
-    platform::Handle<platform::UILabel> NameLabel;
-    platform::Handle<platform::UILabel> SkillNameLabel;
-    platform::Handle<platform::UISprite> HPLabel;
-    platform::Handle<platform::UISprite> SPLabel;
-    platform::Handle<platform::UISprite> BG;
-    platform::Handle<platform::UILabel> RankLevelLabel;
+    platform::Handle<platform::TextLabel> NameLabel;
+    platform::Handle<platform::TextLabel> SkillNameLabel;
+    platform::Handle<platform::AtlasImage> HPLabel;
+    platform::Handle<platform::AtlasImage> SPLabel;
+    platform::Handle<platform::AtlasImage> BG;
+    platform::Handle<platform::TextLabel> RankLevelLabel;
     platform::Handle<ActionActor> Host;
     platform::Handle<platform::SceneObject> followObject;
     platform::Handle<platform::SceneObject> HostTransform;

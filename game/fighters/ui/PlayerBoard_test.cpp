@@ -23,9 +23,9 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Collider.h"
 #include "platform/multiplayer/NetworkView.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/WidgetCamera.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/AtlasImage.h"
 
 using platform::Vector3;
 
@@ -39,7 +39,7 @@ protected:
         auto* camera = platform::CreateObject("Main Camera");
         camera->SetTag(platform::Camera::kMainCameraTag);
         camera->AddComponent<platform::Camera>();
-        platform::CreateObject("UI Camera")->AddComponent<platform::UICamera>();
+        platform::CreateObject("UI Camera")->AddComponent<platform::WidgetCamera>();
         pool = platform::CreateObject("Pool")->AddComponent<PoolManager>();
     }
     void Battle() {

@@ -6,8 +6,8 @@
 #include "game/fighters/ActionActor.h"
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "game/services/Caption.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/AtlasImage.h"
 
 void SkillIcon::Start() {
     inactiveColor = {0.25f, 0.25f, 0.25f, 1};
@@ -29,14 +29,14 @@ void SkillIcon::Update() {
         minSP = step ? step->useSP : 0;
         // Slot T keeps the name its scene gave it; the caption is looked up again only for a new id.
         if (Slot != "T" && id != shownNameID_)
-            if (platform::UILabel* name = NameLabel.Get()) {
+            if (platform::TextLabel* name = NameLabel.Get()) {
                 name->SetText(Caption::GetSkillComponentName(id));
                 shownNameID_ = id;
             }
     }
     minSP = host->SkillPrice(minSP);
 
-    if (platform::UILabel* price = SPLabel.Get()) {
+    if (platform::TextLabel* price = SPLabel.Get()) {
         bool shown = minSP >= 1;
         if (shown && minSP != shownPrice_) {
             price->SetText(std::to_string(minSP));
@@ -46,11 +46,11 @@ void SkillIcon::Update() {
     }
 
     float fill = std::clamp(host->GetCDTime(Slot), 0.0f, 1.0f);
-    if (platform::UISprite* sprite = Fill.Get()) sprite->SetFillAmount(fill);
+    if (platform::AtlasImage* sprite = Fill.Get()) sprite->SetFillAmount(fill);
 
     auto* net = host->Object().GetComponent<ArenaPlayerNetwork>();
     int sp = net ? net->Status("SP") : 0;
     platform::Color tint = sp < minSP || fill > 0 ? inactiveColor : platform::Color::White();
-    if (platform::UILabel* name = NameLabel.Get()) name->SetColor(tint);
-    if (platform::UISprite* icon = Icon.Get()) icon->SetColor(tint);
+    if (platform::TextLabel* name = NameLabel.Get()) name->SetColor(tint);
+    if (platform::AtlasImage* icon = Icon.Get()) icon->SetColor(tint);
 }

@@ -11,8 +11,8 @@
 #include "platform/engine/Handle.h"
 
 namespace platform {
-class UILabel;
-class UISprite;
+class TextLabel;
+class AtlasImage;
 }  // namespace platform
 
 class ActionActor;
@@ -21,10 +21,10 @@ class SkillIcon : public platform::Component {
 public:
     platform::Handle<ActionActor> Host;
     std::string Slot;
-    platform::Handle<platform::UISprite> Fill;
-    platform::Handle<platform::UISprite> Icon;
-    platform::Handle<platform::UILabel> NameLabel;
-    platform::Handle<platform::UILabel> SPLabel;
+    platform::Handle<platform::AtlasImage> Fill;
+    platform::Handle<platform::AtlasImage> Icon;
+    platform::Handle<platform::TextLabel> NameLabel;
+    platform::Handle<platform::TextLabel> SPLabel;
     int minSP = 0;
     platform::Color inactiveColor;
 

@@ -6,8 +6,8 @@
 
 #include "game/fighters/ui/SkillIcon.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/AtlasImage.h"
 
 struct SkillIconFixture {
     static SkillIcon* Make(platform::SceneObject* parent, const std::string& slot) {
@@ -16,13 +16,13 @@ struct SkillIconFixture {
         icon->Slot = slot;
         auto label = [&](const char* name) {
             return platform::CreateObject(name, root)
-                ->AddComponent<platform::UILabel>()
-                ->HandleOf<platform::UILabel>();
+                ->AddComponent<platform::TextLabel>()
+                ->HandleOf<platform::TextLabel>();
         };
         auto sprite = [&](const char* name) {
             return platform::CreateObject(name, root)
-                ->AddComponent<platform::UISprite>()
-                ->HandleOf<platform::UISprite>();
+                ->AddComponent<platform::AtlasImage>()
+                ->HandleOf<platform::AtlasImage>();
         };
         icon->NameLabel = label("Name");
         icon->SPLabel = label("SP");

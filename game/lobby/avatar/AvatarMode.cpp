@@ -21,14 +21,14 @@
 #include "platform/engine/Effects.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UICamera.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/WidgetCamera.h"
 #include "platform/ui/UICollider.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UISprite.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/AtlasImage.h"
+#include "platform/ui/TextureImage.h"
 
 using platform::SceneObject;
 
@@ -69,19 +69,19 @@ int Step(int value, int bound) {
     return next >= bound || next < 0 ? 0 : next;
 }
 
-void Write(const platform::Handle<platform::UILabel>& label, const std::string& text) {
-    if (platform::UILabel* l = label.Get()) l->SetText(text);
+void Write(const platform::Handle<platform::TextLabel>& label, const std::string& text) {
+    if (platform::TextLabel* l = label.Get()) l->SetText(text);
 }
 
-void Paint(const platform::Handle<platform::UILabel>& label, platform::Color color) {
-    if (platform::UILabel* l = label.Get()) l->SetColor(color);
+void Paint(const platform::Handle<platform::TextLabel>& label, platform::Color color) {
+    if (platform::TextLabel* l = label.Get()) l->SetColor(color);
 }
 
 // A button whose caption label is the one the window writes.
-platform::Handle<platform::UILabel> CaptionOf(platform::UIButton* button) {
+platform::Handle<platform::TextLabel> CaptionOf(platform::PushButton* button) {
     platform::Transform* label = button ? button->GetTransform().Find("Label") : nullptr;
-    platform::UILabel* l = label ? label->Object().GetComponent<platform::UILabel>() : nullptr;
-    return l ? l->HandleOf<platform::UILabel>() : platform::Handle<platform::UILabel>();
+    platform::TextLabel* l = label ? label->Object().GetComponent<platform::TextLabel>() : nullptr;
+    return l ? l->HandleOf<platform::TextLabel>() : platform::Handle<platform::TextLabel>();
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ AvatarMode* AvatarMode::Build(platform::SceneManager& scenes, SceneObject* paren
     using W = StartupWidgets;
     SceneObject* window = scenes.CreateObject("AvatarMode", parent);
     // Over the download page, under the message box.
-    window->AddComponent<platform::UIPanel>()->SetDepth(20);
+    window->AddComponent<platform::WidgetPanel>()->SetDepth(20);
     auto* mode = window->AddComponent<AvatarMode>();
     mode->root = window->GetHandle();
     W::Backdrop(scenes, window, 0.8f);
@@ -98,9 +98,9 @@ AvatarMode* AvatarMode::Build(platform::SceneManager& scenes, SceneObject* paren
 
     // The preview: its own camera and a far-away rig, drawn into the frame.
     auto* frame = W::Sprite(scenes, window, "PreviewFrame", 1, {360, 440}, {-320, 60});
-    auto* texture = frame->Object().AddComponent<platform::UITexture>();
+    auto* texture = frame->Object().AddComponent<platform::TextureImage>();
     texture->SetDimensions(360, 440);
-    mode->previewFrame = texture->HandleOf<platform::UITexture>();
+    mode->previewFrame = texture->HandleOf<platform::TextureImage>();
     SceneObject* viewerRoot = scenes.CreateObject("AvatarModeViewer");
     auto* viewer = viewerRoot->AddComponent<ModelViewer>();
     SceneObject* rig = scenes.CreateObject("Rig", viewerRoot);
@@ -133,20 +133,20 @@ AvatarMode* AvatarMode::Build(platform::SceneManager& scenes, SceneObject* paren
 
     for (size_t type = 0; type < kStarterWeapons.size(); ++type) {
         const float x = 120 + 100 * static_cast<float>(type);
-        platform::UIButton* button = W::Button(scenes, window, std::to_string(kStarterWeapons[type]),
+        platform::PushButton* button = W::Button(scenes, window, std::to_string(kStarterWeapons[type]),
                                                kWeaponCaptions[type], 2, {x, -120}, {90, 56}, mode,
                                                "SelectWeaponButton");
         mode->weaponLabel.push_back(CaptionOf(button));
     }
-    mode->weaponIntro = W::Label(scenes, window, "WeaponIntro", 2, 22, {320, -185})->HandleOf<platform::UILabel>();
+    mode->weaponIntro = W::Label(scenes, window, "WeaponIntro", 2, 22, {320, -185})->HandleOf<platform::TextLabel>();
 
-    platform::UISprite* field = W::Sprite(scenes, window, "NameInput", 2, {420, 56}, {320, -250});
+    platform::AtlasImage* field = W::Sprite(scenes, window, "NameInput", 2, {420, 56}, {320, -250});
     field->Object().AddComponent<platform::UICollider>();
-    auto* input = field->Object().AddComponent<platform::UIInput>();
+    auto* input = field->Object().AddComponent<platform::TextInput>();
     input->characterLimit = 12;
-    input->label = W::Label(scenes, &field->Object(), "Label", 3, 26, {})->HandleOf<platform::UILabel>();
+    input->label = W::Label(scenes, &field->Object(), "Label", 3, 26, {})->HandleOf<platform::TextLabel>();
     input->SetDefaultText("角色名稱");
-    mode->nameInput = input->HandleOf<platform::UIInput>();
+    mode->nameInput = input->HandleOf<platform::TextInput>();
     W::Button(scenes, window, "CreateButton", "建立", 2, {320, -320}, {240, 60}, mode, "CreateAvatar");
 
     // A short flash over the preview at every weapon pick.
@@ -213,12 +213,12 @@ void AvatarMode::Show() {
     SelectHairColor();
     SceneObject* first = nullptr;
     if (!weaponLabel.empty())
-        if (platform::UILabel* label = weaponLabel.front().Get())
+        if (platform::TextLabel* label = weaponLabel.front().Get())
             if (platform::Transform* button = label->GetTransform().Parent()) first = &button->Object();
     SelectWeapon(first);
     if (SceneObject* window = root.Get()) window->SetActive(true);
     if (ModelViewer* viewer = modelViewer.Get()) {
-        platform::UICamera* ui = previewFrame ? platform::UICamera::FindCameraFor(previewFrame->Object()) : nullptr;
+        platform::WidgetCamera* ui = previewFrame ? platform::WidgetCamera::FindCameraFor(previewFrame->Object()) : nullptr;
         platform::Camera* uiCamera = ui ? ui->Object().GetComponent<platform::Camera>() : nullptr;
         if (uiCamera)
             viewer->SetupCamera(uiCamera, previewFrame.Get());
@@ -298,7 +298,7 @@ void AvatarMode::SelectVoice() {
 }
 
 void AvatarMode::SelectWeaponButton() {
-    platform::UIButton* button = platform::UIButton::Current();
+    platform::PushButton* button = platform::PushButton::Current();
     SelectWeapon(button ? &button->Object() : nullptr);
 }
 

@@ -22,9 +22,9 @@
 namespace platform {
 class SceneManager;
 class SceneObject;
-class UIInput;
-class UILabel;
-class UITexture;
+class TextInput;
+class TextLabel;
+class TextureImage;
 }  // namespace platform
 
 class ModelViewer;
@@ -66,16 +66,16 @@ public:
     platform::Handle<platform::SceneObject> root;
     // Made and shown at every weapon pick.
     std::shared_ptr<platform::SceneObject> ChangeWeaponFX;
-    platform::Handle<platform::UIInput> nameInput;
-    platform::Handle<platform::UILabel> weaponIntro;
+    platform::Handle<platform::TextInput> nameInput;
+    platform::Handle<platform::TextLabel> weaponIntro;
     // Indexed by weapon type; each sits under its weapon button.
-    std::vector<platform::Handle<platform::UILabel>> weaponLabel;
-    platform::Handle<platform::UILabel> boyLabel, girlLabel;
-    platform::Handle<platform::UILabel> voiceLabel, faceLabel, hairLabel, hairColorLabel;
+    std::vector<platform::Handle<platform::TextLabel>> weaponLabel;
+    platform::Handle<platform::TextLabel> boyLabel, girlLabel;
+    platform::Handle<platform::TextLabel> voiceLabel, faceLabel, hairLabel, hairColorLabel;
     // The preview camera, moved by the zoom.
     platform::Handle<platform::SceneObject> CameraTransform;
     platform::Handle<ModelViewer> modelViewer;
-    platform::Handle<platform::UITexture> previewFrame;
+    platform::Handle<platform::TextureImage> previewFrame;
     platform::Handle<MsgBoxPanel> msgBoxPanel;
     // By voice file name ("VF_000" … "VM_003").
     std::map<std::string, platform::Handle<VoiceProfile>> voiceList;

@@ -22,9 +22,9 @@
 #include "platform/engine/Effects.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIRoot.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetRoot.h"
 
 using Gender = ClientDataRecords::AvatarGender;
 using platform::SceneObject;
@@ -72,7 +72,7 @@ protected:
         // The voice channel the title scene makes.
         CVManager::GetManager();
         platform::SceneManager& scenes = packs.run->Scenes();
-        SceneObject* root = platform::UIRoot::Create("UI Root");
+        SceneObject* root = platform::WidgetRoot::Create("UI Root");
         mode = AvatarMode::Build(scenes, root);
         box = scenes.InstantiateAsChild(*root, *platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox))
                   ->GetComponent<MsgBoxPanel>();
@@ -81,7 +81,7 @@ protected:
     }
 
     AvatarController* Preview() { return mode->modelViewer->avatarController.Get(); }
-    std::string Label(const platform::Handle<platform::UILabel>& label) { return label->Text(); }
+    std::string Label(const platform::Handle<platform::TextLabel>& label) { return label->Text(); }
     std::vector<std::string> Samples() {
         std::vector<std::string> played;
         for (const platform::PlayRecord& r : platform::AudioSystem::Of(*packs.run).PlayLog())

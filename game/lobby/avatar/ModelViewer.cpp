@@ -68,7 +68,7 @@ void ModelViewer::SetAnchor() {
     next = next + 1 > kLastSlot ? 0 : next + 1;
 }
 
-void ModelViewer::SetupCamera(platform::Camera* uiCam, platform::UIWidget* uiFrame) {
+void ModelViewer::SetupCamera(platform::Camera* uiCam, platform::WidgetBase* uiFrame) {
     platform::Camera* own = camera.Get();
     if (!uiCam || !uiFrame) return;
     if (own) {
@@ -82,9 +82,9 @@ void ModelViewer::SetupCamera(platform::Camera* uiCam, platform::UIWidget* uiFra
     SetAnchor();
 }
 
-void ModelViewer::SetupCamera(platform::Camera* uiCam, platform::UITexture* uiFrame) {
+void ModelViewer::SetupCamera(platform::Camera* uiCam, platform::TextureImage* uiFrame) {
     if (!uiCam || !uiFrame) return;
-    texture = uiFrame->HandleOf<platform::UITexture>();
+    texture = uiFrame->HandleOf<platform::TextureImage>();
     // Each set-up makes a new image; the one before is let go rather than kept for the run.
     ReleaseRenderImage();
     renderImage_ = std::make_shared<platform::RenderTexture>(uiFrame->Width(), uiFrame->Height(), 24);
@@ -100,7 +100,7 @@ void ModelViewer::SetupCamera(platform::Camera* uiCam, platform::UITexture* uiFr
 void ModelViewer::ReleaseRenderImage() {
     if (!renderImage_) return;
     if (platform::Camera* own = camera.Get(); own && own->targetTexture == renderImage_) own->targetTexture = nullptr;
-    if (platform::UITexture* shown = texture.Get(); shown && shown->RenderImage() == renderImage_)
+    if (platform::TextureImage* shown = texture.Get(); shown && shown->RenderImage() == renderImage_)
         shown->SetRenderImage(nullptr);
     renderImage_->Release();
     renderImage_.reset();

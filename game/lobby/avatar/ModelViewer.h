@@ -19,8 +19,8 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/RenderTexture.h"
-#include "platform/ui/UITexture.h"
-#include "platform/ui/UIWidget.h"
+#include "platform/ui/TextureImage.h"
+#include "platform/ui/WidgetBase.h"
 
 class ModelViewer : public platform::Component {
 public:
@@ -33,7 +33,7 @@ public:
     platform::Handle<platform::SceneObject> avatarObject;
     platform::Handle<platform::SceneObject> weaponObject;
     platform::Handle<platform::SceneObject> armorObject;
-    platform::Handle<platform::UITexture> texture;
+    platform::Handle<platform::TextureImage> texture;
     // The subject rig that goes to the anchor.
     platform::Handle<platform::SceneObject> anchorTrans;
     static constexpr auto CopyMembers() {
@@ -50,9 +50,9 @@ public:
     static platform::Vector3 AnchorOf(int slot);
 
     // The camera keeps to the widget's screen rectangle.
-    void SetupCamera(platform::Camera* uiCam, platform::UIWidget* uiFrame);
+    void SetupCamera(platform::Camera* uiCam, platform::WidgetBase* uiFrame);
     // The camera renders into a texture of the widget's size, shown by it; the previous one is released.
-    void SetupCamera(platform::Camera* uiCam, platform::UITexture* uiFrame);
+    void SetupCamera(platform::Camera* uiCam, platform::TextureImage* uiFrame);
     void SetAnchor();
     void Display(bool b);
 

@@ -31,8 +31,8 @@ protected:
         viewer->avatarObject = scenes.CreateObject("Avatar", rig)->GetHandle();
         viewer->weaponObject = scenes.CreateObject("Weapon", rig)->GetHandle();
         viewer->armorObject = scenes.CreateObject("Armor", rig)->GetHandle();
-        uiCamera = scenes.CreateObject("UICamera")->AddComponent<platform::Camera>();
-        frame = scenes.CreateObject("Frame")->AddComponent<platform::UITexture>();
+        uiCamera = scenes.CreateObject("WidgetCamera")->AddComponent<platform::Camera>();
+        frame = scenes.CreateObject("Frame")->AddComponent<platform::TextureImage>();
         frame->SetDimensions(300, 400);
         ClientData& data = ClientData::instance();
         data.avatardata.emplace();
@@ -49,18 +49,18 @@ protected:
     FighterPacks packs;
     ModelViewer* viewer = nullptr;
     platform::Camera* uiCamera = nullptr;
-    platform::UITexture* frame = nullptr;
+    platform::TextureImage* frame = nullptr;
 };
 
 TEST_F(PreviewTest, EverySetUpTakesTheNextAnchorSlot) {
     ModelViewer::count() = 0;
     const Vector3 expected[] = {{-100000, 100000, 100000}, {-99000, 100000, 100000}, {-98000, 100000, 100000}};
     for (const Vector3& at : expected) {
-        viewer->SetupCamera(uiCamera, static_cast<platform::UIWidget*>(frame));
+        viewer->SetupCamera(uiCamera, static_cast<platform::WidgetBase*>(frame));
         EXPECT_EQ(viewer->anchorTrans->GetTransform().LocalPosition(), at);
     }
-    viewer->SetupCamera(nullptr, static_cast<platform::UIWidget*>(frame));
-    viewer->SetupCamera(uiCamera, static_cast<platform::UITexture*>(nullptr));
+    viewer->SetupCamera(nullptr, static_cast<platform::WidgetBase*>(frame));
+    viewer->SetupCamera(uiCamera, static_cast<platform::TextureImage*>(nullptr));
     EXPECT_EQ(ModelViewer::count(), 3) << "a set-up without its arguments does nothing";
     EXPECT_EQ(ModelViewer::AnchorOf(200), (Vector3{-100000, 99000, 100000}));
 
@@ -75,7 +75,7 @@ TEST_F(PreviewTest, EverySetUpTakesTheNextAnchorSlot) {
 }
 
 TEST_F(PreviewTest, TheWidgetFormKeepsToTheWidgetsRectangle) {
-    viewer->SetupCamera(uiCamera, static_cast<platform::UIWidget*>(frame));
+    viewer->SetupCamera(uiCamera, static_cast<platform::WidgetBase*>(frame));
     platform::Camera& own = *viewer->camera;
     EXPECT_FLOAT_EQ(own.Aspect(), 0.75f);
     const auto corners = frame->WorldCorners();

@@ -15,8 +15,8 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/WidgetCamera.h"
+#include "platform/ui/TextLabel.h"
 
 using platform::SceneObject;
 using platform::Vector3;
@@ -35,7 +35,7 @@ LobbyNPCBoard* LobbyNPCBoard::CreateNPCBoard(platform::Transform* parent, SceneO
     object->GetTransform().SetLocalScale(Vector3::One());
     object->GetTransform().SetPosition({10000, 0, 0});
     board->followObject = followObject ? followObject->GetHandle() : platform::Handle<SceneObject>();
-    if (platform::UILabel* label = board->NameLabel.Get()) label->SetText(npcName);
+    if (platform::TextLabel* label = board->NameLabel.Get()) label->SetText(npcName);
     return board;
 }
 
@@ -94,7 +94,7 @@ void LobbyNPCBoard::LateUpdate() {
             return;
         }
     }
-    platform::UICamera* ui = platform::UICamera::Main();
+    platform::WidgetCamera* ui = platform::WidgetCamera::Main();
     if (!ui) {
         Park();
         return;

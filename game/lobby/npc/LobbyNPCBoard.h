@@ -17,7 +17,7 @@ namespace platform {
 class SceneObject;
 class TemplateComponents;
 class Transform;
-class UILabel;
+class TextLabel;
 }  // namespace platform
 
 class ActionActor;
@@ -29,7 +29,7 @@ public:
     static constexpr float kCoverRayLength = 21;
     static constexpr float kAboveAnchor = 0.75f;
 
-    platform::Handle<platform::UILabel> NameLabel;
+    platform::Handle<platform::TextLabel> NameLabel;
     platform::Handle<platform::SceneObject> followObject;
     // The root of the followed object.
     platform::Handle<platform::SceneObject> HostTransform;

@@ -19,7 +19,7 @@
 #include "game/testing/ScreenBench.h"
 #include "platform/engine/Collider.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ platform::SceneObject& PanelRoot(platform::Component& view) {
 
 void SocialObject::Initialize(int index) {
     SetupUID(std::to_string(index));
-    if (platform::UILabel* label = buttonLabel.Get()) label->SetText(Caption::Get("SocialAnimation_" + uid));
+    if (platform::TextLabel* label = buttonLabel.Get()) label->SetText(Caption::Get("SocialAnimation_" + uid));
 }
 
 void SocialObject::DoSocial() {

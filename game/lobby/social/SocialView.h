@@ -19,12 +19,12 @@ class SocialView;
 
 namespace platform {
 class TemplateComponents;
-class UILabel;
+class TextLabel;
 }  // namespace platform
 
 class SocialObject : public BaseScrollViewObject {
 public:
-    platform::Handle<platform::UILabel> buttonLabel;
+    platform::Handle<platform::TextLabel> buttonLabel;
     platform::Handle<SocialView> socialView;
     static constexpr auto CopyMembers() {
         return std::tuple_cat(BaseScrollViewObject::CopyMembers(),

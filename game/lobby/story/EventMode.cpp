@@ -18,9 +18,9 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/TweenAlpha.h"
-#include "platform/ui/TweenPosition.h"
-#include "platform/ui/UIPanel.h"
+#include "platform/ui/FadeTween.h"
+#include "platform/ui/MoveTween.h"
+#include "platform/ui/WidgetPanel.h"
 
 using platform::SceneObject;
 using platform::Vector3;
@@ -37,16 +37,16 @@ StoryWindows& Shared() {
     return platform::Engine::Require().Single<StoryWindows>();
 }
 
-platform::UITweener* FadeAlpha(SceneObject& object, float seconds, float alpha,
-                               platform::UITweener::Method method = platform::UITweener::Method::EaseInOut) {
-    platform::TweenAlpha* fade = platform::TweenAlpha::Begin(object, seconds, alpha);
+platform::PropertyTween* FadeAlpha(SceneObject& object, float seconds, float alpha,
+                               platform::PropertyTween::Method method = platform::PropertyTween::Method::EaseInOut) {
+    platform::FadeTween* fade = platform::FadeTween::Begin(object, seconds, alpha);
     if (fade) fade->method = method;
     return fade;
 }
 
 // A fade from `from`: the tweener starts there rather than at whatever the widget shows now.
-void FadeFrom(platform::UIWidget& widget, float from, float to, float seconds,
-              platform::UITweener::Method method = platform::UITweener::Method::EaseInOut) {
+void FadeFrom(platform::WidgetBase& widget, float from, float to, float seconds,
+              platform::PropertyTween::Method method = platform::PropertyTween::Method::EaseInOut) {
     widget.SetAlpha(from);
     FadeAlpha(widget.Object(), seconds, to, method);
 }
@@ -74,8 +74,8 @@ std::string EventMode::CacheFileName(const std::string& url) {
 void EventMode::Awake() {
     if (!instance()) Shared().instance = HandleOf<EventMode>();
     (void)cachedBanners();
-    if (platform::UITexture* bg = background.Get()) bg->SetEnabled(false);
-    if (platform::UITexture* frame = TexFrame.Get()) frame->Object().SetActive(false);
+    if (platform::TextureImage* bg = background.Get()) bg->SetEnabled(false);
+    if (platform::TextureImage* frame = TexFrame.Get()) frame->Object().SetActive(false);
     const platform::DataFolder& data = platform::Engine::Require().PersistentData();
     cacheDir = data.RootText() + "/cg/";
     // The folder as a local-file address, escaped: the data folder's path may hold a space, '#' or '%'.
@@ -112,11 +112,11 @@ const std::string& EventMode::ShownText() const {
 
 void EventMode::SetShown(const std::string& text) {
     shown_ = text;
-    if (platform::UILabel* label = Text.Get()) label->SetText(text);
+    if (platform::TextLabel* label = Text.Get()) label->SetText(text);
 }
 
 void EventMode::Clear() {
-    if (platform::UITexture* face = FaceLeft.Get()) {
+    if (platform::TextureImage* face = FaceLeft.Get()) {
         face->SetMainTexture(nullptr);
         face->SetAlpha(0);
     }
@@ -137,7 +137,7 @@ void EventMode::Clear() {
 
 void EventMode::SetFastForward(bool on) {
     isFastForward_ = on;
-    if (platform::UILabel* label = ForwardLabel.Get())
+    if (platform::TextLabel* label = ForwardLabel.Get())
         label->SetText(Caption::Get(on ? "StopFastForward" : "FastForward"));
 }
 
@@ -217,7 +217,7 @@ platform::Task EventMode::LoadTask(std::string name) {
 }
 
 void EventMode::FadeWindow(float from, float to, float seconds) {
-    auto* panel = GetComponent<platform::UIPanel>();
+    auto* panel = GetComponent<platform::WidgetPanel>();
     if (!panel) return;
     panel->SetAlpha(from);
     FadeAlpha(Object(), seconds, to);
@@ -285,15 +285,15 @@ void EventMode::ReadDialogue(EventNode& node) {
     if (!node.music.empty()) MusicManager::play("BGM/" + node.music, 1, 1);
     if (!node.sound.empty()) SystemSFX::GetInstance()->Play("SFX/" + node.sound);
     if (!node.background.empty()) {
-        if (platform::UITexture* bg = background.Get()) {
+        if (platform::TextureImage* bg = background.Get()) {
             bg->SetMainTexture(FileManager::LoadTexture("BG/" + node.background));
             bg->SetEnabled(true);
             const Vector3 rest = bg->GetTransform().LocalPosition();
             bg->GetTransform().SetLocalPosition(rest - Vector3{0, kBackgroundSlide, 0});
-            if (auto* slide = platform::TweenPosition::Begin(bg->Object(), 1, rest))
-                slide->method = platform::UITweener::Method::EaseInOut;
+            if (auto* slide = platform::MoveTween::Begin(bg->Object(), 1, rest))
+                slide->method = platform::PropertyTween::Method::EaseInOut;
         }
-        if (platform::UISprite* cover = BlackBG.Get()) {
+        if (platform::AtlasImage* cover = BlackBG.Get()) {
             cover->Object().SetActive(false);
             if (node.background == "black") {
                 cover->Object().SetActive(true);
@@ -305,8 +305,8 @@ void EventMode::ReadDialogue(EventNode& node) {
         }
     }
     if (node.faceID >= 0 && node.faceID != CurrentFace) {
-        if (platform::UITexture* face = FaceLeft.Get()) {
-            currentSprite = face->HandleOf<platform::UITexture>();
+        if (platform::TextureImage* face = FaceLeft.Get()) {
+            currentSprite = face->HandleOf<platform::TextureImage>();
             currentFaceLocalPos = face->GetTransform().LocalPosition();
             face->SetMainTexture(FileManager::LoadTexture("face/" + std::to_string(node.faceID)));
             face->SetColor(platform::Color::White());
@@ -346,15 +346,15 @@ bool EventMode::RunCommand(EventNode& node) {
         }
         platform::Log::Error("Invalid change scene command!!");
     } else if (command == "image on") {
-        if (platform::UITexture* frame = TexFrame.Get()) {
+        if (platform::TextureImage* frame = TexFrame.Get()) {
             frame->SetMainTexture(platform::Resources::Current().Load<platform::Texture2D>(node.param));
             frame->Object().SetActive(true);
             FadeFrom(*frame, 0, 1, kImageFadeSeconds);
         }
     } else if (command == "image off") {
-        if (platform::UITexture* frame = TexFrame.Get()) FadeFrom(*frame, 1, 0.001f, kImageFadeSeconds);
+        if (platform::TextureImage* frame = TexFrame.Get()) FadeFrom(*frame, 1, 0.001f, kImageFadeSeconds);
     } else if (command == "cg") {
-        if (platform::UITexture* frame = CGFrame.Get()) {
+        if (platform::TextureImage* frame = CGFrame.Get()) {
             if (node.cg == "clear") {
                 frame->Object().SetActive(false);
                 frame->SetMainTexture(nullptr);
@@ -362,7 +362,7 @@ bool EventMode::RunCommand(EventNode& node) {
                 frame->SetMainTexture(nullptr);
                 LoadCG(frame, node.cg);
                 frame->Object().SetActive(true);
-                FadeFrom(*frame, 0, 1, kPictureFadeSeconds, platform::UITweener::Method::Linear);
+                FadeFrom(*frame, 0, 1, kPictureFadeSeconds, platform::PropertyTween::Method::Linear);
             }
         } else if (!node.cg.empty() && node.cg != "clear") {
             LoadCG(nullptr, node.cg);
@@ -454,13 +454,13 @@ void EventMode::Update() {
         ShakeTime -= dt;
         platform::RandomGenerator& random = platform::Engine::Require().Random();
         const Vector3 offset{static_cast<float>(random.Range(-50, 50)), static_cast<float>(random.Range(-50, 50)), 0};
-        if (platform::UITexture* face = currentSprite.Get())
+        if (platform::TextureImage* face = currentSprite.Get())
             face->GetTransform().SetLocalPosition(currentFaceLocalPos + offset * (ShakeTime * 2));
         if (background) background->GetTransform().SetLocalPosition(BGPos + offset * (ShakeTime * 0.5f));
         if (CGFrame) CGFrame->GetTransform().SetLocalPosition(CGPos + offset * (ShakeTime * 0.95f));
     }
     if (ShakeTime <= 0 && lastShakeTime > 0) {
-        if (platform::UITexture* face = currentSprite.Get()) face->GetTransform().SetLocalPosition(LPos);
+        if (platform::TextureImage* face = currentSprite.Get()) face->GetTransform().SetLocalPosition(LPos);
         if (background) background->GetTransform().SetLocalPosition(BGPos);
         if (CGFrame) CGFrame->GetTransform().SetLocalPosition(CGPos);
     }

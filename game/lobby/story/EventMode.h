@@ -29,9 +29,9 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/Texture.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/AtlasImage.h"
+#include "platform/ui/TextureImage.h"
 
 namespace platform {
 class TemplateComponents;
@@ -58,16 +58,16 @@ public:
     static constexpr int kMaxCodeLength = 30;
 
     // Parts the template sets; all but the texts may be absent.
-    platform::Handle<platform::UILabel> Text;
-    platform::Handle<platform::UILabel> NameLabel;
-    platform::Handle<platform::UITexture> FaceLeft;
-    platform::Handle<platform::UITexture> background;
-    platform::Handle<platform::UISprite> BlackBG;
-    platform::Handle<platform::UITexture> TexFrame;
-    platform::Handle<platform::UITexture> CGFrame;
+    platform::Handle<platform::TextLabel> Text;
+    platform::Handle<platform::TextLabel> NameLabel;
+    platform::Handle<platform::TextureImage> FaceLeft;
+    platform::Handle<platform::TextureImage> background;
+    platform::Handle<platform::AtlasImage> BlackBG;
+    platform::Handle<platform::TextureImage> TexFrame;
+    platform::Handle<platform::TextureImage> CGFrame;
     platform::Handle<platform::SceneObject> CutScenePos;
     platform::Handle<BaseScrollView> EventOptionScrollView;
-    platform::Handle<platform::UILabel> ForwardLabel;
+    platform::Handle<platform::TextLabel> ForwardLabel;
     platform::Handle<platform::SceneObject> UncontrollableMask;
     std::vector<platform::Handle<platform::SceneObject>> ControllableUI;
     platform::Handle<LoadingPanel> LoadingGO;
@@ -82,7 +82,7 @@ public:
     float _d = 0;
     bool isBB = false;
     int CurrentFace = -1;
-    platform::Handle<platform::UITexture> currentSprite;
+    platform::Handle<platform::TextureImage> currentSprite;
     platform::Vector3 currentFaceLocalPos;
     platform::Vector3 LPos;
     platform::Vector3 BGPos;
@@ -149,7 +149,7 @@ public:
     bool IsEventEnd() const { return currentNode == nullptr; }
 
     // Fetches the picture at `url` (memory, then disk cache, then the web) and shows it on `cg` if given.
-    void LoadCG(platform::UITexture* cg, const std::string& url);
+    void LoadCG(platform::TextureImage* cg, const std::string& url);
     // The cache file name of an address.
     static std::string CacheFileName(const std::string& url);
 
@@ -174,7 +174,7 @@ private:
     platform::Task CloseTask();
     platform::Task LockTask(float seconds);
     platform::Task ShowControlsAfter(float seconds);
-    platform::Task LoadCGTask(platform::Handle<platform::UITexture> target, std::string url);
+    platform::Task LoadCGTask(platform::Handle<platform::TextureImage> target, std::string url);
 
     void Prepare();
     void StartClose();

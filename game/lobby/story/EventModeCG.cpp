@@ -7,13 +7,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Http.h"
 
-void EventMode::LoadCG(platform::UITexture* cg, const std::string& url) {
-    platform::Handle<platform::UITexture> target;
-    if (cg) target = cg->HandleOf<platform::UITexture>();
+void EventMode::LoadCG(platform::TextureImage* cg, const std::string& url) {
+    platform::Handle<platform::TextureImage> target;
+    if (cg) target = cg->HandleOf<platform::TextureImage>();
     StartCoroutine(LoadCGTask(target, url));
 }
 
-platform::Task EventMode::LoadCGTask(platform::Handle<platform::UITexture> target, std::string url) {
+platform::Task EventMode::LoadCGTask(platform::Handle<platform::TextureImage> target, std::string url) {
     bool save = true;
     platform::TexturePtr texture;
     auto& cache = cachedBanners();
@@ -51,6 +51,6 @@ platform::Task EventMode::LoadCGTask(platform::Handle<platform::UITexture> targe
             }
         }
     }
-    if (platform::UITexture* widget = target.Get(); widget && texture) widget->SetMainTexture(texture);
+    if (platform::TextureImage* widget = target.Get(); widget && texture) widget->SetMainTexture(texture);
     co_await platform::NextFrame{};
 }

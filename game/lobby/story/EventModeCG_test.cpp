@@ -31,8 +31,8 @@ protected:
     EventMode* Window(DeviceRun& run) {
         platform::SceneObject* o = run->Scenes().CreateObject("Story");
         auto* window = o->AddComponent<EventMode>();
-        auto* frame = run->Scenes().CreateObject("CGFrame", o)->AddComponent<platform::UITexture>();
-        window->CGFrame = frame->HandleOf<platform::UITexture>();
+        auto* frame = run->Scenes().CreateObject("CGFrame", o)->AddComponent<platform::TextureImage>();
+        window->CGFrame = frame->HandleOf<platform::TextureImage>();
         run->Step();
         return window;
     }

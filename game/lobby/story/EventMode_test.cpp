@@ -11,7 +11,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/ui/UIRoot.h"
+#include "platform/ui/WidgetRoot.h"
 #include "platform/ui/UIScreenDump.h"
 
 using Manager = AssetBundles::AssetBundleManager;
@@ -28,7 +28,7 @@ protected:
     StoryWindowTest() : run(device.Path()) {
         EXPECT_EQ(content.error, "");
         platform::SceneManager& scenes = run->Scenes();
-        scenes.RegisterScene("StoryStage", [](platform::Scene&) { platform::UIRoot::Create("UI Root"); });
+        scenes.RegisterScene("StoryStage", [](platform::Scene&) { platform::WidgetRoot::Create("UI Root"); });
         afterScene = scenes.RegisterScene("StoryAfter", [](platform::Scene&) {});
         scenes.LoadScene("StoryStage");
         run->Step();
@@ -346,7 +346,7 @@ TEST_F(StoryWindowTest, TheBacklogRollsToItsEndWhenOpened) {
     UILogPanel* backlog = story->LogPanel.Get();
     EXPECT_EQ(Backlog(), (std::vector<std::string>{"|no speaker", "Guide|Lin here"}));
     int told = 0;
-    backlog->Scroll->onChange.push_back(platform::UIEventDelegate([&] { ++told; }));
+    backlog->Scroll->onChange.push_back(platform::EventAction([&] { ++told; }));
     story->ShowLogPanel();
     run->Step();
     UILogObject* entry = backlog->UILogObjects[0].Get();

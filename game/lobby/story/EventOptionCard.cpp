@@ -7,7 +7,7 @@
 void EventOptionCard::Setup(int i, const std::string& text) {
     index = i;
     message = text;
-    if (platform::UILabel* label = msgLabel.Get()) label->SetText(text);
+    if (platform::TextLabel* label = msgLabel.Get()) label->SetText(text);
     Object().SetActive(true);
 }
 

@@ -8,11 +8,11 @@
 #include "game/services/ui/BaseScrollViewObject.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 class EventOptionCard : public BaseScrollViewObject {
 public:
-    platform::Handle<platform::UILabel> msgLabel;
+    platform::Handle<platform::TextLabel> msgLabel;
     int index = 0;
     std::string message;
     static constexpr auto CopyMembers() {

@@ -3,7 +3,7 @@
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIEventDelegate.h"
+#include "platform/ui/EventAction.h"
 
 void UILogPanel::Clear() {
     for (const auto& entry : UILogObjects)
@@ -36,8 +36,8 @@ void UILogPanel::Close() {
 }
 
 void UILogPanel::OnEnable() {
-    if (platform::UIGrid* grid = Grid.Get()) {
-        grid->repositionNow = true;
+    if (platform::CellGrid* grid = Grid.Get()) {
+        grid->relayoutPending = true;
         grid->SetEnabled(true);
         grid->Reposition();
     }
@@ -56,10 +56,10 @@ void UILogPanel::SetEntriesAlpha(float alpha) {
 platform::Task UILogPanel::Roll() {
     SetEntriesAlpha(kSettlingAlpha);
     co_await platform::WaitForSeconds{kRollSeconds};
-    if (platform::UIScrollBar* bar = Scroll.Get()) {
+    if (platform::ScrollListBar* bar = Scroll.Get()) {
         // Listeners hear of the end also when the bar stands there already.
         if (bar->Value() == 1)
-            platform::UIEventDelegate::Execute(bar->onChange, 1.0f);
+            platform::EventAction::Execute(bar->onChange, 1.0f);
         else
             bar->SetValue(1);
     }

@@ -12,14 +12,14 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
-#include "platform/ui/UIGrid.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIScrollBar.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/ScrollListBar.h"
 
 class UILogObject : public platform::Component {
 public:
-    platform::Handle<platform::UILabel> NameLabel;
-    platform::Handle<platform::UILabel> Label;
+    platform::Handle<platform::TextLabel> NameLabel;
+    platform::Handle<platform::TextLabel> Label;
     static constexpr auto CopyMembers() { return platform::CopyRemapped(&UILogObject::NameLabel, &UILogObject::Label); }
 };
 
@@ -33,8 +33,8 @@ public:
     bool hasLogObjects = false;
     // The model of new entries, on a hidden object.
     platform::Handle<UILogObject> UILogObjectTemplate;
-    platform::Handle<platform::UIGrid> Grid;
-    platform::Handle<platform::UIScrollBar> Scroll;
+    platform::Handle<platform::CellGrid> Grid;
+    platform::Handle<platform::ScrollListBar> Scroll;
     static constexpr auto CopyMembers() {
         using P = UILogPanel;
         return std::tuple_cat(platform::CopyRemapped(&P::UILogObjectTemplate, &P::Grid, &P::Scroll),

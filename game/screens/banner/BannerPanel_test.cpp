@@ -10,9 +10,9 @@
 #include "game/screens/banner/BannerView.h"
 #include "game/testing/ScreenBench.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/TextureImage.h"
 #include "tools/content_server/ContentServer.h"
 
 namespace {
@@ -59,7 +59,7 @@ protected:
         bench.On(0, [&] {
             const auto shows = [](const platform::SceneObject& dot, std::string_view part) {
                 const platform::Transform* at = dot.GetTransform().Find(part);
-                const auto* label = at ? at->Object().GetComponent<platform::UILabel>() : nullptr;
+                const auto* label = at ? at->Object().GetComponent<platform::TextLabel>() : nullptr;
                 return label && label->IsVisible();
             };
             for (const auto& dot : View()->bannerTipsGrid->Object().Children()) {
@@ -75,7 +75,7 @@ protected:
     // Where the strip's clipping panel rests: its x and its clip offset's x.
     std::pair<float, float> Rest() {
         return bench.On(0, [&] {
-            platform::UIPanel* clip = View()->bannerPanel.Get();
+            platform::WidgetPanel* clip = View()->bannerPanel.Get();
             return std::make_pair(clip->Object().GetTransform().LocalPosition().x, clip->ClipOffset().x);
         });
     }

@@ -15,11 +15,11 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/tween/TweenManager.h"
-#include "platform/ui/UIDragScrollView.h"
-#include "platform/ui/UIGrid.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/ScrollListDrag.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/TextureImage.h"
 
 using platform::SceneObject;
 
@@ -79,8 +79,8 @@ void BannerView::InitializeBanner() {
         }
     }
     if (!bannerScrollView)
-        if (auto* view = Object().GetComponent<platform::UIScrollView>()) {
-            bannerScrollView = view->HandleOf<platform::UIScrollView>();
+        if (auto* view = Object().GetComponent<platform::ScrollList>()) {
+            bannerScrollView = view->HandleOf<platform::ScrollList>();
             // The strip snaps to a banner once a drag lets go.
             platform::Handle<CenterOnChildBase> centre = bannerCenterControll;
             auto previous = view->onDragFinished;
@@ -90,11 +90,11 @@ void BannerView::InitializeBanner() {
             };
         }
     if (!bannerPanel)
-        if (auto* panel = Object().GetComponent<platform::UIPanel>())
-            bannerPanel = panel->HandleOf<platform::UIPanel>();
+        if (auto* panel = Object().GetComponent<platform::WidgetPanel>())
+            bannerPanel = panel->HandleOf<platform::WidgetPanel>();
     if (!bannerGrid)
-        if (auto* grid = gridObject.GetComponent<platform::UIGrid>())
-            bannerGrid = grid->HandleOf<platform::UIGrid>();
+        if (auto* grid = gridObject.GetComponent<platform::CellGrid>())
+            bannerGrid = grid->HandleOf<platform::CellGrid>();
 }
 
 int BannerView::UpdateBannerList(const TableList<BannerData::BannerDataInfo>& bannerList) {
@@ -137,7 +137,7 @@ SceneObject* BannerView::CreateTipsObject() {
 }
 
 platform::Task BannerView::RefreshTipsGrid() {
-    platform::Handle<platform::UIGrid> grid = bannerTipsGrid;
+    platform::Handle<platform::CellGrid> grid = bannerTipsGrid;
     co_await platform::NextFrame{};
     if (grid) grid->Reposition();
 }
@@ -188,13 +188,13 @@ void BannerView::CheckMoveDirection() {
 void BannerView::AnimateBanner() {
     const float w = bannerGrid->cellWidth;
     const float target = static_cast<float>(nowTurnsIndex + bannerDirection);
-    platform::UIPanel* panel = bannerPanel.Get();
+    platform::WidgetPanel* panel = bannerPanel.Get();
     SceneObject& object = panel->Object();
     auto& tweens = platform::TweenManager::Of(platform::Engine::Require());
     tweens.Kill(object);
     const platform::Vector3 at = object.GetTransform().LocalPosition();
     tweens.LocalMoveTo(object, {-w * target, at.y, 0}, bannerMovingSpeed)->SetEase(bannerMovingEase);
-    platform::Handle<platform::UIPanel> handle = bannerPanel;
+    platform::Handle<platform::WidgetPanel> handle = bannerPanel;
     tweens
         .To<platform::Vector2>([handle] { return handle ? handle->ClipOffset() : platform::Vector2{}; },
                                [handle](platform::Vector2 offset) {
@@ -238,9 +238,9 @@ void BannerView::RegisterTemplateTypes(platform::TemplateComponents& types) {
             return platform::Success();
         });
     // The strip's toolkit parts: cells hand their drags to the strip, the grid snaps to a cell.
-    types.Register("UIDragScrollView",
+    types.Register("ScrollListDrag",
                    [](SceneObject& o, const platform::Json&, const platform::AssetResolver&) {
-                       o.AddComponent<platform::UIDragScrollView>();
+                       o.AddComponent<platform::ScrollListDrag>();
                        return platform::Success();
                    });
     types.Register("UICenterOnChildLite",

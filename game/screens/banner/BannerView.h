@@ -18,10 +18,10 @@
 #include "platform/tween/Easing.h"
 
 #include "game/services/ui/CenterOnChildBase.h"
-#include "platform/ui/UIGrid.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/TextureImage.h"
 
 namespace platform {
 class OperationTable;
@@ -41,7 +41,7 @@ public:
 
 class BannerObject : public BaseScrollViewObject {
 public:
-    platform::Handle<platform::UITexture> texture;
+    platform::Handle<platform::TextureImage> texture;
     int index = 0;
     BannerData::BannerDataInfo bannerInfo;
     static constexpr auto CopyMembers() {
@@ -58,16 +58,16 @@ public:
 
 class BannerView : public BaseScrollView {
 public:
-    platform::Handle<platform::UIGrid> bannerTipsGrid;
+    platform::Handle<platform::CellGrid> bannerTipsGrid;
     platform::Handle<platform::SceneObject> bannerTipsPrefab;
     platform::Ease bannerMovingEase = platform::Ease::OutExpo;
     float bannerMovingSpeed = 1;
     float autoMoveBannerTimeInterval = 5;
     std::vector<platform::Handle<BannerTipsObject>> tipsObjectList;
     platform::Handle<CenterOnChildBase> bannerCenterControll;
-    platform::Handle<platform::UIScrollView> bannerScrollView;
-    platform::Handle<platform::UIPanel> bannerPanel;
-    platform::Handle<platform::UIGrid> bannerGrid;
+    platform::Handle<platform::ScrollList> bannerScrollView;
+    platform::Handle<platform::WidgetPanel> bannerPanel;
+    platform::Handle<platform::CellGrid> bannerGrid;
     bool isAlreadySetup = false;
     bool isBannerReadyToMove = false;
     float bannerMovingTimer = 0;

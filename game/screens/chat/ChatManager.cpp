@@ -13,7 +13,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UIText.h"
 
 namespace {
@@ -288,7 +288,7 @@ void ChatManager::OnUnsubscribed(const std::vector<std::string>& channels) {
 
 void ChatManager::OnPublicLines(const std::string& channel, const std::vector<std::string>&,
                                 const std::vector<std::string>& lines) {
-    platform::UILabel::SetSharedTint(platform::Color::White());
+    platform::TextLabel::SetSharedTint(platform::Color::White());
     if (ChatUI* window = Window()) window->AddChat(channel, lines);
     if (LobbyMode* lobby = LobbyMode::instance()) {
         // Lines are peer input: escaped, they cannot change colours or close the wrap.

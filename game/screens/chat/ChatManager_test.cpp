@@ -12,7 +12,7 @@
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/ui/UIInput.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/UIScreenDump.h"
 #include "tools/chat_server/ChatServerHost.h"
 

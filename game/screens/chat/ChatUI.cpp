@@ -15,11 +15,11 @@
 #include "platform/engine/TemplateComponents.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIRoot.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetRoot.h"
 #include "platform/ui/UIText.h"
-#include "platform/ui/UITextList.h"
+#include "platform/ui/TextLines.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ const std::string* PartnerName(const std::string& channelName) {
 
 void ChatChannelObject::Initialize(const std::string& channelName, const std::string& publicName) {
     SetupUID(channelName);
-    if (platform::UILabel* label = channelNameLabel.Get())
+    if (platform::TextLabel* label = channelNameLabel.Get())
         label->SetText(platform::UIText::Escape(publicName));
 }
 
@@ -134,8 +134,8 @@ ChatUI* ChatUI::instance() {
 
 void ChatUI::Awake() {
     platform::Engine::Require().Single<ChatUISlot>().instance = HandleOf<ChatUI>();
-    if (platform::UILabel* heading = chatChannelLabel.Get()) heading->SetText(kNotConnected);
-    if (platform::UITextList* lines = chatTextList.Get()) lines->Clear();
+    if (platform::TextLabel* heading = chatChannelLabel.Get()) heading->SetText(kNotConnected);
+    if (platform::TextLines* lines = chatTextList.Get()) lines->Clear();
     if (ChatManager* manager = ChatManager::Find()) manager->chatUI = HandleOf<ChatUI>();
 }
 
@@ -166,16 +166,16 @@ std::string ChatUI::ShownName(const std::string& channelName) {
 }
 
 void ChatUI::Append(const std::string& line) {
-    if (platform::UITextList* lines = chatTextList.Get()) lines->Add(platform::UIText::Escape(line));
+    if (platform::TextLines* lines = chatTextList.Get()) lines->Add(platform::UIText::Escape(line));
 }
 
 void ChatUI::UpdateChat(const std::string& channelName) {
-    if (platform::UITextList* lines = chatTextList.Get()) lines->Clear();
+    if (platform::TextLines* lines = chatTextList.Get()) lines->Clear();
     platform::chat::ChatClient* client = Client();
     platform::chat::ChatChannel* channel = nullptr;
     if (!client || !client->TryGetChannel(channelName, channel)) return;
-    platform::UILabel::SetSharedTint(platform::Color::White());
-    if (platform::UILabel* heading = chatChannelLabel.Get())
+    platform::TextLabel::SetSharedTint(platform::Color::White());
+    if (platform::TextLabel* heading = chatChannelLabel.Get())
         heading->SetText(platform::UIText::Escape(ShownName(channelName)));
     selectedChannelName = channelName;
     for (const auto& line : channel->Lines())
@@ -201,7 +201,7 @@ void ChatUI::RefreshChatChannel() {
 }
 
 void ChatUI::OnClickSend() {
-    platform::UIInput* input = chatInput.Get();
+    platform::TextInput* input = chatInput.Get();
     if (!input) return;
     const std::string typed = input->Value();
     const std::string text = Trim(typed);
@@ -235,7 +235,7 @@ void ChatUI::OpenCreateChannel() {
     box->Show("加入頻道", "請輸入頻道名稱", MsgBoxPanel::Callback_Input([self](const std::string& name) {
                   if (ChatUI* window = self.Get()) window->CreateChannel(name);
               }),
-              MsgBoxPanel::Callback(), kChannelNameLimit, platform::UIInput::Validation::None);
+              MsgBoxPanel::Callback(), kChannelNameLimit, platform::TextInput::Validation::None);
 }
 
 void ChatUI::CreateChannel(const std::string& inputResult) {
@@ -295,7 +295,7 @@ void ChatUI::DeclareOperations(platform::OperationTable& ops) {
 void ChatUI::BuildScene(platform::Scene&) {
     platform::SceneManager& scenes = platform::Scenes();
     platform::SceneManager::WakeBatch batch(scenes);
-    platform::SceneObject* uiRoot = platform::UIRoot::Create("Chat Root");
+    platform::SceneObject* uiRoot = platform::WidgetRoot::Create("Chat Root");
     FileManager::TemplatePtr made = FileManager::LoadUI(kTemplate);
     if (!made) {
         platform::Log::Error(std::string("The chat window's UI template \"") + kTemplate + "\" is not loaded");

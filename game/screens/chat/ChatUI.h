@@ -22,9 +22,9 @@ namespace platform {
 class Scene;
 class SceneObject;
 class TemplateComponents;
-class UIInput;
-class UILabel;
-class UITextList;
+class TextInput;
+class TextLabel;
+class TextLines;
 }  // namespace platform
 
 class MsgBoxPanel;
@@ -32,7 +32,7 @@ class MsgBoxPanel;
 // A row of the channel list; its uid is the channel's name.
 class ChatChannelObject : public BaseScrollViewObject {
 public:
-    platform::Handle<platform::UILabel> channelNameLabel;
+    platform::Handle<platform::TextLabel> channelNameLabel;
     static constexpr auto CopyMembers() {
         return std::tuple_cat(BaseScrollViewObject::CopyMembers(),
                               platform::CopyRemapped(&ChatChannelObject::channelNameLabel));
@@ -75,9 +75,9 @@ public:
     static ChatUI* instance();
 
     std::string selectedChannelName;
-    platform::Handle<platform::UITextList> chatTextList;
-    platform::Handle<platform::UILabel> chatChannelLabel;
-    platform::Handle<platform::UIInput> chatInput;
+    platform::Handle<platform::TextLines> chatTextList;
+    platform::Handle<platform::TextLabel> chatChannelLabel;
+    platform::Handle<platform::TextInput> chatInput;
     platform::Handle<ChatChannelView> chatChannelView;
     // What Open and Close show and hide.
     platform::Handle<platform::SceneObject> root;

@@ -7,8 +7,8 @@
 #include "game/screens/chat/ChatManager.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/ChatStack.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
 
 namespace {
 

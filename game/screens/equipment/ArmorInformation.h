@@ -13,7 +13,7 @@
 #include "game/screens/equipment/ArmorQualityUp.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIButton.h"
+#include "platform/ui/PushButton.h"
 
 namespace platform {
 class OperationTable;
@@ -25,8 +25,8 @@ public:
 
     platform::Handle<platform::SceneObject> main;
     platform::Handle<ArmorObject> armorObject;
-    platform::Handle<platform::UIButton> enhanceButton;
-    platform::Handle<platform::UIButton> qualityUpButton;
+    platform::Handle<platform::PushButton> enhanceButton;
+    platform::Handle<platform::PushButton> qualityUpButton;
     platform::Handle<ArmorEnhanceConfirm> armorEnhanceConfirm;
     platform::Handle<ArmorQualityUp> armorQualityUp;
     std::vector<platform::Handle<platform::SceneObject>> controllableObjects;

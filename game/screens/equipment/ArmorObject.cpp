@@ -9,8 +9,8 @@
 
 namespace {
 
-void SetText(const platform::Handle<platform::UILabel>& label, const std::string& text) {
-    if (platform::UILabel* l = label.Get()) l->SetText(text);
+void SetText(const platform::Handle<platform::TextLabel>& label, const std::string& text) {
+    if (platform::TextLabel* l = label.Get()) l->SetText(text);
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ void ArmorObject::UpdateData(bool isOrigin, bool showHideStar) {
                            static_cast<AvatarController::AvatarPart>(row->type), row->id, -1);
         DisplayModelViewer(true);
     }
-    if (platform::UISprite* sprite = armorSprite.Get())
+    if (platform::AtlasImage* sprite = armorSprite.Get())
         MiscUtilities::ReplaceSprite(sprite, ClientDataType::Armor, row->id);
     DrawShared(d, showHideStar);
     SetText(genderLabel, Caption::GetGender(row->gender));

@@ -14,9 +14,9 @@
 
 class ArmorObject : public EquipmentObject {
 public:
-    platform::Handle<platform::UISprite> armorSprite;
-    platform::Handle<platform::UILabel> genderLabel;
-    platform::Handle<platform::UILabel> hpLabel, defLabel, defAlphaLabel, defBetaLabel, defGammaLabel;
+    platform::Handle<platform::AtlasImage> armorSprite;
+    platform::Handle<platform::TextLabel> genderLabel;
+    platform::Handle<platform::TextLabel> hpLabel, defLabel, defAlphaLabel, defBetaLabel, defGammaLabel;
     std::optional<ClientDataRecords::Armor> originArmorData;
     std::optional<ClientDataRecords::Armor> newArmorData;
     static constexpr auto CopyMembers() {

@@ -18,10 +18,10 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UILayout.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIToggle.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/ToggleSwitch.h"
 
 using Page = UISelector::PageType;
 
@@ -32,13 +32,13 @@ LoadingPanel* LobbyBusy() {
     return lobby ? lobby->loadingPanel.Get() : nullptr;
 }
 
-platform::UIToggle* ToggleOf(const platform::Handle<platform::SceneObject>& tab) {
+platform::ToggleSwitch* ToggleOf(const platform::Handle<platform::SceneObject>& tab) {
     platform::SceneObject* object = tab.Get();
-    return object ? object->GetComponent<platform::UIToggle>() : nullptr;
+    return object ? object->GetComponent<platform::ToggleSwitch>() : nullptr;
 }
 
 // Off and then on, with or without the handler.
-void Flip(platform::UIToggle* toggle, bool notify) {
+void Flip(platform::ToggleSwitch* toggle, bool notify) {
     if (!toggle) return;
     toggle->Set(false, notify);
     toggle->Set(true, notify);
@@ -83,10 +83,10 @@ void BackpackPanel::Open(const std::optional<OpenTypes>& openTypes, int index, C
                          const std::string& closeText) {
     // Only the room has a busy overlay; the battle scene goes without.
     if (LoadingPanel* busy = LobbyBusy()) busy->Open();
-    if (platform::UIPanel* window = panel.Get()) {
+    if (platform::WidgetPanel* window = panel.Get()) {
         if (depth != kKeepDepth) window->SetDepth(depth);
         if (UISelector* list = selector.Get())
-            if (platform::UIPanel* scroll = list->scrollViewPanel.Get()) scroll->SetDepth(window->Depth() + 1);
+            if (platform::WidgetPanel* scroll = list->scrollViewPanel.Get()) scroll->SetDepth(window->Depth() + 1);
     }
     SetupCloseLabel(closeText.empty() ? Caption::Get("Cancel") : closeText);
     selectedIndex = index;
@@ -111,7 +111,7 @@ void BackpackPanel::Open(const std::optional<OpenTypes>& openTypes, int index, C
     if (platform::UILayout* grid = tabGrid.Get()) {
         grid->Reposition();
         const std::vector<platform::SceneObject*> children = grid->GetChildList();
-        if (!children.empty()) Flip(children.front()->GetComponent<platform::UIToggle>(), true);
+        if (!children.empty()) Flip(children.front()->GetComponent<platform::ToggleSwitch>(), true);
     }
     if (LoadingPanel* busy = LobbyBusy()) busy->Close();
 }
@@ -143,7 +143,7 @@ void BackpackPanel::OpenItemSelector(bool isActive) {
 void BackpackPanel::ColourTab(const platform::Handle<platform::SceneObject>& tab, const platform::Color& color) {
     platform::SceneObject* object = tab.Get();
     if (!object) return;
-    for (platform::UILabel* label : object->GetComponentsInChildren<platform::UILabel>(true))
+    for (platform::TextLabel* label : object->GetComponentsInChildren<platform::TextLabel>(true))
         label->SetColor(color);
 }
 
@@ -159,7 +159,7 @@ void BackpackPanel::Close() {
 }
 
 void BackpackPanel::SetupCloseLabel(const std::string& text) {
-    if (platform::UILabel* label = closeLabel.Get()) label->SetText(text);
+    if (platform::TextLabel* label = closeLabel.Get()) label->SetText(text);
 }
 
 template <typename T>

@@ -31,9 +31,9 @@ namespace platform {
 class OperationTable;
 class SceneObject;
 class TemplateComponents;
-class UILabel;
+class TextLabel;
 class UILayout;
-class UIPanel;
+class WidgetPanel;
 }  // namespace platform
 
 class UIItem;
@@ -55,9 +55,9 @@ public:
     using CloseCallback = std::function<void(BackpackPanel*)>;
 
     platform::Handle<platform::SceneObject> main;
-    platform::Handle<platform::UIPanel> panel;
+    platform::Handle<platform::WidgetPanel> panel;
     platform::Handle<UISelector> selector;
-    platform::Handle<platform::UILabel> closeLabel;
+    platform::Handle<platform::TextLabel> closeLabel;
     platform::Handle<platform::UILayout> tabGrid;
     platform::Handle<platform::SceneObject> weaponTab;
     SelectorContent weaponContent;

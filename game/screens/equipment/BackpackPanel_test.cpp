@@ -13,8 +13,8 @@
 #include "game/screens/equipment/WeaponInformation.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/ScreenBench.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ protected:
         return bench.On(0, [&] {
             Lines out;
             for (platform::SceneObject* tab : backpack->tabGrid->GetChildList()) {
-                const auto* label = tab->GetComponentInChildren<platform::UILabel>();
+                const auto* label = tab->GetComponentInChildren<platform::TextLabel>();
                 out.push_back(label->Text() + (label->GetColor() == backpack->selectedColor ? "*" : ""));
             }
             return out;

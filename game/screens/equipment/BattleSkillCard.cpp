@@ -10,8 +10,8 @@
 
 namespace {
 
-void SetText(const platform::Handle<platform::UILabel>& label, const std::string& text) {
-    if (platform::UILabel* l = label.Get()) l->SetText(text);
+void SetText(const platform::Handle<platform::TextLabel>& label, const std::string& text) {
+    if (platform::TextLabel* l = label.Get()) l->SetText(text);
 }
 
 }  // namespace
@@ -48,13 +48,13 @@ void BattleSkillCard::Setup(const SkillData::SkillDataInfo* row, ClickCallback c
                 }
     }
     const bool learned = skill_.has_value();
-    if (platform::UILabel* lv = lvLabel.Get()) lv->Object().SetActive(learned);
+    if (platform::TextLabel* lv = lvLabel.Get()) lv->Object().SetActive(learned);
     SetText(lvValueLabel, learned ? std::to_string(skill_->level) : "");
     SetText(nameLabel, Caption::GetSkillName(row->id));
     SetText(typeLabel, Caption::GetWeaponType(row->occupation));
     if (const auto* component = SkillComponentData::GetInstance().GetSkillComponentInfo(row->skillID))
         SetText(spLabel, component->useSP > 0 ? std::to_string(component->useSP) : "0");
-    if (platform::UILabel* requirement = unLearnedLabel.Get()) {
+    if (platform::TextLabel* requirement = unLearnedLabel.Get()) {
         requirement->Object().SetActive(!learned);
         if (!learned) {
             if (row->learnLevel >= 0)
@@ -81,16 +81,16 @@ void BattleSkillCard::Clear() {
 
 bool BattleSkillCard::SelectCard(bool selected) {
     isSelected = selected;
-    if (platform::UIWidget* on = selectedObj.Get()) {
-        platform::UILabel* requirement = unLearnedLabel.Get();
-        platform::UIWidget* off = unselectedObj.Get();
+    if (platform::WidgetBase* on = selectedObj.Get()) {
+        platform::TextLabel* requirement = unLearnedLabel.Get();
+        platform::WidgetBase* off = unselectedObj.Get();
         // Drawn just under a shown requirement, else just over the unselected look.
         if (requirement && requirement->Object().ActiveSelf()) on->SetDepth(requirement->Depth() - 1);
         else if (off) on->SetDepth(off->Depth() + 1);
         else on->SetDepth(1);
         on->Object().SetActive(isSelected);
     }
-    if (platform::UIWidget* off = unselectedObj.Get()) off->Object().SetActive(!isSelected);
+    if (platform::WidgetBase* off = unselectedObj.Get()) off->Object().SetActive(!isSelected);
     return isSelected;
 }
 

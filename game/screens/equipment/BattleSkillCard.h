@@ -12,8 +12,8 @@
 #include "game/data/tables/SkillData.h"
 #include "game/services/ui/BaseScrollViewObject.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIWidget.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetBase.h"
 
 namespace platform {
 class OperationTable;
@@ -24,10 +24,10 @@ class BattleSkillCard : public BaseScrollViewObject {
 public:
     using ClickCallback = std::function<void(BattleSkillCard*)>;
 
-    platform::Handle<platform::UILabel> lvLabel, lvValueLabel;
-    platform::Handle<platform::UILabel> nameLabel, typeLabel, spLabel;
-    platform::Handle<platform::UIWidget> selectedObj, unselectedObj;
-    platform::Handle<platform::UILabel> unLearnedLabel;
+    platform::Handle<platform::TextLabel> lvLabel, lvValueLabel;
+    platform::Handle<platform::TextLabel> nameLabel, typeLabel, spLabel;
+    platform::Handle<platform::WidgetBase> selectedObj, unselectedObj;
+    platform::Handle<platform::TextLabel> unLearnedLabel;
     bool isSelected = false;
     static constexpr auto CopyMembers() {
         using C = BattleSkillCard;

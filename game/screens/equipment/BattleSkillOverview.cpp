@@ -20,8 +20,8 @@
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UIWidget.h"
+#include "platform/ui/WidgetCamera.h"
+#include "platform/ui/WidgetBase.h"
 
 namespace {
 
@@ -35,16 +35,16 @@ MsgBoxPanel* Box() {
     return lobby ? lobby->msgBoxPanel.Get() : nullptr;
 }
 
-void Enable(const platform::Handle<platform::UIButton>& button, bool on) {
-    if (platform::UIButton* b = button.Get()) b->SetIsEnabled(on);
+void Enable(const platform::Handle<platform::PushButton>& button, bool on) {
+    if (platform::PushButton* b = button.Get()) b->SetIsEnabled(on);
 }
 
 }  // namespace
 
 void BattleSkillOverview::Open(int _index, int _occupation, ConfirmSkillCallback _confirmSkillCallback) {
     if (WebViewFrame* frame = previewWebView.Get())
-        if (platform::UICamera* camera = platform::UICamera::FindCameraFor(Object()))
-            frame->targetCamera = camera->HandleOf<platform::UICamera>();
+        if (platform::WidgetCamera* camera = platform::WidgetCamera::FindCameraFor(Object()))
+            frame->targetCamera = camera->HandleOf<platform::WidgetCamera>();
     if (platform::SceneObject* body = main.Get()) UIUtility::PopUp(body, 0.15f, "SFX/connect");
     Object().SetActive(true);
     CloseUpgrade();
@@ -52,7 +52,7 @@ void BattleSkillOverview::Open(int _index, int _occupation, ConfirmSkillCallback
     skillSlotIndex = _index;
     confirmSkillCallback = std::move(_confirmSkillCallback);
     skillOccupation = _occupation;
-    if (platform::UILabel* info = skillInfoLabel.Get()) info->SetText("");
+    if (platform::TextLabel* info = skillInfoLabel.Get()) info->SetText("");
     // The previous opening's cards are destroyed below: nothing may keep pointing at one.
     currentSkillCard = {};
     Enable(confirmButton, false);
@@ -112,14 +112,14 @@ void BattleSkillOverview::SetupSkillInfo(const SkillData::SkillDataInfo& skillDa
         frame->ShowURL(config.GetConfig("SkillPreviewURL") + std::to_string(skillDataInfo.id) +
                        config.GetConfig("SkillPreviewURLExt"));
     }
-    if (platform::UILabel* info = skillInfoLabel.Get()) info->SetText(Caption::GetSkillInfo(skillDataInfo.id));
+    if (platform::TextLabel* info = skillInfoLabel.Get()) info->SetText(Caption::GetSkillInfo(skillDataInfo.id));
     Enable(upgradeButton, skill && skill->level < skillDataInfo.maxLevel);
     Enable(confirmButton, skill.has_value());
 }
 
 void BattleSkillOverview::ClearSkillInfo() {
     ShowWebView(false);
-    if (platform::UILabel* info = skillInfoLabel.Get()) info->SetText("");
+    if (platform::TextLabel* info = skillInfoLabel.Get()) info->SetText("");
     Enable(upgradeButton, false);
 }
 

@@ -18,8 +18,8 @@
 #include "game/services/ui/BaseScrollView.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextLabel.h"
 
 namespace platform {
 class OperationTable;
@@ -36,9 +36,9 @@ public:
 
     platform::Handle<platform::SceneObject> main;
     platform::Handle<WebViewFrame> previewWebView;
-    platform::Handle<platform::UILabel> skillInfoLabel;
+    platform::Handle<platform::TextLabel> skillInfoLabel;
     platform::Handle<BaseScrollView> skillSelector;
-    platform::Handle<platform::UIButton> upgradeButton, confirmButton;
+    platform::Handle<platform::PushButton> upgradeButton, confirmButton;
     platform::Handle<platform::SceneObject> askUpgradeObject;
     ConfirmSkillCallback confirmSkillCallback;
     platform::Handle<BattleSkillCard> currentSkillCard;

@@ -86,7 +86,7 @@ protected:
     // "upgrade enabled|confirm disabled" and the like.
     std::string Buttons() {
         return bench.On(0, [&] {
-            auto state = [](const platform::UIButton* b) { return b->IsEnabled() ? "enabled" : "disabled"; };
+            auto state = [](const platform::PushButton* b) { return b->IsEnabled() ? "enabled" : "disabled"; };
             return std::string("upgrade ") + state(overview->upgradeButton.Get()) + "|confirm " +
                    state(overview->confirmButton.Get());
         });

@@ -83,7 +83,7 @@ void CardEnhance::Open(const std::string& cardUID, CloseCallback _closeCallback)
         }
     }
     if (resultContentPanel && panel) resultContentPanel->SetDepth(panel->Depth() + 1);
-    if (platform::UIScrollView* scroll = resultContentScrollView.Get()) scroll->ResetPosition();
+    if (platform::ScrollList* scroll = resultContentScrollView.Get()) scroll->ResetPosition();
     if (CardObject* view = cardObj.Get()) view->Setup(currentCardUID(), panel ? panel->Depth() + 2 : CardObject::kKeepDepth);
     OpenMain();
 }
@@ -131,11 +131,11 @@ void CardEnhance::OpenMain() {
         if (view->originCardData && view->newCardData) {
             const ClientDataRecords::Card& before = *view->originCardData;
             const ClientDataRecords::Card& after = *view->newCardData;
-            if (platform::UILabel* label = originLevelLabel.Get()) label->SetText(std::to_string(before.level()));
-            if (platform::UILabel* label = afterLevelLabel.Get()) label->SetText(std::to_string(after.level()));
-            if (platform::UIProgressBar* bar = expProgressBar.Get())
+            if (platform::TextLabel* label = originLevelLabel.Get()) label->SetText(std::to_string(before.level()));
+            if (platform::TextLabel* label = afterLevelLabel.Get()) label->SetText(std::to_string(after.level()));
+            if (platform::ValueBar* bar = expProgressBar.Get())
                 bar->SetValue(after.maxExp() > 0 ? static_cast<float>(after.currentExp()) / after.maxExp() : 0.0f);
-            if (platform::UILabel* label = resultContentLabel.Get()) label->SetText(ChangeText());
+            if (platform::TextLabel* label = resultContentLabel.Get()) label->SetText(ChangeText());
         }
         view->UpdateData(true);
     }
@@ -147,8 +147,8 @@ void CardEnhance::OpenMain() {
             cell->Setup(UISelector::PageType::CardOverview, 0, chosen[i], eatCardIDs[i], nullptr, "");
         else cell->SetupEmpty();
     }
-    if (platform::UILabel* label = needGoldLabel.Get()) label->SetText(std::to_string(CalculateNeedGold()));
-    if (platform::UIButton* button = confirmButton.Get()) button->SetIsEnabled(!chosen.empty());
+    if (platform::TextLabel* label = needGoldLabel.Get()) label->SetText(std::to_string(CalculateNeedGold()));
+    if (platform::PushButton* button = confirmButton.Get()) button->SetIsEnabled(!chosen.empty());
 }
 
 int CardEnhance::CalculateNeedGold() {
@@ -199,7 +199,7 @@ void CardEnhance::SelectMaterialCallback(UIItem* item) {
                 eatCardIDs.erase(it);
         }
     }
-    if (platform::UILabel* label = needGoldLabel.Get()) label->SetText(std::to_string(CalculateNeedGold()));
+    if (platform::TextLabel* label = needGoldLabel.Get()) label->SetText(std::to_string(CalculateNeedGold()));
 }
 
 void CardEnhance::ClickConfirmButton() {

@@ -21,11 +21,11 @@
 #include "game/screens/equipment/UIItem.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UIScrollView.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/ScrollList.h"
 
 namespace platform {
 class OperationTable;
@@ -41,19 +41,19 @@ public:
     using CloseCallback = std::function<void(CardEnhance*)>;
     static constexpr int kNoGold = 2147483647;
 
-    platform::Handle<platform::UIPanel> panel;
+    platform::Handle<platform::WidgetPanel> panel;
     platform::Handle<platform::SceneObject> mainObject;
     platform::Handle<platform::SceneObject> cardTrans;
     // Made on first use from "CardObject" under cardTrans.
     platform::Handle<CardObject> cardObj;
     std::vector<platform::Handle<UIItem>> materials;
-    platform::Handle<platform::UILabel> originLevelLabel, afterLevelLabel;
-    platform::Handle<platform::UIProgressBar> expProgressBar;
-    platform::Handle<platform::UIPanel> resultContentPanel;
-    platform::Handle<platform::UIScrollView> resultContentScrollView;
-    platform::Handle<platform::UILabel> resultContentLabel;
-    platform::Handle<platform::UILabel> needGoldLabel;
-    platform::Handle<platform::UIButton> confirmButton;
+    platform::Handle<platform::TextLabel> originLevelLabel, afterLevelLabel;
+    platform::Handle<platform::ValueBar> expProgressBar;
+    platform::Handle<platform::WidgetPanel> resultContentPanel;
+    platform::Handle<platform::ScrollList> resultContentScrollView;
+    platform::Handle<platform::TextLabel> resultContentLabel;
+    platform::Handle<platform::TextLabel> needGoldLabel;
+    platform::Handle<platform::PushButton> confirmButton;
     // Made on first use from "BackpackPanel" as a child of the window.
     platform::Handle<BackpackPanel> backpackPanel;
     // The card ids of the chosen materials, in step with eatCardUIDs.

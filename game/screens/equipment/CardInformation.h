@@ -17,8 +17,8 @@
 #include "game/screens/equipment/CardObject.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UIPanel.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/WidgetPanel.h"
 
 namespace platform {
 class OperationTable;
@@ -30,11 +30,11 @@ public:
     using CloseCallback = std::function<void(CardInformation*)>;
 
     platform::Handle<platform::SceneObject> main;
-    platform::Handle<platform::UIPanel> panel;
+    platform::Handle<platform::WidgetPanel> panel;
     platform::Handle<platform::SceneObject> cardTrans;
     platform::Handle<CardObject> cardObj;
     platform::Handle<CardObject> cardInfo;
-    platform::Handle<platform::UIButton> enhanceButton;
+    platform::Handle<platform::PushButton> enhanceButton;
     platform::Handle<CardEnhance> cardEnhance;
     std::vector<platform::Handle<platform::SceneObject>> controllableObjects;
     CloseCallback closeCallback;

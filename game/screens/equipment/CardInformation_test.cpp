@@ -66,11 +66,11 @@ protected:
         return bench.On(0, [&] {
             std::vector<std::string> out;
             for (const auto& mark : view->limitList)
-                out.push_back(mark->ActiveSelf() ? mark->GetComponent<platform::UISprite>()->SpriteName() : "-");
+                out.push_back(mark->ActiveSelf() ? mark->GetComponent<platform::AtlasImage>()->SpriteName() : "-");
             return out;
         });
     }
-    platform::Color ColorOf(const platform::Handle<platform::UILabel>& label) {
+    platform::Color ColorOf(const platform::Handle<platform::TextLabel>& label) {
         return bench.On(0, [&] { return label->GetColor(); });
     }
 

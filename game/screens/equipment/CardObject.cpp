@@ -22,8 +22,8 @@ constexpr platform::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr platform::Color kGain{1, 1, 0.25f, 1};
 constexpr platform::Color kLoss{1, 0.25f, 1, 1};
 
-void SetText(const platform::Handle<platform::UILabel>& label, const std::string& text) {
-    if (platform::UILabel* l = label.Get()) l->SetText(text);
+void SetText(const platform::Handle<platform::TextLabel>& label, const std::string& text) {
+    if (platform::TextLabel* l = label.Get()) l->SetText(text);
 }
 
 void SetShown(const platform::Handle<platform::SceneObject>& part, bool on) {
@@ -45,7 +45,7 @@ void CardObject::Setup(const std::string& cardUID, int depth) {
 
 void CardObject::Setup(const std::optional<ClientDataRecords::Card>& cardData, int depth) {
     if (depth != kKeepDepth)
-        if (platform::UIPanel* p = panel.Get()) p->SetDepth(depth);
+        if (platform::WidgetPanel* p = panel.Get()) p->SetDepth(depth);
     materialList.clear();
     originCardData = cardData;
 }
@@ -70,37 +70,37 @@ void CardObject::UpdateData(bool isOrigin) {
     SetText(levelLabel, std::to_string(level));
     SetText(maxLevelLabel, std::to_string(card->maxLevel()));
     SetText(expLabel, std::to_string(card->currentExp()) + "/" + std::to_string(card->maxExp()));
-    if (platform::UIProgressBar* bar = expProgressBar.Get())
+    if (platform::ValueBar* bar = expProgressBar.Get())
         bar->SetValue(card->maxExp() < 1 ? 0.0f
                                           : static_cast<float>(card->currentExp()) / static_cast<float>(card->maxExp()));
     SetText(limitLabel, "+" + std::to_string(card->GetLimit()));
 
-    if (platform::UIGrid* grid = limitGrid.Get(); grid && limitPrefab) {
+    if (platform::CellGrid* grid = limitGrid.Get(); grid && limitPrefab) {
         for (int i = 0; i < row->maxLimit; ++i) {
             while (static_cast<int>(limitList.size()) <= i)
                 limitList.push_back(platform::Scenes().InstantiateAsChild(grid->Object(), *limitPrefab)->GetHandle());
             platform::SceneObject* mark = limitList[i].Get();
             if (!mark) continue;
             mark->SetActive(true);
-            if (auto* sprite = mark->GetComponent<platform::UISprite>())
+            if (auto* sprite = mark->GetComponent<platform::AtlasImage>())
                 sprite->SetSpriteName(i < card->GetLimit() ? "limit_break" : "limit_unbreak");
         }
         for (size_t i = static_cast<size_t>(std::max(row->maxLimit, 0)); i < limitList.size(); ++i)
             SetShown(limitList[i], false);
         grid->Reposition();
     }
-    if (platform::UISprite* rare = rareSprite.Get()) {
+    if (platform::AtlasImage* rare = rareSprite.Get()) {
         rare->SetSpriteName("rare_" + std::to_string(row->rare));
-        rare->MakePixelPerfect();
+        rare->SnapToPixels();
     }
-    if (platform::UITexture* art = cardTex.Get()) art->SetMainTexture(FileManager::LoadTexture("Card/" + row->image));
+    if (platform::TextureImage* art = cardTex.Get()) art->SetMainTexture(FileManager::LoadTexture("Card/" + row->image));
 
-    if (platform::UILabel* l = alphaPowerLabel.Get()) {
+    if (platform::TextLabel* l = alphaPowerLabel.Get()) {
         l->SetText(std::to_string(card->GetAtkAlpha()));
         l->SetAlpha(1);
     }
-    if (platform::UILabel* l = alphaPowerAddLabel.Get()) l->SetAlpha(0);
-    if (platform::UILabel* l = newAlphaPowerLabel.Get()) l->SetAlpha(0);
+    if (platform::TextLabel* l = alphaPowerAddLabel.Get()) l->SetAlpha(0);
+    if (platform::TextLabel* l = newAlphaPowerLabel.Get()) l->SetAlpha(0);
     SetText(alphaResistLabel, std::to_string(card->GetDefAlpha()));
     SetText(betaPowerLabel, std::to_string(card->GetAtkBeta()));
     SetText(betaResistLabel, std::to_string(card->GetDefBeta()));
@@ -114,22 +114,22 @@ void CardObject::UpdateData(bool isOrigin) {
         const bool closed = level < required[n];
         const platform::Color color = closed ? kGrey : platform::Color::White();
         if (n < passiveSkillNameLabel.size())
-            if (platform::UILabel* l = passiveSkillNameLabel[n].Get()) {
+            if (platform::TextLabel* l = passiveSkillNameLabel[n].Get()) {
                 std::string text = Caption::GetPassiveName(ids[n]);
                 if (closed) text += Caption::Get("CardPassiveOpenHint", {std::to_string(required[n])});
                 l->SetText(text);
                 l->SetColor(color);
             }
         if (n < passiveSkillDescLabel.size())
-            if (platform::UILabel* l = passiveSkillDescLabel[n].Get()) {
+            if (platform::TextLabel* l = passiveSkillDescLabel[n].Get()) {
                 l->SetText(Caption::GetPassiveInfo(ids[n]));
                 l->SetColor(color);
             }
         SetShown(passiveSkillObject[n], ids[n] > 0);
     }
-    if (platform::UILabel* none = nonePassiveSkillLabel.Get())
+    if (platform::TextLabel* none = nonePassiveSkillLabel.Get())
         none->Object().SetActive(ids[0] <= 0 && ids[1] <= 0 && ids[2] <= 0);
-    if (platform::UIGrid* grid = passiveSkillGrid.Get()) grid->Reposition();
+    if (platform::CellGrid* grid = passiveSkillGrid.Get()) grid->Reposition();
 
     SetShown(LockOnObject, card->isLocked);
     SetShown(LockOffObject, !card->isLocked);
@@ -160,12 +160,12 @@ void CardObject::UpdateChageCardData() {
     if (!originCardData || !newCardData) return;
     const int newAlpha = newCardData->GetAtkAlpha();
     const int d = newAlpha - originCardData->GetAtkAlpha();
-    if (platform::UILabel* l = newAlphaPowerLabel.Get()) {
+    if (platform::TextLabel* l = newAlphaPowerLabel.Get()) {
         l->SetText(std::to_string(newAlpha));
         l->SetAlpha(0);
         l->Object().SetActive(d != 0);
     }
-    if (platform::UILabel* l = alphaPowerAddLabel.Get()) {
+    if (platform::TextLabel* l = alphaPowerAddLabel.Get()) {
         l->SetText(d > 0 ? "+" + std::to_string(d) : std::to_string(d));
         l->SetColor(d > 0 ? kGain : kLoss);
         l->SetAlpha(0);
@@ -175,7 +175,7 @@ void CardObject::UpdateChageCardData() {
 }
 
 void CardObject::PlayTweenGroup() {
-    platform::UIPlayTween* tween = playTween.Get();
+    platform::TweenPlayer* tween = playTween.Get();
     if (!tween) return;
     tween->tweenGroup = 1;
     tween->Play(true);
@@ -183,7 +183,7 @@ void CardObject::PlayTweenGroup() {
 }
 
 void CardObject::ChangePlayingTweenGroup() {
-    platform::UIPlayTween* tween = playTween.Get();
+    platform::TweenPlayer* tween = playTween.Get();
     if (!tween) return;
     tween->tweenGroup = tween->tweenGroup % 3 + 1;
     tween->Play(true);

@@ -16,13 +16,13 @@
 #include "game/data/player/ClientDataRecords.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIGrid.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIPlayTween.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UISprite.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/TweenPlayer.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/AtlasImage.h"
+#include "platform/ui/TextureImage.h"
 
 namespace platform {
 class OperationTable;
@@ -35,26 +35,26 @@ class CardObject : public platform::Component {
 public:
     static constexpr int kKeepDepth = -5566;
 
-    platform::Handle<platform::UIPanel> panel;
-    platform::Handle<platform::UIPlayTween> playTween;
-    platform::Handle<platform::UILabel> nameLabel, levelLabel, maxLevelLabel, expLabel;
-    platform::Handle<platform::UIProgressBar> expProgressBar;
-    platform::Handle<platform::UILabel> limitLabel;
+    platform::Handle<platform::WidgetPanel> panel;
+    platform::Handle<platform::TweenPlayer> playTween;
+    platform::Handle<platform::TextLabel> nameLabel, levelLabel, maxLevelLabel, expLabel;
+    platform::Handle<platform::ValueBar> expProgressBar;
+    platform::Handle<platform::TextLabel> limitLabel;
     // The marks made so far from `limitPrefab` under `limitGrid`.
     std::vector<platform::Handle<platform::SceneObject>> limitList;
-    platform::Handle<platform::UIGrid> limitGrid;
+    platform::Handle<platform::CellGrid> limitGrid;
     platform::Handle<platform::SceneObject> limitPrefab;
-    platform::Handle<platform::UILabel> infoLabel;
-    platform::Handle<platform::UISprite> rareSprite;
-    platform::Handle<platform::UITexture> cardTex;
-    platform::Handle<platform::UILabel> alphaPowerLabel, newAlphaPowerLabel, alphaPowerAddLabel;
-    platform::Handle<platform::UILabel> alphaResistLabel, betaPowerLabel, betaResistLabel, gammaPowerLabel,
+    platform::Handle<platform::TextLabel> infoLabel;
+    platform::Handle<platform::AtlasImage> rareSprite;
+    platform::Handle<platform::TextureImage> cardTex;
+    platform::Handle<platform::TextLabel> alphaPowerLabel, newAlphaPowerLabel, alphaPowerAddLabel;
+    platform::Handle<platform::TextLabel> alphaResistLabel, betaPowerLabel, betaResistLabel, gammaPowerLabel,
         gammaResistLabel;
-    platform::Handle<platform::UIGrid> passiveSkillGrid;
-    platform::Handle<platform::UILabel> nonePassiveSkillLabel;
+    platform::Handle<platform::CellGrid> passiveSkillGrid;
+    platform::Handle<platform::TextLabel> nonePassiveSkillLabel;
     std::vector<platform::Handle<platform::SceneObject>> passiveSkillObject;
-    std::vector<platform::Handle<platform::UILabel>> passiveSkillNameLabel;
-    std::vector<platform::Handle<platform::UILabel>> passiveSkillDescLabel;
+    std::vector<platform::Handle<platform::TextLabel>> passiveSkillNameLabel;
+    std::vector<platform::Handle<platform::TextLabel>> passiveSkillDescLabel;
     platform::Handle<platform::SceneObject> LockOnObject, LockOffObject;
     // The shown card: a copy; a lock flip is written through to the player's card with its uuid.
     std::optional<ClientDataRecords::Card> originCardData;

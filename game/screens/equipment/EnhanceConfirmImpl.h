@@ -37,7 +37,7 @@ void Setup(Window& window, const std::string& uuid, typename Window::CloseCallba
         next->Setup(uuid);
         T::DrawNext(*next);
     }
-    if (platform::UILabel* gold = window.needGoldLabel.Get()) gold->SetText(std::to_string(window.CalculateNeedGold()));
+    if (platform::TextLabel* gold = window.needGoldLabel.Get()) gold->SetText(std::to_string(window.CalculateNeedGold()));
     if (UIItem* cell = window.consumable.Get()) {
         const int id = ConfigIntData::GetInstance().GetConfig(T::kMaterialSetting);
         if (const ItemData::ItemDataInfo* row = ItemData::GetInstance().GetItemInfo(id)) {

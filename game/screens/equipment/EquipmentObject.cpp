@@ -12,22 +12,22 @@
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UICamera.h"
+#include "platform/ui/WidgetCamera.h"
 
 namespace {
 
 constexpr platform::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 
-void SetText(const platform::Handle<platform::UILabel>& label, const std::string& text) {
-    if (platform::UILabel* l = label.Get()) l->SetText(text);
+void SetText(const platform::Handle<platform::TextLabel>& label, const std::string& text) {
+    if (platform::TextLabel* l = label.Get()) l->SetText(text);
 }
 
 void SetShown(const platform::Handle<platform::SceneObject>& part, bool on) {
     if (platform::SceneObject* o = part.Get()) o->SetActive(on);
 }
 
-void SetColor(const platform::Handle<platform::UILabel>& label, platform::Color color) {
-    if (platform::UILabel* l = label.Get()) l->SetColor(color);
+void SetColor(const platform::Handle<platform::TextLabel>& label, platform::Color color) {
+    if (platform::TextLabel* l = label.Get()) l->SetColor(color);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void EquipmentObject::DisplayModelViewer(bool show) {
 }
 
 ModelViewer* EquipmentObject::PreparePreview() {
-    platform::UITexture* frame = modelFrame.Get();
+    platform::TextureImage* frame = modelFrame.Get();
     if (!frame) return nullptr;
     if (!modelViewer) {
         FileManager::TemplatePtr made = FileManager::LoadUI("ModelViewer");
@@ -48,7 +48,7 @@ ModelViewer* EquipmentObject::PreparePreview() {
     }
     // The texture form only asks that the UI has a camera; the UI camera is no render camera of its own
     // here, so the preview's camera stands for it then.
-    platform::UICamera* uiCamera = platform::UICamera::Main();
+    platform::WidgetCamera* uiCamera = platform::WidgetCamera::Main();
     platform::Camera* camera = uiCamera ? uiCamera->Object().GetComponent<platform::Camera>() : nullptr;
     if (!camera && uiCamera) camera = modelViewer->camera.Get();
     modelViewer->SetupCamera(camera, frame);
@@ -63,16 +63,16 @@ void EquipmentObject::DrawShared(const Drawn& d, bool showHideStar) {
                       false, record.isLocked);
     SetText(nameLabel, d.name + suffix);
     SetText(categoryLabel, d.category);
-    if (platform::UISprite* rare = rareSprite.Get()) {
+    if (platform::AtlasImage* rare = rareSprite.Get()) {
         rare->SetSpriteName("rare_" + std::to_string(d.rare));
-        rare->MakePixelPerfect();
+        rare->SnapToPixels();
     }
     SetText(makeByLabel, "");
     SetText(infoLabel, d.info);
     // A piece without enhancement shows none rather than the previous piece's.
     SetText(enhancementLabel, record.enhancement > 0 ? "+" + std::to_string(record.enhancement) : "");
 
-    if (platform::UIGrid* grid = qualityGrid.Get(); grid && qualityObject) {
+    if (platform::CellGrid* grid = qualityGrid.Get(); grid && qualityObject) {
         for (int i = 0; i < d.qualityMax; ++i) {
             while (static_cast<int>(qualityObjectList.size()) < i + 1)
                 qualityObjectList.push_back(
@@ -81,7 +81,7 @@ void EquipmentObject::DrawShared(const Drawn& d, bool showHideStar) {
             if (!star) continue;
             star->GetTransform().SetLocalScale(qualityObject->GetTransform().LocalScale());
             star->SetActive(true);
-            platform::UISprite* sprite = star->GetComponent<platform::UISprite>();
+            platform::AtlasImage* sprite = star->GetComponent<platform::AtlasImage>();
             if (i < record.quality) {
                 if (sprite) sprite->SetSpriteName("weapon_star_show");
             } else {
@@ -95,8 +95,8 @@ void EquipmentObject::DrawShared(const Drawn& d, bool showHideStar) {
     }
 
     const platform::Handle<platform::SceneObject>* rows[3] = {&pskill1Object, &pskill2Object, &pskill3Object};
-    const platform::Handle<platform::UILabel>* names[3] = {&pskill1NameLabel, &pskill2NameLabel, &pskill3NameLabel};
-    const platform::Handle<platform::UILabel>* infos[3] = {&pskill1InfoLabel, &pskill2InfoLabel, &pskill3InfoLabel};
+    const platform::Handle<platform::TextLabel>* names[3] = {&pskill1NameLabel, &pskill2NameLabel, &pskill3NameLabel};
+    const platform::Handle<platform::TextLabel>* infos[3] = {&pskill1InfoLabel, &pskill2InfoLabel, &pskill3InfoLabel};
     for (int n = 0; n < 3; ++n) {
         if (!*rows[n]) continue;
         const int id = d.pskill[n];
@@ -109,9 +109,9 @@ void EquipmentObject::DrawShared(const Drawn& d, bool showHideStar) {
         SetColor(*infos[n], color);
         SetShown(*rows[n], id > 0);
     }
-    if (platform::UILabel* none = nonePassiveSkillLabel.Get())
+    if (platform::TextLabel* none = nonePassiveSkillLabel.Get())
         none->Object().SetActive(d.pskill[0] <= 0 && d.pskill[1] <= 0 && d.pskill[2] <= 0);
-    if (platform::UIGrid* grid = passiveSkillGrid.Get()) grid->Reposition();
+    if (platform::CellGrid* grid = passiveSkillGrid.Get()) grid->Reposition();
 
     SetShown(LockOnObject, record.isLocked);
     SetShown(LockOffObject, !record.isLocked);

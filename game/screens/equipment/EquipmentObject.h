@@ -18,10 +18,10 @@
 #include "game/screens/equipment/UIItem.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIGrid.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/AtlasImage.h"
+#include "platform/ui/TextureImage.h"
 
 namespace platform {
 class OperationTable;
@@ -36,22 +36,22 @@ public:
     // Made on the first draw from the UI template "ModelViewer" under the frame's object.
     platform::Handle<ModelViewer> modelViewer;
     // The preview renders into it; without it there is no preview.
-    platform::Handle<platform::UITexture> modelFrame;
-    platform::Handle<platform::UILabel> nameLabel;
-    platform::Handle<platform::UILabel> categoryLabel;
-    platform::Handle<platform::UISprite> rareSprite;
-    platform::Handle<platform::UILabel> makeByLabel;
-    platform::Handle<platform::UILabel> infoLabel;
-    platform::Handle<platform::UILabel> enhancementLabel;
+    platform::Handle<platform::TextureImage> modelFrame;
+    platform::Handle<platform::TextLabel> nameLabel;
+    platform::Handle<platform::TextLabel> categoryLabel;
+    platform::Handle<platform::AtlasImage> rareSprite;
+    platform::Handle<platform::TextLabel> makeByLabel;
+    platform::Handle<platform::TextLabel> infoLabel;
+    platform::Handle<platform::TextLabel> enhancementLabel;
     // The stars made so far from `qualityObject` under `qualityGrid`.
     std::vector<platform::Handle<platform::SceneObject>> qualityObjectList;
     platform::Handle<platform::SceneObject> qualityObject;
-    platform::Handle<platform::UIGrid> qualityGrid;
+    platform::Handle<platform::CellGrid> qualityGrid;
     platform::Handle<platform::SceneObject> pskill1Object, pskill2Object, pskill3Object;
-    platform::Handle<platform::UILabel> pskill1NameLabel, pskill1InfoLabel, pskill2NameLabel, pskill2InfoLabel,
+    platform::Handle<platform::TextLabel> pskill1NameLabel, pskill1InfoLabel, pskill2NameLabel, pskill2InfoLabel,
         pskill3NameLabel, pskill3InfoLabel;
-    platform::Handle<platform::UILabel> nonePassiveSkillLabel;
-    platform::Handle<platform::UIGrid> passiveSkillGrid;
+    platform::Handle<platform::TextLabel> nonePassiveSkillLabel;
+    platform::Handle<platform::CellGrid> passiveSkillGrid;
     platform::Handle<platform::SceneObject> LockOnObject, LockOffObject;
     static constexpr auto CopyMembers() {
         using E = EquipmentObject;

@@ -53,7 +53,7 @@ int RareOfProduct(int id, ClientDataType kind) {
 
 void FormulaListPanel::SetCategoryType(ClientDataType value) {
     categoryType_ = value;
-    platform::UILabel* label = categoryLabel.Get();
+    platform::TextLabel* label = categoryLabel.Get();
     if (!label) return;
     switch (value) {
     case ClientDataType::Item: label->SetText(Caption::Get("Item")); break;
@@ -140,7 +140,7 @@ void FormulaListPanel::SelectStuff(FormulaStuffCard* card) {
 
 void FormulaListPanel::SetupStuffInfo(const Recipe& PDI) {
     const ClientDataType kind = SerialDataInfo::GetDataTypeByID(PDI.id);
-    if (platform::UILabel* gender = genderLabel.Get()) {
+    if (platform::TextLabel* gender = genderLabel.Get()) {
         if (kind == ClientDataType::Armor) {
             const auto* row = ArmorData::GetInstance().GetArmorDataInfo(PDI.id);
             gender->SetText(Caption::Get("FormulaResultGender_" + std::to_string(row ? row->gender : 2)));
@@ -161,38 +161,38 @@ void FormulaListPanel::SetupStuffInfo(const Recipe& PDI) {
         has[i] = data.ItemEnough(PDI.formulaItemID[i], need[i]);
     }
     for (const auto& kept : materialLabels)
-        if (platform::UILabel* label = kept.Get()) label->SetText("");
+        if (platform::TextLabel* label = kept.Get()) label->SetText("");
     for (size_t i = 0; i < materialLabels.size() && i < materials; ++i)
-        if (platform::UILabel* label = materialLabels[i].Get()) {
+        if (platform::TextLabel* label = materialLabels[i].Get()) {
             label->SetText(Caption::GetItemName(PDI.formulaItemID[i]));
             label->SetColor(has[i] ? platform::Color::White() : unenoughColor);
         }
     for (const auto& kept : amountLabels)
-        if (platform::UILabel* label = kept.Get()) label->Object().SetActive(false);
+        if (platform::TextLabel* label = kept.Get()) label->Object().SetActive(false);
     for (size_t i = 0; i < amountLabels.size() && i < materials; ++i) {
-        platform::UILabel* label = amountLabels[i].Get();
+        platform::TextLabel* label = amountLabels[i].Get();
         if (!label) continue;
         const platform::Color color = has[i] ? amountColor : unenoughColor;
         label->SetText(std::to_string(need[i]));
         label->SetColor(color);
-        for (platform::UILabel* inner : label->Object().GetComponentsInChildren<platform::UILabel>(true))
+        for (platform::TextLabel* inner : label->Object().GetComponentsInChildren<platform::TextLabel>(true))
             inner->SetColor(color);
         label->Object().SetActive(true);
     }
     bool enough = true;
     for (bool h : has)
         enough = enough && h;
-    if (platform::UIButton* button = confirmButton.Get()) button->SetIsEnabled(enough);
+    if (platform::PushButton* button = confirmButton.Get()) button->SetIsEnabled(enough);
 }
 
 void FormulaListPanel::ClearStuffInfo() {
-    if (platform::UILabel* gender = genderLabel.Get()) gender->SetText("");
+    if (platform::TextLabel* gender = genderLabel.Get()) gender->SetText("");
     if (UIItem* product = stuffItem.Get()) product->SetupEmpty();
     for (const auto& kept : materialLabels)
-        if (platform::UILabel* label = kept.Get()) label->SetText("");
+        if (platform::TextLabel* label = kept.Get()) label->SetText("");
     for (const auto& kept : amountLabels)
-        if (platform::UILabel* label = kept.Get()) label->Object().SetActive(false);
-    if (platform::UIButton* button = confirmButton.Get()) button->SetIsEnabled(false);
+        if (platform::TextLabel* label = kept.Get()) label->Object().SetActive(false);
+    if (platform::PushButton* button = confirmButton.Get()) button->SetIsEnabled(false);
 }
 
 void FormulaListPanel::Confirm() {
@@ -219,7 +219,7 @@ void FormulaListPanel::Close() {
 void FormulaListPanel::OpenCategory() {
     if (platform::SceneObject* body = categoryMain.Get()) UIUtility::PopUp(body, 0.15f, "SFX/connect");
     SetShown(categoryObject, true);
-    if (platform::UIGrid* grid = categoryGrid.Get()) grid->Reposition();
+    if (platform::CellGrid* grid = categoryGrid.Get()) grid->Reposition();
 }
 
 void FormulaListPanel::CloseCategory() {

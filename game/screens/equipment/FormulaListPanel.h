@@ -22,9 +22,9 @@
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UIGrid.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/TextLabel.h"
 
 namespace platform {
 class OperationTable;
@@ -38,21 +38,21 @@ public:
     using CancelCallback = std::function<void(FormulaListPanel*)>;
 
     platform::Handle<platform::SceneObject> main;
-    platform::Handle<platform::UILabel> genderLabel;
+    platform::Handle<platform::TextLabel> genderLabel;
     platform::Handle<UIItem> stuffItem;
-    std::vector<platform::Handle<platform::UILabel>> materialLabels;
+    std::vector<platform::Handle<platform::TextLabel>> materialLabels;
     platform::Color amountColor = platform::Color::White();
     platform::Color unenoughColor{1, 0, 0, 1};
-    std::vector<platform::Handle<platform::UILabel>> amountLabels;
+    std::vector<platform::Handle<platform::TextLabel>> amountLabels;
     platform::Handle<BaseScrollView> stuffSelector;
-    platform::Handle<platform::UIButton> confirmButton;
+    platform::Handle<platform::PushButton> confirmButton;
     ConfirmCallback confirmCallback;
     CancelCallback cancelCallback;
     platform::Handle<platform::SceneObject> categoryObject;
-    platform::Handle<platform::UIGrid> categoryGrid;
+    platform::Handle<platform::CellGrid> categoryGrid;
     platform::Handle<platform::SceneObject> categoryMain;
     platform::Handle<platform::SceneObject> categoryItem, categoryWeapon, categoryArmor, categoryCard;
-    platform::Handle<platform::UILabel> categoryLabel;
+    platform::Handle<platform::TextLabel> categoryLabel;
     platform::Handle<FormulaStuffCard> currentFormulaStuffCard;
     bool isInit = false;
     static constexpr auto CopyMembers() {

@@ -10,7 +10,7 @@
 #include "game/data/tables/PrescriptionData.h"
 #include "game/services/ui/BaseScrollViewObject.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace platform {
 class OperationTable;
@@ -21,7 +21,7 @@ class FormulaStuffCard : public BaseScrollViewObject {
 public:
     using ClickCallback = std::function<void(FormulaStuffCard*)>;
 
-    platform::Handle<platform::UILabel> nameLabel, categoryLabel;
+    platform::Handle<platform::TextLabel> nameLabel, categoryLabel;
     platform::Handle<platform::SceneObject> selectedObj, unselectedObj;
     bool isSelected = false;
     ClickCallback clickCallback;

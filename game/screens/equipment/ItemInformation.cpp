@@ -24,8 +24,8 @@ void ItemInformation::Open(int id, UseCallback _useCallback, CloseCallback _clos
     const ItemData::ItemDataInfo* row = ItemData::GetInstance().GetItemInfo(id);
     IDI = row ? std::optional(*row) : std::nullopt;
     if (!IDI) return;
-    if (platform::UILabel* label = descLabel.Get()) label->SetText(Caption::Get("ItemInfo_" + std::to_string(id)));
-    if (platform::UIButton* button = useButton.Get()) button->Object().SetActive(IDI->usage > 0);
+    if (platform::TextLabel* label = descLabel.Get()) label->SetText(Caption::Get("ItemInfo_" + std::to_string(id)));
+    if (platform::PushButton* button = useButton.Get()) button->Object().SetActive(IDI->usage > 0);
 }
 
 void ItemInformation::Close() {

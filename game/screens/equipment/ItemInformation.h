@@ -13,8 +13,8 @@
 #include "game/screens/equipment/UIItem.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextLabel.h"
 
 namespace platform {
 class OperationTable;
@@ -30,8 +30,8 @@ public:
 
     platform::Handle<platform::SceneObject> main;
     platform::Handle<UIItem> itemObj;
-    platform::Handle<platform::UILabel> descLabel;
-    platform::Handle<platform::UIButton> useButton;
+    platform::Handle<platform::TextLabel> descLabel;
+    platform::Handle<platform::PushButton> useButton;
     // The item's row; none when the item has no row.
     std::optional<ItemData::ItemDataInfo> IDI;
     UseCallback useCallback;

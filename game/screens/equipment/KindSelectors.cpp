@@ -4,10 +4,10 @@
 #include "game/screens/equipment/UISelectorSortPanel.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIToggle.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/ToggleSwitch.h"
 
 void UIItemSelector::Open(ItemSelectorType) {
     UISelector::Open(PageType::ItemOverview, 0, 0, nullptr);

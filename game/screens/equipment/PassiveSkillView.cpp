@@ -12,8 +12,8 @@
 
 void PassiveSkillObject::Initialize(int index) {
     SetupUID(std::to_string(index));
-    if (platform::UILabel* name = nameLabel.Get()) name->SetText(Caption::Get("PassiveName_" + std::to_string(index)));
-    if (platform::UILabel* info = infoLabel.Get()) info->SetText(Caption::Get("PassiveInfo_" + std::to_string(index)));
+    if (platform::TextLabel* name = nameLabel.Get()) name->SetText(Caption::Get("PassiveName_" + std::to_string(index)));
+    if (platform::TextLabel* info = infoLabel.Get()) info->SetText(Caption::Get("PassiveInfo_" + std::to_string(index)));
 }
 
 void PassiveSkillView::Open(const std::vector<int>& skillIDList) {

@@ -9,7 +9,7 @@
 #include "game/services/ui/BaseScrollView.h"
 #include "game/services/ui/BaseScrollViewObject.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace platform {
 class OperationTable;
@@ -18,8 +18,8 @@ class TemplateComponents;
 
 class PassiveSkillObject : public BaseScrollViewObject {
 public:
-    platform::Handle<platform::UILabel> nameLabel;
-    platform::Handle<platform::UILabel> infoLabel;
+    platform::Handle<platform::TextLabel> nameLabel;
+    platform::Handle<platform::TextLabel> infoLabel;
     static constexpr auto CopyMembers() {
         using O = PassiveSkillObject;
         return std::tuple_cat(BaseScrollViewObject::CopyMembers(), platform::CopyRemapped(&O::nameLabel, &O::infoLabel));

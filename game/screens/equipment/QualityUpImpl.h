@@ -27,8 +27,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/WidgetCamera.h"
+#include "platform/ui/AtlasImage.h"
 
 struct QualityUpOpenTypes {
     BackpackPanel::OpenTypes tabs;
@@ -81,7 +81,7 @@ void Preview(Window& window, const typename QualityTwin<Window>::RowType& row) {
     ModelViewer* viewer = window.targetModelViewer.Get();
     if (!viewer) return;
     // The UI camera is no render camera of its own here: the preview's camera stands for it then.
-    platform::UICamera* uiCamera = platform::UICamera::Main();
+    platform::WidgetCamera* uiCamera = platform::WidgetCamera::Main();
     platform::Camera* camera = uiCamera ? uiCamera->Object().GetComponent<platform::Camera>() : nullptr;
     if (!camera && uiCamera) camera = viewer->camera.Get();
     viewer->SetupCamera(camera, window.targetModelViewerTex.Get());
@@ -90,7 +90,7 @@ void Preview(Window& window, const typename QualityTwin<Window>::RowType& row) {
 
 template <typename Window>
 void DrawStars(Window& window, int quality, int qualityMax) {
-    platform::UIGrid* grid = window.qualityGrid.Get();
+    platform::CellGrid* grid = window.qualityGrid.Get();
     if (!grid || !window.qualityObject) return;
     for (int i = 0; i < qualityMax; ++i) {
         while (static_cast<int>(window.qualityObjectList.size()) < i + 1)
@@ -99,7 +99,7 @@ void DrawStars(Window& window, int quality, int qualityMax) {
         platform::SceneObject* star = window.qualityObjectList[i].Get();
         if (!star) continue;
         star->SetActive(true);
-        if (auto* sprite = star->GetComponent<platform::UISprite>())
+        if (auto* sprite = star->GetComponent<platform::AtlasImage>())
             sprite->SetSpriteName(i < quality ? "quality_star" : "quality_star_none");
     }
     for (size_t i = static_cast<size_t>(std::max(qualityMax, 0)); i < window.qualityObjectList.size(); ++i)
@@ -169,8 +169,8 @@ void OpenMain(Window& window) {
         if (const auto* need = Need(window); need && need->value > 0) rate = sum * 100 / need->value;
         rate = std::clamp<int64_t>(rate, 0, 100);
     }
-    if (platform::UILabel* label = window.needGoldLabel.Get()) label->SetText(std::to_string(gold));
-    if (platform::UILabel* label = window.successRateLabel.Get()) label->SetText(std::to_string(rate) + "%");
+    if (platform::TextLabel* label = window.needGoldLabel.Get()) label->SetText(std::to_string(gold));
+    if (platform::TextLabel* label = window.successRateLabel.Get()) label->SetText(std::to_string(rate) + "%");
     if (platform::SceneObject* body = window.mainObject.Get(); body && !body->ActiveSelf()) {
         UIUtility::PopUp(body, 0.15f, "SFX/connect");
         body->SetActive(true);

@@ -26,10 +26,10 @@
 #include "game/screens/equipment/UIItem.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIGrid.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/TextureImage.h"
 
 class BackpackPanel;
 class ServerResponseObject;
@@ -41,21 +41,21 @@ class QualityUpWindow : public platform::Component {
 public:
     using CloseCallback = std::function<void(Self*)>;
 
-    platform::Handle<platform::UIPanel> panel;
+    platform::Handle<platform::WidgetPanel> panel;
     // Made on first use as a child of the window.
     platform::Handle<BackpackPanel> selector;
     platform::Handle<platform::SceneObject> mainObject;
     platform::Handle<platform::SceneObject> targetModelViewerTrans;
     // Made on first use under targetModelViewerTrans.
     platform::Handle<ModelViewer> targetModelViewer;
-    platform::Handle<platform::UITexture> targetModelViewerTex;
+    platform::Handle<platform::TextureImage> targetModelViewerTex;
     std::vector<platform::Handle<UIItem>> materials;
     std::vector<platform::Handle<platform::SceneObject>> qualityObjectList;
     platform::Handle<platform::SceneObject> qualityObject;
-    platform::Handle<platform::UIGrid> qualityGrid;
+    platform::Handle<platform::CellGrid> qualityGrid;
     platform::Handle<platform::SceneObject> newQualityTrans;
-    platform::Handle<platform::UILabel> needGoldLabel;
-    platform::Handle<platform::UILabel> successRateLabel;
+    platform::Handle<platform::TextLabel> needGoldLabel;
+    platform::Handle<platform::TextLabel> successRateLabel;
     platform::Handle<platform::SceneObject> infoObject;
     CloseCallback closeCallback;
     std::shared_ptr<QualityUpOpenTypes> openTypes;

@@ -30,7 +30,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/engine/Camera.h"
-#include "platform/ui/UICamera.h"
+#include "platform/ui/WidgetCamera.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ void Hide(const platform::Handle<T>& part) {
     if (T* p = part.Get()) p->Object().SetActive(false);
 }
 
-void Shade(const platform::Handle<platform::UISprite>& image, platform::Color color) {
-    if (platform::UISprite* sprite = image.Get()) sprite->SetColor(color);
+void Shade(const platform::Handle<platform::AtlasImage>& image, platform::Color color) {
+    if (platform::AtlasImage* sprite = image.Get()) sprite->SetColor(color);
 }
 
 // Makes a copy of the template under the parent and answers its component of type T.
@@ -136,7 +136,7 @@ void TransformStuffs::Open(CloseCallback closeCallback) {
 
 void TransformStuffs::OpenMain(const std::optional<Recipe>& PDI) {
     currentPDI = PDI;
-    if (platform::UILabel* gold = needGoldLabel.Get())
+    if (platform::TextLabel* gold = needGoldLabel.Get())
         gold->SetText(std::to_string(ConfigIntData::GetInstance().GetConfig("makeStuffGoldCost")));
     Hide(eventHintLabel);
     bool enough = true;
@@ -158,7 +158,7 @@ void TransformStuffs::OpenMain(const std::optional<Recipe>& PDI) {
                           false, false);
             slot->ID = m;
             slot->UserContent = std::to_string(m);
-            if (platform::UILabel* amount = slot->AmountLabel.Get()) amount->SetColor(has ? amountColor : unenoughColor);
+            if (platform::TextLabel* amount = slot->AmountLabel.Get()) amount->SetColor(has ? amountColor : unenoughColor);
             Shade(slot->Image, has ? platform::Color::White() : kGrey);
             materialCount()[std::to_string(m)] = shown;
             enough = enough && has;
@@ -168,11 +168,11 @@ void TransformStuffs::OpenMain(const std::optional<Recipe>& PDI) {
             UIItem* slot = kept.Get();
             if (!slot) continue;
             if (GetMaterialCount(slot->UserContent) <= 0) slot->SetupEmpty();
-            else if (platform::UILabel* amount = slot->AmountLabel.Get()) amount->SetColor(platform::Color::White());
+            else if (platform::TextLabel* amount = slot->AmountLabel.Get()) amount->SetColor(platform::Color::White());
         }
     }
     UpdateResult();
-    if (platform::UIButton* button = confirmButton.Get()) button->SetIsEnabled(enough && !GetMaterials().empty());
+    if (platform::PushButton* button = confirmButton.Get()) button->SetIsEnabled(enough && !GetMaterials().empty());
     if (platform::SceneObject* body = mainObject.Get(); body && !body->ActiveSelf()) {
         UIUtility::PopUp(body, 0.15f, "SFX/connect");
         body->SetActive(true);
@@ -238,7 +238,7 @@ void TransformStuffs::SelectMaterialCallback(UIItem* item) {
                            false, false, false);
                 s->ID = row->id;
                 s->UserContent = std::to_string(row->id);
-                if (platform::UILabel* amount = s->AmountLabel.Get()) amount->SetColor(window->amountColor);
+                if (platform::TextLabel* amount = s->AmountLabel.Get()) amount->SetColor(window->amountColor);
                 Shade(s->Image, platform::Color::White());
                 materialCount()[content] = count;
                 if (BackpackPanel* backpack = window->selector.Get()) backpack->Close();
@@ -318,16 +318,16 @@ void TransformStuffs::UpdateResult() {
             card->Setup(std::optional<ClientDataRecords::Card>(record), depth);
         }
         card->UpdateOriginCardData();
-        if (platform::UITexture* art = card->cardTex.Get()) art->SetColor(shade);
+        if (platform::TextureImage* art = card->cardTex.Get()) art->SetColor(shade);
         holder->SetActive(true);
         return;
     }
     case Kind::Weapon:
     case Kind::Armor: {
         const bool weapon = SerialDataInfo::GetDataTypeByID(id) == Kind::Weapon;
-        if (platform::UITexture* frame = equipmentResultTex.Get()) {
+        if (platform::TextureImage* frame = equipmentResultTex.Get()) {
             if (ModelViewer* viewer = Made(equipmentResult, frame->Object(), "ModelViewer")) {
-                platform::UICamera* uiCamera = platform::UICamera::Main();
+                platform::WidgetCamera* uiCamera = platform::WidgetCamera::Main();
                 platform::Camera* camera = uiCamera ? uiCamera->Object().GetComponent<platform::Camera>() : nullptr;
                 if (!camera && uiCamera) camera = viewer->camera.Get();
                 viewer->SetupCamera(camera, frame);
@@ -369,7 +369,7 @@ void TransformStuffs::UpdateResult() {
         }
         if (view) {
             if (UIItem* icon = view->iconObject.Get()) Shade(icon->Image, shade);
-            if (platform::UILabel* name = view->nameLabel.Get()) name->SetColor(shade);
+            if (platform::TextLabel* name = view->nameLabel.Get()) name->SetColor(shade);
             view->Object().SetActive(true);
         }
         return;
@@ -384,7 +384,7 @@ void TransformStuffs::UpdateResult() {
         cell->SetupUI(row->rare, false, Caption::GetItemName(id), Kind::Item, id, "", false, false, false);
         cell->IsTakeOff = false;
         Shade(cell->Image, shade);
-        if (platform::UILabel* name = cell->Label.Get()) name->SetColor(shade);
+        if (platform::TextLabel* name = cell->Label.Get()) name->SetColor(shade);
         cell->Object().SetActive(true);
         holder->SetActive(true);
         return;

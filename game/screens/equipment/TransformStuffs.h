@@ -31,10 +31,10 @@
 #include "game/screens/equipment/WeaponObject.h"
 #include "platform/core/Math.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/TextureImage.h"
 
 namespace platform {
 class OperationTable;
@@ -47,23 +47,23 @@ class TransformStuffs : public ScreenWindow {
 public:
     using Recipe = PrescriptionData::PrescriptionDataInfo;
 
-    platform::Handle<platform::UIPanel> panel;
+    platform::Handle<platform::WidgetPanel> panel;
     platform::Handle<BackpackPanel> selector;
     platform::Handle<platform::SceneObject> mainObject;
     platform::Color amountColor = platform::Color::White();
     platform::Color unenoughColor{1, 0, 0, 1};
     std::vector<platform::Handle<UIItem>> materials;
-    platform::Handle<platform::UILabel> needGoldLabel;
-    platform::Handle<platform::UILabel> eventHintLabel;
+    platform::Handle<platform::TextLabel> needGoldLabel;
+    platform::Handle<platform::TextLabel> eventHintLabel;
     platform::Handle<platform::SceneObject> itemResultObject;
     platform::Handle<UIItem> itemResult;
-    platform::Handle<platform::UITexture> equipmentResultTex;
+    platform::Handle<platform::TextureImage> equipmentResultTex;
     platform::Handle<ModelViewer> equipmentResult;
     platform::Handle<WeaponObject> weaponResult;
     platform::Handle<ArmorObject> armorResult;
     platform::Handle<platform::SceneObject> cardResultObject;
     platform::Handle<CardObject> cardResult;
-    platform::Handle<platform::UIButton> confirmButton;
+    platform::Handle<platform::PushButton> confirmButton;
     platform::Handle<FormulaListPanel> formulaListPanel;
     BackpackPanel::OpenTypes openTypes;
     std::optional<ClientData::Stuff> resultStuff;

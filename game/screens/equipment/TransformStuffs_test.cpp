@@ -85,7 +85,7 @@ protected:
     // The product preview: the shown view's name and "white" or "grey"; "" without a preview.
     std::string Preview() {
         return bench.On(0, [&] {
-            auto tone = [](const platform::UILabel* l) { return l->GetColor() == platform::Color::White() ? "white" : "grey"; };
+            auto tone = [](const platform::TextLabel* l) { return l->GetColor() == platform::Color::White() ? "white" : "grey"; };
             if (window->itemResultObject->ActiveSelf())
                 return window->itemResult->Label->Text() + " " + tone(window->itemResult->Label.Get());
             if (window->weaponResult->Object().ActiveSelf())
@@ -273,11 +273,11 @@ TEST_F(CraftingTest, TheRecipeListOffersTheKindsThereAreAndColoursWhatIsLacking)
             std::string out;
             FormulaListPanel* list = window->formulaListPanel.Get();
             for (size_t i = 0; i < 3; ++i) {
-                platform::UILabel* name = list->materialLabels[i].Get();
-                platform::UILabel* amount = list->amountLabels[i].Get();
+                platform::TextLabel* name = list->materialLabels[i].Get();
+                platform::TextLabel* amount = list->amountLabels[i].Get();
                 if (name->Text().empty()) continue;
-                auto tone = [](const platform::UILabel* l) { return l->GetColor() == platform::Color{1, 0, 0, 1} ? "red" : "white"; };
-                auto* unit = amount->Object().GetTransform().Find("Unit")->Object().GetComponent<platform::UILabel>();
+                auto tone = [](const platform::TextLabel* l) { return l->GetColor() == platform::Color{1, 0, 0, 1} ? "red" : "white"; };
+                auto* unit = amount->Object().GetTransform().Find("Unit")->Object().GetComponent<platform::TextLabel>();
                 out += name->Text() + " " + tone(name) + " " + amount->Text() + " " + tone(amount) + " " + tone(unit) + "|";
             }
             return out;

@@ -252,7 +252,7 @@ void UIItem::SetupEmpty() {
     ownerUID = "";
     Show(RareSprite.Get(), false);
     Show(SelectedSprite.Get(), false);
-    if (platform::UILabel* label = Label.Get()) label->SetText("");
+    if (platform::TextLabel* label = Label.Get()) label->SetText("");
     Show(Image.Get(), false);
     Show(AmountLabel.Get(), false);
     Show(EquippingObject, false);
@@ -273,10 +273,10 @@ void UIItem::SetupUI(int rare, bool isSelected, const std::string& name, DataTyp
 }
 
 void UIItem::SetupRare(int rare) {
-    platform::UISprite* sprite = RareSprite.Get();
+    platform::AtlasImage* sprite = RareSprite.Get();
     if (!sprite) return;
     sprite->SetSpriteName("rare_" + std::to_string(rare));
-    sprite->MakePixelPerfect();
+    sprite->SnapToPixels();
     Show(sprite, true);
 }
 
@@ -286,21 +286,21 @@ void UIItem::SetupSelected(bool state) {
 }
 
 void UIItem::SetupName(const std::string& text) {
-    platform::UILabel* label = Label.Get();
+    platform::TextLabel* label = Label.Get();
     if (!label) return;
     label->SetText(text);
     Show(label, true);
 }
 
 void UIItem::SetupImage(DataType dataType, int id) {
-    platform::UISprite* sprite = Image.Get();
+    platform::AtlasImage* sprite = Image.Get();
     if (!sprite) return;
     MiscUtilities::ReplaceSprite(sprite, dataType, id);
     Show(sprite, true);
 }
 
 void UIItem::SetupAmount(const std::string& text) {
-    platform::UILabel* label = AmountLabel.Get();
+    platform::TextLabel* label = AmountLabel.Get();
     if (!label) return;
     label->SetText(text);
     Show(label, true);

@@ -18,8 +18,8 @@
 #include "game/screens/equipment/UISelector.h"
 #include "game/services/ui/BaseScrollViewObject.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/AtlasImage.h"
 
 namespace platform {
 class SceneObject;
@@ -30,11 +30,11 @@ class UIItem : public BaseScrollViewObject {
 public:
     using ButtonClickCallback = UISelector::ButtonClickCallback;
 
-    platform::Handle<platform::UISprite> RareSprite;
-    platform::Handle<platform::UISprite> SelectedSprite;
-    platform::Handle<platform::UILabel> Label;
-    platform::Handle<platform::UISprite> Image;
-    platform::Handle<platform::UILabel> AmountLabel;
+    platform::Handle<platform::AtlasImage> RareSprite;
+    platform::Handle<platform::AtlasImage> SelectedSprite;
+    platform::Handle<platform::TextLabel> Label;
+    platform::Handle<platform::AtlasImage> Image;
+    platform::Handle<platform::TextLabel> AmountLabel;
     platform::Handle<platform::SceneObject> EquippingObject;
     bool isDisable = false;
     platform::Handle<platform::SceneObject> DisableObject;
@@ -100,7 +100,7 @@ private:
 // A variant of the cell kept for templates: its own amount label, and nothing runs when it activates.
 class UIItemItem : public UIItem {
 public:
-    platform::Handle<platform::UILabel> AmountLabel;
+    platform::Handle<platform::TextLabel> AmountLabel;
     static constexpr auto CopyMembers() {
         return std::tuple_cat(UIItem::CopyMembers(), platform::CopyRemapped(&UIItemItem::AmountLabel));
     }

@@ -122,8 +122,8 @@ TEST_F(StuffCellTest, FirstActivationHidesTheTextsOfATakeOffCellOnlyOnce) {
         auto* object = platform::Scenes().CreateObject("Variant", LobbyMode::instance()->windowLayer.Get());
         object->SetActive(false);
         auto* variant = object->AddComponent<UIItemItem>();
-        auto* label = platform::Scenes().CreateObject("Name", object)->AddComponent<platform::UILabel>();
-        variant->Label = label->HandleOf<platform::UILabel>();
+        auto* label = platform::Scenes().CreateObject("Name", object)->AddComponent<platform::TextLabel>();
+        variant->Label = label->HandleOf<platform::TextLabel>();
         variant->IsTakeOff = true;
         variant->Setup(0, blade);
         object->SetActive(true);

@@ -20,10 +20,10 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIToggle.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/ToggleSwitch.h"
 
 using Page = UISelector::PageType;
 
@@ -141,7 +141,7 @@ void UISelector::Open(PageType type, int subType, int index, ButtonClickCallback
     SetSelectSortType(SelectSortType());
     SetAscendingSort(AscendingSort());
     ShowEquipping = true;
-    if (platform::UIToggle* toggle = equippingToggle.Get()) toggle->Set(true, false);
+    if (platform::ToggleSwitch* toggle = equippingToggle.Get()) toggle->Set(true, false);
     UpdateList();
     Refresh(1);
 }
@@ -169,7 +169,7 @@ void UISelector::SetSelectType(PageType type) {
 
 void UISelector::SetSelectSubType(int subType) {
     selectSubType = subType;
-    platform::UILabel* label = categoryLabel.Get();
+    platform::TextLabel* label = categoryLabel.Get();
     if (!label) return;
     label->SetText("");
     switch (FamilyOf(selectType)) {
@@ -209,8 +209,8 @@ void UISelector::AddEmptyObject() {
     cell->TypeIndex = SelectIndex;
     cell->clickCallback = buttonClickCallback;
     const auto* prefab = dynamic_cast<UIItem*>(ObjectPrefab.Get());
-    platform::UISprite* icon = cell->Image.Get();
-    platform::UISprite* templateIcon = prefab ? prefab->Image.Get() : nullptr;
+    platform::AtlasImage* icon = cell->Image.Get();
+    platform::AtlasImage* templateIcon = prefab ? prefab->Image.Get() : nullptr;
     if (icon && templateIcon) {
         icon->SetAtlas(templateIcon->Atlas());
         icon->SetSpriteName(templateIcon->SpriteName());

@@ -26,10 +26,10 @@
 namespace platform {
 class SceneObject;
 class TemplateComponents;
-class UIButton;
-class UILabel;
-class UIPanel;
-class UIToggle;
+class PushButton;
+class TextLabel;
+class WidgetPanel;
+class ToggleSwitch;
 }  // namespace platform
 
 class ServerResponseObject;
@@ -83,18 +83,18 @@ public:
     // The value's name; nothing for a number that names no value.
     static std::optional<std::string_view> SortTypeName(int value);
 
-    platform::Handle<platform::UIPanel> scrollViewPanel;
+    platform::Handle<platform::WidgetPanel> scrollViewPanel;
     platform::Handle<UISelectorCategoryPanel> categoryPanel;
     platform::Handle<platform::SceneObject> categoryObject;
-    platform::Handle<platform::UILabel> categoryLabel;
+    platform::Handle<platform::TextLabel> categoryLabel;
     platform::Handle<UISelectorSortPanel> sortPanel;
     platform::Handle<platform::SceneObject> sortObject;
-    platform::Handle<platform::UILabel> sortLabel;
-    platform::Handle<platform::UILabel> sortOrderLabel;
-    platform::Handle<platform::UIToggle> equippingToggle;
+    platform::Handle<platform::TextLabel> sortLabel;
+    platform::Handle<platform::TextLabel> sortOrderLabel;
+    platform::Handle<platform::ToggleSwitch> equippingToggle;
     platform::Handle<platform::SceneObject> TearStuffObject;
     platform::Handle<platform::SceneObject> TearStuffButtonsObject;
-    platform::Handle<platform::UIButton> TearStuffConfirmButton;
+    platform::Handle<platform::PushButton> TearStuffConfirmButton;
     PageType selectType = PageType::Unknown;
     int selectSubType = 0;
     int SelectIndex = 0;

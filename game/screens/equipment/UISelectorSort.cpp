@@ -15,7 +15,7 @@
 #include "game/services/Caption.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 using Page = UISelector::PageType;
 using Kind = UISelector::SortType;
@@ -250,7 +250,7 @@ Kind UISelector::SelectSortType() const {
 void UISelector::SetSelectSortType(Kind type) {
     const std::string stem = SortFlagStem();
     if (!stem.empty()) ClientFlag::Set(stem + "SortType", static_cast<int>(type));
-    if (platform::UILabel* label = sortLabel.Get()) label->SetText(Caption::GetSortTypeName(type));
+    if (platform::TextLabel* label = sortLabel.Get()) label->SetText(Caption::GetSortTypeName(type));
 }
 
 bool UISelector::AscendingSort() {
@@ -264,7 +264,7 @@ bool UISelector::AscendingSort() {
 void UISelector::SetAscendingSort(bool ascending) {
     const std::string stem = SortFlagStem();
     if (!stem.empty()) ClientFlag::Set(stem + "AscendingSort", ascending ? 1 : 0);
-    if (platform::UILabel* label = sortOrderLabel.Get())
+    if (platform::TextLabel* label = sortOrderLabel.Get())
         label->SetText(Caption::Get(ascending ? "AscendingSort" : "DescendingSort"));
     Sort();
 }

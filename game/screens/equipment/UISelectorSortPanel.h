@@ -8,7 +8,7 @@
 #include "game/screens/equipment/UISelector.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIGrid.h"
+#include "platform/ui/CellGrid.h"
 
 namespace platform {
 class SceneObject;

@@ -20,7 +20,7 @@
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/services/ui/UIUtility.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIButton.h"
+#include "platform/ui/PushButton.h"
 
 using Page = UISelector::PageType;
 
@@ -47,7 +47,7 @@ bool IsTearPage(Page page) {
 }  // namespace
 
 void UISelector::EnableTearConfirm() {
-    if (platform::UIButton* button = TearStuffConfirmButton.Get()) button->SetIsEnabled(!tearUIDs.empty());
+    if (platform::PushButton* button = TearStuffConfirmButton.Get()) button->SetIsEnabled(!tearUIDs.empty());
 }
 
 void UISelector::OpenTearStuffMode() {

@@ -11,7 +11,7 @@
 #include "game/screens/equipment/UISelector.h"
 #include "game/services/Caption.h"
 #include "game/testing/ScreenBench.h"
-#include "platform/ui/UIButton.h"
+#include "platform/ui/PushButton.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game/screens/equipment/WeaponQualityUp.h"
 #include "game/testing/ScreenBench.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UIToggle.h"
+#include "platform/ui/ToggleSwitch.h"
 
 namespace {
 

@@ -68,32 +68,32 @@ T* At(const std::vector<platform::Handle<T>>& list, size_t i) {
     return i < list.size() ? list[i].Get() : nullptr;
 }
 
-void SetText(const platform::Handle<platform::UILabel>& label, const std::string& text) {
-    if (platform::UILabel* l = label.Get()) l->SetText(text);
+void SetText(const platform::Handle<platform::TextLabel>& label, const std::string& text) {
+    if (platform::TextLabel* l = label.Get()) l->SetText(text);
 }
 
 void SetShown(platform::SceneObject* object, bool on) {
     if (object) object->SetActive(on);
 }
 
-void ShowIcon(platform::UISprite* icon, const std::string& atlasName, const std::string& spriteName) {
+void ShowIcon(platform::AtlasImage* icon, const std::string& atlasName, const std::string& spriteName) {
     if (!icon) return;
     icon->SetEnabled(true);
     icon->SetAtlas(FileManager::LoadIcon(atlasName));
     icon->SetSpriteName(spriteName);
 }
 
-void HideIcon(platform::UISprite* icon) {
+void HideIcon(platform::AtlasImage* icon) {
     if (icon) icon->SetEnabled(false);
 }
 
-void ShowSlotName(platform::UILabel* label, const std::string& name, int enhancement) {
+void ShowSlotName(platform::TextLabel* label, const std::string& name, int enhancement) {
     if (!label) return;
     label->SetColor(platform::Color::White());
     label->SetText(enhancement >= 1 ? name + "+" + std::to_string(enhancement) : name);
 }
 
-void ShowEmptySlot(platform::UILabel* label, const std::string& caption) {
+void ShowEmptySlot(platform::TextLabel* label, const std::string& caption) {
     if (!label) return;
     label->SetColor(UIStatus::kEmptySlotColor);
     label->SetText(caption);
@@ -109,7 +109,7 @@ std::string GeneralFormat(float value) {
 }  // namespace
 
 int UIStatus::ExpBarWidth() const {
-    const platform::UISprite* bar = Exp.Get();
+    const platform::AtlasImage* bar = Exp.Get();
     return bar && bar->Enabled() ? bar->Width() : 0;
 }
 
@@ -215,11 +215,11 @@ void UIStatus::Setup(const std::string& json) {
         const long long span = static_cast<long long>(next) - now;
         if (next >= 1 && span > 0) {
             SetText(RankLabel, std::to_string(into) + "/" + std::to_string(span));
-            if (platform::UIProgressBar* bar = Rank.Get())
+            if (platform::ValueBar* bar = Rank.Get())
                 bar->SetValue(static_cast<float>(static_cast<double>(into) / static_cast<double>(span)));
         } else {
             SetText(RankLabel, std::to_string(into));
-            if (platform::UIProgressBar* bar = Rank.Get()) bar->SetValue(1);
+            if (platform::ValueBar* bar = Rank.Get()) bar->SetValue(1);
         }
     }
 
@@ -249,7 +249,7 @@ void UIStatus::Setup(const std::string& json) {
     for (size_t i = 0; i < CardIcon.size(); ++i) {
         const std::string key = "CB_Card" + std::to_string(i + 1);
         const int id = map.Int(key);
-        platform::UISprite* icon = CardIcon[i].Get();
+        platform::AtlasImage* icon = CardIcon[i].Get();
         const CardData::CardDataInfo* row = id >= 1 ? CardData::GetInstance().GetCardDataInfo(id) : nullptr;
         if (row) {
             ShowIcon(icon, row->atlasName, row->iconName);
@@ -257,11 +257,11 @@ void UIStatus::Setup(const std::string& json) {
             card.id = id;
             card.SetLimit(4);
             card.SetExperience(map.Int(key + "_Exp"));
-            if (platform::UILabel* lv = At(CardLv, i)) lv->SetText(std::to_string(card.level()));
+            if (platform::TextLabel* lv = At(CardLv, i)) lv->SetText(std::to_string(card.level()));
         } else {
             // A card without a row shows as an empty slot.
             HideIcon(icon);
-            if (platform::UILabel* lv = At(CardLv, i)) lv->SetText("0");
+            if (platform::TextLabel* lv = At(CardLv, i)) lv->SetText("0");
         }
     }
 
@@ -286,12 +286,12 @@ void UIStatus::Setup(const std::string& json) {
                     name = Caption::GetSkillName(row.id);
                     break;
                 }
-        if (platform::UILabel* label = At(SkillLabel, slot)) label->SetText(name);
+        if (platform::TextLabel* label = At(SkillLabel, slot)) label->SetText(name);
     }
 }
 
 void UIStatus::ShowExpBar(int width) {
-    platform::UISprite* bar = Exp.Get();
+    platform::AtlasImage* bar = Exp.Get();
     if (!bar) return;
     // The toolkit keeps widgets at least 2 wide: an empty bar is not drawn at all.
     bar->SetDimensions(width, bar->Height());
@@ -300,7 +300,7 @@ void UIStatus::ShowExpBar(int width) {
 
 void UIStatus::UpdateSuitSet(int wearingSuitSet, const std::string& rSuitSetName) {
     SetText(SuitSetLabel, rSuitSetName);
-    if (platform::UIInput* input = SuitSetNameEditorInput.Get()) input->SetValue(rSuitSetName);
+    if (platform::TextInput* input = SuitSetNameEditorInput.Get()) input->SetValue(rSuitSetName);
     if (MiscUtilities::EQType() == kOtherPlayerMode) {
         SetShown(SuitSetNameEditButton.Get(), false);
         return;
@@ -309,10 +309,10 @@ void UIStatus::UpdateSuitSet(int wearingSuitSet, const std::string& rSuitSetName
     const auto& suitSets = ClientData::instance().suitSet;
     for (size_t i = 0; i < SuitSetOn.size(); ++i) {
         const bool worn = static_cast<int>(i) == wearingSuitSet;
-        if (platform::UISprite* on = SuitSetOn[i].Get()) on->Object().SetActive(worn);
-        if (platform::UISprite* off = At(SuitSetOff, i)) off->Object().SetActive(!worn);
+        if (platform::AtlasImage* on = SuitSetOn[i].Get()) on->Object().SetActive(worn);
+        if (platform::AtlasImage* off = At(SuitSetOff, i)) off->Object().SetActive(!worn);
         // A list shorter than the template's buttons leaves the rest as they are.
-        if (platform::UILabel* name = At(SuitSetName, i); name && suitSets && i < suitSets->size())
+        if (platform::TextLabel* name = At(SuitSetName, i); name && suitSets && i < suitSets->size())
             name->SetText((*suitSets)[i].name);
     }
 }
@@ -364,7 +364,7 @@ void UIStatus::RegisterTemplateTypes(platform::TemplateComponents& types) {
         using ScreenTemplates::LinkList;
         using ScreenTemplates::LinkObject;
         auto* s = o.AddComponent<UIStatus>();
-        const std::pair<const char*, platform::Handle<platform::UILabel>*> labels[] = {
+        const std::pair<const char*, platform::Handle<platform::TextLabel>*> labels[] = {
             {"Name", &s->Name},
             {"Lv", &s->Lv},
             {"Title", &s->Title},

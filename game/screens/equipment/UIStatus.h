@@ -18,10 +18,10 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/AtlasImage.h"
 
 namespace platform {
 class OperationTable;
@@ -37,30 +37,30 @@ public:
     // The colour of an empty slot's label.
     static constexpr platform::Color kEmptySlotColor{0.5f, 0.5f, 0.5f, 1};
 
-    platform::Handle<platform::UILabel> Name, Lv, Title, Guild;
+    platform::Handle<platform::TextLabel> Name, Lv, Title, Guild;
     // The experience bar: its width is the progress, 0 to kExpBarWidth.
-    platform::Handle<platform::UISprite> Exp;
-    platform::Handle<platform::UILabel> ExpLabel;
-    platform::Handle<platform::UIProgressBar> Rank;
-    platform::Handle<platform::UILabel> RankTitleLabel, RankLabel;
-    platform::Handle<platform::UILabel> MaxHP, MaxSP, Atk, AlphaAtk, BetaAtk, GammaAtk, MoveSpeed, Def, AlphaDef,
+    platform::Handle<platform::AtlasImage> Exp;
+    platform::Handle<platform::TextLabel> ExpLabel;
+    platform::Handle<platform::ValueBar> Rank;
+    platform::Handle<platform::TextLabel> RankTitleLabel, RankLabel;
+    platform::Handle<platform::TextLabel> MaxHP, MaxSP, Atk, AlphaAtk, BetaAtk, GammaAtk, MoveSpeed, Def, AlphaDef,
         BetaDef, GammaDef, DefRate, Toughness;
-    platform::Handle<platform::UILabel> PSkill;
+    platform::Handle<platform::TextLabel> PSkill;
     // At most ten card slots, slot 1 first; CardLv as long as CardIcon.
-    std::vector<platform::Handle<platform::UISprite>> CardIcon;
-    std::vector<platform::Handle<platform::UILabel>> CardLv;
+    std::vector<platform::Handle<platform::AtlasImage>> CardIcon;
+    std::vector<platform::Handle<platform::TextLabel>> CardLv;
     // Index 0 the weapon, 1 to 7 the armour parts hat, cloth, leggings, hands, boots, back, extra.
-    std::vector<platform::Handle<platform::UISprite>> EquipIcon;
-    std::vector<platform::Handle<platform::UILabel>> EquipLabel;
+    std::vector<platform::Handle<platform::AtlasImage>> EquipIcon;
+    std::vector<platform::Handle<platform::TextLabel>> EquipLabel;
     // Q, W, E, R.
-    std::vector<platform::Handle<platform::UILabel>> SkillLabel;
+    std::vector<platform::Handle<platform::TextLabel>> SkillLabel;
     platform::Handle<platform::SceneObject> SuitSetPanel;
-    platform::Handle<platform::UILabel> SuitSetLabel;
-    std::vector<platform::Handle<platform::UISprite>> SuitSetOn, SuitSetOff;
-    std::vector<platform::Handle<platform::UILabel>> SuitSetName;
+    platform::Handle<platform::TextLabel> SuitSetLabel;
+    std::vector<platform::Handle<platform::AtlasImage>> SuitSetOn, SuitSetOff;
+    std::vector<platform::Handle<platform::TextLabel>> SuitSetName;
     platform::Handle<platform::SceneObject> SuitSetNameEditButton;
     platform::Handle<platform::SceneObject> SuitSetNameEditor;
-    platform::Handle<platform::UIInput> SuitSetNameEditorInput;
+    platform::Handle<platform::TextInput> SuitSetNameEditorInput;
     platform::Handle<PassiveSkillView> passiveSkillView;
     // The passive ids of the last Setup from index 0 without gaps, 0 after the last.
     std::array<int, kPassiveSlots> pskill{};

@@ -53,7 +53,7 @@ protected:
         if (const platform::UIDumpEntry* entry = screen.Find(path)) return entry->text;
         return bench.On(0, [&] {
             platform::Transform* part = sheet->GetTransform().Find(below);
-            const auto* label = part ? part->Object().GetComponent<platform::UILabel>() : nullptr;
+            const auto* label = part ? part->Object().GetComponent<platform::TextLabel>() : nullptr;
             return label && label->Object().ActiveInHierarchy() && label->Text().empty() ? std::string()
                                                                                           : std::string("(hidden)");
         });
@@ -73,8 +73,8 @@ protected:
         return bench.On(0, [&] {
             Lines out;
             for (size_t i = 0; i < sheet->EquipLabel.size(); ++i) {
-                const platform::UILabel* label = sheet->EquipLabel[i].Get();
-                const platform::UISprite* icon = sheet->EquipIcon[i].Get();
+                const platform::TextLabel* label = sheet->EquipLabel[i].Get();
+                const platform::AtlasImage* icon = sheet->EquipIcon[i].Get();
                 out.push_back(label->Text() + (label->GetColor() == UIStatus::kEmptySlotColor ? " grey" : "") +
                               (icon->Enabled() ? " icon " + icon->SpriteName() : ""));
             }

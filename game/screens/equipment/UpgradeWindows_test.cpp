@@ -137,7 +137,7 @@ protected:
         return bench.On(0, [&] {
             std::vector<std::string> out;
             for (const auto& star : stars)
-                out.push_back(star->ActiveSelf() ? star->GetComponent<platform::UISprite>()->SpriteName() : "-");
+                out.push_back(star->ActiveSelf() ? star->GetComponent<platform::AtlasImage>()->SpriteName() : "-");
             return out;
         });
     }

@@ -14,7 +14,7 @@
 #include "game/screens/equipment/WeaponObject.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace platform {
 class OperationTable;
@@ -30,8 +30,8 @@ public:
     platform::Handle<WeaponObject> originWeaponObject;
     platform::Handle<WeaponObject> newWeaponObject;
     platform::Handle<UIItem> consumable;
-    platform::Handle<platform::UILabel> requireAmoutLabel;
-    platform::Handle<platform::UILabel> needGoldLabel;
+    platform::Handle<platform::TextLabel> requireAmoutLabel;
+    platform::Handle<platform::TextLabel> needGoldLabel;
     CloseCallback closeCallback;
     static constexpr auto CopyMembers() {
         using W = WeaponEnhanceConfirm;

@@ -18,7 +18,7 @@
 #include "game/screens/equipment/WeaponQualityUp.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIButton.h"
+#include "platform/ui/PushButton.h"
 
 namespace platform {
 class OperationTable;
@@ -32,8 +32,8 @@ public:
     platform::Handle<platform::SceneObject> main;
     platform::Handle<WeaponObject> weaponObject;
     // Its action is the template's.
-    platform::Handle<platform::UIButton> enhanceButton;
-    platform::Handle<platform::UIButton> qualityUpButton;
+    platform::Handle<platform::PushButton> enhanceButton;
+    platform::Handle<platform::PushButton> qualityUpButton;
     platform::Handle<WeaponEnhanceConfirm> weaponEnhanceConfirm;
     platform::Handle<WeaponQualityUp> weaponQualityUp;
     std::vector<platform::Handle<platform::SceneObject>> controllableObjects;

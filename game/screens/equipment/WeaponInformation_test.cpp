@@ -11,7 +11,7 @@
 #include "game/testing/FighterPacks.h"
 #include "game/testing/ScreenBench.h"
 #include "platform/core/Base64.h"
-#include "platform/ui/UIButton.h"
+#include "platform/ui/PushButton.h"
 
 namespace {
 
@@ -66,11 +66,11 @@ protected:
         return bench.On(0, [&] {
             std::vector<std::string> out;
             for (const auto& star : view->qualityObjectList)
-                out.push_back(star->ActiveSelf() ? star->GetComponent<platform::UISprite>()->SpriteName() : "-");
+                out.push_back(star->ActiveSelf() ? star->GetComponent<platform::AtlasImage>()->SpriteName() : "-");
             return out;
         });
     }
-    platform::Color ColorOf(const platform::Handle<platform::UILabel>& label) {
+    platform::Color ColorOf(const platform::Handle<platform::TextLabel>& label) {
         return bench.On(0, [&] { return label->GetColor(); });
     }
     // Taps the part and waits until the busy overlay is back at 0.

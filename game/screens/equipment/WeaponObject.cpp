@@ -11,8 +11,8 @@
 
 namespace {
 
-void SetText(const platform::Handle<platform::UILabel>& label, const std::string& text) {
-    if (platform::UILabel* l = label.Get()) l->SetText(text);
+void SetText(const platform::Handle<platform::TextLabel>& label, const std::string& text) {
+    if (platform::TextLabel* l = label.Get()) l->SetText(text);
 }
 
 std::string TwoDecimals(float value) {
@@ -85,7 +85,7 @@ void WeaponObject::UpdateData(bool isOrigin, bool showHideStar) {
         viewer->SetupWeapon(row->prefabName);
         DisplayModelViewer(true);
     }
-    if (platform::UISprite* sprite = weaponSprite.Get())
+    if (platform::AtlasImage* sprite = weaponSprite.Get())
         MiscUtilities::ReplaceSprite(sprite, ClientDataType::Weapon, row->id);
     DrawShared(d, showHideStar);
     SetText(spLabel, std::to_string(sp));

@@ -15,8 +15,8 @@
 
 class WeaponObject : public EquipmentObject {
 public:
-    platform::Handle<platform::UISprite> weaponSprite;
-    platform::Handle<platform::UILabel> spLabel, defRateLabel, atkAlphaLabel, atkBetaLabel, atkGammaLabel;
+    platform::Handle<platform::AtlasImage> weaponSprite;
+    platform::Handle<platform::TextLabel> spLabel, defRateLabel, atkAlphaLabel, atkBetaLabel, atkGammaLabel;
     // The bound record: a copy; a lock flip is written through to the player's record with its uuid.
     std::optional<ClientDataRecords::Weapon> originWeaponData;
     // The preview copy of the next-level operations.

@@ -21,7 +21,7 @@
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/ui/UIToggle.h"
+#include "platform/ui/ToggleSwitch.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ void GachaPanel::SetupGacha() {
     auto& cards = list->GetObjects();
     for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
         auto* card = dynamic_cast<GachaCard*>(it->Get());
-        auto* toggle = card ? card->Object().GetComponent<platform::UIToggle>() : nullptr;
+        auto* toggle = card ? card->Object().GetComponent<platform::ToggleSwitch>() : nullptr;
         if (!toggle) continue;
         toggle->Set(true, true);
         break;
@@ -121,11 +121,11 @@ void GachaPanel::UpdateGacha(const std::optional<Records::LotteryData>& lottery)
     lotteryData = std::move(chosen);
     if (!lotteryData) return;
     const Records::LotteryData& selected = *lotteryData;
-    if (platform::UITexture* banner = gachaBanner.Get()) {
+    if (platform::TextureImage* banner = gachaBanner.Get()) {
         banner->SetMainTexture(nullptr);
         DownloadImgManager::GetInstance()->DownloadImg(selected.banner, banner, nullptr, true);
     }
-    if (platform::UILabel* label = nGachaLabel.Get())
+    if (platform::TextLabel* label = nGachaLabel.Get())
         label->SetText(Caption::Get("GachaNExecute", {std::to_string(kComboDraws)}));
 
     const auto& consume = selected.consume;
@@ -139,18 +139,18 @@ void GachaPanel::UpdateGacha(const std::optional<Records::LotteryData>& lottery)
     show(nGachaAmountLabel);
     if (hasCost) {
         const std::string type = consume->type.value_or("");
-        if (platform::UISprite* sprite = gachaConsumeSprite.Get()) MiscUtilities::ReplaceSprite(type, consume->id, sprite);
-        if (platform::UISprite* sprite = nGachaConsumeSprite.Get())
+        if (platform::AtlasImage* sprite = gachaConsumeSprite.Get()) MiscUtilities::ReplaceSprite(type, consume->id, sprite);
+        if (platform::AtlasImage* sprite = nGachaConsumeSprite.Get())
             MiscUtilities::ReplaceSprite(type, consume->id, sprite);
-        if (platform::UILabel* label = gachaAmountLabel.Get()) label->SetText(std::to_string(consume->amount));
-        if (platform::UILabel* label = nGachaAmountLabel.Get())
+        if (platform::TextLabel* label = gachaAmountLabel.Get()) label->SetText(std::to_string(consume->amount));
+        if (platform::TextLabel* label = nGachaAmountLabel.Get())
             label->SetText(std::to_string(static_cast<int64_t>(consume->amount) * kComboDraws));
     }
 
     const ClientData& data = ClientData::instance();
     const bool gem = IsGemCost(consume);
-    if (platform::UIButton* button = gachaButton.Get()) button->SetIsEnabled(gem || data.ConsumeEnough(consume, 1));
-    if (platform::UIButton* button = nGachaButton.Get())
+    if (platform::PushButton* button = gachaButton.Get()) button->SetIsEnabled(gem || data.ConsumeEnough(consume, 1));
+    if (platform::PushButton* button = nGachaButton.Get())
         button->SetIsEnabled(gem || data.ConsumeEnough(consume, kComboDraws));
     if (Marquee* text = marquee.Get()) text->Setup(Caption::GetLotteryMarquee(selected.id), true);
 }
@@ -273,18 +273,18 @@ void GachaCard::Open(const std::optional<Records::LotteryData>& lottery) {
     lotteryData = lottery;
     if (!lotteryData) return;
     Object().SetActive(true);
-    if (platform::UILabel* label = nameLabel.Get()) {
+    if (platform::TextLabel* label = nameLabel.Get()) {
         label->SetText(Caption::GetLotteryName(lotteryData->id));
         label->SetColor(unselectedColor);
     }
-    if (platform::UILabel* label = timeLimitLabel.Get())
+    if (platform::TextLabel* label = timeLimitLabel.Get())
         label->SetText(ShopTemplates::EndDateText(lotteryData->IsNoEndTime(), lotteryData->time,
                                                   lotteryData->GetEndTime(), "GachaNoTimeLimit",
                                                   "GachaTimeLimitFormat"));
 }
 
 void GachaCard::OnButtonClick(bool on) {
-    if (platform::UILabel* label = nameLabel.Get()) label->SetColor(on ? selectedColor : unselectedColor);
+    if (platform::TextLabel* label = nameLabel.Get()) label->SetColor(on ? selectedColor : unselectedColor);
 }
 
 void GachaCard::SelectGacha(bool on) {

@@ -21,10 +21,10 @@
 #include "platform/engine/SceneManager.h"
 #include "game/services/ui/Marquee.h"
 #include "platform/engine/Task.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/AtlasImage.h"
+#include "platform/ui/TextureImage.h"
 
 namespace platform {
 class OperationTable;
@@ -35,8 +35,8 @@ class ServerResponseObject;
 
 class GachaCard : public BaseScrollViewObject {
 public:
-    platform::Handle<platform::UILabel> nameLabel;
-    platform::Handle<platform::UILabel> timeLimitLabel;
+    platform::Handle<platform::TextLabel> nameLabel;
+    platform::Handle<platform::TextLabel> timeLimitLabel;
     platform::Color selectedColor = platform::Color::White();
     platform::Color unselectedColor = platform::Color::White();
     std::optional<ClientDataRecords::LotteryData> lotteryData;
@@ -58,14 +58,14 @@ class GachaPanel : public ScreenWindow {
 public:
     platform::Handle<platform::SceneObject> main;
     platform::Handle<BaseScrollView> gachaSelector;
-    platform::Handle<platform::UITexture> gachaBanner;
-    platform::Handle<platform::UILabel> nGachaLabel;
-    platform::Handle<platform::UISprite> nGachaConsumeSprite;
-    platform::Handle<platform::UILabel> nGachaAmountLabel;
-    platform::Handle<platform::UIButton> nGachaButton;
-    platform::Handle<platform::UIButton> gachaButton;
-    platform::Handle<platform::UISprite> gachaConsumeSprite;
-    platform::Handle<platform::UILabel> gachaAmountLabel;
+    platform::Handle<platform::TextureImage> gachaBanner;
+    platform::Handle<platform::TextLabel> nGachaLabel;
+    platform::Handle<platform::AtlasImage> nGachaConsumeSprite;
+    platform::Handle<platform::TextLabel> nGachaAmountLabel;
+    platform::Handle<platform::PushButton> nGachaButton;
+    platform::Handle<platform::PushButton> gachaButton;
+    platform::Handle<platform::AtlasImage> gachaConsumeSprite;
+    platform::Handle<platform::TextLabel> gachaAmountLabel;
     platform::Handle<Marquee> marquee;
     std::optional<ClientDataRecords::LotteryData> lotteryData;
     static constexpr auto CopyMembers() {

@@ -16,7 +16,7 @@
 #include "game/testing/ScreenBench.h"
 #include "platform/core/Files.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UIButton.h"
+#include "platform/ui/PushButton.h"
 #include "tools/content_server/ContentServer.h"
 #include "tools/game_server/PlayerDataFunctions.h"
 #include "tools/game_server/RewardFunctions.h"
@@ -98,7 +98,7 @@ protected:
     bool Enabled(const std::string& button) {
         return bench.On(0, [&] {
             platform::SceneObject* object = bench.Driver(0).Find(At(button));
-            return object && object->GetComponent<platform::UIButton>()->IsEnabled();
+            return object && object->GetComponent<platform::PushButton>()->IsEnabled();
         });
     }
     std::string Box(bool fixed = false) {

@@ -15,11 +15,11 @@
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIButton.h"
+#include "platform/ui/PushButton.h"
 #include "platform/ui/UICollider.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIRoot.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/WidgetRoot.h"
+#include "platform/ui/AtlasImage.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ platform::Task GachaPerformance::Show() {
             effect->SetActive(false);
             effect->SetActive(true);
         }
-        if (platform::UILabel* label = amountLabel.Get())
+        if (platform::TextLabel* label = amountLabel.Get())
             label->SetText(kind == ClientDataType::Item ? "x " + std::to_string(g.Q) : "");
         co_await platform::WaitForSeconds{0.7};
         OpenItemWin(g);
@@ -127,7 +127,7 @@ platform::Task GachaPerformance::Ending(bool isSkip) {
 }
 
 void GachaPerformance::SetupStar(int count) {
-    platform::UIGrid* grid = starGrid.Get();
+    platform::CellGrid* grid = starGrid.Get();
     platform::SceneObject* prefab = starPrefab.Get();
     if (!grid || !prefab) return;
     std::erase_if(starList, [](const platform::Handle<platform::SceneObject>& star) { return !star.Get(); });
@@ -160,22 +160,22 @@ platform::SceneObject* Child(platform::SceneObject* parent, const std::string& n
 
 platform::SceneObject* Cover(platform::SceneObject* parent, const std::string& name, int depth, bool active) {
     platform::SceneObject* object = Child(parent, name, {}, active);
-    auto* sprite = object->AddComponent<platform::UISprite>();
+    auto* sprite = object->AddComponent<platform::AtlasImage>();
     sprite->SetDepth(depth);
     sprite->SetDimensions(1280, 720);
     return object;
 }
 
-platform::UIButton* Button(platform::SceneObject* parent, const std::string& name, const std::string& caption,
+platform::PushButton* Button(platform::SceneObject* parent, const std::string& name, const std::string& caption,
                            platform::Vector3 at, int depth, platform::Component* target, const std::string& operation) {
     platform::SceneObject* object = Child(parent, name, at);
-    auto* sprite = object->AddComponent<platform::UISprite>();
+    auto* sprite = object->AddComponent<platform::AtlasImage>();
     sprite->SetDepth(depth);
     sprite->SetDimensions(160, 70);
     object->AddComponent<platform::UICollider>();
-    auto* button = object->AddComponent<platform::UIButton>();
-    button->onClick.push_back(platform::UIEventDelegate(target, operation));
-    auto* label = Child(object, "Label")->AddComponent<platform::UILabel>();
+    auto* button = object->AddComponent<platform::PushButton>();
+    button->onClick.push_back(platform::EventAction(target, operation));
+    auto* label = Child(object, "Label")->AddComponent<platform::TextLabel>();
     label->SetDepth(depth + 1);
     label->SetText(caption);
     return button;
@@ -186,15 +186,15 @@ platform::UIButton* Button(platform::SceneObject* parent, const std::string& nam
 void GachaPerformance::BuildScene(platform::Scene&) {
     platform::SceneManager& scenes = platform::Scenes();
     platform::SceneManager::WakeBatch batch(scenes);
-    platform::SceneObject* root = platform::UIRoot::Create("Gacha Root");
+    platform::SceneObject* root = platform::WidgetRoot::Create("Gacha Root");
     // Over the room and its windows.
-    root->AddComponent<platform::UIPanel>()->SetDepth(80);
+    root->AddComponent<platform::WidgetPanel>()->SetDepth(80);
     platform::SceneObject* showObject = Child(root, "GachaPerformance");
     auto* show = showObject->AddComponent<GachaPerformance>();
 
     for (const char* name : {"OpenFX_R", "OpenFX_SR", "OpenFX_UR"}) {
         platform::SceneObject* effect = Child(showObject, name, {}, false);
-        effect->AddComponent<platform::UISprite>()->SetDepth(1);
+        effect->AddComponent<platform::AtlasImage>()->SetDepth(1);
         auto& field = std::string(name) == "OpenFX_R"    ? show->OpenFX_R
                       : std::string(name) == "OpenFX_SR" ? show->OpenFX_SR
                                                          : show->OpenFX_UR;
@@ -202,7 +202,7 @@ void GachaPerformance::BuildScene(platform::Scene&) {
     }
 
     platform::SceneObject* window = Child(showObject, "ItemWin", {}, false);
-    window->AddComponent<platform::UIPanel>()->SetDepth(82);
+    window->AddComponent<platform::WidgetPanel>()->SetDepth(82);
     show->ItemWinGO = window->GetHandle();
     if (FileManager::TemplatePtr cell = FileManager::LoadUI("UIItem")) {
         platform::SceneObject* made = scenes.InstantiateAsChild(*window, *cell);
@@ -210,18 +210,18 @@ void GachaPerformance::BuildScene(platform::Scene&) {
         made->GetTransform().SetLocalPosition({0, 60, 0});
         if (auto* item = made->GetComponent<UIItem>()) show->resultItem = item->HandleOf<UIItem>();
     }
-    auto* amount = Child(window, "Amount", {0, -60, 0})->AddComponent<platform::UILabel>();
+    auto* amount = Child(window, "Amount", {0, -60, 0})->AddComponent<platform::TextLabel>();
     amount->SetDepth(3);
-    show->amountLabel = amount->HandleOf<platform::UILabel>();
+    show->amountLabel = amount->HandleOf<platform::TextLabel>();
     Button(window, "Next", "下一個", {0, -180, 0}, 3, show, "Next");
 
     Button(showObject, "Skip", "跳過", {520, -300, 0}, 5, show, "Skip");
-    auto* stars = Child(showObject, "Stars", {0, 200, 0})->AddComponent<platform::UIGrid>();
+    auto* stars = Child(showObject, "Stars", {0, 200, 0})->AddComponent<platform::CellGrid>();
     stars->cellWidth = 60;
     stars->cellHeight = 60;
-    show->starGrid = stars->HandleOf<platform::UIGrid>();
+    show->starGrid = stars->HandleOf<platform::CellGrid>();
     platform::SceneObject* star = Child(showObject, "Star", {}, false);
-    star->AddComponent<platform::UISprite>()->SetDepth(4);
+    star->AddComponent<platform::AtlasImage>()->SetDepth(4);
     show->starPrefab = star->GetHandle();
 
     // The covers above everything but the closing one's own moment.

@@ -16,8 +16,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Task.h"
-#include "platform/ui/UIGrid.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/TextLabel.h"
 
 namespace platform {
 class OperationTable;
@@ -44,8 +44,8 @@ public:
     platform::Handle<platform::SceneObject> OpenFX_SR;
     platform::Handle<platform::SceneObject> OpenFX_UR;
     platform::Handle<UIItem> resultItem;
-    platform::Handle<platform::UILabel> amountLabel;
-    platform::Handle<platform::UIGrid> starGrid;
+    platform::Handle<platform::TextLabel> amountLabel;
+    platform::Handle<platform::CellGrid> starGrid;
     platform::Handle<platform::SceneObject> starPrefab;
     std::vector<platform::Handle<platform::SceneObject>> starList;
     GachaPerformanceCB callback;

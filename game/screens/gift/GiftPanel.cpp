@@ -87,7 +87,7 @@ void GiftView::Open(const std::vector<GiftDataObject>& list) {
     }
     RemoveList(gone);
     MergeUpdate(fresh, 2);
-    if (platform::UILabel* tips = noGiftListTips.Get()) tips->Object().SetActive(GetObjects().empty());
+    if (platform::TextLabel* tips = noGiftListTips.Get()) tips->Object().SetActive(GetObjects().empty());
 }
 
 void GiftView::ReceiveAllGift() {
@@ -118,12 +118,12 @@ void GiftView::UpdateReceiveData(const APIData::ReceiveGiftsResult& reply) {
 void GiftObject::Initialize(const GiftDataObject& shown) {
     gift = shown;
     SetupUID(gift.uuid);
-    if (platform::UILabel* label = fromLabel.Get()) label->SetText(gift.from);
-    if (platform::UILabel* label = messageLabel.Get()) label->SetText(gift.message);
+    if (platform::TextLabel* label = fromLabel.Get()) label->SetText(gift.from);
+    if (platform::TextLabel* label = messageLabel.Get()) label->SetText(gift.message);
     MiscUtilities::ReplaceSprite(gift.type, gift.id, giftSprite.Get());
-    if (platform::UILabel* label = giftLabel.Get())
+    if (platform::TextLabel* label = giftLabel.Get())
         label->SetText(Caption::GetGiftName(gift.type, gift.id) + "x" + std::to_string(gift.amount));
-    platform::UILabel* deadline = endTimeLabel.Get();
+    platform::TextLabel* deadline = endTimeLabel.Get();
     if (!deadline) return;
     if (gift.IsNoEndTime()) {
         deadline->SetText(Caption::Get("ReceiveEndTimeNone"));

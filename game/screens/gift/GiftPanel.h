@@ -15,8 +15,8 @@
 #include "game/services/ui/BaseScrollView.h"
 #include "game/services/ui/BaseScrollViewObject.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/AtlasImage.h"
 
 namespace platform {
 class OperationTable;
@@ -29,7 +29,7 @@ class ServerResponseObject;
 
 class GiftView : public BaseScrollView {
 public:
-    platform::Handle<platform::UILabel> noGiftListTips;
+    platform::Handle<platform::TextLabel> noGiftListTips;
     // The box as last received.
     std::vector<GiftDataObject> giftList;
 
@@ -49,11 +49,11 @@ public:
 
 class GiftObject : public BaseScrollViewObject {
 public:
-    platform::Handle<platform::UILabel> fromLabel;
-    platform::Handle<platform::UILabel> messageLabel;
-    platform::Handle<platform::UISprite> giftSprite;
-    platform::Handle<platform::UILabel> giftLabel;
-    platform::Handle<platform::UILabel> endTimeLabel;
+    platform::Handle<platform::TextLabel> fromLabel;
+    platform::Handle<platform::TextLabel> messageLabel;
+    platform::Handle<platform::AtlasImage> giftSprite;
+    platform::Handle<platform::TextLabel> giftLabel;
+    platform::Handle<platform::TextLabel> endTimeLabel;
     GiftDataObject gift;
     platform::Handle<GiftView> giftView;
 

@@ -20,7 +20,7 @@
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/ui/UIInput.h"
+#include "platform/ui/TextInput.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ void BusyClose() {
         if (LoadingPanel* busy = lobby->loadingPanel.Get()) busy->Close();
 }
 
-void SetText(const platform::Handle<platform::UILabel>& label, const std::string& text) {
-    if (platform::UILabel* l = label.Get()) l->SetText(text);
+void SetText(const platform::Handle<platform::TextLabel>& label, const std::string& text) {
+    if (platform::TextLabel* l = label.Get()) l->SetText(text);
 }
 
 void SetShown(const platform::Handle<platform::SceneObject>& part, bool on) {
@@ -59,7 +59,7 @@ void QuestInformation::SetupStageInfo(int _areaID, int _stageID, const std::stri
         return;
     }
     SIDI = *row;
-    if (platform::UITexture* texture = stageSceneTex.Get()) {
+    if (platform::TextureImage* texture = stageSceneTex.Get()) {
         platform::TexturePtr picture = FileManager::LoadTexture("Scene/" + row->mapTextureName);
         if (!picture) picture = FileManager::LoadTexture("Scene/" + row->map);
         texture->SetMainTexture(picture);
@@ -201,7 +201,7 @@ void QuestInformation::OpenJoinRoomInput() {
             if (text.empty()) return;
             if (RelayManager* relay = RelayManager::GetInstance()) relay->JoinRoom(text);
         }),
-        [](platform::SceneObject&) {}, 8, platform::UIInput::Validation::Alphanumeric);
+        [](platform::SceneObject&) {}, 8, platform::TextInput::Validation::Alphanumeric);
 }
 
 void QuestInformation::OpenEventMode() {
@@ -297,12 +297,12 @@ void QuestInformation::StartEventMode(const StageInfoData::StageInfoDataInfo& st
 void QuestJoinRoomInputBox::Open(int _depth, CloseCallback _closeCallback) {
     closeCallback = std::move(_closeCallback);
     if (_depth != -5566)
-        if (platform::UIPanel* p = panel.Get()) p->SetDepth(_depth);
+        if (platform::WidgetPanel* p = panel.Get()) p->SetDepth(_depth);
     Object().SetActive(true);
 }
 
 void QuestJoinRoomInputBox::JoinRoom() {
-    if (platform::UILabel* label = roomNameLabel.Get())
+    if (platform::TextLabel* label = roomNameLabel.Get())
         if (!label->ProcessedText().empty())
             if (RelayManager* relay = RelayManager::GetInstance()) relay->JoinRoom(label->ProcessedText());
     Close();

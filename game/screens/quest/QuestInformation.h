@@ -17,10 +17,10 @@
 #include "game/data/tables/StageInfoData.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/TextureImage.h"
 
 namespace platform {
 class OperationTable;
@@ -31,16 +31,16 @@ class ServerResponseObject;
 
 class QuestInformation : public platform::Component {
 public:
-    platform::Handle<platform::UIPanel> panel;
-    platform::Handle<platform::UITexture> stageSceneTex;
-    platform::Handle<platform::UILabel> stageNameLabel, stageLVLabel, stageInfoLabel, stageCostAPLabel,
+    platform::Handle<platform::WidgetPanel> panel;
+    platform::Handle<platform::TextureImage> stageSceneTex;
+    platform::Handle<platform::TextLabel> stageNameLabel, stageLVLabel, stageInfoLabel, stageCostAPLabel,
         stageLocationLabel, stageTargetLabel;
     platform::Handle<platform::SceneObject> infoObject;
     platform::Handle<platform::SceneObject> enemyInfoObject, lootInfoObject;
     platform::Handle<platform::SceneObject> inviteModeObject;
-    platform::Handle<platform::UILabel> inviteInfoLabel;
+    platform::Handle<platform::TextLabel> inviteInfoLabel;
     platform::Handle<platform::SceneObject> createModeObject;
-    platform::Handle<platform::UIButton> singleButton, multiButton;
+    platform::Handle<platform::PushButton> singleButton, multiButton;
     platform::Handle<platform::SceneObject> eventModeObject;
     int areaID = -1;
     int stageID = -1;
@@ -102,8 +102,8 @@ class QuestJoinRoomInputBox : public platform::Component {
 public:
     using CloseCallback = std::function<void(QuestJoinRoomInputBox*)>;
 
-    platform::Handle<platform::UIPanel> panel;
-    platform::Handle<platform::UILabel> roomNameLabel;
+    platform::Handle<platform::WidgetPanel> panel;
+    platform::Handle<platform::TextLabel> roomNameLabel;
     CloseCallback closeCallback;
     static constexpr auto CopyMembers() {
         return platform::CopyRemapped(&QuestJoinRoomInputBox::panel, &QuestJoinRoomInputBox::roomNameLabel);

@@ -15,7 +15,7 @@
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/ScreenBench.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UIInput.h"
+#include "platform/ui/TextInput.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/ui/UIToggle.h"
+#include "platform/ui/ToggleSwitch.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void QuestOverview::Awake() {
 void QuestOverview::Open(CloseCallback closeCallback) {
     if (QuestInformation* info = StageInformation()) info->CloseStageInfo();
     OpenWindow(std::move(closeCallback), kKeepDepth, false);
-    if (platform::UIPanel* popUp = starConditionPanel.Get()) {
+    if (platform::WidgetPanel* popUp = starConditionPanel.Get()) {
         int depth = panel ? panel->Depth() + 1 : 0;
         if (QuestInformation* info = StageInformation())
             if (info->panel && info->panel->Depth() > depth) depth = info->panel->Depth();
@@ -143,7 +143,7 @@ void QuestOverview::SetupArea(const std::optional<std::vector<int>>& openAreaID)
         auto* card = dynamic_cast<QuestAreaCard*>(it->Get());
         if (!card) continue;
         if (card->DisableObject && !card->DisableObject->ActiveSelf()) continue;
-        auto* toggle = card->Object().GetComponent<platform::UIToggle>();
+        auto* toggle = card->Object().GetComponent<platform::ToggleSwitch>();
         if (!toggle) continue;
         toggle->Set(true, true);
         break;
@@ -169,7 +169,7 @@ void QuestOverview::SelectArea(QuestAreaCard* areaCard, bool on) {
     list->Refresh(1);
     auto& rows = list->GetObjects();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        auto* toggle = it->Get() ? it->Get()->Object().GetComponent<platform::UIToggle>() : nullptr;
+        auto* toggle = it->Get() ? it->Get()->Object().GetComponent<platform::ToggleSwitch>() : nullptr;
         if (!toggle) continue;
         toggle->Set(true, true);
         break;
@@ -187,7 +187,7 @@ void QuestOverview::SelectStage(QuestStageCard* stageCard, bool on) {
 }
 
 void QuestOverview::OpenStarConditionInfo(QuestStageCard* stageCard) {
-    platform::UIPanel* popUp = starConditionPanel.Get();
+    platform::WidgetPanel* popUp = starConditionPanel.Get();
     if (!popUp || !stageCard) return;
     const StageInfoData::StageInfoDataInfo* row = StageInfoData::GetStageInfo(stageCard->areaID, stageCard->stageID);
     if (!row || row->starCondition.empty()) return;
@@ -224,7 +224,7 @@ void QuestOverview::OpenStarConditionInfo(QuestStageCard* stageCard) {
 }
 
 void QuestOverview::CloseStarConditionInfo() {
-    if (platform::UIPanel* popUp = starConditionPanel.Get()) popUp->Object().SetActive(false);
+    if (platform::WidgetPanel* popUp = starConditionPanel.Get()) popUp->Object().SetActive(false);
 }
 
 void QuestOverview::Close() {
@@ -244,8 +244,8 @@ void QuestAreaCard::Setup(int id) {
     areaID = id;
     const AreaInfoData::AreaInfoDataInfo* row = AreaInfoData::GetInstance().GetAreaInfoInfo(id);
     if (!row) return;
-    if (platform::UILabel* l = NameLabel.Get()) l->SetText(Caption::GetAreaName(id));
-    if (platform::UILabel* l = InfoLabel.Get()) l->SetText(Caption::GetAreaInfo(id));
+    if (platform::TextLabel* l = NameLabel.Get()) l->SetText(Caption::GetAreaName(id));
+    if (platform::TextLabel* l = InfoLabel.Get()) l->SetText(Caption::GetAreaInfo(id));
     if (platform::SceneObject* d = DisableObject.Get())
         d->SetActive(ClientData::instance().GetPlayerLevel() >= row->levelLimit);
     areaID = row->id;
@@ -266,13 +266,13 @@ void QuestStageCard::Setup(int area, int stage) {
     const StageInfoData::StageInfoDataInfo* row = StageInfoData::GetStageInfo(area, stage);
     stageInfoDataInfo = row ? std::optional<StageInfoData::StageInfoDataInfo>(*row) : std::nullopt;
     if (!row) return;
-    if (platform::UILabel* l = NameLabel.Get()) l->SetText(Caption::GetStageName(area, stage));
-    if (platform::UILabel* l = InformationLabel.Get()) l->SetText(Caption::GetStageInfo(area, stage));
+    if (platform::TextLabel* l = NameLabel.Get()) l->SetText(Caption::GetStageName(area, stage));
+    if (platform::TextLabel* l = InformationLabel.Get()) l->SetText(Caption::GetStageInfo(area, stage));
     if (!StarSprites.empty()) {
         const std::vector<int>* won = StarsOf(area, stage);
         const size_t conditions = row->starCondition.size();
         for (size_t i = 0; i < conditions && i < StarSprites.size(); ++i) {
-            platform::UISprite* star = StarSprites[i].Get();
+            platform::AtlasImage* star = StarSprites[i].Get();
             if (!star) continue;
             star->Object().SetActive(true);
             star->SetSpriteName(StarUncompeleteSpriteName);
@@ -281,9 +281,9 @@ void QuestStageCard::Setup(int area, int stage) {
                 star->SetSpriteName(StarCompeleteSpriteName);
         }
         for (size_t i = conditions; i < StarSprites.size(); ++i)
-            if (platform::UISprite* star = StarSprites[i].Get()) star->Object().SetActive(false);
+            if (platform::AtlasImage* star = StarSprites[i].Get()) star->Object().SetActive(false);
     }
-    if (platform::UILabel* l = LevelLabel.Get()) l->SetText(std::to_string(row->level));
+    if (platform::TextLabel* l = LevelLabel.Get()) l->SetText(std::to_string(row->level));
 }
 
 void QuestStageCard::Open(int area, int stage) {
@@ -300,8 +300,8 @@ void QuestStageCard::OnStarsTapped() {
 }
 
 void QuestStarConditionLabel::Setup(bool completed, const std::string& text) {
-    if (platform::UISprite* s = starSprite.Get()) s->SetSpriteName(completed ? completedSpriteName : uncompletedSpriteName);
-    if (platform::UILabel* l = conditionLabel.Get()) l->SetText(text);
+    if (platform::AtlasImage* s = starSprite.Get()) s->SetSpriteName(completed ? completedSpriteName : uncompletedSpriteName);
+    if (platform::TextLabel* l = conditionLabel.Get()) l->SetText(text);
 }
 
 void QuestAreaCard::DeclareOperations(platform::OperationTable& ops) {

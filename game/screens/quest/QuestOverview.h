@@ -17,11 +17,11 @@
 #include "game/services/ui/BaseScrollViewObject.h"
 #include "platform/engine/Handle.h"
 #include "platform/ui/UICollider.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UILayout.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UISprite.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/AtlasImage.h"
+#include "platform/ui/TextureImage.h"
 
 namespace platform {
 class OperationTable;
@@ -32,11 +32,11 @@ class ServerResponseObject;
 
 class QuestAreaCard : public BaseScrollViewObject {
 public:
-    platform::Handle<platform::UILabel> NameLabel;
-    platform::Handle<platform::UILabel> InfoLabel;
+    platform::Handle<platform::TextLabel> NameLabel;
+    platform::Handle<platform::TextLabel> InfoLabel;
     platform::Handle<platform::SceneObject> DisableObject;
-    platform::Handle<platform::UITexture> MapTexture;
-    platform::Handle<platform::UILabel> leftTimeLabel;
+    platform::Handle<platform::TextureImage> MapTexture;
+    platform::Handle<platform::TextLabel> leftTimeLabel;
     int areaID = 0;
     static constexpr auto CopyMembers() {
         using C = QuestAreaCard;
@@ -55,10 +55,10 @@ public:
 
 class QuestStageCard : public BaseScrollViewObject {
 public:
-    platform::Handle<platform::UILabel> NameLabel;
-    platform::Handle<platform::UILabel> InformationLabel;
-    platform::Handle<platform::UILabel> LevelLabel;
-    std::vector<platform::Handle<platform::UISprite>> StarSprites;
+    platform::Handle<platform::TextLabel> NameLabel;
+    platform::Handle<platform::TextLabel> InformationLabel;
+    platform::Handle<platform::TextLabel> LevelLabel;
+    std::vector<platform::Handle<platform::AtlasImage>> StarSprites;
     platform::Handle<platform::UICollider> starConditionCollider;
     int areaID = 0;
     int stageID = 0;
@@ -82,8 +82,8 @@ public:
 
 class QuestStarConditionLabel : public platform::Component {
 public:
-    platform::Handle<platform::UISprite> starSprite;
-    platform::Handle<platform::UILabel> conditionLabel;
+    platform::Handle<platform::AtlasImage> starSprite;
+    platform::Handle<platform::TextLabel> conditionLabel;
     std::string completedSpriteName;
     std::string uncompletedSpriteName;
     static constexpr auto CopyMembers() {
@@ -98,13 +98,13 @@ class QuestSectionPage : public platform::Component {};
 
 class QuestOverview : public ScreenWindow {
 public:
-    platform::Handle<platform::UIPanel> panel;
+    platform::Handle<platform::WidgetPanel> panel;
     platform::Handle<platform::SceneObject> main;
     platform::Handle<platform::SceneObject> areaObject;
     platform::Handle<BaseScrollView> areaSelector;
     platform::Handle<platform::SceneObject> stageObject;
     platform::Handle<BaseScrollView> stageSelector;
-    platform::Handle<platform::UIPanel> starConditionPanel;
+    platform::Handle<platform::WidgetPanel> starConditionPanel;
     platform::Handle<platform::SceneObject> starConditionMain;
     platform::Handle<platform::UILayout> starConditionGrid;
     std::vector<platform::Handle<QuestStarConditionLabel>> starConditionLabels;

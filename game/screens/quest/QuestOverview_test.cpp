@@ -10,7 +10,7 @@
 #include "game/server/ServerAPI.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/ScreenBench.h"
-#include "platform/ui/UIToggle.h"
+#include "platform/ui/ToggleSwitch.h"
 
 namespace {
 

@@ -49,7 +49,7 @@ platform::Task LootsView::Show() {
     // The view describes three conditions; a stage with fewer leaves the rest empty.
     const StageInfoData::StageInfoDataInfo stage = arena->stageInfo.value_or(StageInfoData::StageInfoDataInfo{});
     const std::vector<int>* params[3] = {&stage.conditionParam1, &stage.conditionParam2, &stage.conditionParam3};
-    platform::UILabel* starLabels[3] = {StarConditionLabel1.Get(), StarConditionLabel2.Get(), StarConditionLabel3.Get()};
+    platform::TextLabel* starLabels[3] = {StarConditionLabel1.Get(), StarConditionLabel2.Get(), StarConditionLabel3.Get()};
     for (size_t i = 0; i < 3; ++i)
         if (starLabels[i])
             starLabels[i]->SetText(i < stage.starCondition.size()
@@ -58,7 +58,7 @@ platform::Task LootsView::Show() {
                                        : "");
 
     const ArenaEvent* script = ArenaEvent::Instance();
-    if (platform::UILabel* time = TimeLabel.Get()) time->SetText(TimeText(script ? script->gameTime : 0));
+    if (platform::TextLabel* time = TimeLabel.Get()) time->SetText(TimeText(script ? script->gameTime : 0));
 
     const ClientData& data = ClientData::instance();
     const std::optional<ClientData::BattleReward> reward =
@@ -67,13 +67,13 @@ platform::Task LootsView::Show() {
     const int G = reward ? reward->gold : 0;
     int shownExp = 0;
     int shownGold = 0;
-    if (platform::UILabel* l = EXP.Get()) l->SetText(std::to_string(E));
-    if (platform::UILabel* l = Gold.Get()) l->SetText(std::to_string(G));
+    if (platform::TextLabel* l = EXP.Get()) l->SetText(std::to_string(E));
+    if (platform::TextLabel* l = Gold.Get()) l->SetText(std::to_string(G));
     while (shownExp < E || shownGold < G) {
         shownExp = CountStep(shownExp, E);
         shownGold = CountStep(shownGold, G);
-        if (platform::UILabel* l = EXP.Get()) l->SetText(std::to_string(shownExp));
-        if (platform::UILabel* l = Gold.Get()) l->SetText(std::to_string(shownGold));
+        if (platform::TextLabel* l = EXP.Get()) l->SetText(std::to_string(shownExp));
+        if (platform::TextLabel* l = Gold.Get()) l->SetText(std::to_string(shownGold));
         SystemSFX::GetInstance()->Play("SFX/se_click");
         co_await platform::WaitForSeconds{0.025f};
     }

@@ -13,7 +13,7 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/Task.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace platform {
 class TemplateComponents;
@@ -24,9 +24,9 @@ class LootsView : public BaseScrollView {
 public:
     std::vector<platform::Handle<platform::SceneObject>> GotStarObject;
     platform::Handle<platform::SceneObject> ConfirmObject;
-    platform::Handle<platform::UILabel> EXP, Gold, TimeLabel;
+    platform::Handle<platform::TextLabel> EXP, Gold, TimeLabel;
     platform::Handle<platform::SceneObject> FX;
-    platform::Handle<platform::UILabel> StarConditionLabel1, StarConditionLabel2, StarConditionLabel3;
+    platform::Handle<platform::TextLabel> StarConditionLabel1, StarConditionLabel2, StarConditionLabel3;
     static constexpr auto CopyMembers() {
         using V = LootsView;
         return std::tuple_cat(BaseScrollView::CopyMembers(),

@@ -67,11 +67,11 @@ void PVPResultPanel::Setup() {
 }
 
 void PVPResultPanel::Show(int exp, int maxExp, int rank) {
-    if (platform::UILabel* label = pointLabel.Get()) label->SetText(Points(exp, maxExp));
-    if (platform::UIProgressBar* bar = pointProgress.Get()) bar->SetValue(Ratio(exp, maxExp));
-    if (platform::UILabel* label = rankLabel.Get())
+    if (platform::TextLabel* label = pointLabel.Get()) label->SetText(Points(exp, maxExp));
+    if (platform::ValueBar* bar = pointProgress.Get()) bar->SetValue(Ratio(exp, maxExp));
+    if (platform::TextLabel* label = rankLabel.Get())
         label->SetText(Caption::Get("RankTitle_" + std::to_string(rank)));
-    if (platform::UILabel* label = addLabel.Get())
+    if (platform::TextLabel* label = addLabel.Get())
         label->SetText(addExp > 0 ? "+" + std::to_string(addExp) : std::to_string(addExp));
 }
 
@@ -129,13 +129,13 @@ void PVPResultPanel::TweenBar(float from, float to) {
     tween->from = from;
     tween->to = to;
     tween->duration = progressSpeed > 0 ? std::abs(to - from) / progressSpeed : 0;
-    tween->ResetToBeginning();
-    tween->PlayForward();
+    tween->ReturnToStart();
+    tween->PlayOnward();
 }
 
 void PVPResultPanel::CheckPlay() {
     TweenProgress* barTween = pointTweenProgress.Get();
-    platform::UIProgressBar* bar = pointProgress.Get();
+    platform::ValueBar* bar = pointProgress.Get();
     TweenNumberLabel* numberTween = pointTweenNumberLabel.Get();
     if (!barTween || !bar || !numberTween) return;
     // Each pass either starts one tween (whose finish calls back here) or steps a level and goes on.
@@ -151,8 +151,8 @@ void PVPResultPanel::CheckPlay() {
                 numberTween->to = static_cast<float>(afterExp);
                 numberTween->duration =
                     numLabelSpeedRate > 0 ? std::abs(afterExp - currentExp) / numLabelSpeedRate : 0;
-                numberTween->ResetToBeginning();
-                numberTween->PlayForward();
+                numberTween->ReturnToStart();
+                numberTween->PlayOnward();
                 currentExp = afterExp;
             }
             return;
@@ -175,8 +175,8 @@ void PVPResultPanel::CheckPlay() {
                 numberTween->SetNumber(currentExp);
                 numberTween->from = static_cast<float>(currentExp);
                 numberTween->to = 0;
-                numberTween->ResetToBeginning();
-                numberTween->PlayForward();
+                numberTween->ReturnToStart();
+                numberTween->PlayOnward();
             }
             return;
         }
@@ -187,12 +187,12 @@ void PVPResultPanel::CheckPlay() {
 }
 
 void PVPResultPanel::UpdateProgress() {
-    platform::UIProgressBar* bar = pointProgress.Get();
+    platform::ValueBar* bar = pointProgress.Get();
     if (!bar || updating_) return;
     updating_ = true;
     // A hair over the product, so that a value set from exp / span gives exp back despite rounding.
     currentExp = static_cast<int>(bar->Value() * static_cast<float>(currentMaxExp) + 1e-3f);
-    if (platform::UILabel* label = pointLabel.Get()) label->SetText(Points(currentExp, currentMaxExp));
+    if (platform::TextLabel* label = pointLabel.Get()) label->SetText(Points(currentExp, currentMaxExp));
     bar->SetValue(Ratio(currentExp, currentMaxExp));
     updating_ = false;
 }

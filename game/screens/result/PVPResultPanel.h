@@ -14,8 +14,8 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/Task.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIProgressBar.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/ValueBar.h"
 
 namespace platform {
 class TemplateComponents;
@@ -26,12 +26,12 @@ public:
     using CloseCallback = std::function<void(PVPResultPanel&)>;
 
     platform::Handle<platform::SceneObject> main;
-    platform::Handle<platform::UIProgressBar> pointProgress;
+    platform::Handle<platform::ValueBar> pointProgress;
     platform::Handle<TweenProgress> pointTweenProgress;
-    platform::Handle<platform::UILabel> rankLabel;
-    platform::Handle<platform::UILabel> pointLabel;
+    platform::Handle<platform::TextLabel> rankLabel;
+    platform::Handle<platform::TextLabel> pointLabel;
     platform::Handle<TweenNumberLabel> pointTweenNumberLabel;
-    platform::Handle<platform::UILabel> addLabel;
+    platform::Handle<platform::TextLabel> addLabel;
     // Bar units per second, points per second.
     float progressSpeed = 1;
     float numLabelSpeedRate = 100;

@@ -17,11 +17,11 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UIGrid.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UITable.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/CellTable.h"
 
 namespace {
 
@@ -90,10 +90,10 @@ platform::Task StageAnalyticsDataObject::RefreshTask() {
     ArenaReferee* referee = ArenaReferee::Instance();
     if (!referee || !referee->playerList.Has(targetName)) co_return;
 
-    if (platform::UILabel* rank = rankLabel.Get())
+    if (platform::TextLabel* rank = rankLabel.Get())
         rank->SetText(
             Caption::Get("RankTitle_" + std::to_string(referee->playerRankLevelList.Get(targetName))));
-    if (platform::UILabel* name = nameLabel.Get()) {
+    if (platform::TextLabel* name = nameLabel.Get()) {
         name->SetText(referee->playerList.Get(targetName));
         if (OnLocalTeam(*referee, targetName))
             name->SetColor(targetName == ArenaReferee::LocalFighterName() ? playerNameColor : otherNameColor);
@@ -106,13 +106,13 @@ platform::Task StageAnalyticsDataObject::RefreshTask() {
             maxValue = std::max(maxValue, total);
             if (fighterName == targetName) value = total;
         }
-    if (platform::UIProgressBar* bar = valueBar.Get()) bar->SetValue(maxValue == 0 ? 0 : value / maxValue);
-    if (platform::UILabel* label = valueLabel.Get()) label->SetText(General(value));
+    if (platform::ValueBar* bar = valueBar.Get()) bar->SetValue(maxValue == 0 ? 0 : value / maxValue);
+    if (platform::TextLabel* label = valueLabel.Get()) label->SetText(General(value));
 }
 
 void StageAnalyticsDataObject::UpdateValueLabel() {
-    platform::UIProgressBar* bar = valueBar.Get();
-    platform::UILabel* label = valueLabel.Get();
+    platform::ValueBar* bar = valueBar.Get();
+    platform::TextLabel* label = valueLabel.Get();
     if (!bar || !label) return;
     label->SetText(std::to_string(static_cast<int>(bar->Value() * value)));
 }
@@ -134,7 +134,7 @@ void StageAnalyticsPanel::Init() {
     isInit = true;
     if (!dataPrefab) return;
     struct Column {
-        platform::UIGrid* grid;
+        platform::CellGrid* grid;
         Type type;
     };
     const Column columns[] = {{damageGrid.Get(), Type::Damage},
@@ -167,23 +167,23 @@ void StageAnalyticsPanel::Init() {
             c.grid->hideInactive = true;
             c.grid->Reposition();
         }
-    if (platform::UITable* table = dataTable.Get()) table->Reposition();
+    if (platform::CellTable* table = dataTable.Get()) table->Reposition();
 }
 
 platform::Task StageAnalyticsPanel::Refresh() {
     const platform::Handle<StageAnalyticsPanel> self = HandleOf<StageAnalyticsPanel>();
     co_await platform::NextFrame{};
     if (!self) co_return;
-    for (platform::UIGrid* grid : {damageGrid.Get(), healGrid.Get(), beDamagedGrid.Get()})
+    for (platform::CellGrid* grid : {damageGrid.Get(), healGrid.Get(), beDamagedGrid.Get()})
         if (grid)
             for (const auto& child : grid->Object().Children())
                 if (auto* row = child->GetComponent<StageAnalyticsDataObject>()) row->Refresh();
     co_await platform::NextFrame{};
     if (!self) co_return;
-    for (platform::UIGrid* grid : {damageGrid.Get(), healGrid.Get(), beDamagedGrid.Get()})
+    for (platform::CellGrid* grid : {damageGrid.Get(), healGrid.Get(), beDamagedGrid.Get()})
         if (grid) grid->Reposition();
-    if (platform::UITable* table = dataTable.Get()) table->Reposition();
-    if (platform::UIScrollView* view = dataScrollview.Get()) view->ResetPosition();
+    if (platform::CellTable* table = dataTable.Get()) table->Reposition();
+    if (platform::ScrollList* view = dataScrollview.Get()) view->ResetPosition();
 }
 
 void StageAnalyticsPanel::Close() {
@@ -230,15 +230,15 @@ void StageAnalyticsPanel::RegisterTemplateTypes(platform::TemplateComponents& ty
                        colour("enemyNameColor", r->enemyNameColor);
                        return platform::Success();
                    });
-    types.Register("UITable",
+    types.Register("CellTable",
                    [](platform::SceneObject& o, const platform::Json& p, const platform::AssetResolver&) {
-                       auto* table = o.AddComponent<platform::UITable>();
+                       auto* table = o.AddComponent<platform::CellTable>();
                        table->columns = ScreenTemplates::IntOf(p, "columns", 0);
                        return platform::Success();
                    });
-    types.Register("UIProgressBar",
+    types.Register("ValueBar",
                    [](platform::SceneObject& o, const platform::Json& p, const platform::AssetResolver&) {
-                       auto* bar = o.AddComponent<platform::UIProgressBar>();
+                       auto* bar = o.AddComponent<platform::ValueBar>();
                        ScreenTemplates::Link(o, p, "foregroundWidget", bar->foregroundWidget);
                        ScreenTemplates::Bind(o, p, "onChange", bar->onChange);
                        return platform::Success();

@@ -14,11 +14,11 @@
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/Task.h"
 
-#include "platform/ui/UIGrid.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UITable.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/CellTable.h"
 
 namespace platform {
 class TemplateComponents;
@@ -29,13 +29,13 @@ class StageAnalyticsDataObject : public platform::Component {
 public:
     enum class StageAnalyticsDataType { Unknown = -1, Damage = 0, Heal = 1, BeDamaged = 2 };
 
-    platform::Handle<platform::UILabel> rankLabel;
+    platform::Handle<platform::TextLabel> rankLabel;
     platform::Color playerNameColor = platform::Color::White();
     platform::Color otherNameColor = platform::Color::White();
     platform::Color enemyNameColor = platform::Color::White();
-    platform::Handle<platform::UILabel> nameLabel;
-    platform::Handle<platform::UIProgressBar> valueBar;
-    platform::Handle<platform::UILabel> valueLabel;
+    platform::Handle<platform::TextLabel> nameLabel;
+    platform::Handle<platform::ValueBar> valueBar;
+    platform::Handle<platform::TextLabel> valueLabel;
     StageAnalyticsDataType type = StageAnalyticsDataType::Unknown;
     // "User" + the actor number.
     std::string targetName;
@@ -67,10 +67,10 @@ public:
 
     platform::Handle<platform::SceneObject> main;
     platform::Handle<platform::SceneObject> backMask;
-    platform::Handle<platform::UIScrollView> dataScrollview;
-    platform::Handle<platform::UITable> dataTable;
+    platform::Handle<platform::ScrollList> dataScrollview;
+    platform::Handle<platform::CellTable> dataTable;
     platform::Handle<StageAnalyticsDataObject> dataPrefab;
-    platform::Handle<platform::UIGrid> damageGrid, healGrid, beDamagedGrid;
+    platform::Handle<platform::CellGrid> damageGrid, healGrid, beDamagedGrid;
     bool isInit = false;
     Callback closeCallback;
 

@@ -18,7 +18,7 @@
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/ui/UIToggle.h"
+#include "platform/ui/ToggleSwitch.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ void ShopPanel::SetupShop() {
     auto& cards = list->GetObjects();
     for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
         auto* card = dynamic_cast<ShopCard*>(it->Get());
-        auto* toggle = card ? card->Object().GetComponent<platform::UIToggle>() : nullptr;
+        auto* toggle = card ? card->Object().GetComponent<platform::ToggleSwitch>() : nullptr;
         if (!toggle) continue;
         toggle->Set(true, true);
         break;
@@ -178,11 +178,11 @@ void ShopCard::Open(const std::optional<Records::ShopData>& shop, ClickCallback 
     clickCallback = std::move(callback);
     if (!shopData) return;
     Object().SetActive(true);
-    if (platform::UILabel* label = nameLabel.Get()) {
+    if (platform::TextLabel* label = nameLabel.Get()) {
         label->SetText(Caption::GetShopName(shopData->shopID));
         label->SetColor(unselectedColor);
     }
-    if (platform::UILabel* label = timeLimitLabel.Get())
+    if (platform::TextLabel* label = timeLimitLabel.Get())
         label->SetText(ShopTemplates::EndDateText(shopData->IsNoEndTime(), shopData->time, shopData->GetEndTime(),
                                                   "ShopNoTimeLimit", "ShopTimeLimitFormat"));
 }
@@ -192,7 +192,7 @@ void ShopCard::OnButtonClick(bool on) {
         ClickCallback call = clickCallback;
         call(this, on);
     }
-    if (platform::UILabel* label = nameLabel.Get()) label->SetColor(on ? selectedColor : unselectedColor);
+    if (platform::TextLabel* label = nameLabel.Get()) label->SetColor(on ? selectedColor : unselectedColor);
 }
 
 void ShopGoodsCard::Open(const std::optional<GoodsData>& goods, ClickCallback callback) {
@@ -203,31 +203,31 @@ void ShopGoodsCard::Open(const std::optional<GoodsData>& goods, ClickCallback ca
     const GoodsData& entry = *goodsData;
     bool unavailable = false;
     if (entry.goods) {
-        if (platform::UISprite* sprite = goodsSprite.Get())
+        if (platform::AtlasImage* sprite = goodsSprite.Get())
             MiscUtilities::ReplaceSprite(entry.goods->type.value_or(""), entry.goods->id, sprite);
-        if (platform::UILabel* label = amountLabel.Get()) label->SetText("x" + std::to_string(entry.goods->amount));
+        if (platform::TextLabel* label = amountLabel.Get()) label->SetText("x" + std::to_string(entry.goods->amount));
     }
-    if (platform::UILabel* label = nameLabel.Get()) label->SetText(Caption::GetGoodsName(&entry));
-    if (platform::UILabel* label = limitLabel.Get()) {
+    if (platform::TextLabel* label = nameLabel.Get()) label->SetText(Caption::GetGoodsName(&entry));
+    if (platform::TextLabel* label = limitLabel.Get()) {
         label->SetText(Caption::Get("ShopGoodsLimit", {std::to_string(entry.limit)}));
         label->Object().SetActive(entry.limit != -1);
     }
     if (entry.limit == 0) unavailable = true;
     if (entry.price && entry.price->amount > 0) {
-        if (platform::UISprite* sprite = consumeSprite.Get()) {
+        if (platform::AtlasImage* sprite = consumeSprite.Get()) {
             MiscUtilities::ReplaceSprite(entry.price->type.value_or(""), entry.price->id, sprite);
             sprite->Object().SetActive(true);
         }
         const bool enough = ClientData::instance().ConsumeEnough(entry.price, 1);
         if (!enough) unavailable = true;
-        if (platform::UILabel* label = consumeAmountLabel.Get()) {
+        if (platform::TextLabel* label = consumeAmountLabel.Get()) {
             label->SetText(std::to_string(entry.price->amount));
             label->SetColor(enough ? consumeEnoughColor : consumeNotEnoughColor);
             label->Object().SetActive(true);
         }
     } else {
-        if (platform::UISprite* sprite = consumeSprite.Get()) sprite->Object().SetActive(false);
-        if (platform::UILabel* label = consumeAmountLabel.Get()) label->Object().SetActive(false);
+        if (platform::AtlasImage* sprite = consumeSprite.Get()) sprite->Object().SetActive(false);
+        if (platform::TextLabel* label = consumeAmountLabel.Get()) label->Object().SetActive(false);
     }
     if (platform::SceneObject* cover = disableObject.Get()) cover->SetActive(unavailable);
 }

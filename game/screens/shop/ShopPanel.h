@@ -17,8 +17,8 @@
 #include "game/services/ui/BaseScrollViewObject.h"
 #include "platform/core/Math.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/AtlasImage.h"
 
 namespace platform {
 class OperationTable;
@@ -31,8 +31,8 @@ class ShopCard : public BaseScrollViewObject {
 public:
     using ClickCallback = std::function<void(ShopCard* card, bool on)>;
 
-    platform::Handle<platform::UILabel> nameLabel;
-    platform::Handle<platform::UILabel> timeLimitLabel;
+    platform::Handle<platform::TextLabel> nameLabel;
+    platform::Handle<platform::TextLabel> timeLimitLabel;
     platform::Color selectedColor = platform::Color::White();
     platform::Color unselectedColor = platform::Color::White();
     std::optional<ClientDataRecords::ShopData> shopData;
@@ -55,12 +55,12 @@ public:
     using ClickCallback = std::function<void(ShopGoodsCard* card)>;
     using GoodsData = ClientDataRecords::ShopData::GoodsData;
 
-    platform::Handle<platform::UISprite> goodsSprite;
-    platform::Handle<platform::UILabel> amountLabel;
-    platform::Handle<platform::UILabel> nameLabel;
-    platform::Handle<platform::UILabel> limitLabel;
-    platform::Handle<platform::UISprite> consumeSprite;
-    platform::Handle<platform::UILabel> consumeAmountLabel;
+    platform::Handle<platform::AtlasImage> goodsSprite;
+    platform::Handle<platform::TextLabel> amountLabel;
+    platform::Handle<platform::TextLabel> nameLabel;
+    platform::Handle<platform::TextLabel> limitLabel;
+    platform::Handle<platform::AtlasImage> consumeSprite;
+    platform::Handle<platform::TextLabel> consumeAmountLabel;
     platform::Handle<platform::SceneObject> disableObject;
     platform::Color consumeEnoughColor = platform::Color::White();
     platform::Color consumeNotEnoughColor = platform::Color{1, 0, 0, 1};

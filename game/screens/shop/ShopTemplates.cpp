@@ -10,12 +10,12 @@
 #include "platform/core/DateText.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIScrollBar.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UITable.h"
-#include "platform/ui/UIWidget.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/ScrollListBar.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/CellTable.h"
+#include "platform/ui/WidgetBase.h"
 
 namespace ShopTemplates {
 
@@ -59,20 +59,20 @@ void RegisterTemplateTypes(platform::TemplateComponents& types) {
     // A clipped vertical scroll view with its bar, so that a refresh can keep what it shows.
     types.Register("ShopScrollView", [](platform::SceneObject& o, const platform::Json& p,
                                         const platform::AssetResolver&) -> platform::Status {
-        auto* panel = o.GetComponent<platform::UIPanel>();
-        if (!panel) panel = o.AddComponent<platform::UIPanel>();
+        auto* panel = o.GetComponent<platform::WidgetPanel>();
+        if (!panel) panel = o.AddComponent<platform::WidgetPanel>();
         panel->SetDepth(ScreenTemplates::IntOf(p, "depth", 0));
         panel->clipping = platform::UIClipping::SoftClip;
         panel->SetBaseClipRegion({0, 0, static_cast<float>(ScreenTemplates::IntOf(p, "width", 100)),
                                   static_cast<float>(ScreenTemplates::IntOf(p, "height", 100))});
-        auto* view = o.AddComponent<platform::UIScrollView>();
-        view->movement = platform::UIScrollView::Movement::Vertical;
+        auto* view = o.AddComponent<platform::ScrollList>();
+        view->movement = platform::ScrollList::Movement::Vertical;
         Link(o, p, "verticalScrollBar", view->verticalScrollBar);
         return platform::Success();
     });
-    types.Register("UIScrollBar", [](platform::SceneObject& o, const platform::Json&,
+    types.Register("ScrollListBar", [](platform::SceneObject& o, const platform::Json&,
                                      const platform::AssetResolver&) -> platform::Status {
-        o.AddComponent<platform::UIScrollBar>();
+        o.AddComponent<platform::ScrollListBar>();
         return platform::Success();
     });
     types.Register("Marquee", [](platform::SceneObject& o, const platform::Json& p,

@@ -87,12 +87,12 @@ void FriendIconPrinter::OnDestroy() {
     if (State().instance.Get() == this) State().instance = {};
 }
 
-void FriendIconPrinter::Setup(platform::UITexture* TargetTex, Gender Gender, const std::string& HatName,
+void FriendIconPrinter::Setup(platform::TextureImage* TargetTex, Gender Gender, const std::string& HatName,
                               const std::string& ClothName, const std::string& HandsName,
                               const std::string& BootsName, const std::string& LeggingsName, int EyesID, int HairID,
                               int HairColor) {
     LoadingTexture request;
-    if (TargetTex) request.targetTex = TargetTex->HandleOf<platform::UITexture>();
+    if (TargetTex) request.targetTex = TargetTex->HandleOf<platform::TextureImage>();
     request.config = {Gender, HatName, ClothName, HandsName, BootsName, LeggingsName, EyesID, HairID, HairColor};
     handleList().push_back(std::move(request));
     if (!Object().ActiveSelf()) Object().SetActive(true);
@@ -101,7 +101,7 @@ void FriendIconPrinter::Setup(platform::UITexture* TargetTex, Gender Gender, con
 
 bool FriendIconPrinter::Capture(const std::string& fileName) {
     ModelViewer* viewer = modelViewer.Get();
-    platform::UITexture* frame = tex.Get();
+    platform::TextureImage* frame = tex.Get();
     platform::RenderTexturePtr image = viewer ? viewer->RenderImage() : nullptr;
     if (!image || !frame) return false;
     platform::RenderTexturePtr previous = platform::RenderTexture::Active();
@@ -127,10 +127,10 @@ platform::Task FriendIconPrinter::Serve() {
     while (!queue.empty()) {
         LoadingTexture request = queue.front();
         const std::string fileName = request.config.FileName();
-        platform::Handle<platform::UITexture> target = request.targetTex;
+        platform::Handle<platform::TextureImage> target = request.targetTex;
         auto apply = [target](platform::TexturePtr picture) {
             if (!picture) return;
-            if (platform::UITexture* shown = target.Get()) shown->SetMainTexture(std::move(picture));
+            if (platform::TextureImage* shown = target.Get()) shown->SetMainTexture(std::move(picture));
         };
         if (LocalFileHandler::instance().LoadLocalCachedImage(fileName, apply)) {
             queue.pop_front();

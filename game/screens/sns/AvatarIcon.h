@@ -19,7 +19,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Task.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextureImage.h"
 
 namespace platform {
 class TemplateComponents;
@@ -53,13 +53,13 @@ public:
         std::string FileName() const { return GetHash() + ".png"; }
     };
     struct LoadingTexture {
-        platform::Handle<platform::UITexture> targetTex;
+        platform::Handle<platform::TextureImage> targetTex;
         AvatarConfing config;
     };
 
     platform::Handle<ModelViewer> modelViewer;
     platform::Handle<platform::Camera> uiCamera;
-    platform::Handle<platform::UITexture> tex;
+    platform::Handle<platform::TextureImage> tex;
     bool isBusy = false;
     bool isInit = false;
     static constexpr auto CopyMembers() {
@@ -72,7 +72,7 @@ public:
     // The queue of the current engine.
     static std::deque<LoadingTexture>& handleList();
 
-    void Setup(platform::UITexture* TargetTex, ClientDataRecords::AvatarGender Gender, const std::string& HatName,
+    void Setup(platform::TextureImage* TargetTex, ClientDataRecords::AvatarGender Gender, const std::string& HatName,
                const std::string& ClothName, const std::string& HandsName, const std::string& BootsName,
                const std::string& LeggingsName, int EyesID, int HairID, int HairColor);
     // How many previews were built by this printer (each a render).
@@ -95,7 +95,7 @@ private:
 // The portrait on a friend card.
 class AvatarIcon : public platform::Component {
 public:
-    platform::Handle<platform::UITexture> iconTex;
+    platform::Handle<platform::TextureImage> iconTex;
     static constexpr auto CopyMembers() { return platform::CopyRemapped(&AvatarIcon::iconTex); }
 
     // Reads the look of the record's first loadout and asks the printer for it; nothing for a record

@@ -18,7 +18,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/ui/UIInput.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/UILayout.h"
 
 namespace {
@@ -62,17 +62,17 @@ void SNSFriendCard::Setup(const APIData::UserDataResponse& record, ClickCallback
     }
     Object().SetActive(true);
     if (AvatarIcon* icon = avatarIcon.Get()) icon->Setup(record);
-    if (platform::UILabel* label = titleLabel.Get()) label->SetText("");
-    if (platform::UILabel* label = fromLabel.Get()) label->SetText("");
-    if (platform::UILabel* label = nameLabel.Get()) label->SetText(record.userdata->name);
-    if (platform::UILabel* label = levelLabel.Get()) label->SetText(std::to_string(record.userdata->level()));
+    if (platform::TextLabel* label = titleLabel.Get()) label->SetText("");
+    if (platform::TextLabel* label = fromLabel.Get()) label->SetText("");
+    if (platform::TextLabel* label = nameLabel.Get()) label->SetText(record.userdata->name);
+    if (platform::TextLabel* label = levelLabel.Get()) label->SetText(std::to_string(record.userdata->level()));
     SetupStatus(false, false);
 }
 
 void SNSFriendCard::SetupStatus(bool online, bool inRoom) {
     isOnline = online;
     isInRoom = inRoom;
-    platform::UILabel* label = statusLabel.Get();
+    platform::TextLabel* label = statusLabel.Get();
     if (!label) return;
     if (online && inRoom) label->SetText(Caption::Get("FriendListStatus_InRoom"));
     else if (online) label->SetText(Caption::Get("FriendListStatus_Online"));
@@ -110,7 +110,7 @@ void SNSFriendList::Open(bool isTobeConfirm, int depth, CloseCallback callback) 
         panel->SetDepth(depth);
         if (scrollViewPanel) scrollViewPanel->SetDepth(panel->Depth() + 1);
         if (platform::SceneObject* form = invitePanel.Get())
-            if (auto* formPanel = form->GetComponent<platform::UIPanel>()) formPanel->SetDepth(panel->Depth() + 10);
+            if (auto* formPanel = form->GetComponent<platform::WidgetPanel>()) formPanel->SetDepth(panel->Depth() + 10);
     }
     if (!Object().ActiveSelf()) {
         Object().SetActive(true);
@@ -118,12 +118,12 @@ void SNSFriendList::Open(bool isTobeConfirm, int depth, CloseCallback callback) 
     }
     CloseInvite();
     sns::OpenBusy();
-    if (platform::UIButton* button = sortButton.Get()) button->SetIsEnabled(true);
+    if (platform::PushButton* button = sortButton.Get()) button->SetIsEnabled(true);
     auto handle = [](SNSFriendList& list, const ServerResponseObject& response) {
         list.GetFriendListCallback(response);
     };
     if (isToBeConfirm) {
-        if (platform::UIButton* button = function1Button.Get()) button->SetIsEnabled(false);
+        if (platform::PushButton* button = function1Button.Get()) button->SetIsEnabled(false);
         Remember(this, handle, [](ServerAPI::callback_sro cb) { ServerAPI::GetToBeConfirmedFriendList(std::move(cb)); });
     } else {
         toBeConfirmCount = -1;
@@ -164,7 +164,7 @@ void SNSFriendList::GetFriendListCallback(const ServerResponseObject& response) 
 }
 
 void SNSFriendList::UpdateList() {
-    if (platform::UILabel* badge = toBeConfirmCountLabel.Get()) {
+    if (platform::TextLabel* badge = toBeConfirmCountLabel.Get()) {
         badge->Object().SetActive(toBeConfirmCount > 0);
         if (toBeConfirmCount > 0) badge->SetText(std::to_string(toBeConfirmCount));
     }
@@ -280,7 +280,7 @@ void SNSFriendList::OnCardClick(SNSFriendCard* card) {
 // --- The invitation
 
 void SNSFriendList::OpenInvite() {
-    if (platform::UILabel* label = inviteCodeLabel.Get()) label->SetText("");
+    if (platform::TextLabel* label = inviteCodeLabel.Get()) label->SetText("");
     CloseInvite();
     MsgBoxPanel* box = sns::Box();
     if (!box) return;
@@ -291,11 +291,11 @@ void SNSFriendList::OpenInvite() {
             if (publicID.empty()) return;
             if (SNSFriendList* list = self.Get()) list->SearchFriend(publicID);
         },
-        nullptr, kPublicIdLimit, platform::UIInput::Validation::Alphanumeric);
+        nullptr, kPublicIdLimit, platform::TextInput::Validation::Alphanumeric);
 }
 
 void SNSFriendList::Invite() {
-    platform::UILabel* label = inviteCodeLabel.Get();
+    platform::TextLabel* label = inviteCodeLabel.Get();
     if (!label || label->Text().empty()) {
         CloseInvite();
         return;

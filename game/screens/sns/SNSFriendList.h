@@ -21,9 +21,9 @@
 #include "game/services/ui/BaseScrollViewObject.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
 
 class ServerResponseObject;
 
@@ -33,11 +33,11 @@ public:
     using ClickCallback = std::function<void(SNSFriendCard*)>;
 
     platform::Handle<AvatarIcon> avatarIcon;
-    platform::Handle<platform::UILabel> titleLabel;
-    platform::Handle<platform::UILabel> nameLabel;
-    platform::Handle<platform::UILabel> fromLabel;
-    platform::Handle<platform::UILabel> levelLabel;
-    platform::Handle<platform::UILabel> statusLabel;
+    platform::Handle<platform::TextLabel> titleLabel;
+    platform::Handle<platform::TextLabel> nameLabel;
+    platform::Handle<platform::TextLabel> fromLabel;
+    platform::Handle<platform::TextLabel> levelLabel;
+    platform::Handle<platform::TextLabel> statusLabel;
     APIData::UserDataResponse userDataResponse;
     ClickCallback clickCallback;
     bool isOnline = false;
@@ -72,14 +72,14 @@ public:
     static constexpr int kPublicIdLimit = 8;
     using CloseCallback = std::function<void(SNSFriendList*)>;
 
-    platform::Handle<platform::UIPanel> panel;
-    platform::Handle<platform::UIPanel> scrollViewPanel;
-    platform::Handle<platform::UIButton> function1Button;
-    platform::Handle<platform::UIButton> function2Button;
-    platform::Handle<platform::UILabel> toBeConfirmCountLabel;
+    platform::Handle<platform::WidgetPanel> panel;
+    platform::Handle<platform::WidgetPanel> scrollViewPanel;
+    platform::Handle<platform::PushButton> function1Button;
+    platform::Handle<platform::PushButton> function2Button;
+    platform::Handle<platform::TextLabel> toBeConfirmCountLabel;
     platform::Handle<platform::SceneObject> invitePanel;
-    platform::Handle<platform::UILabel> inviteCodeLabel;
-    platform::Handle<platform::UIButton> sortButton;
+    platform::Handle<platform::TextLabel> inviteCodeLabel;
+    platform::Handle<platform::PushButton> sortButton;
     platform::Handle<platform::SceneObject> sortPanel;
     platform::Handle<platform::SceneObject> sortMain;
     platform::Handle<SNSFriendToolBox> friendToolBox;

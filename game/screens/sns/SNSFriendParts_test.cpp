@@ -14,7 +14,7 @@
 #include "game/testing/ScreenBench.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextureImage.h"
 
 namespace {
 
@@ -50,13 +50,13 @@ protected:
         bench.SignIn(0, "Tester");
         ASSERT_TRUE(bench.EnterRoom(0));
     }
-    platform::UITexture* Frame(const std::string& name) {
+    platform::TextureImage* Frame(const std::string& name) {
         return bench.On(0, [&] {
             platform::SceneObject* o = platform::Scenes().CreateObject(name, LobbyMode::instance()->windowLayer.Get());
-            return o->AddComponent<platform::UITexture>();
+            return o->AddComponent<platform::TextureImage>();
         });
     }
-    void Request(platform::UITexture* target, const Look& l) {
+    void Request(platform::TextureImage* target, const Look& l) {
         bench.On(0, [&] {
             FriendIconPrinter::instance()->Setup(target, l.gender, l.hatName, l.clothName, l.handsName, l.bootsName,
                                                  l.leggingsName, l.eyesID, l.hairID, l.hairColor);
@@ -121,9 +121,9 @@ TEST_F(FriendPartsTest, TheLookComesFromTheFirstLoadoutsArmourByPart) {
 TEST_F(FriendPartsTest, EachLookRendersOnceIntoItsFileAndLaterRequestsReadTheFile) {
     const Look boy{Gender::BOY, "0", "2000102", "0", "0", "0", 1, 1, 1};
     const Look girl{Gender::GIRL, "2000101", "0", "0", "0", "0", 2, 2, 2};
-    platform::UITexture* first = Frame("First");
-    platform::UITexture* same = Frame("Same");
-    platform::UITexture* other = Frame("Other");
+    platform::TextureImage* first = Frame("First");
+    platform::TextureImage* same = Frame("Same");
+    platform::TextureImage* other = Frame("Other");
     // The second and third arrive while the first renders; the same task serves them in order.
     Request(first, boy);
     Request(same, boy);
@@ -135,7 +135,7 @@ TEST_F(FriendPartsTest, EachLookRendersOnceIntoItsFileAndLaterRequestsReadTheFil
         EXPECT_EQ(printer->RenderCount(), 2) << "the second boy came from the file";
         EXPECT_FALSE(printer->Object().ActiveSelf());
         EXPECT_TRUE(FriendIconPrinter::handleList().empty());
-        for (platform::UITexture* shown : {first, same, other}) {
+        for (platform::TextureImage* shown : {first, same, other}) {
             ASSERT_NE(shown->MainTexture(), nullptr);
             EXPECT_EQ(shown->MainTexture()->Width(), printer->tex->Width());
             EXPECT_EQ(shown->MainTexture()->Height(), printer->tex->Height());
@@ -145,7 +145,7 @@ TEST_F(FriendPartsTest, EachLookRendersOnceIntoItsFileAndLaterRequestsReadTheFil
     });
 
     // A known look is applied in the same frame, without a render.
-    platform::UITexture* later = Frame("Later");
+    platform::TextureImage* later = Frame("Later");
     Request(later, girl);
     bench.On(0, [&] {
         EXPECT_NE(later->MainTexture(), nullptr);

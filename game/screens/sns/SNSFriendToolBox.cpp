@@ -37,7 +37,7 @@ void SNSFriendToolBox::Open(SNSFriendList* list, const APIData::UserDataResponse
     Show(acceptButton, pending);
     Show(inviteButton, !list);
     Show(removeButton, list != nullptr);
-    if (platform::UILabel* label = nameLabel.Get(); label && userData()) label->SetText(userData()->name);
+    if (platform::TextLabel* label = nameLabel.Get(); label && userData()) label->SetText(userData()->name);
     if (platform::SceneObject* body = main.Get()) UIUtility::PopUp(body, 0.15f, "SFX/connect");
     Object().SetActive(true);
 }

@@ -14,8 +14,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
 
 class ServerResponseObject;
 class SNSFriendList;
@@ -25,9 +25,9 @@ public:
     using CloseCallback = std::function<void(SNSFriendToolBox*)>;
     static constexpr int kKeepDepth = -5566;
 
-    platform::Handle<platform::UIPanel> panel;
+    platform::Handle<platform::WidgetPanel> panel;
     platform::Handle<platform::SceneObject> main;
-    platform::Handle<platform::UILabel> nameLabel;
+    platform::Handle<platform::TextLabel> nameLabel;
     platform::Handle<platform::SceneObject> chatButton;
     platform::Handle<platform::SceneObject> acceptButton;
     platform::Handle<platform::SceneObject> inviteButton;

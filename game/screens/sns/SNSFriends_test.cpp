@@ -26,7 +26,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/ui/UIInput.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/UIScreenDump.h"
 #include "tools/game_server/TestInterface.h"
 
@@ -102,7 +102,7 @@ protected:
         });
     }
     // The label's text when it shows, else "(hidden)".
-    std::string Shown(int i, platform::UILabel* label) {
+    std::string Shown(int i, platform::TextLabel* label) {
         return stack->On<std::string>(i, [&] {
             if (!label || !label->Object().ActiveInHierarchy()) return std::string("(hidden)");
             return label->Text();

@@ -13,8 +13,8 @@
 #include "platform/engine/CopyMembers.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
 
 namespace platform {
 class TemplateComponents;
@@ -23,7 +23,7 @@ class TemplateComponents;
 class SNSChatCard : public BaseScrollViewObject {
 public:
     using ClickCallback = std::function<void(SNSChatCard*)>;
-    platform::Handle<platform::UILabel> contentLabel;
+    platform::Handle<platform::TextLabel> contentLabel;
     ClickCallback clickCallback;
     static constexpr auto CopyMembers() {
         return std::tuple_cat(BaseScrollViewObject::CopyMembers(), platform::CopyRemapped(&SNSChatCard::contentLabel));
@@ -37,8 +37,8 @@ public:
 class SNSChat : public platform::Component {
 public:
     using CloseCallback = std::function<void(SNSChat*)>;
-    platform::Handle<platform::UIPanel> panel;
-    platform::Handle<platform::UIPanel> scrollViewPanel;
+    platform::Handle<platform::WidgetPanel> panel;
+    platform::Handle<platform::WidgetPanel> scrollViewPanel;
     platform::Handle<BaseScrollView> chatScrollView;
     CloseCallback closeCallback;
     static constexpr auto CopyMembers() {
@@ -54,7 +54,7 @@ public:
 
 class SNSPanel : public ScreenWindow {
 public:
-    platform::Handle<platform::UIPanel> panel;
+    platform::Handle<platform::WidgetPanel> panel;
     platform::Handle<SNSFriendList> friendList;
     platform::Handle<SNSChat> chat;
     // The template's; the window does nothing with it.

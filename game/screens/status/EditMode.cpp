@@ -30,7 +30,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIInput.h"
+#include "platform/ui/TextInput.h"
 
 namespace {
 
@@ -449,7 +449,7 @@ void EditMode::OpenSuitSet(platform::SceneObject* GO) {
 
 void EditMode::ChangeSuitSetName() {
     UIStatus* sheet = Status.Get();
-    platform::UIInput* input = sheet ? sheet->SuitSetNameEditorInput.Get() : nullptr;
+    platform::TextInput* input = sheet ? sheet->SuitSetNameEditorInput.Get() : nullptr;
     if (!input) return;
     const std::string typed = input->Value();
     if (IsBlank(typed)) return;

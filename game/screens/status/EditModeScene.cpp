@@ -16,13 +16,13 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UICamera.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/WidgetCamera.h"
 #include "platform/ui/UICollider.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIRoot.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/WidgetRoot.h"
+#include "platform/ui/AtlasImage.h"
 
 using platform::SceneObject;
 
@@ -40,16 +40,16 @@ SceneObject* Child(SceneObject* parent, const std::string& name, platform::Vecto
 
 void MakeButton(SceneObject& object, EditMode* target, const std::string& operation, bool passSelf, int width,
                 int height) {
-    if (!object.GetComponent<platform::UISprite>()) {
-        auto* sprite = object.AddComponent<platform::UISprite>();
+    if (!object.GetComponent<platform::AtlasImage>()) {
+        auto* sprite = object.AddComponent<platform::AtlasImage>();
         sprite->SetDepth(2);
         sprite->SetDimensions(width, height);
     }
     if (!object.GetComponent<platform::UICollider>()) object.AddComponent<platform::UICollider>();
-    auto* button = object.GetComponent<platform::UIButton>();
-    if (!button) button = object.AddComponent<platform::UIButton>();
-    button->onClick.push_back(passSelf ? platform::UIEventDelegate(target, operation, &object)
-                                       : platform::UIEventDelegate(target, operation));
+    auto* button = object.GetComponent<platform::PushButton>();
+    if (!button) button = object.AddComponent<platform::PushButton>();
+    button->onClick.push_back(passSelf ? platform::EventAction(target, operation, &object)
+                                       : platform::EventAction(target, operation));
 }
 
 // A small control with a caption; `passSelf` hands the control's object to the operation.
@@ -57,7 +57,7 @@ SceneObject* Control(SceneObject* parent, const std::string& name, const std::st
                      platform::Vector3 at, EditMode* target, const std::string& operation, bool passSelf) {
     SceneObject* object = Child(parent, name, at);
     MakeButton(*object, target, operation, passSelf, 50, 40);
-    auto* label = Child(object, "Label")->AddComponent<platform::UILabel>();
+    auto* label = Child(object, "Label")->AddComponent<platform::TextLabel>();
     label->SetDepth(3);
     label->SetText(caption);
     return object;
@@ -105,10 +105,10 @@ void EditMode::BuildScene(platform::Scene&) {
     first->GetTransform().SetLocalRotation(platform::Quaternion::Euler(0, 180, 0));
     auto* model = first->AddComponent<AvatarController>();
 
-    SceneObject* root = platform::UIRoot::Create("Status Root");
-    root->GetComponent<platform::UIPanel>()->SetDepth(kDepth);
+    SceneObject* root = platform::WidgetRoot::Create("Status Root");
+    root->GetComponent<platform::WidgetPanel>()->SetDepth(kDepth);
     // Over any host (the room, the 3D lobby, the battle scene) the scene's controls take touches first.
-    if (auto* touches = root->GetComponentInChildren<platform::UICamera>()) touches->depth = 1;
+    if (auto* touches = root->GetComponentInChildren<platform::WidgetCamera>()) touches->depth = 1;
     SceneObject* controller = Child(root, "EditMode");
     auto* mode = controller->AddComponent<EditMode>();
     mode->AC = model->HandleOf<AvatarController>();

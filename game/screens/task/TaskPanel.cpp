@@ -21,8 +21,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UIToggle.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/ToggleSwitch.h"
 
 namespace {
 
@@ -67,20 +67,20 @@ void TaskCard::Open(const TaskData::TaskDataInfo* row, ClickCallback callback) {
     if (!row) return;
     if (!row->gift.type.empty()) {
         MiscUtilities::ReplaceSprite(row->gift.type, row->gift.id, rewardSprite.Get());
-        if (platform::UILabel* label = rewardLabel.Get())
+        if (platform::TextLabel* label = rewardLabel.Get())
             label->SetText(Caption::GetGiftName(row->gift.type, row->gift.id) + "x" +
                            std::to_string(row->gift.amount));
     }
-    if (platform::UILabel* label = titleLabel.Get()) label->SetText(Caption::GetTaskName(row->id));
-    if (platform::UILabel* label = infoLabel.Get()) label->SetText(Caption::GetTaskInfo(row->id));
+    if (platform::TextLabel* label = titleLabel.Get()) label->SetText(Caption::GetTaskName(row->id));
+    if (platform::TextLabel* label = infoLabel.Get()) label->SetText(Caption::GetTaskInfo(row->id));
     if (ClientData::instance().taskList) {
         const int count = CountOf(row->id);
-        if (platform::UILabel* label = progressLabel.Get())
+        if (platform::TextLabel* label = progressLabel.Get())
             label->SetText(std::to_string(count) + "/" + std::to_string(row->amount));
-        if (platform::UIProgressBar* bar = progressBar.Get())
+        if (platform::ValueBar* bar = progressBar.Get())
             bar->SetValue(row->amount == 0 ? 0.0f : static_cast<float>(count) / static_cast<float>(row->amount));
     }
-    if (platform::UILabel* label = timeLabel.Get()) {
+    if (platform::TextLabel* label = timeLabel.Get()) {
         const platform::DateTime now = ClientData::instance().serverTime();
         if (!row->time) {
             // A task without a time window is offered at any time.
@@ -110,10 +110,10 @@ void TaskCard::OnButtonClick() {
 
 void TaskPanel::Open(CloseCallback closeCallback, int depth) {
     if (LoadingPanel* busy = Busy()) busy->Open();
-    if (platform::UIPanel* own = panel.Get()) {
+    if (platform::WidgetPanel* own = panel.Get()) {
         if (depth != kKeepDepth) own->SetDepth(depth);
         if (BaseScrollView* list = selector.Get(); list && list->ScrollView)
-            if (platform::UIPanel* inner = list->ScrollView->Panel()) inner->SetDepth(own->Depth() + 1);
+            if (platform::WidgetPanel* inner = list->ScrollView->Panel()) inner->SetDepth(own->Depth() + 1);
     }
     OpenWindow(std::move(closeCallback), kKeepDepth, false);
     // After the window is shown: the list's first waking sets its own (descending) order.
@@ -142,7 +142,7 @@ void TaskPanel::GetTaskListCallback(const ServerResponseObject& response) {
                 grid->Reposition();
                 const std::vector<platform::SceneObject*> tabs = grid->GetChildList();
                 if (!tabs.empty())
-                    if (auto* toggle = tabs.front()->GetComponent<platform::UIToggle>()) {
+                    if (auto* toggle = tabs.front()->GetComponent<platform::ToggleSwitch>()) {
                         toggle->Set(false, true);
                         toggle->Set(true, true);
                     }
@@ -164,7 +164,7 @@ void TaskPanel::OpenTab(platform::SceneObject* tab, TaskType type, bool isActive
         OpenSelector();
     }
     if (!tab) return;
-    for (platform::UILabel* label : tab->GetComponentsInChildren<platform::UILabel>(true))
+    for (platform::TextLabel* label : tab->GetComponentsInChildren<platform::TextLabel>(true))
         label->SetColor(isActive ? selectedColor : unselectedColor);
 }
 

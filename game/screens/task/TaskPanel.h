@@ -15,11 +15,11 @@
 #include "game/services/ui/BaseScrollViewObject.h"
 #include "platform/core/Math.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UILayout.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UISprite.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/AtlasImage.h"
 
 namespace platform {
 class OperationTable;
@@ -31,13 +31,13 @@ class TaskCard : public BaseScrollViewObject {
 public:
     using ClickCallback = std::function<void(const TaskData::TaskDataInfo*)>;
 
-    platform::Handle<platform::UISprite> rewardSprite;
-    platform::Handle<platform::UILabel> titleLabel;
-    platform::Handle<platform::UILabel> infoLabel;
-    platform::Handle<platform::UILabel> rewardLabel;
-    platform::Handle<platform::UILabel> progressLabel;
-    platform::Handle<platform::UILabel> timeLabel;
-    platform::Handle<platform::UIProgressBar> progressBar;
+    platform::Handle<platform::AtlasImage> rewardSprite;
+    platform::Handle<platform::TextLabel> titleLabel;
+    platform::Handle<platform::TextLabel> infoLabel;
+    platform::Handle<platform::TextLabel> rewardLabel;
+    platform::Handle<platform::TextLabel> progressLabel;
+    platform::Handle<platform::TextLabel> timeLabel;
+    platform::Handle<platform::ValueBar> progressBar;
     const TaskData::TaskDataInfo* taskDataInfo = nullptr;
     ClickCallback clickCallback;
 
@@ -61,7 +61,7 @@ public:
     using TaskType = TaskData::TaskType;
 
     platform::Handle<platform::SceneObject> main;
-    platform::Handle<platform::UIPanel> panel;
+    platform::Handle<platform::WidgetPanel> panel;
     platform::Handle<BaseScrollView> selector;
     platform::Handle<platform::UILayout> tabGrid;
     platform::Handle<platform::SceneObject> dailyTab;

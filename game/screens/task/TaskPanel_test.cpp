@@ -90,7 +90,7 @@ TEST_F(TaskWindowTest, CompleteTasksAreClaimedAfterTheQuestionAndTheTaskAfterThe
     EXPECT_EQ(Cards(), (Lines{Line(1, "金幣x500", "1/1", "不限時"), Line(2, "強化石x2", "0/3", "不限時")}));
     bench.On(0, [&] {
         EXPECT_EQ(window->currentType, TaskPanel::TaskType::Daily);
-        EXPECT_EQ(window->dailyTab->GetComponentsInChildren<platform::UILabel>().front()->GetColor(),
+        EXPECT_EQ(window->dailyTab->GetComponentsInChildren<platform::TextLabel>().front()->GetColor(),
                   window->selectedColor);
     });
 
@@ -118,9 +118,9 @@ TEST_F(TaskWindowTest, CompleteTasksAreClaimedAfterTheQuestionAndTheTaskAfterThe
     Tab("1Weekly");
     EXPECT_EQ(Cards(), (Lines{Line(3, "鑽石x50", "0/5", "不限時")}));
     bench.On(0, [&] {
-        EXPECT_EQ(window->dailyTab->GetComponentsInChildren<platform::UILabel>().front()->GetColor(),
+        EXPECT_EQ(window->dailyTab->GetComponentsInChildren<platform::TextLabel>().front()->GetColor(),
                   window->unselectedColor);
-        EXPECT_EQ(window->weeklyTab->GetComponentsInChildren<platform::UILabel>().front()->GetColor(),
+        EXPECT_EQ(window->weeklyTab->GetComponentsInChildren<platform::TextLabel>().front()->GetColor(),
                   window->selectedColor);
     });
 

@@ -7,21 +7,21 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Screen.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextureImage.h"
 
 using platform::RenderTexturePtr;
-using platform::UITexture;
+using platform::TextureImage;
 
 namespace {
 struct FXLayerSlot {
     platform::Handle<FXLayer> ins;
 };
 
-void Show(UITexture* layer, bool shown) {
+void Show(TextureImage* layer, bool shown) {
     if (layer) layer->Object().SetActive(shown);
 }
 
-void Fill(UITexture* layer, const RenderTexturePtr& tex) {
+void Fill(TextureImage* layer, const RenderTexturePtr& tex) {
     if (layer) layer->SetRenderImage(tex);
 }
 }  // namespace
@@ -57,7 +57,7 @@ void FXLayer::SetBackLayer(const RenderTexturePtr& tex) {
 void FXLayer::SetBloomLayer(const RenderTexturePtr& tex) {
     FXLayer* fx = ins();
     if (!fx) return;
-    for (UITexture* layer : {fx->bloom.Get(), fx->bloomMulti.Get()}) {
+    for (TextureImage* layer : {fx->bloom.Get(), fx->bloomMulti.Get()}) {
         if (tex) Fill(layer, tex);
         Show(layer, tex != nullptr);
     }
@@ -94,7 +94,7 @@ void FXLayer::EnableMotionBlur(float time) {
     fx->motionBlurTime = time;
 }
 
-void FXLayer::setupAnchor(UITexture* tex, float scale) {
+void FXLayer::setupAnchor(TextureImage* tex, float scale) {
     if (!tex) return;
     const platform::Screen& screen = tex->Object().Manager().GetEngine().Single<platform::Screen>();
     const float s = 0.15f * scale;
@@ -103,11 +103,11 @@ void FXLayer::setupAnchor(UITexture* tex, float scale) {
     tex->bottomAnchor.absolute = -h;
     tex->leftAnchor.absolute = -w;
     tex->rightAnchor.absolute = w;
-    tex->UpdateAnchors();
+    tex->ApplyAnchors();
 }
 
 void FXLayer::Update() {
-    UITexture* first = motionBlur.Get();
+    TextureImage* first = motionBlur.Get();
     if (motionBlurTime > 0 && first) {
         const float t = motionBlurTime;
         motionBlurTime -= Object().Manager().GetEngine().GetTime().DeltaTime();

@@ -14,16 +14,16 @@
 #include "platform/engine/RenderTexture.h"
 
 namespace platform {
-class UITexture;
+class TextureImage;
 }
 
 class FXLayer : public platform::Component {
 public:
-    platform::Handle<platform::UITexture> color;
-    platform::Handle<platform::UITexture> bloom, bloomMulti;
-    platform::Handle<platform::UITexture> distortion;
-    platform::Handle<platform::UITexture> motionBlur, motionBlur2, motionBlur3;
-    platform::Handle<platform::UITexture> gussianBlur;
+    platform::Handle<platform::TextureImage> color;
+    platform::Handle<platform::TextureImage> bloom, bloomMulti;
+    platform::Handle<platform::TextureImage> distortion;
+    platform::Handle<platform::TextureImage> motionBlur, motionBlur2, motionBlur3;
+    platform::Handle<platform::TextureImage> gussianBlur;
     float motionBlurTime = 0;
     static constexpr auto CopyMembers() {
         return std::tuple_cat(
@@ -47,7 +47,7 @@ public:
 
     // Pushes the widget's sides beyond the screen: 0.15 x scale of the screen's height above and below,
     // of its width left and right, each from its anchor's target.
-    static void setupAnchor(platform::UITexture* tex, float scale);
+    static void setupAnchor(platform::TextureImage* tex, float scale);
 
 protected:
     void Awake() override;

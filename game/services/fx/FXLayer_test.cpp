@@ -14,7 +14,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/testing/UITestScreen.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextureImage.h"
 
 using namespace platform;
 using platform::testing::TestEngine;
@@ -35,10 +35,10 @@ struct LayerStack {
         SceneObject* stack = CreateObject("FXLayer", screen.root);
         auto layer = [&](const char* name) {
             SceneObject* o = CreateObject(name, stack);
-            auto* tex = o->AddComponent<UITexture>();
+            auto* tex = o->AddComponent<TextureImage>();
             tex->SetAnchor(screen.root);
             o->SetActive(false);
-            return tex->HandleOf<UITexture>();
+            return tex->HandleOf<TextureImage>();
         };
         fx = stack->AddComponent<FXLayer>();
         fx->color = layer("Color");
@@ -56,7 +56,7 @@ struct LayerStack {
         options.fixedStep = frame;
         return options;
     }
-    static bool Shown(const Handle<UITexture>& layer) { return layer->Object().ActiveSelf(); }
+    static bool Shown(const Handle<TextureImage>& layer) { return layer->Object().ActiveSelf(); }
 
     TestEngine engine;
     UITestScreen screen;
@@ -205,11 +205,11 @@ TEST(TextureClipAdder, EveryWidgetOfThePanelHandsTheMaskToItsDrawCall) {
     TestEngine engine;
     UITestScreen screen;
     SceneObject* panelObject = UITestScreen::Panel(screen.root, "Masked", 3);
-    UILabel* label = UITestScreen::Label(panelObject, "Name", "Mika");
+    TextLabel* label = UITestScreen::Label(panelObject, "Name", "Mika");
     auto* adder = panelObject->AddComponent<TextureClipAdder>();
     adder->clipMask = std::make_shared<Texture2D>(8, 8);
     engine->Step();
-    auto* panel = panelObject->GetComponent<UIPanel>();
+    auto* panel = panelObject->GetComponent<WidgetPanel>();
     EXPECT_EQ(panel->DrawCallMaterial().GetTexture("_SubClipTex"), adder->clipMask);
     ASSERT_TRUE(label->onRender);
 

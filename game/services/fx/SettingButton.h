@@ -6,13 +6,13 @@
 #include "platform/engine/NamedOperations.h"
 
 namespace platform {
-class UILabel;
+class TextLabel;
 }
 
 class SettingButton : public platform::Component {
 public:
     int state = 0;
-    platform::Handle<platform::UILabel> Label;
+    platform::Handle<platform::TextLabel> Label;
     static constexpr auto CopyMembers() { return platform::CopyRemapped(&SettingButton::Label); }
 
     void Toggle();

@@ -1,14 +1,14 @@
 #include "game/services/fx/TestFX.h"
 
 #include "game/services/fx/FXLayer.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextureImage.h"
 
 namespace {
 void Flip(platform::SceneObject* object) {
     if (object) object->SetActive(!object->ActiveSelf());
 }
 
-void ShowLayer(const platform::Handle<platform::UITexture>& layer, bool shown) {
+void ShowLayer(const platform::Handle<platform::TextureImage>& layer, bool shown) {
     if (layer) layer->Object().SetActive(shown);
 }
 }  // namespace

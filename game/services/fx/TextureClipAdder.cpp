@@ -1,16 +1,16 @@
 #include "game/services/fx/TextureClipAdder.h"
 
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIWidget.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/WidgetBase.h"
 
 void TextureClipAdder::Start() {
-    auto* panel = Object().GetComponent<platform::UIPanel>();
+    auto* panel = Object().GetComponent<platform::WidgetPanel>();
     if (!panel) {
         Object().SetActive(false);
         return;
     }
-    targetPanel = panel->HandleOf<platform::UIPanel>();
+    targetPanel = panel->HandleOf<platform::WidgetPanel>();
     platform::Handle<TextureClipAdder> self = HandleOf<TextureClipAdder>();
     // Told after whoever listened before.
     panel->onGeometryUpdated = [self, before = std::move(panel->onGeometryUpdated)] {
@@ -21,10 +21,10 @@ void TextureClipAdder::Start() {
 }
 
 void TextureClipAdder::OnGeometryUpdated() {
-    platform::UIPanel* panel = targetPanel.Get();
+    platform::WidgetPanel* panel = targetPanel.Get();
     if (!panel) return;
     platform::Handle<TextureClipAdder> self = HandleOf<TextureClipAdder>();
-    for (platform::UIWidget* widget : panel->Widgets())
+    for (platform::WidgetBase* widget : panel->Widgets())
         widget->onRender = [self](platform::Material& material) {
             if (TextureClipAdder* adder = self.Get()) material.SetTexture("_SubClipTex", adder->clipMask);
         };

@@ -9,12 +9,12 @@
 #include "platform/engine/Texture.h"
 
 namespace platform {
-class UIPanel;
+class WidgetPanel;
 }
 
 class TextureClipAdder : public platform::Component {
 public:
-    platform::Handle<platform::UIPanel> targetPanel;
+    platform::Handle<platform::WidgetPanel> targetPanel;
     platform::TexturePtr clipMask;
     static constexpr auto CopyMembers() { return platform::CopyRemapped(&TextureClipAdder::targetPanel); }
 

@@ -19,7 +19,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/testing/UITestScreen.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextureImage.h"
 
 using namespace platform;
 using platform::testing::TestEngine;
@@ -177,9 +177,9 @@ TEST(SettingButton, StepsThroughTheGraphicLevels) {
     SceneObject* camera = CreateObject("Main Camera");
     camera->AddComponent<Camera>();
     auto* effect = camera->AddComponent<DistortionAndBloom>();
-    UILabel* label = UITestScreen::Label(screen.root, "Level", "");
+    TextLabel* label = UITestScreen::Label(screen.root, "Level", "");
     auto* button = CreateObject("Button", screen.root)->AddComponent<SettingButton>();
-    button->Label = label->HandleOf<UILabel>();
+    button->Label = label->HandleOf<TextLabel>();
     engine->Step();
     EXPECT_EQ(label->Text(), "屌");
     struct Step {
@@ -207,7 +207,7 @@ TEST(TestFX, TogglesTheEffectsSwitchesAndLayers) {
     SceneObject* stack = CreateObject("FXLayer", screen.root);
     auto layer = [&](const char* name) {
         SceneObject* o = CreateObject(name, stack);
-        return o->AddComponent<UITexture>()->HandleOf<UITexture>();
+        return o->AddComponent<TextureImage>()->HandleOf<TextureImage>();
     };
     auto* layers = stack->AddComponent<FXLayer>();
     layers->bloom = layer("Bloom");

@@ -6,14 +6,14 @@
 #include "platform/core/Text.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/TweenAlpha.h"
-#include "platform/ui/UIGrid.h"
+#include "platform/ui/FadeTween.h"
+#include "platform/ui/CellGrid.h"
 #include "platform/ui/UIMath.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UIScrollBar.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UITable.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/ScrollListBar.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/CellTable.h"
 
 using platform::Handle;
 using platform::SceneObject;
@@ -33,7 +33,7 @@ bool Contains(const std::vector<BaseScrollViewObject*>& objs, const BaseScrollVi
 
 // Grids and tables are the only layouts a list repositions or sorts.
 bool IsGridOrTable(platform::UILayout* layout) {
-    return dynamic_cast<platform::UIGrid*>(layout) || dynamic_cast<platform::UITable*>(layout);
+    return dynamic_cast<platform::CellGrid*>(layout) || dynamic_cast<platform::CellTable*>(layout);
 }
 
 int CompareNames(const SceneObject& a, const SceneObject& b) {
@@ -157,16 +157,16 @@ void BaseScrollView::Refresh(int toTop) {
 }
 
 platform::Task BaseScrollView::_refresh(int toTop) {
-    if (platform::UIScrollView* view = ScrollView.Get(); view && view->Panel()) {
+    if (platform::ScrollList* view = ScrollView.Get(); view && view->Panel()) {
         if (refreshAlpha < 0) refreshAlpha = view->Panel()->Alpha();
         view->Panel()->SetAlpha(0);
     }
     co_await platform::NextFrame{};
 
     // Repositioning sets the bars from the new layout; what they showed before is the position to keep.
-    platform::UIScrollView* view = ScrollView.Get();
-    platform::UIProgressBar* horizontal = view ? view->horizontalScrollBar.Get() : nullptr;
-    platform::UIProgressBar* vertical = view ? view->verticalScrollBar.Get() : nullptr;
+    platform::ScrollList* view = ScrollView.Get();
+    platform::ValueBar* horizontal = view ? view->horizontalScrollBar.Get() : nullptr;
+    platform::ValueBar* vertical = view ? view->verticalScrollBar.Get() : nullptr;
     const float shownX = horizontal ? horizontal->Value() : 0;
     const float shownY = vertical ? vertical->Value() : 0;
 
@@ -194,14 +194,14 @@ platform::Task BaseScrollView::_refresh(int toTop) {
         view->ResetPosition();
     }
 
-    platform::UIPanel* panel = view->Panel();
+    platform::WidgetPanel* panel = view->Panel();
     if (!panel) co_return;
     SceneObject& target = view->Object();
-    auto* fade = target.GetComponent<platform::TweenAlpha>();
-    if (!fade) fade = target.AddComponent<platform::TweenAlpha>();
+    auto* fade = target.GetComponent<platform::FadeTween>();
+    if (!fade) fade = target.AddComponent<platform::FadeTween>();
     fade->from = panel->Alpha();
     fade->to = refreshAlpha;
     fade->duration = kFadeSeconds;
-    fade->ResetToBeginning();
-    fade->PlayForward();
+    fade->ReturnToStart();
+    fade->PlayOnward();
 }

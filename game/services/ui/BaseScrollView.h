@@ -18,15 +18,15 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/ui/UILayout.h"
-#include "platform/ui/UIScrollBar.h"
-#include "platform/ui/UIScrollView.h"
+#include "platform/ui/ScrollListBar.h"
+#include "platform/ui/ScrollList.h"
 
 class BaseScrollView : public platform::Component {
 public:
     // Nothing reads it.
-    platform::Handle<platform::UIScrollBar> ScrollBar;
+    platform::Handle<platform::ScrollListBar> ScrollBar;
     // May be absent: without it a refresh only lays the list out.
-    platform::Handle<platform::UIScrollView> ScrollView;
+    platform::Handle<platform::ScrollList> ScrollView;
     // A grid or a table, the parent of every entry object.
     platform::Handle<platform::UILayout> Grid;
     // The entry template, on a hidden object; screens may set it before their first CreateObject.

@@ -8,11 +8,11 @@
 
 #include "platform/testing/TestEngine.h"
 #include "platform/testing/UITestScreen.h"
-#include "platform/ui/TweenAlpha.h"
-#include "platform/ui/UIGrid.h"
-#include "platform/ui/UIScrollBar.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UITable.h"
+#include "platform/ui/FadeTween.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/ScrollListBar.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/CellTable.h"
 
 using namespace platform;
 using platform::testing::TestEngine;
@@ -33,47 +33,47 @@ struct List {
     TestEngine engine{FrameOptions()};
     UITestScreen screen;
     SceneObject* viewObject = nullptr;
-    UIPanel* panel = nullptr;
-    UIScrollView* scroll = nullptr;
-    UIScrollBar* bar = nullptr;
-    UIGrid* grid = nullptr;
+    WidgetPanel* panel = nullptr;
+    ScrollList* scroll = nullptr;
+    ScrollListBar* bar = nullptr;
+    CellGrid* grid = nullptr;
     BaseScrollView* view = nullptr;
     std::shared_ptr<SceneObject> prefab;
 
     List() {
         prefab = Scenes().CreateTemplate("Entry");
-        prefab->AddComponent<UISprite>()->SetDimensions(280, 90);
+        prefab->AddComponent<AtlasImage>()->SetDimensions(280, 90);
         prefab->AddComponent<BaseScrollViewObject>();
         prefab->SetActive(false);
 
         SceneManager::WakeBatch batch(Scenes());
         viewObject = UITestScreen::Panel(screen.root, "List", 1);
-        panel = viewObject->GetComponent<UIPanel>();
+        panel = viewObject->GetComponent<WidgetPanel>();
         panel->clipping = UIClipping::SoftClip;
         panel->SetBaseClipRegion({0, 0, 300, 300});
-        scroll = viewObject->AddComponent<UIScrollView>();
-        scroll->movement = UIScrollView::Movement::Vertical;
+        scroll = viewObject->AddComponent<ScrollList>();
+        scroll->movement = ScrollList::Movement::Vertical;
         SceneObject* gridObject = Scenes().CreateObject("Grid", viewObject);
         gridObject->GetTransform().SetLocalPosition({0, 105, 0});
-        grid = gridObject->AddComponent<UIGrid>();
-        grid->arrangement = UIGrid::Arrangement::Vertical;
+        grid = gridObject->AddComponent<CellGrid>();
+        grid->arrangement = CellGrid::Arrangement::Vertical;
         grid->cellWidth = 300;
         grid->cellHeight = 100;
 
         SceneObject* barObject = Scenes().CreateObject("Bar", screen.root);
         barObject->GetTransform().SetLocalPosition({200, 0, 0});
-        UISprite* back = barObject->AddComponent<UISprite>();
+        AtlasImage* back = barObject->AddComponent<AtlasImage>();
         back->SetDimensions(20, 300);
-        UISprite* handle = UITestScreen::Sprite(barObject, "Handle", 1, {20, 300});
-        bar = barObject->AddComponent<UIScrollBar>();
-        bar->backgroundWidget = back->HandleOf<UIWidget>();
-        bar->foregroundWidget = handle->HandleOf<UIWidget>();
-        bar->fillDirection = UIProgressBar::FillDirection::TopToBottom;
+        AtlasImage* handle = UITestScreen::Sprite(barObject, "Handle", 1, {20, 300});
+        bar = barObject->AddComponent<ScrollListBar>();
+        bar->backgroundWidget = back->HandleOf<WidgetBase>();
+        bar->foregroundWidget = handle->HandleOf<WidgetBase>();
+        bar->fillDirection = ValueBar::FillDirection::TopToBottom;
         bar->SetValue(0);
-        scroll->verticalScrollBar = bar->HandleOf<UIProgressBar>();
+        scroll->verticalScrollBar = bar->HandleOf<ValueBar>();
 
         view = Scenes().CreateObject("View", screen.root)->AddComponent<BaseScrollView>();
-        view->ScrollView = scroll->HandleOf<UIScrollView>();
+        view->ScrollView = scroll->HandleOf<ScrollList>();
         view->Grid = grid->HandleOf<UILayout>();
         view->ObjectPrefab = prefab->GetComponent<BaseScrollViewObject>()->HandleOf<BaseScrollViewObject>();
     }
@@ -231,7 +231,7 @@ TEST(BaseScrollView, RefreshHidesForOneFrameAndFadesBackToTheFirstRecordedAlpha)
     l.engine->Step();  // laid out in the next frame, still hidden
     EXPECT_EQ(one->GetTransform().LocalPosition().y, -100);
     EXPECT_EQ(l.panel->Alpha(), 0);
-    auto* fade = l.viewObject->GetComponent<TweenAlpha>();
+    auto* fade = l.viewObject->GetComponent<FadeTween>();
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->duration, 0.3f);
     l.engine->StepFrames(3);  // halfway through the 0.3 s fade
@@ -244,7 +244,7 @@ TEST(BaseScrollView, RefreshHidesForOneFrameAndFadesBackToTheFirstRecordedAlpha)
     l.view->Refresh(0);
     l.Settle();
     EXPECT_FLOAT_EQ(l.panel->Alpha(), 0.8f);
-    EXPECT_EQ(l.viewObject->GetComponents<TweenAlpha>().size(), 1u);
+    EXPECT_EQ(l.viewObject->GetComponents<FadeTween>().size(), 1u);
 
     // An inactive view does not refresh at all.
     l.view->Object().SetActive(false);
@@ -285,17 +285,17 @@ TEST(BaseScrollViewTable, WithoutAScrollViewARefreshOnlyLaysOutTheTable) {
     TestEngine engine{FrameOptions()};
     UITestScreen screen;
     std::shared_ptr<SceneObject> prefab = Scenes().CreateTemplate("Row");
-    prefab->AddComponent<UISprite>()->SetDimensions(100, 40);
+    prefab->AddComponent<AtlasImage>()->SetDimensions(100, 40);
     prefab->AddComponent<BaseScrollViewObject>();
     prefab->SetActive(false);
 
     SceneObject* tableObject = nullptr;
-    UITable* table = nullptr;
+    CellTable* table = nullptr;
     BaseScrollView* view = nullptr;
     {
         SceneManager::WakeBatch batch(Scenes());
         tableObject = Scenes().CreateObject("Table", screen.root);
-        table = tableObject->AddComponent<UITable>();
+        table = tableObject->AddComponent<CellTable>();
         view = tableObject->AddComponent<BaseScrollView>();
         view->Grid = table->HandleOf<UILayout>();
         view->ObjectPrefab = prefab->GetComponent<BaseScrollViewObject>()->HandleOf<BaseScrollViewObject>();
@@ -313,5 +313,5 @@ TEST(BaseScrollViewTable, WithoutAScrollViewARefreshOnlyLaysOutTheTable) {
         order.push_back(o->Name());
     EXPECT_EQ(order, (std::vector<std::string>{"12", "3"}));
     EXPECT_LT(rows[1]->GetTransform().LocalPosition().x, rows[0]->GetTransform().LocalPosition().x);
-    EXPECT_EQ(tableObject->GetComponent<TweenAlpha>(), nullptr);
+    EXPECT_EQ(tableObject->GetComponent<FadeTween>(), nullptr);
 }

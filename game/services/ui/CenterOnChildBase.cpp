@@ -7,13 +7,13 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UIGrid.h"
+#include "platform/ui/WidgetCamera.h"
+#include "platform/ui/CellGrid.h"
 #include "platform/ui/UIMath.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UISpringPanel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/ListSpring.h"
 #include "platform/ui/UISystem.h"
-#include "platform/ui/UIWrapContent.h"
+#include "platform/ui/WrapAroundList.h"
 
 using namespace platform;
 
@@ -22,8 +22,8 @@ void CenterOnChildBase::SetNextPageThreshold(float value) {
 }
 
 bool CenterOnChildBase::ViewMiddle(Vector3& out) const {
-    UIScrollView* view = mScrollView.Get();
-    UIPanel* panel = view ? view->Panel() : nullptr;
+    ScrollList* view = mScrollView.Get();
+    WidgetPanel* panel = view ? view->Panel() : nullptr;
     if (!panel) return false;
     auto corners = panel->WorldCorners();
     out = (corners[0] + corners[2]) * 0.5f;
@@ -32,16 +32,16 @@ bool CenterOnChildBase::ViewMiddle(Vector3& out) const {
 
 void CenterOnChildBase::Recenter() {
     if (!mScrollView) {
-        auto* found = Object().GetComponentInParent<UIScrollView>();
+        auto* found = Object().GetComponentInParent<ScrollList>();
         if (!found) {
             Log::Warning(std::string(ClassName()) +
-                         " requires UIScrollView on a parent object in order to work");
+                         " requires ScrollList on a parent object in order to work");
             SetEnabled(false);
             return;
         }
-        mScrollView = found->HandleOf<UIScrollView>();
+        mScrollView = found->HandleOf<ScrollList>();
     }
-    UIScrollView* view = mScrollView.Get();
+    ScrollList* view = mScrollView.Get();
     Transform& container = GetTransform();
     if (!view->Panel() || container.ChildCount() == 0) return;
 
@@ -52,7 +52,7 @@ void CenterOnChildBase::Recenter() {
     Vector3 picking = centre - carried * 0.01f;
 
     std::vector<SceneObject*> entries;
-    if (auto* grid = Object().GetComponent<UIGrid>()) {
+    if (auto* grid = Object().GetComponent<CellGrid>()) {
         entries = grid->GetChildList();
     } else {
         entries.reserve(container.ChildCount());
@@ -75,22 +75,22 @@ void CenterOnChildBase::Recenter() {
     }
 
     SceneObject* chosen = nearest;
-    UITouch* touch = UICamera::CurrentTouch();
+    UITouch* touch = WidgetCamera::CurrentTouch();
     if (nextPageThreshold_ > 0 && touch && nearest && mCenteredObject.Get() == nearest) {
         Vector3 drag = container.Rotation() * Vector3(touch->totalDelta.x, touch->totalDelta.y, 0);
         float amount;
         switch (view->movement) {
-            case UIScrollView::Movement::Horizontal:
+            case ScrollList::Movement::Horizontal:
                 amount = drag.x;
                 break;
-            case UIScrollView::Movement::Vertical:
+            case ScrollList::Movement::Vertical:
                 amount = drag.y;
                 break;
             default:
                 amount = drag.Magnitude();
                 break;
         }
-        bool wraps = Object().GetComponent<UIWrapContent>() != nullptr;
+        bool wraps = Object().GetComponent<WrapAroundList>() != nullptr;
         int count = static_cast<int>(entries.size());
         // The position among active entries is used as an index into the whole list.
         if (amount > nextPageThreshold_) {
@@ -115,8 +115,8 @@ void CenterOnChildBase::CenterOn(Transform* target) {
 }
 
 void CenterOnChildBase::CenterOn(Transform* target, Vector3 panelCenter) {
-    UIScrollView* view = mScrollView.Get();
-    UIPanel* panel = view ? view->Panel() : nullptr;
+    ScrollList* view = mScrollView.Get();
+    WidgetPanel* panel = view ? view->Panel() : nullptr;
     if (!target || !panel) {
         mCenteredObject = {};
     } else {
@@ -129,8 +129,8 @@ void CenterOnChildBase::CenterOn(Transform* target, Vector3 panelCenter) {
         if (!view->CanMoveHorizontally()) offset.x = 0;
         if (!view->CanMoveVertically()) offset.y = 0;
         offset.z = 0;
-        UISpringPanel* spring =
-            UISpringPanel::Begin(panel->Object(), panelTransform.LocalPosition() - offset, springStrength);
+        ListSpring* spring =
+            ListSpring::Begin(panel->Object(), panelTransform.LocalPosition() - offset, springStrength);
         spring->onFinished = onFinished;
     }
     if (onCenter) onCenter(mCenteredObject.Get());

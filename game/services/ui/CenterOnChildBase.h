@@ -16,7 +16,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIScrollView.h"
+#include "platform/ui/ScrollList.h"
 
 namespace platform {
 class SceneObject;
@@ -59,7 +59,7 @@ protected:
     bool ViewMiddle(platform::Vector3& out) const;
 
     // Found on the first Recenter and kept.
-    platform::Handle<platform::UIScrollView> mScrollView;
+    platform::Handle<platform::ScrollList> mScrollView;
     platform::Handle<platform::SceneObject> mCenteredObject;
 
 public:

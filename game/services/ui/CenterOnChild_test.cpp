@@ -7,10 +7,10 @@
 #include "platform/testing/TestEngine.h"
 #include "platform/testing/UITestScreen.h"
 #include "platform/ui/UIDriver.h"
-#include "platform/ui/UIEventListener.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UISpringPanel.h"
-#include "platform/ui/UIWrapContent.h"
+#include "platform/ui/TouchHandlers.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/ListSpring.h"
+#include "platform/ui/WrapAroundList.h"
 
 using namespace platform;
 using platform::testing::TestEngine;
@@ -28,18 +28,18 @@ struct Carousel {
     UIDriver driver{*engine};
     SceneObject* view = nullptr;
     SceneObject* container = nullptr;
-    UIScrollView* scroll = nullptr;
+    ScrollList* scroll = nullptr;
     Centering* centering = nullptr;
     std::vector<SceneObject*> entries;
     std::vector<SceneObject*> reported;
     int finished = 0;
 
-    explicit Carousel(UIScrollView::Movement movement = UIScrollView::Movement::Horizontal) {
+    explicit Carousel(ScrollList::Movement movement = ScrollList::Movement::Horizontal) {
         view = UITestScreen::Panel(screen.root, "List", 1);
-        auto* panel = view->GetComponent<UIPanel>();
+        auto* panel = view->GetComponent<WidgetPanel>();
         panel->clipping = UIClipping::SoftClip;
         panel->SetBaseClipRegion({0, 0, 300, 100});
-        scroll = view->AddComponent<UIScrollView>();
+        scroll = view->AddComponent<ScrollList>();
         scroll->movement = movement;
         scroll->restrictWithinPanel = false;
         container = Scenes().CreateObject("Items", view);
@@ -51,9 +51,9 @@ struct Carousel {
         centering->onCenter = [this](SceneObject* o) { reported.push_back(o); };
         centering->onFinished = [this] { ++finished; };
 
-        UISprite* pad = UITestScreen::Sprite(screen.root, "Pad", 1, {600, 200}, {0, -400});
+        AtlasImage* pad = UITestScreen::Sprite(screen.root, "Pad", 1, {600, 200}, {0, -400});
         pad->Object().AddComponent<UICollider>();
-        UIEventListener::Get(pad->Object())->onPress.Add([this](SceneObject&, bool down) {
+        TouchHandlers::Get(pad->Object())->onPress.Add([this](SceneObject&, bool down) {
             if (!down) centering->Recenter();
         });
         engine->Step();
@@ -101,7 +101,7 @@ TEST(UIFocusOnChild, WithoutActiveEntriesNothingMovesAndNoneIsReported) {
     Carousel<UIFocusOnChild> c;
     for (SceneObject* e : c.entries)
         e->SetActive(false);
-    c.view->GetComponent<UISpringPanel>()->SetEnabled(false);
+    c.view->GetComponent<ListSpring>()->SetEnabled(false);
     c.scroll->MoveRelative({-50, 0, 0});
     c.centering->Recenter();
     EXPECT_EQ(c.reported.back(), nullptr);
@@ -118,12 +118,12 @@ TEST(UIFocusOnChild, WithoutAScrollViewWarnsAndSwitchesItselfOff) {
     auto* focus = container->AddComponent<UIFocusOnChild>();
     engine->Step();
     EXPECT_TRUE(engine.Log().Contains(
-        LogLevel::Warning, "UIFocusOnChild requires UIScrollView on a parent object in order to work"));
+        LogLevel::Warning, "UIFocusOnChild requires ScrollList on a parent object in order to work"));
     EXPECT_FALSE(focus->Enabled());
 }
 
 TEST(UIFocusOnChild, AVerticalListNeverMovesThePanelAlongX) {
-    Carousel<UIFocusOnChild> c(UIScrollView::Movement::Vertical);
+    Carousel<UIFocusOnChild> c(ScrollList::Movement::Vertical);
     c.entries[3]->GetTransform().SetLocalPosition({300, -50, 0});
     c.centering->CenterOn(&c.entries[3]->GetTransform());
     c.Settle();
@@ -145,7 +145,7 @@ TEST(UIFocusOnChild, ADragPastTheThresholdTurnsOnePageWrappingOnlyWithTheWrapCom
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.startOn) + " drag " + std::to_string(k.drag));
         Carousel<UIFocusOnChild> c;
-        if (k.wraps) c.container->AddComponent<UIWrapContent>();
+        if (k.wraps) c.container->AddComponent<WrapAroundList>();
         c.centering->SetNextPageThreshold(-40);
         EXPECT_FLOAT_EQ(c.centering->NextPageThreshold(), 40);
         c.centering->CenterOn(&c.entries[k.startOn]->GetTransform());
@@ -167,7 +167,7 @@ TEST(UICenterOnChildLite, CenterOnBeforeAnyRecenterDoesNothing) {
     Carousel<UICenterOnChildLite> c;
     c.centering->CenterOn(&c.entries[3]->GetTransform());
     EXPECT_TRUE(c.reported.empty());
-    EXPECT_EQ(c.view->GetComponent<UISpringPanel>(), nullptr);
+    EXPECT_EQ(c.view->GetComponent<ListSpring>(), nullptr);
 }
 
 TEST(UICenterOnChildLite, MeasuresTheLimitOnceAndClampsTheEntryPositionToIt) {

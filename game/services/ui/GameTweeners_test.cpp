@@ -12,8 +12,8 @@
 #include "game/services/ui/TweenValue.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/testing/TestEngine.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/TextureImage.h"
 
 using namespace platform;
 
@@ -24,15 +24,15 @@ class ValueReceiver : public Component {
 public:
     std::vector<std::string>* order = nullptr;
     static void DeclareOperations(OperationTable& ops) { ops.Add("OnValue", &ValueReceiver::OnValue); }
-    void OnValue(UITweener* t) {
+    void OnValue(PropertyTween* t) {
         order->push_back("message " + std::to_string(static_cast<TweenFloatValue*>(t)->CurrentValue()));
     }
 };
 
 class GameTweenersTest : public ::testing::Test {
 protected:
-    UILabel* Label(const std::string& text) {
-        auto* label = CreateObject("Label")->AddComponent<UILabel>();
+    TextLabel* Label(const std::string& text) {
+        auto* label = CreateObject("Label")->AddComponent<TextLabel>();
         label->SetText(text);
         return label;
     }
@@ -65,7 +65,7 @@ TEST_F(GameTweenersTest, ZeroDurationShowsTheEndAtOnceAndReusesTheObjectsTweener
 }
 
 TEST_F(GameTweenersTest, NumberLabelCountsTruncatedTowardZeroThroughItsFormat) {
-    UILabel* label = Label("10");
+    TextLabel* label = Label("10");
     TweenNumberLabel* t = TweenNumberLabel::Begin(label->Object(), 1, 0);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->from, 10);
@@ -109,7 +109,7 @@ TEST_F(GameTweenersTest, NumberLabelCountsTruncatedTowardZeroThroughItsFormat) {
 
     for (const char* text : {"", "12a", "1.5", "金幣"}) {
         SCOPED_TRACE(text);
-        UILabel* other = Label(text);
+        TextLabel* other = Label(text);
         EXPECT_EQ(TweenNumberLabel::Begin(other->Object(), 1, 5), nullptr);
         EXPECT_EQ(other->Object().GetComponent<TweenNumberLabel>(), nullptr);
     }
@@ -118,7 +118,7 @@ TEST_F(GameTweenersTest, NumberLabelCountsTruncatedTowardZeroThroughItsFormat) {
 }
 
 TEST_F(GameTweenersTest, ShowLabelTypesTheTextOut) {
-    UILabel* label = Label("old");
+    TextLabel* label = Label("old");
     TweenShowLabel* t = TweenShowLabel::Begin(label->Object(), 1, "abc");
     EXPECT_EQ(label->Text(), "");
     const std::pair<float, const char*> steps[] = {
@@ -180,8 +180,8 @@ TEST_F(GameTweenersTest, RandomAxisSwingsWithinThePreviousDraw) {
     EXPECT_LE(std::abs(first), 5);
     EXPECT_NE(first, 5);
     t->from = 0;
-    t->ResetToBeginning();
-    t->PlayForward();
+    t->ReturnToStart();
+    t->PlayOnward();
     engine->StepSeconds(0.5);
     const float second = go->GetTransform().LocalPosition().x;
     EXPECT_LE(std::abs(second), std::abs(first));
@@ -214,7 +214,7 @@ TEST_F(GameTweenersTest, ValueTweenersTellTheListenerThenTheReceiver) {
 }
 
 TEST_F(GameTweenersTest, BarsClampWhileFreeValuesFollowAnOvershootingCurve) {
-    auto* bar = CreateObject("Bar")->AddComponent<UIProgressBar>();
+    auto* bar = CreateObject("Bar")->AddComponent<ValueBar>();
     bar->SetValue(0.2f);
     TweenProgress* progress = TweenProgress::Begin(*bar, 1, 0.6f);
     EXPECT_EQ(progress->progressBar.Get(), bar);
@@ -230,7 +230,7 @@ TEST_F(GameTweenersTest, BarsClampWhileFreeValuesFollowAnOvershootingCurve) {
 
 TEST_F(GameTweenersTest, TextureScrollKeepsTheRestOfTheRectangle) {
     SceneObject* go = CreateObject("Water");
-    auto* texture = go->AddComponent<UITexture>();
+    auto* texture = go->AddComponent<TextureImage>();
     texture->SetUvRect({0.1f, 0.2f, 0.5f, 0.25f});
     TweenU::Begin(*go, 0, 0.7f);
     EXPECT_EQ(texture->UvRect(), (Rect{0.7f, 0.2f, 0.5f, 0.25f}));

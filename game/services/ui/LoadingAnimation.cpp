@@ -7,9 +7,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/tween/TweenManager.h"
-#include "platform/ui/UIWidget.h"
+#include "platform/ui/WidgetBase.h"
 
-using platform::UIWidget;
+using platform::WidgetBase;
 using platform::Vector3;
 
 void LoadingAnimation::OnEnable() {
@@ -37,7 +37,7 @@ void LoadingAnimation::Animate() {
     auto& tweens = platform::TweenManager::Of(platform::Engine::Require());
     float half = scaleSpeed / 2;
     for (int i = 0; i < n; ++i) {
-        UIWidget* dot = circleList[i].Get();
+        WidgetBase* dot = circleList[i].Get();
         if (!dot) continue;
         platform::SceneObject& object = dot->Object();
         float delay = group > 0 ? static_cast<float>(i) / group * scaleSpeed : 0;
@@ -52,7 +52,7 @@ void LoadingAnimation::Animate() {
 }
 
 void LoadingAnimation::SetupCircle() {
-    std::vector<UIWidget*> found = Object().GetComponentsInChildren<UIWidget>(true);
+    std::vector<WidgetBase*> found = Object().GetComponentsInChildren<WidgetBase>(true);
     if (found.empty()) {
         platform::Log::Warning("\"ballSprite\" cannot be empty!");
         return;
@@ -69,8 +69,8 @@ void LoadingAnimation::SetupCircle() {
     PlaceCircles();
 }
 
-void LoadingAnimation::UpdateCircles(const std::vector<UIWidget*>& found) {
-    std::erase_if(circleList, [](const platform::Handle<UIWidget>& dot) { return !dot; });
+void LoadingAnimation::UpdateCircles(const std::vector<WidgetBase*>& found) {
+    std::erase_if(circleList, [](const platform::Handle<WidgetBase>& dot) { return !dot; });
     int count = static_cast<int>(circleList.size());
     if (count > circleAmount) {
         int surplus = count - circleAmount;
@@ -84,16 +84,16 @@ void LoadingAnimation::UpdateCircles(const std::vector<UIWidget*>& found) {
     }
     circleList.clear();
     for (int i = 0; i < circleAmount; ++i) {
-        UIWidget* dot = nullptr;
+        WidgetBase* dot = nullptr;
         if (i < static_cast<int>(found.size())) {
             dot = found[i];
         } else {
             platform::SceneObject* copy = platform::Scenes().Instantiate(circleMaterial->Object(), &Object());
-            dot = copy->GetComponent<UIWidget>();
+            dot = copy->GetComponent<WidgetBase>();
         }
         dot->Object().SetName(std::to_string(i + 1));
         dot->GetTransform().SetLocalScale(Vector3::One() * defaultScaleSize);
-        circleList.push_back(dot->HandleOf<UIWidget>());
+        circleList.push_back(dot->HandleOf<WidgetBase>());
     }
 }
 

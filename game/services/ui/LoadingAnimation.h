@@ -9,7 +9,7 @@
 #include "platform/tween/Easing.h"
 
 namespace platform {
-class UIWidget;
+class WidgetBase;
 }
 
 class LoadingAnimation : public platform::Component {
@@ -17,7 +17,7 @@ public:
     LoadingAnimation() = default;
 
     // Template of one dot.
-    platform::Handle<platform::UIWidget> circleMaterial;
+    platform::Handle<platform::WidgetBase> circleMaterial;
     int circleAmount = 12;
     // 0 or less: SetupCircle derives it from the dots' height.
     float loadingRadius = 0;
@@ -29,7 +29,7 @@ public:
     // Seconds between waves.
     float rotateSpeed = 1;
     // The dots in ring order.
-    std::vector<platform::Handle<platform::UIWidget>> circleList;
+    std::vector<platform::Handle<platform::WidgetBase>> circleList;
     static constexpr auto CopyMembers() {
         return platform::CopyRemapped(&LoadingAnimation::circleMaterial, &LoadingAnimation::circleList);
     }
@@ -45,7 +45,7 @@ protected:
     void Update() override;
 
 private:
-    void UpdateCircles(const std::vector<platform::UIWidget*>& found);
+    void UpdateCircles(const std::vector<platform::WidgetBase*>& found);
     void PlaceCircles();
 
     bool warnedFewDots_ = false;

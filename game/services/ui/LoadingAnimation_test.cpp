@@ -31,8 +31,8 @@ LoadingAnimation* Spinner(int widgets) {
     SceneObject* spinner = CreateObject("Spinner");
     auto* animation = spinner->AddComponent<LoadingAnimation>();
     for (int i = 0; i < widgets; ++i) {
-        UISprite* dot = UITestScreen::Sprite(spinner, "Dot" + std::to_string(i), 1, {10, 10});
-        if (i == 0) animation->circleMaterial = dot->HandleOf<UIWidget>();
+        AtlasImage* dot = UITestScreen::Sprite(spinner, "Dot" + std::to_string(i), 1, {10, 10});
+        if (i == 0) animation->circleMaterial = dot->HandleOf<WidgetBase>();
     }
     return animation;
 }

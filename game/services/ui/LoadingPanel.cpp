@@ -4,9 +4,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/tween/TweenManager.h"
-#include "platform/ui/UIPanel.h"
+#include "platform/ui/WidgetPanel.h"
 
-using platform::UIPanel;
+using platform::WidgetPanel;
 
 void LoadingPanel::Open() {
     openCounter += 1;
@@ -21,9 +21,9 @@ void LoadingPanel::Close() {
     }
 }
 
-UIPanel* LoadingPanel::myPanel() {
+WidgetPanel* LoadingPanel::myPanel() {
     if (!_myPanel)
-        if (auto* panel = GetComponent<UIPanel>()) _myPanel = panel->HandleOf<UIPanel>();
+        if (auto* panel = GetComponent<WidgetPanel>()) _myPanel = panel->HandleOf<WidgetPanel>();
     return _myPanel.Get();
 }
 
@@ -33,7 +33,7 @@ bool LoadingPanel::IsFading() const {
 }
 
 void LoadingPanel::OpenPanel() {
-    UIPanel* panel = myPanel();
+    WidgetPanel* panel = myPanel();
     if (!panel) {
         platform::Log::Warning("Cannot find panel");
         return;
@@ -52,7 +52,7 @@ void LoadingPanel::OpenPanel() {
 }
 
 void LoadingPanel::ClosePanel() {
-    UIPanel* panel = myPanel();
+    WidgetPanel* panel = myPanel();
     if (!panel) {
         platform::Log::Warning("Cannot find panel");
         return;
@@ -70,7 +70,7 @@ void LoadingPanel::KillFade() {
 }
 
 void LoadingPanel::Fade(float alpha, float seconds, bool hideAtEnd) {
-    platform::Handle<UIPanel> panel = _myPanel;
+    platform::Handle<WidgetPanel> panel = _myPanel;
     auto tween = platform::TweenManager::Of(platform::Engine::Require())
                      .To<float>([panel] { return panel ? panel->Alpha() : 0.0f; },
                                 [panel](float a) {

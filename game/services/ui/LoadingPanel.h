@@ -12,7 +12,7 @@
 #include "platform/tween/ValueTween.h"
 
 namespace platform {
-class UIPanel;
+class WidgetPanel;
 }
 
 class LoadingPanel : public platform::Component {
@@ -31,7 +31,7 @@ public:
     void Close();
 
     // The panel on this object, found on first use and kept; null when there is none.
-    platform::UIPanel* myPanel();
+    platform::WidgetPanel* myPanel();
     // A fade in either direction is under way.
     bool IsFading() const;
 
@@ -42,7 +42,7 @@ private:
     // Tweens the panel's alpha to `alpha` over `seconds`; `hideAtEnd` deactivates the object when it ends.
     void Fade(float alpha, float seconds, bool hideAtEnd);
 
-    platform::Handle<platform::UIPanel> _myPanel;
+    platform::Handle<platform::WidgetPanel> _myPanel;
     std::weak_ptr<platform::FloatTween> fade_;
     bool closing_ = false;
 };

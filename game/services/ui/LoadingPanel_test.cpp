@@ -12,7 +12,7 @@
 #include "platform/testing/TestEngine.h"
 #include "platform/testing/UITestScreen.h"
 #include "platform/tween/Easing.h"
-#include "platform/ui/UIPanel.h"
+#include "platform/ui/WidgetPanel.h"
 
 using namespace platform;
 using platform::testing::TestEngine;

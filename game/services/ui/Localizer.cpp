@@ -2,10 +2,10 @@
 
 #include "game/services/Caption.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 void Localizer::OnEnable() {
-    auto* label = Object().GetComponent<platform::UILabel>();
-    content.target = label ? label->HandleOf<platform::UILabel>() : platform::Handle<platform::UILabel>();
+    auto* label = Object().GetComponent<platform::TextLabel>();
+    content.target = label ? label->HandleOf<platform::TextLabel>() : platform::Handle<platform::TextLabel>();
     if (label) label->SetText(Caption::Get(content.key));
 }

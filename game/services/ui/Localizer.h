@@ -1,7 +1,7 @@
 #pragma once
 // Fills the label on its object with the caption of content.key each time it is enabled.
 //
-//   auto* l = title->AddComponent<Localizer>();   // on an object with a UILabel
+//   auto* l = title->AddComponent<Localizer>();   // on an object with a TextLabel
 //   l->content.key = "Setting_Title";
 #include <string>
 
@@ -9,14 +9,14 @@
 #include "platform/engine/Handle.h"
 
 namespace platform {
-class UILabel;
+class TextLabel;
 }
 
 class Localizer : public platform::Component {
 public:
     struct LabelContent {
         std::string key;
-        platform::Handle<platform::UILabel> target;
+        platform::Handle<platform::TextLabel> target;
         static constexpr auto CopyMembers() { return platform::CopyRemapped(&LabelContent::target); }
     };
     LabelContent content;

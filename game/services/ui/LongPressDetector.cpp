@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
-#include "platform/ui/UICamera.h"
+#include "platform/ui/WidgetCamera.h"
 #include "platform/ui/UISystem.h"
 
-using platform::UICamera;
+using platform::WidgetCamera;
 using platform::UIClickNotification;
 
 namespace {
@@ -38,9 +38,9 @@ void LongPressDetector::Start() {
 
 void LongPressDetector::OnPress(bool pressed) {
     if (!GlobalEnabled() || !Enabled()) return;
-    platform::UITouch* touch = UICamera::CurrentTouch();
+    platform::UITouch* touch = WidgetCamera::CurrentTouch();
     if (pressed) {
-        mTouchPosition = UICamera::LastTouchPosition();
+        mTouchPosition = WidgetCamera::LastTouchPosition();
         isDrag = false;
         triggered = false;
         if (touch) touch->clickNotification = UIClickNotification::None;
@@ -61,7 +61,7 @@ void LongPressDetector::OnPress(bool pressed) {
 }
 
 void LongPressDetector::OnDrag(platform::Vector2) {
-    platform::Vector2 at = UICamera::LastTouchPosition();
+    platform::Vector2 at = WidgetCamera::LastTouchPosition();
     if (std::fabs(at.x - mTouchPosition.x) + std::fabs(at.y - mTouchPosition.y) > CANCEL_PRESS_DISTANCE)
         isDrag = true;
 }

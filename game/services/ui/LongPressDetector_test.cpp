@@ -53,7 +53,7 @@ struct Gestures {
 
     TestEngine engine;
     UITestScreen screen;
-    UIButton* button = nullptr;
+    PushButton* button = nullptr;
     MessageLog* log = nullptr;
     LongPressDetector* detector = nullptr;
 };
@@ -64,14 +64,14 @@ using Messages = std::vector<std::string>;
 
 TEST(LongPressDetector, AHeldPressSendsTheLongPressOnceAndNoClickFollows) {
     Gestures g;
-    UICamera::QueuePress(Gestures::At());
+    WidgetCamera::QueuePress(Gestures::At());
     g.Seconds(0.45);
     EXPECT_EQ(g.log->got, Messages{});
     g.Seconds(0.1);
     EXPECT_EQ(g.log->got, Messages{"OnLongPress"});
     EXPECT_TRUE(g.detector->triggered);
     g.Seconds(1);
-    UICamera::QueueRelease(Gestures::At());
+    WidgetCamera::QueueRelease(Gestures::At());
     g.engine->Step();
     EXPECT_EQ(g.log->got, (Messages{"OnLongPress", "OnRelease"}));  // no click from the toolkit, none sent
     EXPECT_TRUE(g.detector->triggered);                             // until the next press
@@ -79,27 +79,27 @@ TEST(LongPressDetector, AHeldPressSendsTheLongPressOnceAndNoClickFollows) {
 
 TEST(LongPressDetector, AShortPressClicksAndADragCancelsTheLongPress) {
     Gestures g;
-    UICamera::QueuePress(Gestures::At());
+    WidgetCamera::QueuePress(Gestures::At());
     g.Seconds(0.3);
-    UICamera::QueueRelease(Gestures::At());
+    WidgetCamera::QueueRelease(Gestures::At());
     g.Seconds(1);
     EXPECT_EQ(g.log->got, (Messages{"OnClick", "OnTap"}));  // the toolkit's click, then the detector's
     g.log->got.clear();
 
     // A movement of 2 (Manhattan) cancels; still a click by the toolkit's movement rule.
-    UICamera::QueuePress(Gestures::At());
-    UICamera::QueueMove(Gestures::At(1, 1));
+    WidgetCamera::QueuePress(Gestures::At());
+    WidgetCamera::QueueMove(Gestures::At(1, 1));
     g.Seconds(1);
     EXPECT_TRUE(g.detector->isDrag);
     EXPECT_FALSE(g.detector->triggered);
-    UICamera::QueueRelease(Gestures::At(1, 1));
+    WidgetCamera::QueueRelease(Gestures::At(1, 1));
     g.engine->Step();
     EXPECT_EQ(g.log->got, (Messages{"OnClick", "OnTap"}));
     g.log->got.clear();
 
     // A movement of exactly 1 does not cancel.
-    UICamera::QueuePress(Gestures::At());
-    UICamera::QueueMove(Gestures::At(1, 0));
+    WidgetCamera::QueuePress(Gestures::At());
+    WidgetCamera::QueueMove(Gestures::At(1, 0));
     g.Seconds(0.6);
     EXPECT_EQ(g.log->got, Messages{"OnLongPress"});
 }
@@ -107,23 +107,23 @@ TEST(LongPressDetector, AShortPressClicksAndADragCancelsTheLongPress) {
 TEST(LongPressDetector, TheGlobalSwitchAndNoDelay) {
     Gestures g;
     LongPressDetector::SetGlobalEnabled(false);
-    UICamera::QueuePress(Gestures::At());
+    WidgetCamera::QueuePress(Gestures::At());
     g.Seconds(1);
     EXPECT_FALSE(g.detector->triggered);
-    UICamera::QueueRelease(Gestures::At());
+    WidgetCamera::QueueRelease(Gestures::At());
     g.engine->Step();
     EXPECT_EQ(g.log->got, Messages{"OnLongPress"});  // the toolkit's own, which takes the click
     g.log->got.clear();
-    UICamera::QueuePress(Gestures::At());
+    WidgetCamera::QueuePress(Gestures::At());
     g.Seconds(0.3);
-    UICamera::QueueRelease(Gestures::At());
+    WidgetCamera::QueueRelease(Gestures::At());
     g.engine->Step();
     EXPECT_EQ(g.log->got, (Messages{"OnClick", "OnTap"}));  // clicks are handled regardless
     g.log->got.clear();
 
     LongPressDetector::SetGlobalEnabled(true);
     g.detector->noDelay = true;
-    UICamera::QueuePress(Gestures::At());
+    WidgetCamera::QueuePress(Gestures::At());
     g.engine->Step();
     EXPECT_EQ(g.log->got, Messages{"OnLongPress"});
 }
@@ -142,7 +142,7 @@ TEST(OnLongPressNotify, ForwardsTheLongPressWithItsOwnObject) {
     auto* notify = g.button->Object().AddComponent<OnLongPressNotify>();
     notify->TargetGameObject = window->GetHandle();
     notify->MethodName = "ShowDetail";
-    UICamera::QueuePress(Gestures::At());
+    WidgetCamera::QueuePress(Gestures::At());
     g.Seconds(0.6);
     EXPECT_EQ(windowLog->got, Messages{"ShowDetail"});
     EXPECT_EQ(windowLog->argument, &g.button->Object());
@@ -164,13 +164,13 @@ TEST(SwipeDetector, HorizontalSwipesOfAtLeastTheMinimum) {
     for (const Case& c : cases) {
         TestEngine engine;
         UITestScreen screen;
-        UIButton* page = UITestScreen::Button(screen.root, "Page", "", 1, {}, {700, 700});
+        PushButton* page = UITestScreen::Button(screen.root, "Page", "", 1, {}, {700, 700});
         auto* log = page->Object().AddComponent<MessageLog>();
         page->Object().AddComponent<SwipeDetector>();
         engine->Step();
-        UICamera::QueuePress(Gestures::At(-100, 0));
-        if (c.drag) UICamera::QueueMove(Gestures::At(-100 + c.dx / 2, c.dy / 2));
-        UICamera::QueueRelease(Gestures::At(-100 + c.dx, c.dy));
+        WidgetCamera::QueuePress(Gestures::At(-100, 0));
+        if (c.drag) WidgetCamera::QueueMove(Gestures::At(-100 + c.dx / 2, c.dy / 2));
+        WidgetCamera::QueueRelease(Gestures::At(-100 + c.dx, c.dy));
         engine->Step();
         std::erase(log->got, "OnClick");
         EXPECT_EQ(log->got, c.expected) << c.dx << ", " << c.dy;
@@ -182,13 +182,13 @@ TEST(OnPress, HoldsTheVirtualButtonWhileThePressLasts) {
     auto* press = g.button->Object().AddComponent<OnPress>();
     press->Name = "CB_Q";
     g.engine->Step();
-    UICamera::QueuePress(Gestures::At());
+    WidgetCamera::QueuePress(Gestures::At());
     g.engine->Step();
     EXPECT_TRUE(press->isPress);
     g.engine->Step();
     EXPECT_TRUE(VirtualInput::GetButtonDown("CB_Q"));
     EXPECT_TRUE(VirtualInput::GetButton("CB_Q"));
-    UICamera::QueueRelease(Gestures::At());
+    WidgetCamera::QueueRelease(Gestures::At());
     g.engine->StepFrames(2);
     EXPECT_FALSE(press->isPress);
     EXPECT_FALSE(VirtualInput::GetButton("CB_Q"));

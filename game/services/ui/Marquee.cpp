@@ -6,11 +6,11 @@
 #include "platform/core/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UITable.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/CellTable.h"
 
 void Marquee::SetCharacterPerSecond(float value) {
     characterPerSecond = value;
@@ -24,9 +24,9 @@ bool Marquee::CannotUse() const {
 
 void Marquee::CalculateSpeed() {
     speed = 0;
-    platform::UILabel* label = textLabel.Get();
+    platform::TextLabel* label = textLabel.Get();
     if (!label || label->Text().empty()) return;
-    platform::UIPanel* panel = scrollView ? scrollView->Panel() : nullptr;
+    platform::WidgetPanel* panel = scrollView ? scrollView->Panel() : nullptr;
     if (!panel) return;
     const float panelWidth = panel->GetViewSize().x, panelHeight = panel->GetViewSize().y;
     const float labelWidth = static_cast<float>(label->Width());
@@ -38,12 +38,12 @@ void Marquee::CalculateSpeed() {
         if (panelWidth > labelWidth) n = panelWidth * n / labelWidth;
         speed = characterPerSecond / n;
     }
-    if (platform::UIWidget* begin = beginPaddingWidget.Get())
+    if (platform::WidgetBase* begin = beginPaddingWidget.Get())
         begin->SetDimensions(static_cast<int>(speed > 0 ? panelWidth : 0), static_cast<int>(panelHeight));
-    if (platform::UIWidget* end = endPaddingWidget.Get())
+    if (platform::WidgetBase* end = endPaddingWidget.Get())
         end->SetDimensions(static_cast<int>(panelWidth > labelWidth ? panelWidth - labelWidth : 0),
                            static_cast<int>(panelHeight));
-    if (platform::UITable* table = contentTable.Get()) table->Reposition();
+    if (platform::CellTable* table = contentTable.Get()) table->Reposition();
 }
 
 void Marquee::Setup(const std::string& _text, float _characterPerSecond, float _restartTime, bool _replay) {

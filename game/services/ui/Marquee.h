@@ -12,22 +12,22 @@
 #include "platform/engine/Handle.h"
 
 namespace platform {
-class UILabel;
-class UIProgressBar;
-class UIScrollView;
-class UITable;
-class UIWidget;
+class TextLabel;
+class ValueBar;
+class ScrollList;
+class CellTable;
+class WidgetBase;
 }  // namespace platform
 
 class Marquee : public platform::Component {
 public:
-    platform::Handle<platform::UILabel> textLabel;
-    platform::Handle<platform::UIScrollView> scrollView;
+    platform::Handle<platform::TextLabel> textLabel;
+    platform::Handle<platform::ScrollList> scrollView;
     // Lines up begin padding, label and end padding.
-    platform::Handle<platform::UITable> contentTable;
-    platform::Handle<platform::UIWidget> beginPaddingWidget;
-    platform::Handle<platform::UIWidget> endPaddingWidget;
-    platform::Handle<platform::UIProgressBar> scrollBar;
+    platform::Handle<platform::CellTable> contentTable;
+    platform::Handle<platform::WidgetBase> beginPaddingWidget;
+    platform::Handle<platform::WidgetBase> endPaddingWidget;
+    platform::Handle<platform::ValueBar> scrollBar;
     float characterPerSecond = 1;
     float RestartTime = -1;
     // Scroll-bar value per second.

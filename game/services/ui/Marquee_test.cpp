@@ -12,10 +12,10 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/testing/UITestScreen.h"
-#include "platform/ui/UIEventListener.h"
-#include "platform/ui/UIScrollBar.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UITable.h"
+#include "platform/ui/TouchHandlers.h"
+#include "platform/ui/ScrollListBar.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/CellTable.h"
 
 using namespace platform;
 using platform::testing::TestEngine;
@@ -33,27 +33,27 @@ EngineOptions QuarterSecondFrames() {
 struct MarqueeRig {
     explicit MarqueeRig(int labelWidth = 400, float viewWidth = 300) {
         SceneObject* view = UITestScreen::Panel(screen.root, "View", 1);
-        auto* panel = view->GetComponent<UIPanel>();
+        auto* panel = view->GetComponent<WidgetPanel>();
         panel->clipping = UIClipping::SoftClip;
         panel->SetBaseClipRegion({0, 0, viewWidth, 40});
-        auto* scroll = view->AddComponent<UIScrollView>();
+        auto* scroll = view->AddComponent<ScrollList>();
         SceneObject* content = CreateObject("Content", view);
-        auto* table = content->AddComponent<UITable>();
-        UIWidget* begin = UITestScreen::Sprite(content, "0 Begin", 1, {10, 10});
-        UILabel* label = UITestScreen::Label(content, "1 Text", "");
-        label->SetOverflow(UILabelOverflow::ClampContent);
+        auto* table = content->AddComponent<CellTable>();
+        WidgetBase* begin = UITestScreen::Sprite(content, "0 Begin", 1, {10, 10});
+        TextLabel* label = UITestScreen::Label(content, "1 Text", "");
+        label->SetOverflow(TextLabelOverflow::ClampContent);
         label->SetDimensions(labelWidth, 40);
-        UIWidget* end = UITestScreen::Sprite(content, "2 End", 1, {10, 10});
+        WidgetBase* end = UITestScreen::Sprite(content, "2 End", 1, {10, 10});
         SceneObject* barObject = CreateObject("Bar", screen.root);
-        auto* bar = barObject->AddComponent<UIScrollBar>();
+        auto* bar = barObject->AddComponent<ScrollListBar>();
 
         marquee = CreateObject("Marquee", screen.root)->AddComponent<Marquee>();
-        marquee->textLabel = label->HandleOf<UILabel>();
-        marquee->scrollView = scroll->HandleOf<UIScrollView>();
-        marquee->contentTable = table->HandleOf<UITable>();
-        marquee->beginPaddingWidget = begin->HandleOf<UIWidget>();
-        marquee->endPaddingWidget = end->HandleOf<UIWidget>();
-        marquee->scrollBar = bar->HandleOf<UIProgressBar>();
+        marquee->textLabel = label->HandleOf<TextLabel>();
+        marquee->scrollView = scroll->HandleOf<ScrollList>();
+        marquee->contentTable = table->HandleOf<CellTable>();
+        marquee->beginPaddingWidget = begin->HandleOf<WidgetBase>();
+        marquee->endPaddingWidget = end->HandleOf<WidgetBase>();
+        marquee->scrollBar = bar->HandleOf<ValueBar>();
         this->bar = bar;
         this->label = label;
         this->begin = begin;
@@ -64,10 +64,10 @@ struct MarqueeRig {
     TestEngine engine{QuarterSecondFrames()};
     UITestScreen screen;
     Marquee* marquee = nullptr;
-    UIScrollBar* bar = nullptr;
-    UILabel* label = nullptr;
-    UIWidget* begin = nullptr;
-    UIWidget* end = nullptr;
+    ScrollListBar* bar = nullptr;
+    TextLabel* label = nullptr;
+    WidgetBase* begin = nullptr;
+    WidgetBase* end = nullptr;
 };
 
 const std::string kTwenty = "abcdefghijklmnopqrst";
@@ -146,8 +146,8 @@ TEST(UIRootMobile, TheScreensShapePicksTheDesignHeightAndTheFit) {
     for (const Case& c : cases) {
         TestEngine engine;
         UISystem::Get().SetScreenSize({c.w, c.h});
-        SceneObject* root = UIRoot::Create();
-        auto* ui = root->GetComponent<UIRoot>();
+        SceneObject* root = WidgetRoot::Create();
+        auto* ui = root->GetComponent<WidgetRoot>();
         ui->scalingStyle = UIScaling::ConstrainedOnMobiles;
         ui->fitWidth = false;
         ui->fitHeight = true;
@@ -157,7 +157,7 @@ TEST(UIRootMobile, TheScreensShapePicksTheDesignHeightAndTheFit) {
         EXPECT_EQ(ui->fitWidth, c.fitWidth) << c.w << " x " << c.h;
         EXPECT_EQ(ui->fitHeight, c.fitHeight) << c.w << " x " << c.h;
         EXPECT_EQ(mobile->ActualHeight(), c.manualHeight);
-        EXPECT_EQ(root->GetComponent<UIPanel>()->BaseClipRegion(),
+        EXPECT_EQ(root->GetComponent<WidgetPanel>()->BaseClipRegion(),
                   (Vector4{0, 0, 640, static_cast<float>(c.manualHeight)}));
     }
 }
@@ -165,13 +165,13 @@ TEST(UIRootMobile, TheScreensShapePicksTheDesignHeightAndTheFit) {
 TEST(UIRootMobile, ARootInAnotherModeOnlyGetsTheClipRegion) {
     TestEngine engine;
     UISystem::Get().SetScreenSize({1080, 1920});
-    SceneObject* root = UIRoot::Create();
-    auto* ui = root->GetComponent<UIRoot>();
+    SceneObject* root = WidgetRoot::Create();
+    auto* ui = root->GetComponent<WidgetRoot>();
     ui->manualWidth = 720;
     ui->manualHeight = 1280;
     root->AddComponent<UIRootMobile>();
     EXPECT_EQ(ui->manualHeight, 1280);
-    EXPECT_EQ(root->GetComponent<UIPanel>()->BaseClipRegion(), (Vector4{0, 0, 720, 1280}));
+    EXPECT_EQ(root->GetComponent<WidgetPanel>()->BaseClipRegion(), (Vector4{0, 0, 720, 1280}));
 }
 
 TEST(UIScrollBarChat, DragsOfTheChatAreaMoveTheBar) {
@@ -182,16 +182,16 @@ TEST(UIScrollBarChat, DragsOfTheChatAreaMoveTheBar) {
     bar->ChatGameObject = chat->GetHandle();
     bar->SetValue(0.5f);
     engine->Step();
-    UIEventListener::Get(*chat)->onDrag(*chat, {0, 10});
+    TouchHandlers::Get(*chat)->onDrag(*chat, {0, 10});
     EXPECT_FLOAT_EQ(bar->Value(), 0.7f);
-    UIEventListener::Get(*chat)->onDrag(*chat, {0, 100});
+    TouchHandlers::Get(*chat)->onDrag(*chat, {0, 100});
     EXPECT_FLOAT_EQ(bar->Value(), 1);
 }
 
 TEST(Localizer, FillsItsLabelWhenEnabled) {
     TestEngine engine;
     UITestScreen screen;
-    UILabel* label = UITestScreen::Label(screen.root, "Title", "before");
+    TextLabel* label = UITestScreen::Label(screen.root, "Title", "before");
     auto* localizer = label->Object().AddComponent<Localizer>();
     EXPECT_EQ(label->Text(), "\"\"");  // enabled with no key yet: the empty key's missing caption
     localizer->content.key = "Setting_Title";

@@ -11,7 +11,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Task.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/TextLabel.h"
 
 using platform::SceneObject;
 
@@ -109,7 +109,7 @@ void MsgBoxPanel::Show(const std::string& title, const std::string& msg, Callbac
 }
 
 void MsgBoxPanel::Show(const std::string& title, const std::string& msg, Callback_Input inputYesCallback,
-                       Callback noCallback, int textLimit, platform::UIInput::Validation validation) {
+                       Callback noCallback, int textLimit, platform::TextInput::Validation validation) {
     Reset(title, msg);
     SetShown(YesButton, true);
     SetShown(NoButton, true);

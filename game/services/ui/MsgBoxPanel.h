@@ -4,7 +4,7 @@
 //   box->Show(title, "Loading...");                         a notice without buttons; the caller closes it
 //   box->Show(title, question, onYes, onNo);                Yes and No
 //   box->Show(title, text, nullptr, nullptr, onClose);      an acknowledgement: one button, calling `cancel`
-//   box->Show(title, text, onText, onNo, 12, UIInput::Validation::Alphanumeric);   a one-line text prompt
+//   box->Show(title, text, onText, onNo, 12, TextInput::Validation::Alphanumeric);   a one-line text prompt
 //   box->Show(title, text, onAmount, onNo, maxAmount);      an amount picker from 1 to maxAmount
 //
 // A title left empty reads "提示"; the two characters backslash and n in a message break the line. Yes,
@@ -21,10 +21,10 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
-#include "platform/ui/UIInput.h"
+#include "platform/ui/TextInput.h"
 
 namespace platform {
-class UILabel;
+class TextLabel;
 }
 
 class MsgBoxPanel : public platform::Component {
@@ -41,14 +41,14 @@ public:
     static constexpr const char* kPopInSound = "SFX/connect";
     static constexpr float kPopInSeconds = 0.15f;
 
-    platform::Handle<platform::UILabel> Title;
-    platform::Handle<platform::UILabel> Message;
+    platform::Handle<platform::TextLabel> Title;
+    platform::Handle<platform::TextLabel> Message;
     platform::Handle<platform::SceneObject> YesButton;
     platform::Handle<platform::SceneObject> NoButton;
     platform::Handle<platform::SceneObject> CancelButton;
-    platform::Handle<platform::UIInput> input;
+    platform::Handle<platform::TextInput> input;
     platform::Handle<platform::SceneObject> NumObject;
-    platform::Handle<platform::UILabel> CountLabel;
+    platform::Handle<platform::TextLabel> CountLabel;
     // What pops in when the box is shown.
     platform::Handle<platform::SceneObject> GO;
     static constexpr auto CopyMembers() {
@@ -83,7 +83,7 @@ public:
     void Show(const std::string& title, const std::string& msg, Callback yes, Callback no = nullptr,
               Callback cancel = nullptr);
     void Show(const std::string& title, const std::string& msg, Callback_Input inputYes, Callback no,
-              int textLimit, platform::UIInput::Validation validation);
+              int textLimit, platform::TextInput::Validation validation);
     void Show(const std::string& title, const std::string& msg, Callback_Num yes, Callback no,
               int maxUseCount);
 

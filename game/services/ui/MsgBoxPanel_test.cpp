@@ -75,7 +75,7 @@ TEST(MsgBoxPanel, EachPresentationReadsAsAPlayerSeesIt) {
         {"text prompt",
          [](MsgBoxPanel& b) {
              b.Show(
-                 "", "名稱", [](const std::string&) {}, nullptr, 12, UIInput::Validation::None);
+                 "", "名稱", [](const std::string&) {}, nullptr, 12, TextInput::Validation::None);
          },
          {"[Label] Title: 提示", "[Label] Message: 名稱", "[Input] Input \"\"",
           "[Button] YesButton \"確定\" enabled", "[Button] NoButton \"取消\" enabled", "[Label] Label: 確定",
@@ -159,12 +159,12 @@ TEST(MsgBoxPanel, YesCallbacksRunAfterTheCloseAndNoOrCancelBefore) {
 TEST(MsgBoxPanel, TheTextPromptDeliversTheTextAsTypedAfterTheClose) {
     struct Case {
         int limit;
-        UIInput::Validation validation;
+        TextInput::Validation validation;
         const char* typed;
         const char* delivered;
     };
-    for (Case c : {Case{15, UIInput::Validation::None, " 小明 a ", " 小明 a "},
-                   Case{8, UIInput::Validation::Alphanumeric, "ab-c 12345678", "abc12345"}}) {
+    for (Case c : {Case{15, TextInput::Validation::None, " 小明 a ", " 小明 a "},
+                   Case{8, TextInput::Validation::Alphanumeric, "ab-c 12345678", "abc12345"}}) {
         BoxScreen s;
         std::string got = "(none)";
         bool shownDuringCallback = true;
@@ -184,11 +184,11 @@ TEST(MsgBoxPanel, TheTextPromptDeliversTheTextAsTypedAfterTheClose) {
     // Each prompt starts empty.
     BoxScreen s;
     s.box->Show(
-        "", "a", [](const std::string&) {}, nullptr, 8, UIInput::Validation::None);
+        "", "a", [](const std::string&) {}, nullptr, 8, TextInput::Validation::None);
     s.Settle();
     s.driver.Type(BoxScreen::Path("Input"), "old");
     s.box->Show(
-        "", "b", [](const std::string&) {}, nullptr, 8, UIInput::Validation::None);
+        "", "b", [](const std::string&) {}, nullptr, 8, TextInput::Validation::None);
     EXPECT_EQ(s.box->input->Value(), "");
 }
 

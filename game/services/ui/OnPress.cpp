@@ -2,11 +2,11 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/VirtualInput.h"
-#include "platform/ui/UIEventListener.h"
+#include "platform/ui/TouchHandlers.h"
 
 void OnPress::Start() {
     platform::Handle<OnPress> self = HandleOf<OnPress>();
-    platform::UIEventListener::Get(Object())->onPress.Set([self](platform::SceneObject&, bool pressed) {
+    platform::TouchHandlers::Get(Object())->onPress.Set([self](platform::SceneObject&, bool pressed) {
         if (OnPress* button = self.Get()) button->Pressed(pressed);
     });
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/ui/UICamera.h"
+#include "platform/ui/WidgetCamera.h"
 
 void SwipeDetector::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("OnPress", &SwipeDetector::OnPress);
@@ -15,7 +15,7 @@ void SwipeDetector::Start() {
 
 void SwipeDetector::OnPress(bool pressed) {
     if (!Enabled()) return;
-    platform::Vector2 at = platform::UICamera::LastTouchPosition();
+    platform::Vector2 at = platform::WidgetCamera::LastTouchPosition();
     if (pressed) {
         mHasMoved = false;
         mLastTouchPosition = at;

@@ -1,8 +1,8 @@
 #include "game/services/ui/TipObject.h"
 
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/TextureImage.h"
 
 void TipObject::Setup(const std::string& caption, const std::string& subcaption) {
     if (Caption) Caption->SetText(caption);

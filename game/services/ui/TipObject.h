@@ -8,15 +8,15 @@
 #include "platform/engine/NamedOperations.h"
 
 namespace platform {
-class UILabel;
-class UITexture;
+class TextLabel;
+class TextureImage;
 }  // namespace platform
 
 class TipObject : public platform::Component {
 public:
-    platform::Handle<platform::UITexture> tex;
-    platform::Handle<platform::UILabel> Caption;
-    platform::Handle<platform::UILabel> Subcaption;
+    platform::Handle<platform::TextureImage> tex;
+    platform::Handle<platform::TextLabel> Caption;
+    platform::Handle<platform::TextLabel> Subcaption;
     static constexpr auto CopyMembers() {
         return platform::CopyRemapped(&TipObject::tex, &TipObject::Caption, &TipObject::Subcaption);
     }

@@ -15,7 +15,7 @@ void TweenCameraSize::SetCamera(platform::Camera* camera) {
 }
 
 TweenCameraSize* TweenCameraSize::Begin(platform::SceneObject& object, float duration, float newSize) {
-    auto* t = UITweener::Begin<TweenCameraSize>(object, duration);
+    auto* t = PropertyTween::Begin<TweenCameraSize>(object, duration);
     platform::Camera* cam = t->camera();
     t->from = cam ? cam->orthographicSize : 0;
     t->to = newSize;

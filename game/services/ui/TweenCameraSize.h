@@ -5,14 +5,14 @@
 //   TweenCameraSize::Begin(uiCameraObject, 0.4f, 3.5f);
 #include "platform/engine/Camera.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UITweener.h"
+#include "platform/ui/PropertyTween.h"
 
-class TweenCameraSize : public platform::UITweener {
+class TweenCameraSize : public platform::PropertyTween {
 public:
     float from = 0;
     float to = 0;
     static constexpr auto CopyMembers() {
-        return std::tuple_cat(UITweener::CopyMembers(), platform::CopyRemapped(&TweenCameraSize::mCam));
+        return std::tuple_cat(PropertyTween::CopyMembers(), platform::CopyRemapped(&TweenCameraSize::mCam));
     }
 
     platform::Camera* camera();

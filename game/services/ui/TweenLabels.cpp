@@ -20,7 +20,7 @@ std::optional<int> ParseDecimal(std::string_view text) {
 
 void TweenNumberLabel::SetNumber(int value) {
     mNumber = value;
-    if (platform::UILabel* label = CurrentLable.Get())
+    if (platform::TextLabel* label = CurrentLable.Get())
         label->SetText(parseText.empty() ? std::to_string(value)
                                          : Caption::FillPlaceholders(parseText, {std::to_string(value)}));
 }
@@ -28,12 +28,12 @@ void TweenNumberLabel::SetNumber(int value) {
 void TweenNumberLabel::AddToNumberAndReset(int addNumber) {
     to += static_cast<float>(addNumber);
     from = static_cast<float>(mNumber);
-    ResetToBeginning();
-    PlayForward();
+    ReturnToStart();
+    PlayOnward();
 }
 
 void TweenNumberLabel::SetTextColor(platform::Color textColor) {
-    if (platform::UILabel* label = CurrentLable.Get()) label->SetColor(textColor);
+    if (platform::TextLabel* label = CurrentLable.Get()) label->SetColor(textColor);
 }
 
 void TweenNumberLabel::OnUpdate(float factor, bool) {
@@ -41,14 +41,14 @@ void TweenNumberLabel::OnUpdate(float factor, bool) {
 }
 
 TweenNumberLabel* TweenNumberLabel::Begin(platform::SceneObject& object, float duration, float newNumber) {
-    auto* label = object.GetComponent<platform::UILabel>();
+    auto* label = object.GetComponent<platform::TextLabel>();
     std::optional<int> shown = label ? ParseDecimal(label->Text()) : std::nullopt;
     if (!shown) {
         platform::Log::Warning("TweenNumberLabel needs a label showing a whole number: " + object.Name());
         return nullptr;
     }
-    auto* t = UITweener::Begin<TweenNumberLabel>(object, duration);
-    t->CurrentLable = label->HandleOf<platform::UILabel>();
+    auto* t = PropertyTween::Begin<TweenNumberLabel>(object, duration);
+    t->CurrentLable = label->HandleOf<platform::TextLabel>();
     t->SetNumber(*shown);
     t->from = static_cast<float>(*shown);
     t->to = newNumber;
@@ -57,7 +57,7 @@ TweenNumberLabel* TweenNumberLabel::Begin(platform::SceneObject& object, float d
 
 void TweenShowLabel::SetCurrentIndex(int index) {
     mCurrentIndex = index;
-    if (platform::UILabel* label = CurrentLable.Get())
+    if (platform::TextLabel* label = CurrentLable.Get())
         label->SetText(
             std::string(platform::Utf16Prefix(CurrentText, index > 0 ? static_cast<size_t>(index) : 0)));
 }
@@ -69,9 +69,9 @@ void TweenShowLabel::OnUpdate(float factor, bool) {
 
 TweenShowLabel* TweenShowLabel::Begin(platform::SceneObject& object, float duration,
                                       const std::string& targetText) {
-    auto* t = UITweener::Begin<TweenShowLabel>(object, duration);
-    auto* label = object.GetComponent<platform::UILabel>();
-    t->CurrentLable = label ? label->HandleOf<platform::UILabel>() : platform::Handle<platform::UILabel>();
+    auto* t = PropertyTween::Begin<TweenShowLabel>(object, duration);
+    auto* label = object.GetComponent<platform::TextLabel>();
+    t->CurrentLable = label ? label->HandleOf<platform::TextLabel>() : platform::Handle<platform::TextLabel>();
     t->CurrentText = targetText;
     t->SetCurrentIndex(0);
     t->from = 0;

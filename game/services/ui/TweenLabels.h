@@ -8,17 +8,17 @@
 #include <string>
 
 #include "platform/engine/Handle.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UITweener.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/PropertyTween.h"
 
-class TweenNumberLabel : public platform::UITweener {
+class TweenNumberLabel : public platform::PropertyTween {
 public:
-    platform::Handle<platform::UILabel> CurrentLable;
+    platform::Handle<platform::TextLabel> CurrentLable;
     float from = 0;
     float to = 1;
     std::string parseText;
     static constexpr auto CopyMembers() {
-        return std::tuple_cat(UITweener::CopyMembers(),
+        return std::tuple_cat(PropertyTween::CopyMembers(),
                               platform::CopyRemapped(&TweenNumberLabel::CurrentLable));
     }
 
@@ -40,14 +40,14 @@ private:
     int mNumber = 0;
 };
 
-class TweenShowLabel : public platform::UITweener {
+class TweenShowLabel : public platform::PropertyTween {
 public:
-    platform::Handle<platform::UILabel> CurrentLable;
+    platform::Handle<platform::TextLabel> CurrentLable;
     std::string CurrentText;
     int from = 0;
     int to = 0;
     static constexpr auto CopyMembers() {
-        return std::tuple_cat(UITweener::CopyMembers(),
+        return std::tuple_cat(PropertyTween::CopyMembers(),
                               platform::CopyRemapped(&TweenShowLabel::CurrentLable));
     }
 

@@ -3,32 +3,32 @@
 #include "game/services/ui/TweenHelpers.h"
 #include "platform/engine/SceneObject.h"
 
-TweenProgress* TweenProgress::Begin(platform::UIProgressBar& bar, float duration, float to) {
-    auto* t = UITweener::Begin<TweenProgress>(bar.Object(), duration);
-    t->progressBar = bar.HandleOf<platform::UIProgressBar>();
+TweenProgress* TweenProgress::Begin(platform::ValueBar& bar, float duration, float to) {
+    auto* t = PropertyTween::Begin<TweenProgress>(bar.Object(), duration);
+    t->progressBar = bar.HandleOf<platform::ValueBar>();
     t->from = bar.Value();
     t->to = to;
     return FinishIfInstant(t, duration);
 }
 
 void TweenProgress::OnUpdate(float factor, bool) {
-    if (platform::UIProgressBar* bar = progressBar.Get()) bar->SetValue(platform::Lerp(from, to, factor));
+    if (platform::ValueBar* bar = progressBar.Get()) bar->SetValue(platform::Lerp(from, to, factor));
 }
 
 float TweenUISlider::number() const {
-    platform::UISlider* slider = CurrentUISlider.Get();
+    platform::DragSlider* slider = CurrentUISlider.Get();
     return slider ? slider->Value() : 0;
 }
 
 void TweenUISlider::SetNumber(float value) {
-    if (platform::UISlider* slider = CurrentUISlider.Get()) slider->SetValue(value);
+    if (platform::DragSlider* slider = CurrentUISlider.Get()) slider->SetValue(value);
 }
 
 TweenUISlider* TweenUISlider::Begin(platform::SceneObject& object, float duration, float newNumber) {
-    auto* t = UITweener::Begin<TweenUISlider>(object, duration);
-    auto* slider = object.GetComponent<platform::UISlider>();
+    auto* t = PropertyTween::Begin<TweenUISlider>(object, duration);
+    auto* slider = object.GetComponent<platform::DragSlider>();
     t->CurrentUISlider =
-        slider ? slider->HandleOf<platform::UISlider>() : platform::Handle<platform::UISlider>();
+        slider ? slider->HandleOf<platform::DragSlider>() : platform::Handle<platform::DragSlider>();
     t->from = t->number();
     t->to = newNumber;
     return FinishIfInstant(t, duration);

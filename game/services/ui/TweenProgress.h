@@ -4,32 +4,32 @@
 //
 //   TweenProgress::Begin(expBar, 0.8f, 0.75f);   // the tweener sits on the bar's object
 #include "platform/engine/Handle.h"
-#include "platform/ui/UIProgressBar.h"
-#include "platform/ui/UISlider.h"
-#include "platform/ui/UITweener.h"
+#include "platform/ui/ValueBar.h"
+#include "platform/ui/DragSlider.h"
+#include "platform/ui/PropertyTween.h"
 
-class TweenProgress : public platform::UITweener {
+class TweenProgress : public platform::PropertyTween {
 public:
     float from = 0;
     float to = 0;
-    platform::Handle<platform::UIProgressBar> progressBar;
+    platform::Handle<platform::ValueBar> progressBar;
     static constexpr auto CopyMembers() {
-        return std::tuple_cat(UITweener::CopyMembers(), platform::CopyRemapped(&TweenProgress::progressBar));
+        return std::tuple_cat(PropertyTween::CopyMembers(), platform::CopyRemapped(&TweenProgress::progressBar));
     }
 
-    static TweenProgress* Begin(platform::UIProgressBar& bar, float duration, float to);
+    static TweenProgress* Begin(platform::ValueBar& bar, float duration, float to);
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
 };
 
-class TweenUISlider : public platform::UITweener {
+class TweenUISlider : public platform::PropertyTween {
 public:
-    platform::Handle<platform::UISlider> CurrentUISlider;
+    platform::Handle<platform::DragSlider> CurrentUISlider;
     float from = 0;
     float to = 1;
     static constexpr auto CopyMembers() {
-        return std::tuple_cat(UITweener::CopyMembers(),
+        return std::tuple_cat(PropertyTween::CopyMembers(),
                               platform::CopyRemapped(&TweenUISlider::CurrentUISlider));
     }
 

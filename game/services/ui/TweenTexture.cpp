@@ -1,8 +1,8 @@
 #include "game/services/ui/TweenTexture.h"
 
 TweenUV* TweenUV::Begin(platform::SceneObject& object, float duration, platform::Vector2 newPoint) {
-    auto* t = UITweener::Begin<TweenUV>(object, duration);
-    if (platform::UITexture* texture = OwnComponent(t->mUITexture, *t)) {
+    auto* t = PropertyTween::Begin<TweenUV>(object, duration);
+    if (platform::TextureImage* texture = OwnComponent(t->mUITexture, *t)) {
         const platform::Rect rect = texture->UvRect();
         t->from = {rect.x, rect.y};
     }
@@ -11,7 +11,7 @@ TweenUV* TweenUV::Begin(platform::SceneObject& object, float duration, platform:
 }
 
 void TweenUV::OnUpdate(float factor, bool) {
-    if (platform::UITexture* texture = OwnComponent(mUITexture, *this)) {
+    if (platform::TextureImage* texture = OwnComponent(mUITexture, *this)) {
         platform::Rect rect = texture->UvRect();
         rect.x = (1 - factor) * from.x + factor * to.x;
         rect.y = (1 - factor) * from.y + factor * to.y;

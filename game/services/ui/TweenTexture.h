@@ -2,10 +2,10 @@
 // Tweeners that scroll the UV rectangle of the texture widget on their object: TweenU moves x, TweenV
 // moves y, TweenUV both; the rest of the rectangle stays as others leave it.
 //
-//   TweenU::Begin(waterObject, 4.0f, 1.0f)->style = platform::UITweener::Style::Loop;
+//   TweenU::Begin(waterObject, 4.0f, 1.0f)->style = platform::PropertyTween::Style::Loop;
 #include "game/services/ui/TweenHelpers.h"
 #include "platform/engine/Handle.h"
-#include "platform/ui/UITexture.h"
+#include "platform/ui/TextureImage.h"
 
 // One coordinate of the texture's UV rectangle: false x, true y.
 template <bool Vertical>
@@ -17,12 +17,12 @@ public:
 
 protected:
     float ReadValue() override {
-        platform::UITexture* texture = OwnComponent(mUITexture, *this);
+        platform::TextureImage* texture = OwnComponent(mUITexture, *this);
         if (!texture) return 0;
         return Vertical ? texture->UvRect().y : texture->UvRect().x;
     }
     void WriteValue(float value) override {
-        platform::UITexture* texture = OwnComponent(mUITexture, *this);
+        platform::TextureImage* texture = OwnComponent(mUITexture, *this);
         if (!texture) return;
         platform::Rect rect = texture->UvRect();
         (Vertical ? rect.y : rect.x) = value;
@@ -30,13 +30,13 @@ protected:
     }
 
 private:
-    platform::Handle<platform::UITexture> mUITexture;
+    platform::Handle<platform::TextureImage> mUITexture;
 };
 
 using TweenU = TweenTextureAxis<false>;
 using TweenV = TweenTextureAxis<true>;
 
-class TweenUV : public platform::UITweener {
+class TweenUV : public platform::PropertyTween {
 public:
     platform::Vector2 from;
     platform::Vector2 to;
@@ -47,5 +47,5 @@ protected:
     void OnUpdate(float factor, bool isFinished) override;
 
 private:
-    platform::Handle<platform::UITexture> mUITexture;
+    platform::Handle<platform::TextureImage> mUITexture;
 };

@@ -4,7 +4,7 @@
 #include "platform/engine/SceneObject.h"
 
 TweenClock* TweenClock::Begin(platform::SceneObject& object, float duration, float angle) {
-    auto* t = UITweener::Begin<TweenClock>(object, duration);
+    auto* t = PropertyTween::Begin<TweenClock>(object, duration);
     t->from = object.GetTransform().LocalEulerAngles().z;
     t->to = angle;
     return FinishIfInstant(t, duration);
@@ -17,7 +17,7 @@ void TweenClock::OnUpdate(float factor, bool) {
 }
 
 TweenClockY* TweenClockY::Begin(platform::SceneObject& object, float duration, float angle) {
-    auto* t = UITweener::Begin<TweenClockY>(object, duration);
+    auto* t = PropertyTween::Begin<TweenClockY>(object, duration);
     t->from = object.GetTransform().LocalEulerAngles().y;
     t->to = angle;
     return FinishIfInstant(t, duration);
@@ -44,7 +44,7 @@ void TweenShake::SetV3PosOld(platform::Vector3 origin) {
 }
 
 TweenShake* TweenShake::Begin(platform::SceneObject& object, float duration, float radius, int period) {
-    auto* t = UITweener::Begin<TweenShake>(object, duration);
+    auto* t = PropertyTween::Begin<TweenShake>(object, duration);
     t->fPosRadius = radius;
     t->playPeriod = period;
     t->stopAfterSec = duration;

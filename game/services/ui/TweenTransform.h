@@ -35,7 +35,7 @@ using TweenX = TweenLocalAxis<0>;
 using TweenY = TweenLocalAxis<1>;
 using TweenZ = TweenLocalAxis<2>;
 
-class TweenClock : public platform::UITweener {
+class TweenClock : public platform::PropertyTween {
 public:
     // Degrees.
     float from = 0;
@@ -47,7 +47,7 @@ protected:
     void OnUpdate(float factor, bool isFinished) override;
 };
 
-class TweenClockY : public platform::UITweener {
+class TweenClockY : public platform::PropertyTween {
 public:
     float from = 0;
     float to = 0;
@@ -58,7 +58,7 @@ protected:
     void OnUpdate(float factor, bool isFinished) override;
 };
 
-class TweenShake : public platform::UITweener {
+class TweenShake : public platform::PropertyTween {
 public:
     float fPosRadius = 10;
     int playPeriod = 1;

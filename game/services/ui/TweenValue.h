@@ -1,7 +1,7 @@
 #pragma once
 // The game's free-value tweeners: a colour, a float or a vector going from `from` to `to`, handed to a
 // listener and to a named operation of the event receiver instead of being written to a widget. The
-// receiver's operation gets the tweener (as platform::UITweener*) and reads CurrentValue.
+// receiver's operation gets the tweener (as platform::PropertyTween*) and reads CurrentValue.
 //
 //   auto* t = TweenFloatValue::Begin(object, 0.5f, 0.0f, 100.0f);
 //   t->OnValueChanged = [&](float v) { bar.SetValue(v / 100); };
@@ -10,11 +10,11 @@
 
 #include "game/services/ui/TweenHelpers.h"
 #include "platform/core/Math.h"
-#include "platform/ui/UITweener.h"
+#include "platform/ui/PropertyTween.h"
 
 // The shared part of the five value tweeners; V is the value type.
 template <typename V>
-class TweenValueBase : public platform::UITweener {
+class TweenValueBase : public platform::PropertyTween {
 public:
     V from{};
     V to{};
@@ -27,14 +27,14 @@ public:
         mCurrentValue = value;
         if (OnValueChanged) OnValueChanged(value);
         if (platform::SceneObject* receiver = eventReceiver.Get(); receiver && !OnValueChangedFunName.empty())
-            receiver->SendMessage(OnValueChangedFunName, static_cast<platform::UITweener*>(this));
+            receiver->SendMessage(OnValueChangedFunName, static_cast<platform::PropertyTween*>(this));
     }
 
 protected:
     template <typename T>
     static T* BeginValue(platform::SceneObject& object, float duration, const V* beginValue,
                          const V& newValue) {
-        T* t = platform::UITweener::Begin<T>(object, duration);
+        T* t = platform::PropertyTween::Begin<T>(object, duration);
         t->from = beginValue ? *beginValue : t->mCurrentValue;
         t->to = newValue;
         return FinishIfInstant(t, duration);
@@ -102,10 +102,10 @@ public:
 };
 
 // A pure timer: its finish delegates do the work.
-class TweenNull : public platform::UITweener {
+class TweenNull : public platform::PropertyTween {
 public:
     static TweenNull* Begin(platform::SceneObject& object, float duration) {
-        return FinishIfInstant(platform::UITweener::Begin<TweenNull>(object, duration), duration);
+        return FinishIfInstant(platform::PropertyTween::Begin<TweenNull>(object, duration), duration);
     }
 
 protected:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIScrollView.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/ScrollList.h"
 
 using namespace platform;
 
@@ -15,7 +15,7 @@ Vector3 UICenterOnChildLite::RecenterPoint() const {
 
 void UICenterOnChildLite::BeforeCentering() {
     if (limit.x != 0 || limit.y != 0) return;
-    UIScrollView* view = mScrollView.Get();
+    ScrollList* view = mScrollView.Get();
     Vector3 content = view->GetBounds().Size();
     Vector4 clip = view->Panel()->FinalClipRegion();
     // Content that fits in the view along an axis may not be moved along it: a negative limit would

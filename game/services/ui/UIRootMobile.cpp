@@ -1,12 +1,12 @@
 #include "game/services/ui/UIRootMobile.h"
 
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIRoot.h"
+#include "platform/ui/WidgetPanel.h"
+#include "platform/ui/WidgetRoot.h"
 #include "platform/ui/UISystem.h"
 
 int UIRootMobile::ActualHeight() const {
-    platform::UIRoot* root = uiRoot.Get();
+    platform::WidgetRoot* root = uiRoot.Get();
     return root ? root->manualHeight : 0;
 }
 
@@ -35,8 +35,8 @@ void UIRootMobile::ApplyChange() {
         beyond = r < c;
     }
 
-    auto* root = Object().GetComponent<platform::UIRoot>();
-    uiRoot = root ? root->HandleOf<platform::UIRoot>() : platform::Handle<platform::UIRoot>();
+    auto* root = Object().GetComponent<platform::WidgetRoot>();
+    uiRoot = root ? root->HandleOf<platform::WidgetRoot>() : platform::Handle<platform::WidgetRoot>();
     if (!root) return;
     if (root->scalingStyle == platform::UIScaling::ConstrainedOnMobiles) {
         root->manualWidth = static_cast<int>(width);
@@ -50,7 +50,7 @@ void UIRootMobile::ApplyChange() {
             root->fitWidth = true;
         }
     }
-    if (auto* panel = Object().GetComponent<platform::UIPanel>())
+    if (auto* panel = Object().GetComponent<platform::WidgetPanel>())
         panel->SetBaseClipRegion(
             {0, 0, static_cast<float>(root->manualWidth), static_cast<float>(root->manualHeight)});
 }

@@ -11,7 +11,7 @@
 #include "platform/engine/Handle.h"
 
 namespace platform {
-class UIRoot;
+class WidgetRoot;
 }
 
 class UIRootMobile : public platform::Component {
@@ -20,7 +20,7 @@ public:
     float height = 1136;
     bool fixedTo16_9 = false;
     bool fixedTo16_10 = false;
-    platform::Handle<platform::UIRoot> uiRoot;
+    platform::Handle<platform::WidgetRoot> uiRoot;
     static constexpr auto CopyMembers() { return platform::CopyRemapped(&UIRootMobile::uiRoot); }
 
     int ActualHeight() const;

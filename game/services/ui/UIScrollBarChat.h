@@ -6,14 +6,14 @@
 //   bar->ChatGameObject = chatArea->GetHandle();   // listened to from the bar's start
 #include "platform/engine/Handle.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UIScrollBar.h"
+#include "platform/ui/ScrollListBar.h"
 
-class UIScrollBarChat : public platform::UIScrollBar {
+class UIScrollBarChat : public platform::ScrollListBar {
 public:
     platform::Handle<platform::SceneObject> ChatGameObject;
     float DeltaScale = 0.02f;
     static constexpr auto CopyMembers() {
-        return std::tuple_cat(platform::UIScrollBar::CopyMembers(),
+        return std::tuple_cat(platform::ScrollListBar::CopyMembers(),
                               platform::CopyRemapped(&UIScrollBarChat::ChatGameObject));
     }
 

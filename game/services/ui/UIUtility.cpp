@@ -6,8 +6,8 @@
 #include "platform/engine/AnimationCurve.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/ui/TweenAlpha.h"
-#include "platform/ui/TweenScale.h"
+#include "platform/ui/FadeTween.h"
+#include "platform/ui/ScaleTween.h"
 
 using platform::SceneObject;
 using platform::Vector3;
@@ -65,8 +65,8 @@ void UIUtility::PopUpZ(SceneObject* GO, float time, const std::string& sound) {
 
 void UIUtility::FadeIn(SceneObject* GO, float start, float time, const std::string& sound) {
     if (!GO) return;
-    RemoveTweeners<platform::TweenAlpha>(*GO);
-    auto* fade = GO->AddComponent<platform::TweenAlpha>();
+    RemoveTweeners<platform::FadeTween>(*GO);
+    auto* fade = GO->AddComponent<platform::FadeTween>();
     fade->duration = time;
     fade->from = start;
     fade->to = 1;
@@ -75,8 +75,8 @@ void UIUtility::FadeIn(SceneObject* GO, float start, float time, const std::stri
 }
 
 void UIUtility::ScaleIn(SceneObject& GO, float time, Vector3 from) {
-    RemoveTweeners<platform::TweenScale>(GO);
-    auto* scale = GO.AddComponent<platform::TweenScale>();
+    RemoveTweeners<platform::ScaleTween>(GO);
+    auto* scale = GO.AddComponent<platform::ScaleTween>();
     scale->animationCurve = platform::AnimationCurve::EaseInOut(0, 0, 1, 1);
     scale->duration = time;
     scale->from = from;

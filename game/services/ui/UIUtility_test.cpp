@@ -13,8 +13,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/testing/UITestScreen.h"
-#include "platform/ui/TweenAlpha.h"
-#include "platform/ui/TweenScale.h"
+#include "platform/ui/FadeTween.h"
+#include "platform/ui/ScaleTween.h"
 #include "platform/ui/UIDriver.h"
 
 using namespace platform;
@@ -33,7 +33,7 @@ struct Screen {
     }
     // A window: a panel-less frame with a label on it.
     SceneObject* Window() {
-        UISprite* frame = UITestScreen::Sprite(screen.root, "Window", 1, {400, 300});
+        AtlasImage* frame = UITestScreen::Sprite(screen.root, "Window", 1, {400, 300});
         UITestScreen::Label(&frame->Object(), "Text", "內容", 2);
         return &frame->Object();
     }
@@ -56,7 +56,7 @@ TEST(UIUtility, PopInsStartSmallAndEndAtFullSizeAfterTheirTime) {
                    Case{"PopUpZ", &UIUtility::PopUpZ, Vector3{1, 0, 1}, 1}}) {
         Screen s;
         SceneObject* window = s.Window();
-        auto* frame = window->GetComponent<UIWidget>();
+        auto* frame = window->GetComponent<WidgetBase>();
         c.popIn(window, 0.15f, "SFX/connect");
         EXPECT_EQ(window->GetTransform().LocalScale(), c.startScale) << c.name;
         EXPECT_FLOAT_EQ(frame->Alpha(), c.startAlpha) << c.name;
@@ -72,8 +72,8 @@ TEST(UIUtility, PopInsStartSmallAndEndAtFullSizeAfterTheirTime) {
         // Popping in again replaces the tweeners instead of adding more; no sound named, none played.
         c.popIn(window, 0.1f, "");
         s.engine->Step();
-        EXPECT_EQ(window->GetComponents<TweenScale>().size(), 1u) << c.name;
-        EXPECT_LE(window->GetComponents<TweenAlpha>().size(), 1u) << c.name;
+        EXPECT_EQ(window->GetComponents<ScaleTween>().size(), 1u) << c.name;
+        EXPECT_LE(window->GetComponents<FadeTween>().size(), 1u) << c.name;
         s.driver.Wait(0.1);
         EXPECT_EQ(window->GetTransform().LocalScale(), Vector3::One()) << c.name;
         EXPECT_EQ(s.Plays("connect"), 1) << c.name;
@@ -83,7 +83,7 @@ TEST(UIUtility, PopInsStartSmallAndEndAtFullSizeAfterTheirTime) {
 TEST(UIUtility, FadeInRunsFromItsStartToOpaqueAndReplacesARunningFade) {
     Screen s;
     SceneObject* window = s.Window();
-    auto* frame = window->GetComponent<UIWidget>();
+    auto* frame = window->GetComponent<WidgetBase>();
     UIUtility::FadeIn(window, 0, 1, "");
     s.driver.Wait(0.5);
     UIUtility::FadeIn(window, 0.5f, 0.2f, "SFX/ok");
@@ -93,7 +93,7 @@ TEST(UIUtility, FadeInRunsFromItsStartToOpaqueAndReplacesARunningFade) {
     EXPECT_NEAR(frame->Alpha(), 0.75f, 0.02f);
     s.driver.Wait(0.1);
     EXPECT_FLOAT_EQ(frame->Alpha(), 1);
-    EXPECT_EQ(window->GetComponents<TweenAlpha>().size(), 1u);
+    EXPECT_EQ(window->GetComponents<FadeTween>().size(), 1u);
     EXPECT_EQ(s.Plays("ok"), 1);
 
     // Nothing to animate: nothing happens.
@@ -138,7 +138,7 @@ TEST(UIUtility, ATipTemplateWithoutATipObjectShowsItsOwnTexts) {
     Screen s;
     Resources::Current().RegisterTemplate(UIUtility::kTipsTemplate, [](SceneManager& scenes) {
         auto banner = scenes.CreateTemplate("Plain");
-        banner->AddComponent<UIPanel>()->SetDepth(60);
+        banner->AddComponent<WidgetPanel>()->SetDepth(60);
         UITestScreen::Label(banner.get(), "Own", "固定文字", 1);
         return banner;
     });
