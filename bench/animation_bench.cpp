@@ -20,10 +20,10 @@ public:
     void Step(int) { ++steps; }
 };
 
-class DebugPanel : public GuiBehaviour {
+class DebugPanel : public GuiComponent {
 public:
     int clicks = 0;
-    void OnGUI() override {
+    void DrawGui() override {
         if (GUI::Button({10, 10, 250, 20}, "Pause")) ++clicks;
         GUI::Label({270, 10, 200, 30}, "Volume: 1");
     }

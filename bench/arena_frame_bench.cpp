@@ -47,9 +47,9 @@ AnimationClipDataPtr Clip(const char* name, float length, WrapMode wrap, std::ve
 class Walker : public Component {
 public:
     static void DeclareOperations(OperationTable& ops) {
-        ops.Add("OnTriggerEnter", &Walker::OnEnter);
-        ops.Add("OnTriggerStay", &Walker::OnStay);
-        ops.Add("OnTriggerExit", &Walker::OnExit);
+        ops.Add("WhenTriggerEntered", &Walker::OnEnter);
+        ops.Add("WhenTriggerStays", &Walker::OnStay);
+        ops.Add("WhenTriggerLeft", &Walker::OnExit);
         ops.Add("CB_Step", &Walker::OnClipEvent);
         ops.Add("CB_Turned", &Walker::OnClipEvent);
     }
@@ -74,7 +74,7 @@ protected:
     void Update() override {
         float dt = Object().Manager().GetEngine().GetTime().DeltaTime();
         Vector3 at = GetTransform().Position() + Vector3::Up();
-        RaycastHit hit;
+        RayHit hit;
         bool wallAhead = world_->Raycast({at, direction}, hit, 1.0f, Layers::MaskOf(kWallLayer), false);
         int flags = mover_->Move(direction * speed * dt + Vector3{0, -2 * dt, 0});
         if (wallAhead || (flags & CollisionSides)) {
@@ -94,12 +94,12 @@ private:
     Animation* animation_ = nullptr;
     PhysicsWorld* world_ = nullptr;
     float turning_ = 0;
-    std::vector<RaycastHit> hits_;
+    std::vector<RayHit> hits_;
 };
 
 class Zone : public Component {
 public:
-    static void DeclareOperations(OperationTable& ops) { ops.Add("OnTriggerEnter", &Zone::OnEnter); }
+    static void DeclareOperations(OperationTable& ops) { ops.Add("WhenTriggerEntered", &Zone::OnEnter); }
     long entered = 0;
     void OnEnter(Collider*) { ++entered; }
 };

@@ -20,7 +20,7 @@ void TakeAndGiveBack(benchmark::State& state) {
     auto hit = Scenes().CreateTemplate("Hit");
     hit->AddComponent<SelfDestruct>()->selfdestruct_in = 1.5f;
     pool->PreLoadObject(hit.get(), 30, true);
-    SceneObject* clone = Scenes().Instantiate(*hit);  // a copy's name finds the same list
+    SceneObject* clone = Scenes().CloneObject(*hit);  // a copy's name finds the same list
     long allocations = AllocationCounter::Count();
     long rounds = 0;
     for (auto _ : state) {
@@ -44,7 +44,7 @@ void SwitchOnAndOff(benchmark::State& state) {
     Engine engine(options);
     auto hit = Scenes().CreateTemplate("Hit");
     hit->AddComponent<SelfDestruct>();
-    SceneObject* copy = Scenes().Instantiate(*hit);
+    SceneObject* copy = Scenes().CloneObject(*hit);
     long allocations = AllocationCounter::Count();
     long rounds = 0;
     for (auto _ : state) {

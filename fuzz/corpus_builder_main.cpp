@@ -260,7 +260,7 @@ void PackSeeds(Corpus& corpus, const fs::path& source) {
 }
 
 void PictureSeeds(Corpus& corpus) {
-    platform::Texture2D small(5, 3);
+    platform::PixelTexture small(5, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
             small.SetPixel(x, y, {static_cast<uint8_t>(x * 50), static_cast<uint8_t>(y * 80), 90, 255});

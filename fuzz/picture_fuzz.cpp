@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    platform::Texture2D texture;
+    platform::PixelTexture texture;
     const bool read = texture.LoadImage({data, size});
     const size_t expected = static_cast<size_t>(texture.Width()) * static_cast<size_t>(texture.Height()) * 4;
     if (texture.Pixels().size() != expected) fuzz::Fail("the pixels do not match the picture's size");

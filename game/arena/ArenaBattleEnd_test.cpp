@@ -467,7 +467,7 @@ TEST_F(BattleEnd, ACustomRoomSendsNoReportAndReturnsEachPlayerToItsWaitingRoom) 
     auto tips = [&](int i) {
         std::string seen;
         R().With(i, [&] {
-            for (TipObject* tip : platform::Scenes().FindObjectsOfType<TipObject>())
+            for (TipObject* tip : platform::Scenes().FindAllOfType<TipObject>())
                 if (platform::TextLabel* label = tip->Caption.Get()) seen += label->Text();
         });
         return seen;

@@ -39,11 +39,11 @@ ArenaEvent* ArenaEvent::Instance() {
     return platform::Engine::Require().Single<ArenaEventSlot>().instance.Get();
 }
 
-void ArenaEvent::Awake() {
+void ArenaEvent::WhenWoken() {
     platform::Engine::Require().Single<ArenaEventSlot>().instance = HandleOf<ArenaEvent>();
 }
 
-void ArenaEvent::OnDestroy() {
+void ArenaEvent::WhenDestroyed() {
     auto& slot = platform::Engine::Require().Single<ArenaEventSlot>();
     if (slot.instance.Get() == this) slot.instance = {};
 }

@@ -77,9 +77,9 @@ public:
     ArenaEventData* FindEvent(int32_t eventID);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Update() override;
-    void OnDestroy() override;
+    void WhenDestroyed() override;
 
 private:
     bool IsMaster() const;

@@ -51,7 +51,7 @@ void WipeOutCheck(int ignoreID) {
 }
 
 void ToLobbyScene() {
-    if (CoroutineHub* hub = CoroutineHub::GetInstance()) hub->StartCoroutine(MiscUtilities::GoLobbyScene());
+    if (CoroutineHub* hub = CoroutineHub::GetInstance()) hub->RunTask(MiscUtilities::GoLobbyScene());
 }
 
 void SetLabel(const platform::Handle<platform::TextLabel>& label, const std::string& text) {
@@ -70,7 +70,7 @@ ArenaMain* ArenaMain::Instance() {
     return arena;
 }
 
-void ArenaMain::Awake() {
+void ArenaMain::WhenWoken() {
     platform::Engine::Require().Single<ArenaMainSlot>().instance = HandleOf<ArenaMain>();
     SceneMessageBoxes::Register(SceneMessageBoxes::Scene::Battle, *this);
     if (auto* view = Object().GetComponent<platform::net::NetworkView>()) ArenaCalls::ConfigureView(*view);
@@ -113,7 +113,7 @@ void ArenaMain::Awake() {
     });
 }
 
-void ArenaMain::OnDestroy() {
+void ArenaMain::WhenDestroyed() {
     if (eventReceiver_ != 0) Client().RemoveEventReceiver(eventReceiver_);
     eventReceiver_ = 0;
 }
@@ -259,7 +259,7 @@ void ArenaMain::OnPlayerLeftRoom(const platform::net::NetPlayer& player) {
     }
     if (state == ArenaGameState::MatchMaking) CancelMatch();
     if (state == ArenaGameState::Ready && BeReadyPlayerNum >= MemberCount() && !isReadyToGo)
-        StartCoroutine(ReadyToGo());
+        RunTask(ReadyToGo());
     if (Client().IsMasterClient() && changingRoomState == 2) {
         changingRoomPeople -= 1;
         WarmUpWhenRoomComplete();
@@ -318,11 +318,11 @@ void ArenaMain::UpdateRelayParam() {
 
 void ArenaMain::QuitLater(const char* captionKey) {
     if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get(captionKey));
-    StartCoroutine(DelayToQuitGame(3));
+    RunTask(DelayToQuitGame(3));
 }
 
 platform::Task ArenaMain::DelayToQuitGame(double seconds) {
-    co_await platform::WaitForSeconds{seconds};
+    co_await platform::DelaySeconds{seconds};
     QuitGame();
 }
 
@@ -388,7 +388,7 @@ void ArenaMain::BeHitted(const std::string& sourceName, const std::string& targe
 }
 
 void ArenaMain::QuitGame() {
-    StopAllCoroutines();
+    StopAllTasks();
     quitting = true;
     // A client whose connection is already gone hears no disconnection: the way back starts here.
     const platform::net::ClientState state = Client().State();

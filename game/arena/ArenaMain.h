@@ -384,9 +384,9 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Start() override;
-    void OnDestroy() override;
+    void WhenDestroyed() override;
 
 private:
     static void DeclareHitOperations(platform::OperationTable& ops);

@@ -91,10 +91,10 @@ void ArenaMain::Arena_Victory(const platform::net::MessageInfo&) {
         case StageType::Stage:
             // Hits are reported only in GameStart: whatever this client reported is on its way before this.
             ArenaCalls::Send<"Arena_ReportsClosed">(*this);
-            StartCoroutine(ShowReward());
+            RunTask(ShowReward());
             break;
         case StageType::PVP:
-        case StageType::PVPCustom: StartCoroutine(ShowPVPVictory()); break;
+        case StageType::PVPCustom: RunTask(ShowPVPVictory()); break;
         default: break;
     }
 }
@@ -107,9 +107,9 @@ void ArenaMain::Arena_Defeat(const platform::net::MessageInfo&) {
     SetGameState(ArenaGameState::Result);
     const ArenaReferee* referee = ArenaReferee::Instance();
     if (referee && referee->isPVP)
-        StartCoroutine(ShowPVPTimeOut());
+        RunTask(ShowPVPTimeOut());
     else
-        StartCoroutine(ShowTimeOut());
+        RunTask(ShowTimeOut());
 }
 
 void ArenaMain::Arena_PVPLose(int32_t loseTeamID, const platform::net::MessageInfo&) {
@@ -122,9 +122,9 @@ void ArenaMain::Arena_PVPLose(int32_t loseTeamID, const platform::net::MessageIn
     SetGameState(ArenaGameState::Result);
     // A spectator's team never loses, so spectators see the victory.
     if (loseTeamID == myTeam)
-        StartCoroutine(ShowPVPDefeat());
+        RunTask(ShowPVPDefeat());
     else
-        StartCoroutine(ShowPVPVictory());
+        RunTask(ShowPVPVictory());
 }
 
 void ArenaMain::Arena_ReportsClosed(const platform::net::MessageInfo& info) {
@@ -230,7 +230,7 @@ void ArenaMain::OnExitBattle(const std::shared_ptr<ServerResponseObject>& reply)
         QuitGame();
         return;
     }
-    StartCoroutine(panel->ShowReward(quit, [self](platform::SceneObject& button) {
+    RunTask(panel->ShowReward(quit, [self](platform::SceneObject& button) {
         if (ArenaMain* arena = self.Get()) arena->OpenStageAnalyticsPanel(&button);
     }));
 }

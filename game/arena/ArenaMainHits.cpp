@@ -59,7 +59,7 @@ void Success(Vector3 at) {
     if (SystemSFX* channel = SystemSFX::GetInstance())
         if (platform::AudioClipPtr clip = FileManager::LoadSFX("counter")) channel->Play(clip);
     if (FileManager::TemplatePtr effect = FileManager::LoadFX(kCounterEffect)) {
-        platform::SceneObject* copy = platform::Scenes().Instantiate(*effect);
+        platform::SceneObject* copy = platform::Scenes().CloneObject(*effect);
         copy->GetTransform().SetPosition(at);
         copy->GetTransform().SetLocalScale(Vector3::One());
     }
@@ -218,7 +218,7 @@ void ArenaMain::Arena_ShieldBreak(std::string targetName, const MessageInfo&) {
     if (row)
         if (platform::SceneObject* effect = PooledEffect(row->shieldBreakFX))
             effect->GetTransform().SetLocalPosition(GetTransform().LocalPosition());
-    StartCoroutine(ShieldRestore(targetName, static_cast<float>(row ? row->shieldBreakRestore : 0)));
+    RunTask(ShieldRestore(targetName, static_cast<float>(row ? row->shieldBreakRestore : 0)));
     if (npc->myTeam != 0) {
         UIUtility::Tip(Caption::Get("TipC_8"), Caption::Get("TipS_8"), TipParent(*this));
         Radio::SendEvent(Radio::EventType::ENEMY_BREAK, npc);
@@ -228,7 +228,7 @@ void ArenaMain::Arena_ShieldBreak(std::string targetName, const MessageInfo&) {
 }
 
 platform::Task ArenaMain::ShieldRestore(std::string targetName, float restoreTime) {
-    co_await platform::WaitForSeconds{restoreTime};
+    co_await platform::DelaySeconds{restoreTime};
     ArenaReferee* referee = ArenaReferee::Instance();
     if (referee) referee->Arena_ChangeShield(targetName, kShieldRestoreAmount);
 }

@@ -147,7 +147,7 @@ protected:
             ArenaReferee::Instance()->UpdatePlayerList();
             for (int member = 0; member < 3; ++member) {
                 int actor = rig.Client(member).LocalPlayer().ActorNumber();
-                platform::SceneObject* made = platform::Scenes().Instantiate(*FileManager::LoadAvatar("PF_Fighter"));
+                platform::SceneObject* made = platform::Scenes().CloneObject(*FileManager::LoadAvatar("PF_Fighter"));
                 made->GetTransform().SetPosition({static_cast<float>(member), 0, 0});
                 auto* view = made->AddComponent<NetworkView>();
                 auto* net = made->AddComponent<ArenaPlayerNetwork>();
@@ -155,7 +155,7 @@ protected:
                 view->SetViewID(actor * platform::net::kViewIdsPerActor + 1);
                 net->Init();
             }
-            platform::SceneObject* enemy = platform::Scenes().Instantiate(*FileManager::LoadAvatar("PF_Fighter"));
+            platform::SceneObject* enemy = platform::Scenes().CloneObject(*FileManager::LoadAvatar("PF_Fighter"));
             enemy->GetTransform().SetPosition({0, 0, 5});
             auto* view = enemy->AddComponent<NetworkView>();
             auto* npc = enemy->AddComponent<ArenaNPCNetwork>();

@@ -169,7 +169,7 @@ T* Dialog(ArenaMain& arena, platform::Handle<T>& kept, const char* templateName)
         platform::Log::Warning(std::string("No UI template \"") + templateName + "\" for the battle");
         return nullptr;
     }
-    platform::SceneObject* object = platform::Scenes().InstantiateAsChild(*TopParent(arena), *made);
+    platform::SceneObject* object = platform::Scenes().CloneObjectAsChild(*TopParent(arena), *made);
     T* window = object->GetComponent<T>();
     if (!window) return nullptr;
     kept = window->template HandleOf<T>();
@@ -191,7 +191,7 @@ void ArenaMain::CreateBackpackPanel() {
         platform::Log::Warning("No UI template \"BackpackPanel\" for the battle");
         return;
     }
-    platform::SceneObject* object = platform::Scenes().InstantiateAsChild(*TopParent(*this), *made);
+    platform::SceneObject* object = platform::Scenes().CloneObjectAsChild(*TopParent(*this), *made);
     BackpackPanel* panel = object->GetComponent<BackpackPanel>();
     if (!panel) panel = object->AddComponent<BackpackPanel>();
     panel->Close();
@@ -242,7 +242,7 @@ platform::Task ArenaMain::ArenaEventListen() {
             co_await platform::NextFrame{};
             continue;
         }
-        co_await platform::WaitForSeconds{1};
+        co_await platform::DelaySeconds{1};
         platform::SceneObject* point = platform::Scenes().Find("BuffPoint");
         if (point && point->ActiveInHierarchy()) continue;
         if (++idle > 9) {

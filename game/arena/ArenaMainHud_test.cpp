@@ -269,7 +269,7 @@ TEST_F(Hud, AutoPlayFlipsTheOwnComputerControlAndUnLockDropsTheLockOn) {
 }
 
 TEST_F(Hud, TheWatcherAsksForANewPointAfterTenIdleSecondsOfGameStartOnly) {
-    arena->StartCoroutine(arena->ArenaEventListen());
+    arena->RunTask(arena->ArenaEventListen());
     referee->GameState = ArenaGameState::Ready;
     engine->StepSeconds(20);
     EXPECT_EQ(probe->respawns, 0) << "not in GameStart";

@@ -131,8 +131,8 @@ void ArenaMain::OnSignUpMatch() {
     const auto& signUp = ClientData::instance().signUpPVPRes;
     ArenaCalls::Send<"Arena_SignUpMatchStart">(*this, signUp ? signUp->pvpTeamUID : std::string());
     isReadyQueryMatchResult = true;
-    StopCoroutine(queryMatchResult_);
-    queryMatchResult_ = StartCoroutine(QueryMatchResult());
+    StopTask(queryMatchResult_);
+    queryMatchResult_ = RunTask(QueryMatchResult());
 }
 
 platform::Task ArenaMain::QueryMatchResult() {
@@ -147,7 +147,7 @@ platform::Task ArenaMain::QueryMatchResult() {
                                       });
         counter += 1;
         co_await platform::WaitUntil{[this] { return isReadyQueryMatchResult; }};
-        co_await platform::WaitForSeconds{1};
+        co_await platform::DelaySeconds{1};
     }
 }
 
@@ -162,7 +162,7 @@ void ArenaMain::OnQueryMatchResult(const std::shared_ptr<ServerResponseObject>& 
         } else if (read->errorCode == 0 && read->roomID.empty()) {
             platform::Log::Warning("GetSignUpResultPvP: a pairing without a match room; asked again");
         } else if (read->errorCode == 0) {
-            StopCoroutine(queryMatchResult_);
+            StopTask(queryMatchResult_);
             ClientData::instance().getSignUpResultPvPRes = *read;
             ArenaCalls::Send<"Arena_SignUpMatchResult">(*this, read->roomID,
                                                         read->team0UID.value_or(std::vector<std::string>{}),
@@ -213,7 +213,7 @@ void ArenaMain::Arena_SignUpMatchStart(std::string pvpTeamUID, const platform::n
 
 void ArenaMain::Arena_SignUpMatchCancel(const platform::net::MessageInfo& info) {
     platform::Log::Info("Sign Up Match Cancel !");
-    StopCoroutine(queryMatchResult_);
+    StopTask(queryMatchResult_);
     const std::string text =
         Caption::Get("ArenaSomeoneCancelMatch", {info.sender ? info.sender->NickName() : std::string()});
     RoomChat(text);
@@ -245,17 +245,17 @@ void ArenaMain::Arena_SignUpMatchResult(std::string roomUID, std::vector<std::st
 // ---- The room change's time-out and the way back
 
 void ArenaMain::RestartChangingTimeOut() {
-    StopCoroutine(waitiForChangingTimeOut_);
-    waitiForChangingTimeOut_ = StartCoroutine(WaitiForChangingTimeOut());
+    StopTask(waitiForChangingTimeOut_);
+    waitiForChangingTimeOut_ = RunTask(WaitiForChangingTimeOut());
 }
 
 void ArenaMain::StopChangingTimeOut() {
-    StopCoroutine(waitiForChangingTimeOut_);
+    StopTask(waitiForChangingTimeOut_);
 }
 
 platform::Task ArenaMain::WaitiForChangingTimeOut() {
     const int seconds = ConfigIntData::GetInstance().GetConfig("arenaChangingRoomTimeOut");
-    if (seconds > 0) co_await platform::WaitForSecondsRealtime{static_cast<double>(seconds)};
+    if (seconds > 0) co_await platform::DelayRealSeconds{static_cast<double>(seconds)};
     while (true) {
         if (changingRoomState == 2 && MultiplayerClient::Get().IsMasterClient()) {
             ArenaCalls::Send<"Arena_WaitiForChangingTimeOut">(*this);

@@ -83,7 +83,7 @@ platform::Task ArenaMain::ShowReward() {
     Radio::SendEvent(share > 0.5f && gameTime < 180 ? Radio::EventType::MISSION_SUCCESS
                                                     : Radio::EventType::MISSION_OVER,
                      LocalFighter());
-    co_await platform::WaitForSeconds{0.5};
+    co_await platform::DelaySeconds{0.5};
     // Hits reported just before another member learnt the verdict may still be on their way: the report
     // waits for every member's last one (a member that has left, or a wait of kReportsWaitSeconds, ends it).
     double waited = 0;
@@ -118,7 +118,7 @@ platform::Task ArenaMain::PVPResult(bool won, const char* tipKey, int rankedCode
     const std::string sub = Caption::Get(std::string("TipS_") + tipKey);
     if (platform::Transform* parent = TipParent(msgBoxPanel))
         won ? UIUtility::Tip(caption, sub, parent) : UIUtility::TipNegative(caption, sub, parent);
-    co_await platform::WaitForSeconds{4};
+    co_await platform::DelaySeconds{4};
     if (RelayManager::stageType() != StageType::PVPCustom) {
         pvpResult = rankedCode;
         SendExitPVP();
@@ -157,11 +157,11 @@ platform::Task ArenaMain::ShowDefeat() {
 platform::Task ArenaMain::StageFailed(const char* tipKey) {
     Pose(false);
     Radio::SendEvent(Radio::EventType::MISSION_FAILED, LocalFighter());
-    co_await platform::WaitForSeconds{1};
+    co_await platform::DelaySeconds{1};
     if (platform::Transform* parent = TipParent(msgBoxPanel))
         UIUtility::TipNegative(Caption::Get(std::string("TipC_") + tipKey),
                                Caption::Get(std::string("TipS_") + tipKey), parent);
-    co_await platform::WaitForSeconds{4};
+    co_await platform::DelaySeconds{4};
     QuitGame();
 }
 
@@ -201,7 +201,7 @@ platform::Task ArenaMain::BossCamera(platform::Handle<ActionActor> target, int c
     if (ActionActor* boss = target.Get())
         if (auto* clips = boss->Object().GetComponentInChildren<platform::Animation>())
             clips->Play(boss->AppearAnimationName);
-    co_await platform::WaitForSeconds{2};
+    co_await platform::DelaySeconds{2};
 
     if (ActionActor* boss = target.Get()) boss->CB_Idle();
     if (platform::CameraRig* rig = TPCameraController.Get()) rig->SetEnabled(true);

@@ -46,7 +46,7 @@ platform::Handle<MsgBoxPanel> MessageBox(platform::SceneManager& scenes, platfor
         platform::Log::Error("The message box template is not registered");
         return {};
     }
-    platform::SceneObject* box = scenes.InstantiateAsChild(root, *boxTemplate);
+    platform::SceneObject* box = scenes.CloneObjectAsChild(root, *boxTemplate);
     box->SetName(name);
     return box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
 }
@@ -171,7 +171,7 @@ platform::Handle<W> Window(platform::SceneManager& scenes, platform::SceneObject
     // The window's UI template when the UI pack has one, else a bare window.
     if (FileManager::TemplatePtr made = FileManager::LoadUI(name))
         if (made->GetComponent<W>()) {
-            platform::SceneObject* copy = scenes.InstantiateAsChild(*parent, *made);
+            platform::SceneObject* copy = scenes.CloneObjectAsChild(*parent, *made);
             copy->SetName(name);
             copy->SetActive(false);
             return copy->GetComponent<W>()->template HandleOf<W>();

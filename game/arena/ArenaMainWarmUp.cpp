@@ -204,13 +204,13 @@ void ArenaMain::Arena_GameWarmUp(const platform::net::MessageInfo&) {
             StarConditionCount1 = StarConditionCount2 = StarConditionCount3 = 0;
             if (stageInfo) {
                 if (auto background = FileManager::LoadBackground(stageInfo->map))
-                    platform::Scenes().Instantiate(*background);
+                    platform::Scenes().CloneObject(*background);
                 PlayLoopingMusic(stageInfo->bgm, BGMAudioClip);
             }
         } else if (kind == StageType::PVP || kind == StageType::PVPCustom) {
             stageInfo.reset();
             if (auto background = FileManager::LoadBackground("BG01"))
-                platform::Scenes().Instantiate(*background);
+                platform::Scenes().CloneObject(*background);
             PlayLoopingMusic("Arena1", BGMAudioClip);
         }
     }
@@ -437,14 +437,14 @@ void ArenaMain::Arena_SpawnNPC(int32_t newNPCID, int32_t newRespawnID, int32_t n
     const bool bossShot = platform::Scenes().Find("Camera" + std::to_string(newRespawnID)) && row->isBoss &&
                           state == ArenaGameState::GameStart;
     if (bossShot)
-        StartCoroutine(BossCamera(fighter ? fighter->HandleOf<ActionActor>() : platform::Handle<ActionActor>(),
+        RunTask(BossCamera(fighter ? fighter->HandleOf<ActionActor>() : platform::Handle<ActionActor>(),
                                   newRespawnID));
     else if (fighter && static_cast<int>(state) > static_cast<int>(ArenaGameState::Ready))
         fighter->CurrentActionState(ActionActor::Appear);
 }
 
 void ArenaMain::Arena_SpawnSceneObject(std::string objectPrefabName, const platform::net::MessageInfo&) {
-    if (auto object = FileManager::LoadSceneObject(objectPrefabName)) platform::Scenes().Instantiate(*object);
+    if (auto object = FileManager::LoadSceneObject(objectPrefabName)) platform::Scenes().CloneObject(*object);
 }
 
 // ---- Readiness and the start
@@ -464,20 +464,20 @@ void ArenaMain::Arena_BeReady(const platform::net::MessageInfo& info) {
     BeReadyPlayerNum += 1;
     if (MsgBoxPanel* box = msgBox2Panel.Get())
         box->Show("", Caption::Get("ArenaReady", {std::to_string(MemberCount() - BeReadyPlayerNum)}));
-    if (BeReadyPlayerNum >= MemberCount() && !isReadyToGo) StartCoroutine(ReadyToGo());
+    if (BeReadyPlayerNum >= MemberCount() && !isReadyToGo) RunTask(ReadyToGo());
 }
 
 platform::Task ArenaMain::ReadyToGo() {
     isReadyToGo = true;
     if (MsgBoxPanel* box = msgBox2Panel.Get()) box->Show("", Caption::Get("ArenaCountDown"));
-    co_await platform::WaitForSeconds{1};
+    co_await platform::DelaySeconds{1};
     if (MsgBoxPanel* box = msgBox2Panel.Get())
         UIUtility::Tip("出擊", "MISSION START", box->Object().GetTransform().Parent());
-    co_await platform::WaitForSeconds{1};
+    co_await platform::DelaySeconds{1};
     ActionActor* own = nullptr;
     if (platform::SceneObject* mine = myGameObject.Get()) own = mine->GetComponent<ActionActor>();
     Radio::SendEvent(Radio::EventType::MISSION_START, own);
-    co_await platform::WaitForSeconds{0.5};
+    co_await platform::DelaySeconds{0.5};
     // Whoever is master when the countdown ends opens the fight.
     if (Client().IsMasterClient()) ArenaCalls::Send<"Arena_GameStart">(*this);
 }

@@ -164,8 +164,8 @@ TEST(ArenaMatchStates, QuitGameStopsTheControllersTasksAndReturnsToTheRoom) {
     ASSERT_TRUE(rig.OpenRoom(StageType::Stage, "1", 1));
     bool ran = false;
     rig.On(1, [&](ArenaMain& arena) {
-        arena.StartCoroutine([](bool* flag) -> platform::Task {
-            co_await platform::WaitForSeconds{1};
+        arena.RunTask([](bool* flag) -> platform::Task {
+            co_await platform::DelaySeconds{1};
             *flag = true;
         }(&ran));
         arena.QuitGame();

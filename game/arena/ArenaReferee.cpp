@@ -62,7 +62,7 @@ ArenaReferee* ArenaReferee::Instance() {
     return platform::Engine::Require().Single<ArenaRefereeSlot>().instance.Get();
 }
 
-void ArenaReferee::Awake() {
+void ArenaReferee::WhenWoken() {
     platform::Engine::Require().Single<ArenaRefereeSlot>().instance = HandleOf<ArenaReferee>();
     actorNetwork.clear();
     ToAllPlayerOption = platform::net::EventTarget::All;

@@ -156,7 +156,7 @@ public:
                                      bool SendPacket);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Start() override;
     // The clock, only in GameStart: song charge, whole-second regeneration, buff ticks, passives.
     void Update() override;

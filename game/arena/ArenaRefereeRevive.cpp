@@ -66,10 +66,10 @@ void ArenaReferee::Arena_DeathmatchWinOrLose(int ignoreID) {
 }
 
 void ArenaReferee::DelayToSendPVPLose(int loseTeamID) {
-    StartCoroutine(SendPVPLoseLater(loseTeamID));
+    RunTask(SendPVPLoseLater(loseTeamID));
 }
 
 platform::Task ArenaReferee::SendPVPLoseLater(int loseTeamID) {
-    co_await platform::WaitForSeconds{3};
+    co_await platform::DelaySeconds{3};
     ArenaCalls::Send<"Arena_PVPLose">(*this, int32_t{loseTeamID});
 }

@@ -85,11 +85,11 @@ TEST_F(OneClient, AStageClearIsASuccessOnlyAboveHalfHealthWithinThreeMinutes) {
     for (const Case& c : cases) {
         network->SetStatus("HP", c.hp);
         script->gameTime = c.gameTime;
-        arena->StartCoroutine(arena->ShowReward());
+        arena->RunTask(arena->ShowReward());
         ASSERT_FALSE(radio->QueuedKinds().empty());
         EXPECT_EQ(radio->QueuedKinds().back(), c.line) << c.hp << " HP at " << c.gameTime << " s";
         // The report that follows is not this test's.
-        arena->StopAllCoroutines();
+        arena->StopAllTasks();
     }
 }
 
@@ -103,12 +103,12 @@ TEST_F(OneClient, ABossCameraFliesToItsAnchorHoldsTheMatchAndComesBack) {
     engine->Step();
     const Vector3 from = camera->GetTransform().LocalPosition();
 
-    arena->StartCoroutine(arena->BossCamera(boss->HandleOf<ActionActor>(), 2));
+    arena->RunTask(arena->BossCamera(boss->HandleOf<ActionActor>(), 2));
     EXPECT_EQ(referee->GameState, ArenaGameState::EventBossCamera);
     EXPECT_EQ(boss->CurrentActionState(), ActionActor::Appear);
     EXPECT_FALSE(rig->Enabled());
     // A second boss during the flight gets none of its own.
-    arena->StartCoroutine(arena->BossCamera(other->HandleOf<ActionActor>(), 2));
+    arena->RunTask(arena->BossCamera(other->HandleOf<ActionActor>(), 2));
     EXPECT_NE(other->CurrentActionState(), ActionActor::Appear);
 
     Seconds(0.5);
@@ -125,12 +125,12 @@ TEST_F(OneClient, ABossCameraFliesToItsAnchorHoldsTheMatchAndComesBack) {
     EXPECT_EQ(boss->CurrentActionState(), ActionActor::Idle);
 
     // A result during the camera stands when it ends; a missing anchor flies nowhere.
-    arena->StartCoroutine(arena->BossCamera(boss->HandleOf<ActionActor>(), 2));
+    arena->RunTask(arena->BossCamera(boss->HandleOf<ActionActor>(), 2));
     referee->GameState = ArenaGameState::Result;
     Seconds(3.5);
     EXPECT_EQ(referee->GameState, ArenaGameState::Result);
     referee->GameState = ArenaGameState::GameStart;
-    arena->StartCoroutine(arena->BossCamera(boss->HandleOf<ActionActor>(), 7));
+    arena->RunTask(arena->BossCamera(boss->HandleOf<ActionActor>(), 7));
     EXPECT_EQ(referee->GameState, ArenaGameState::GameStart);
     EXPECT_EQ(camera->GetTransform().LocalPosition(), from);
 }

@@ -237,7 +237,7 @@ TEST_F(WarmUp, ACapturePointIsTakenOnceForEveryClientWhileTheSpectatorFollowsThe
         });
         return name;
     };
-    auto press = [&](platform::KeyCode key) {
+    auto press = [&](platform::KeyId key) {
         rig.With(2, [&] { platform::Input::Script().PressKey(key); });
         rig.Frames(1);
         rig.With(2, [&] { platform::Input::Script().ReleaseKey(key); });
@@ -247,11 +247,11 @@ TEST_F(WarmUp, ACapturePointIsTakenOnceForEveryClientWhileTheSpectatorFollowsThe
     rig.With(2, [] { EXPECT_EQ(platform::Camera::Main()->GetTransform().LocalPosition(), (Vector3{0, 20, -20})); });
     std::vector<std::string> cycle;
     for (int n = 0; n < 3; ++n) {
-        press(platform::KeyCode::Tab);
+        press(platform::KeyId::Tab);
         cycle.push_back(followed());
     }
     EXPECT_EQ(cycle, (std::vector<std::string>{"User1", "User2", "User1"}));
-    press(platform::KeyCode::Q);
+    press(platform::KeyId::Q);
     EXPECT_EQ(followed(), "");
 }
 

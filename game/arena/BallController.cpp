@@ -14,7 +14,7 @@ void BallController::Start() {
     hook_ = platform::Physics::World().AddFixedStepHook(*this, [this] { FixedUpdate(); });
 }
 
-void BallController::OnDestroy() {
+void BallController::WhenDestroyed() {
     if (hook_ >= 0) platform::Physics::World().RemoveFixedStepHook(hook_);
     hook_ = -1;
 }
@@ -29,13 +29,13 @@ void BallController::FaceForward() {
 void BallController::Update() {
     if (platform::SceneObject* carrier = parent.Get()) carrier->GetTransform().SetPosition(GetTransform().Position());
     using platform::Input;
-    using platform::KeyCode;
-    if (Input::GetKeyUp(KeyCode::Space)) inputJump = true;
-    if (Input::GetKeyUp(KeyCode::Q)) {
+    using platform::KeyId;
+    if (Input::GetKeyUp(KeyId::Space)) inputJump = true;
+    if (Input::GetKeyUp(KeyId::Q)) {
         forwardVector = platform::Quaternion::AngleAxis(-90, platform::Vector3::Up()) * forwardVector;
         FaceForward();
     }
-    if (Input::GetKeyUp(KeyCode::E)) {
+    if (Input::GetKeyUp(KeyId::E)) {
         forwardVector = platform::Quaternion::AngleAxis(90, platform::Vector3::Up()) * forwardVector;
         FaceForward();
     }

@@ -38,7 +38,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
+    void WhenDestroyed() override;
 
 private:
     void FaceForward();

@@ -12,7 +12,7 @@
 
 namespace {
 
-using platform::KeyCode;
+using platform::KeyId;
 using platform::Vector3;
 
 // A ball of radius 0.5 with a rigid body over a ground slab on its own layer, and the camera carrier.
@@ -32,7 +32,7 @@ struct BallWorld {
         ball->layerMask = platform::Layers::MaskOf(groundLayer);
         engine->StepSeconds(0.5);
     }
-    void Tap(KeyCode key) {
+    void Tap(KeyId key) {
         platform::Input::Script().PressKey(key);
         engine->Step();
         platform::Input::Script().ReleaseKey(key);
@@ -51,10 +51,10 @@ bool Near(Vector3 a, Vector3 b) {
 TEST(DemoBall, QAndETurnTheFacingByAQuarterEach) {
     BallWorld world;
     ASSERT_TRUE(Near(world.ball->forwardVector, {0, 0, 1}));
-    world.Tap(KeyCode::Q);
+    world.Tap(KeyId::Q);
     EXPECT_TRUE(Near(world.ball->forwardVector, {-1, 0, 0}));
     EXPECT_TRUE(Near(world.ball->parent->GetTransform().Forward(), {-1, 0, 0}));
-    world.Tap(KeyCode::E);
+    world.Tap(KeyId::E);
     EXPECT_TRUE(Near(world.ball->forwardVector, {0, 0, 1})) << "Q then E leaves it as it was";
 }
 
@@ -62,14 +62,14 @@ TEST(DemoBall, ItRollsAlongTheAxesAndJumpsOnlyFromTheGround) {
     BallWorld world;
     world.ball->speed = 5;  // stays on the slab
     EXPECT_TRUE(world.ball->grounded);
-    platform::Input::Script().PressKey(KeyCode::UpArrow);
+    platform::Input::Script().PressKey(KeyId::UpArrow);
     world.engine->StepSeconds(1);
-    platform::Input::Script().ReleaseKey(KeyCode::UpArrow);
+    platform::Input::Script().ReleaseKey(KeyId::UpArrow);
     world.engine->Step();
     EXPECT_GT(std::abs(world.ball->GetTransform().Position().z), 0.5f) << "pushed along the vertical axis";
     EXPECT_TRUE(Near(world.ball->parent->GetTransform().Position(), world.ball->GetTransform().Position()));
 
-    world.Tap(KeyCode::Space);
+    world.Tap(KeyId::Space);
     world.engine->StepSeconds(0.1);
     EXPECT_GT(world.ball->GetTransform().Position().y, 0.6f) << "a jump from the ground";
 
@@ -77,7 +77,7 @@ TEST(DemoBall, ItRollsAlongTheAxesAndJumpsOnlyFromTheGround) {
 
 TEST(DemoBall, AJumpAskedInMidAirIsDropped) {
     BallWorld high(20);
-    high.Tap(KeyCode::Space);
+    high.Tap(KeyId::Space);
     EXPECT_FALSE(high.ball->grounded);
     EXPECT_FALSE(high.ball->inputJump);
     EXPECT_LT(high.body->Velocity().y, 0) << "still falling";

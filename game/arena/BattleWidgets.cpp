@@ -25,10 +25,10 @@ platform::Handle<platform::TextureImage> Texture(platform::SceneObject& parent, 
         ->AddComponent<platform::TextureImage>()
         ->HandleOf<platform::TextureImage>();
 }
-platform::Handle<platform::AudioSource> Source(platform::SceneObject& object) {
-    auto* source = object.AddComponent<platform::AudioSource>();
-    source->SetPlayOnAwake(false);
-    return source->HandleOf<platform::AudioSource>();
+platform::Handle<platform::SoundSource> Source(platform::SceneObject& object) {
+    auto* source = object.AddComponent<platform::SoundSource>();
+    source->SetPlayWhenWoken(false);
+    return source->HandleOf<platform::SoundSource>();
 }
 }  // namespace
 

@@ -30,8 +30,8 @@ void BuffPoint::RegisterTemplateType(platform::TemplateComponents& types) {
 }
 
 void BuffPoint::DeclareOperations(platform::OperationTable& ops) {
-    ops.Add("OnTriggerEnter", &BuffPoint::OnTriggerEnter);
-    ops.Add("OnTriggerExit", &BuffPoint::OnTriggerExit);
+    ops.Add("WhenTriggerEntered", &BuffPoint::WhenTriggerEntered);
+    ops.Add("WhenTriggerLeft", &BuffPoint::WhenTriggerLeft);
 }
 
 void BuffPoint::Clear() {
@@ -40,7 +40,7 @@ void BuffPoint::Clear() {
     innerList.clear();
 }
 
-void BuffPoint::OnEnable() {
+void BuffPoint::WhenEnabled() {
     Clear();
 }
 
@@ -61,7 +61,7 @@ bool BuffPoint::IsConquesting() const {
     return first != nullptr;
 }
 
-void BuffPoint::OnTriggerEnter(platform::Collider* other) {
+void BuffPoint::WhenTriggerEntered(platform::Collider* other) {
     if (!other) return;
     const std::string& name = other->Object().Name();
     for (const auto& inside : innerList)
@@ -72,7 +72,7 @@ void BuffPoint::OnTriggerEnter(platform::Collider* other) {
     if (innerList.size() == 1) conquestTime = 0;
 }
 
-void BuffPoint::OnTriggerExit(platform::Collider* other) {
+void BuffPoint::WhenTriggerLeft(platform::Collider* other) {
     if (!other) return;
     const bool wasConquesting = IsConquesting();
     const std::string& name = other->Object().Name();

@@ -42,8 +42,8 @@ public:
     // One fighter inside, or every fighter inside on the first one's team.
     bool IsConquesting() const;
 
-    void OnTriggerEnter(platform::Collider* other);
-    void OnTriggerExit(platform::Collider* other);
+    void WhenTriggerEntered(platform::Collider* other);
+    void WhenTriggerLeft(platform::Collider* other);
 
     static void DeclareOperations(platform::OperationTable& ops);
     // Lets scene-object templates name "BuffPoint" with its "buffID" and, optionally, the name of the
@@ -51,7 +51,7 @@ public:
     static void RegisterTemplateType(platform::TemplateComponents& types);
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
     void Start() override;
     void Update() override;
 

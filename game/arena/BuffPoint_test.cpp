@@ -30,8 +30,8 @@ protected:
         }
         packs.Frames(2);
     }
-    void Enter(const char* name) { point->OnTriggerEnter(fighters[name]->Object().GetComponent<platform::Collider>()); }
-    void Leave(const char* name) { point->OnTriggerExit(fighters[name]->Object().GetComponent<platform::Collider>()); }
+    void Enter(const char* name) { point->WhenTriggerEntered(fighters[name]->Object().GetComponent<platform::Collider>()); }
+    void Leave(const char* name) { point->WhenTriggerLeft(fighters[name]->Object().GetComponent<platform::Collider>()); }
     platform::Vector3 Ring() { return point->tipTransform->GetTransform().LocalScale(); }
 
     FighterPacks packs;

@@ -20,7 +20,7 @@ ConvertRatePanel* ConvertRatePanel::GetInstance() {
     return slot ? slot->ins.Get() : nullptr;
 }
 
-void ConvertRatePanel::Awake() {
+void ConvertRatePanel::WhenWoken() {
     platform::Engine::Require().Single<ConvertRatePanelSlot>().ins = HandleOf<ConvertRatePanel>();
 }
 

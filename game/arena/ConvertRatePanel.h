@@ -20,6 +20,6 @@ public:
     }
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Update() override;
 };

@@ -14,7 +14,7 @@
 namespace {
 
 using platform::Input;
-using platform::KeyCode;
+using platform::KeyId;
 
 // Three members of one custom room: client 0 watches (team 5566), clients 1 and 2 fight. Client 0 has the
 // battle controller with its camera rig, the fighters' objects and the anchors it is given.
@@ -67,7 +67,7 @@ protected:
         rig.With(0, input);
         rig.StepFrames(1);
     }
-    void Press(KeyCode key) {
+    void Press(KeyId key) {
         Frame([&] { Input::Script().PressKey(key); });
         Frame([&] { Input::Script().ReleaseKey(key); });
     }
@@ -98,33 +98,33 @@ TEST_F(Spectator, FixedCamerasByKeyAndLockCyclesTheFightingPlayers) {
     EXPECT_EQ(CameraX(), 10) << "starts on fixed camera 1";
 
     struct Key {
-        KeyCode key;
+        KeyId key;
         float x;  // the camera afterwards; a key without its anchor leaves it
     };
-    for (Key k : {Key{KeyCode::E, 30}, Key{KeyCode::W, 20}, Key{KeyCode::R, 20}, Key{KeyCode::T, 20}}) {
+    for (Key k : {Key{KeyId::E, 30}, Key{KeyId::W, 20}, Key{KeyId::R, 20}, Key{KeyId::T, 20}}) {
         Press(k.key);
         EXPECT_EQ(CameraX(), k.x);
     }
     EXPECT_EQ(director->currentPlayer, -2);
 
     // Keyboard and on-screen button alike; wraps past the last player.
-    Press(KeyCode::Tab);
+    Press(KeyId::Tab);
     EXPECT_EQ(Followed(), fighterNames[0]);
     Frame([] { platform::VirtualInput::SetButtonDown("CB_Lock"); });
     Frame([] { platform::VirtualInput::SetButtonUp("CB_Lock"); });
     EXPECT_EQ(Followed(), fighterNames[1]);
-    Press(KeyCode::Tab);
+    Press(KeyId::Tab);
     EXPECT_EQ(Followed(), fighterNames[0]);
     rig.With(0, [&] {
         EXPECT_EQ(ArenaMain::Instance()->followTargetFixed->Target->Name(), fighterNames[0]);
     });
 
     // A fixed camera again, then Lock restarts at the first player.
-    Press(KeyCode::Q);
+    Press(KeyId::Q);
     EXPECT_EQ(Followed(), "");
     EXPECT_EQ(CameraX(), 10);
-    Press(KeyCode::Tab);
-    Press(KeyCode::Tab);
+    Press(KeyId::Tab);
+    Press(KeyId::Tab);
     EXPECT_EQ(Followed(), fighterNames[1]);
 }
 
@@ -132,13 +132,13 @@ TEST_F(Spectator, WithoutAnchorOneOrFightersTheViewStays) {
     fighterNames.clear();  // the fighters' objects are never made: following them does nothing
     BuildSpectatorPage(0);
     EXPECT_EQ(CameraX(), -1);
-    Press(KeyCode::Q);
-    Press(KeyCode::Tab);
+    Press(KeyId::Q);
+    Press(KeyId::Tab);
     EXPECT_EQ(CameraX(), -1);
     EXPECT_EQ(Followed(), "");
 
     rig.With(0, [&] { director->playerList.clear(); });
-    Press(KeyCode::Tab);
+    Press(KeyId::Tab);
     EXPECT_EQ(director->currentPlayer, 0) << "unchanged from the press before";
     EXPECT_EQ(CameraX(), -1);
 }

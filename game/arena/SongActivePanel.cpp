@@ -18,7 +18,7 @@ void SongActivePanel::Close() {
     Object().SetActive(false);
 }
 
-void SongActivePanel::OnEnable() {
+void SongActivePanel::WhenEnabled() {
     p = 0;
 }
 

@@ -25,6 +25,6 @@ public:
     }
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
     void Update() override;
 };

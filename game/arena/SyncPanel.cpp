@@ -18,7 +18,7 @@ SyncPanel* SyncPanel::GetInstance() {
     return slot ? slot->ins.Get() : nullptr;
 }
 
-void SyncPanel::Awake() {
+void SyncPanel::WhenWoken() {
     platform::Engine::Require().Single<SyncPanelSlot>().ins = HandleOf<SyncPanel>();
 }
 

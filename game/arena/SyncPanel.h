@@ -20,6 +20,6 @@ public:
     static constexpr auto CopyMembers() { return platform::CopyRemapped(&SyncPanel::Sync); }
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Update() override;
 };

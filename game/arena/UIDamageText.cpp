@@ -11,13 +11,13 @@
 #include "platform/ui/WidgetCamera.h"
 #include "platform/ui/TextLabel.h"
 
-void UIDamageText::Awake() {
+void UIDamageText::WhenWoken() {
     if (!Label)
         if (auto* label = Object().GetComponent<platform::TextLabel>())
             Label = label->HandleOf<platform::TextLabel>();
 }
 
-void UIDamageText::OnEnable() {
+void UIDamageText::WhenEnabled() {
     dTime = 0;
     countdownTime = 0.75f;
 }
@@ -46,7 +46,7 @@ void UIDamageText::Reset() {
     countdownTime = 0.5f;
 }
 
-void UIDamageText::LateUpdate() {
+void UIDamageText::AfterUpdate() {
     float dt = static_cast<float>(platform::Engine::Require().GetTime().DeltaTime());
     dTime += dt;
     if (dTime >= lifeTime) {
@@ -80,6 +80,6 @@ void UIDamageText::LateUpdate() {
     GiveBackCopy(Object());
 }
 
-void UIDamageText::OnDestroy() {
+void UIDamageText::WhenDestroyed() {
     if (platform::SceneObject* follow = followObject.Get()) Object().Manager().Destroy(follow);
 }

@@ -41,11 +41,11 @@ public:
     void Reset();
 
 protected:
-    void Awake() override;
-    void OnEnable() override;
+    void WhenWoken() override;
+    void WhenEnabled() override;
     void Start() override;
-    void LateUpdate() override;
-    void OnDestroy() override;
+    void AfterUpdate() override;
+    void WhenDestroyed() override;
 
 private:
     int shown_ = -1;

@@ -100,7 +100,7 @@ std::shared_ptr<platform::SceneObject> UIGameRoom::MakePreviewTemplate(platform:
     return root;
 }
 
-void UIGameRoom::Awake() {
+void UIGameRoom::WhenWoken() {
     platform::Engine::Require().Single<UIGameRoomSlot>().instance = HandleOf<UIGameRoom>();
     for (Slot slot : SlotsOf(*this)) {
         if (platform::TextLabel* name = slot.name->Get()) name->Object().SetActive(false);
@@ -115,7 +115,7 @@ void UIGameRoom::Start() {
         SetActive(DoorPage, false);
         SetActive(GameRoomPage, false);
         SetActive(BattlePage, false);
-        StartCoroutine(GameRoom());
+        RunTask(GameRoom());
     }
     if (!ClientData::instance().userdata) return;
     ShowStage();
@@ -150,16 +150,16 @@ void UIGameRoom::ShowStage() {
 }
 
 platform::Task UIGameRoom::GameRoom() {
-    co_await platform::WaitForSeconds{0.1};
+    co_await platform::DelaySeconds{0.1};
     SetActive(LoadingPage, true);
     platform::ValueBar* bar = LoadingBar.Get();
     if (bar) bar->SetValue(0);
-    co_await platform::WaitForSeconds{0.2};
+    co_await platform::DelaySeconds{0.2};
     while ((bar = LoadingBar.Get()) && bar->Value() < 1) {
         bar->SetValue(bar->Value() + platform::Engine::Require().GetTime().DeltaTime());
-        co_await platform::WaitForSeconds{0.005};
+        co_await platform::DelaySeconds{0.005};
     }
-    co_await platform::WaitForSeconds{1.2};
+    co_await platform::DelaySeconds{1.2};
     SetActive(LoadingPage, false);
     SetActive(GameRoomPage, true);
 }
@@ -204,7 +204,7 @@ void UIGameRoom::AddPlayer(int pos, int id, int Gender, const std::string& name,
 
     if (ModelViewerPrefab) {
         if (ModelViewer* old = previews[pos].Get()) scenes.Destroy(&old->Object());
-        platform::SceneObject* copy = scenes.Instantiate(*ModelViewerPrefab);
+        platform::SceneObject* copy = scenes.CloneObject(*ModelViewerPrefab);
         copy->SetActive(true);
         if (auto* viewer = copy->GetComponent<ModelViewer>()) {
             previews[pos] = viewer->HandleOf<ModelViewer>();
@@ -276,18 +276,18 @@ int UIGameRoom::SlotActor(int pos) const {
 }
 
 void UIGameRoom::Go() {
-    StartCoroutine(_Go());
+    RunTask(_Go());
 }
 
 platform::Task UIGameRoom::_Go() {
-    co_await platform::WaitForSeconds{0.01};
+    co_await platform::DelaySeconds{0.01};
     platform::net::MultiplayerClient& client = platform::net::MultiplayerClient::Get();
     const bool offline = client.OfflineMode();
     if (!offline) {
         for (const auto& preview : previews)
             if (ModelViewer* viewer = preview.Get()) viewer->Object().SetActive(false);
         SetActive(DoorPage, true);
-        co_await platform::WaitForSeconds{0.5};
+        co_await platform::DelaySeconds{0.5};
     }
     ArenaMain* arena = ArenaMain::Instance();
     const bool spectator = arena && arena->myTeam == kSpectatorTeam;
@@ -299,8 +299,8 @@ platform::Task UIGameRoom::_Go() {
     }
     if (!offline) {
         SetActive(GameRoomPage, false);
-        co_await platform::WaitForSeconds{0.1};
-        co_await platform::WaitForSeconds{1.1};
+        co_await platform::DelaySeconds{0.1};
+        co_await platform::DelaySeconds{1.1};
         SetActive(DoorPage, false);
     }
     if (ArenaMain* ready = ArenaMain::Instance()) ready->BeReady();

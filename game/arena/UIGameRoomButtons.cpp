@@ -112,7 +112,7 @@ void UIGameRoom::ViewPlayer(platform::SceneObject* GO) {
                 box->Show("", Caption::Get("ArenaNeedUnreadyFirst"), MsgBoxPanel::Callback{});
             return;
         }
-        CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::OpenEquipmentScene(false, std::nullopt, 2));
+        CoroutineHub::GetInstance()->RunTask(MiscUtilities::OpenEquipmentScene(false, std::nullopt, 2));
         return;
     }
     if (MsgBoxPanel* box = ArenaBox()) box->Show("", Caption::Get("Loading"));
@@ -128,7 +128,7 @@ void UIGameRoom::OnViewPlayer() {
     if (MsgBoxPanel* box = ArenaBox()) box->Close();
     const auto& others = ClientData::instance().otherUsers;
     if (!others || others->empty()) return;
-    CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::OpenEquipmentScene(false, others->front(), 1));
+    CoroutineHub::GetInstance()->RunTask(MiscUtilities::OpenEquipmentScene(false, others->front(), 1));
 }
 
 void UIGameRoom::CopyRoomName() {
@@ -147,7 +147,7 @@ void UIGameRoom::OpenSocialPanel() {
     if (!socialView) {
         auto panelTemplate = FileManager::LoadUI("SocialPanel");
         if (!panelTemplate) return;
-        platform::SceneObject* panel = platform::Scenes().Instantiate(*panelTemplate);
+        platform::SceneObject* panel = platform::Scenes().CloneObject(*panelTemplate);
         SocialView* view = panel->GetComponentInChildren<SocialView>(true);
         if (!view) {
             platform::Scenes().Destroy(panel);

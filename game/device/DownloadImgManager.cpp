@@ -43,13 +43,13 @@ DownloadImgManager* DownloadImgManager::GetInstance() {
     if (DownloadImgManager* manager = slot.instance.Get(); manager && !manager->Object().IsDestroyed())
         return manager;
     platform::SceneObject* object = platform::CreateObject(kObjectName);
-    platform::Scenes().DontDestroyOnLoad(object);
+    platform::Scenes().KeepAcrossScenes(object);
     auto* manager = object->AddComponent<DownloadImgManager>();
     slot.instance = manager->HandleOf<DownloadImgManager>();
     return manager;
 }
 
-void DownloadImgManager::Awake() {
+void DownloadImgManager::WhenWoken() {
     const std::string root = platform::Engine::Require().PersistentData().RootText();
     bannerDirectory = root + "/" + kFolder + "/";
     bannerFileUrl = platform::FileAddress(bannerDirectory);
@@ -65,7 +65,7 @@ void DownloadImgManager::DownloadImg(const std::string& url, platform::TextureIm
     if (container) texture = container->HandleOf<platform::TextureImage>();
     platform::Handle<platform::SceneObject> sprite;
     if (loadingSprite) sprite = loadingSprite->GetHandle();
-    CoroutineHub::GetInstance()->StartCoroutine(Load(url, texture, sprite, needCache));
+    CoroutineHub::GetInstance()->RunTask(Load(url, texture, sprite, needCache));
 }
 
 bool DownloadImgManager::IsDownloading(const platform::TextureImage* container) const {
@@ -104,7 +104,7 @@ platform::Task DownloadImgManager::Load(std::string url, platform::Handle<platfo
         const std::string cachePath = std::string(kFolder) + "/" + fileName;
         bool fromDisk = PrepareCache(cachePath);
         std::string address = fromDisk ? bannerFileUrl + fileName : url;
-        auto decoded = std::make_shared<platform::Texture2D>();
+        auto decoded = std::make_shared<platform::PixelTexture>();
         for (;;) {
             platform::HttpRequestPtr request = platform::Engine::Require().Http().Get(address);
             co_await request;

@@ -50,7 +50,7 @@ public:
     static std::string CacheFileName(std::string_view url);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
 
 private:
     platform::Task Load(std::string url, platform::Handle<platform::TextureImage> container,

@@ -178,7 +178,7 @@ TEST_F(DownloadImgManagerTest, TheLaterOfTwoRequestsForOneTextureWins) {
 
 TEST_F(DownloadImgManagerTest, AFailedRequestOnlyWarns) {
     const std::string url = content.BannerUrl("missing.png");
-    auto earlier = std::make_shared<platform::Texture2D>(2, 2);
+    auto earlier = std::make_shared<platform::PixelTexture>(2, 2);
     texture->SetMainTexture(earlier);
     manager().DownloadImg(url, texture, loading, true);
     ASSERT_TRUE(StepUntilIdle());

@@ -122,7 +122,7 @@ platform::Task PushHelper::SyncPushService() {
             Register();
         else
             Unregister();
-        co_await platform::WaitForSeconds{kRetrySeconds};
+        co_await platform::DelaySeconds{kRetrySeconds};
         elapsed += kRetrySeconds;
         if (elapsed > kRegisterLimitSeconds) {
             platform::Log::Warning("time out");
@@ -133,7 +133,7 @@ platform::Task PushHelper::SyncPushService() {
 
 platform::Task PushHelper::SyncServer() {
     while (!ClientData::instance().userdata)
-        co_await platform::WaitForSeconds{kRetrySeconds};
+        co_await platform::DelaySeconds{kRetrySeconds};
 
     auto output = std::make_shared<ServerResponseObject>();
     co_await ServerUtil::RESTCall("GetPushData", std::make_shared<platform::Json>(platform::Json::object()),

@@ -51,7 +51,7 @@ protected:
     // Runs a task on the persistent host to its end.
     void Run(platform::Task task) {
         bool done = false;
-        CoroutineHub::GetInstance()->StartCoroutine([](platform::Task t, bool* flag) -> platform::Task {
+        CoroutineHub::GetInstance()->RunTask([](platform::Task t, bool* flag) -> platform::Task {
             co_await std::move(t);
             *flag = true;
         }(std::move(task), &done));
@@ -171,7 +171,7 @@ TEST_F(PushHelperTest, FailuresAndRefusalsLeaveTheSettingsAlone) {
 TEST_F(PushHelperTest, WaitsForThePlayerDataBeforeSendingAnything) {
     ClientData::instance().userdata.reset();
     bool done = false;
-    CoroutineHub::GetInstance()->StartCoroutine([](bool* flag) -> platform::Task {
+    CoroutineHub::GetInstance()->RunTask([](bool* flag) -> platform::Task {
         co_await PushHelper::SyncServer();
         *flag = true;
     }(&done));

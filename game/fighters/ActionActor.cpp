@@ -201,7 +201,7 @@ void ActionActor::TakeWeaponEffects(const ::Weapon& weapon) {
     fxWhoopStab = FileManager::LoadSFX(weapon.StabAudioClipName);
 }
 
-void ActionActor::Awake() {
+void ActionActor::WhenWoken() {
     if (!AC)
         if (auto* model = Object().GetComponent<AvatarController>()) AC = model->HandleOf<AvatarController>();
     LoadAnimation();
@@ -216,9 +216,9 @@ void ActionActor::Start() {
 
     SetUpVoice();
 
-    auto* source = Object().GetComponent<platform::AudioSource>();
-    if (!source) source = Object().AddComponent<platform::AudioSource>();
-    AS = source->HandleOf<platform::AudioSource>();
+    auto* source = Object().GetComponent<platform::SoundSource>();
+    if (!source) source = Object().AddComponent<platform::SoundSource>();
+    AS = source->HandleOf<platform::SoundSource>();
     fxStep = FileManager::LoadSFX("step");
     fxDash = FileManager::LoadSFX("dash");
 
@@ -230,7 +230,7 @@ void ActionActor::Start() {
     auto& mark = targetMarkObject();
     if (!mark)
         if (FileManager::TemplatePtr markTemplate = FileManager::LoadFX("_target"))
-            if (platform::SceneObject* made = Object().Manager().Instantiate(*markTemplate)) {
+            if (platform::SceneObject* made = Object().Manager().CloneObject(*markTemplate)) {
                 made->GetTransform().SetLocalScale(platform::Vector3::One());
                 mark = made->GetHandle();
             }
@@ -261,7 +261,7 @@ void ActionActor::Start() {
     AddPassiveRecords();
 }
 
-void ActionActor::OnDestroy() {
+void ActionActor::WhenDestroyed() {
     if (VoiceProfile* voice = Voice.Get()) Object().Manager().Destroy(&voice->Object());
 }
 
@@ -269,7 +269,7 @@ void ActionActor::SetUpVoice() {
     if (!VoicePrefabName.empty() && VoicePrefabName != "0") {
         FileManager::TemplatePtr voiceTemplate = FileManager::LoadVoice(VoicePrefabName);
         platform::SceneObject* made =
-            voiceTemplate ? Object().Manager().Instantiate(*voiceTemplate) : nullptr;
+            voiceTemplate ? Object().Manager().CloneObject(*voiceTemplate) : nullptr;
         VoiceProfile* profile = made ? made->GetComponent<VoiceProfile>() : nullptr;
         if (!profile) {
             platform::Log::Warning("No Voice Prefab : " + VoicePrefabName);
@@ -284,7 +284,7 @@ void ActionActor::SetUpVoice() {
     const auto& avatar = ClientData::instance().avatardata;
     FileManager::TemplatePtr voiceTemplate =
         FileManager::LoadVoice(avatar ? avatar->GetCVFileName() : std::string());
-    platform::SceneObject* made = voiceTemplate ? Object().Manager().Instantiate(*voiceTemplate) : nullptr;
+    platform::SceneObject* made = voiceTemplate ? Object().Manager().CloneObject(*voiceTemplate) : nullptr;
     if (VoiceProfile* profile = made ? made->GetComponent<VoiceProfile>() : nullptr)
         Voice = profile->HandleOf<VoiceProfile>();
 }

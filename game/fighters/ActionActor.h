@@ -29,9 +29,9 @@ class VoiceProfile;
 class Weapon;
 
 namespace platform {
-class MeshRenderer;
+class MeshDrawer;
 class OperationTable;
-class SkinnedMeshRenderer;
+class SkinnedMeshDrawer;
 class TemplateComponents;
 }  // namespace platform
 
@@ -71,7 +71,7 @@ public:
     bool CanRevive = true;
     std::string VoicePrefabName;
     platform::Handle<VoiceProfile> Voice;
-    platform::Handle<platform::AudioSource> AS;
+    platform::Handle<platform::SoundSource> AS;
     platform::AudioClipPtr fxStep, fxDash, fxWhoop, fxWhoopStab;
     platform::Handle<platform::CharacterMover> controller;
     float lastVoiceTime = 0;
@@ -342,13 +342,13 @@ public:
     void NpcUseSkillT();
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Start() override;
-    void OnDestroy() override;
+    void WhenDestroyed() override;
     // The frame step.
     void Update() override;
     // Back on the ground plane after every frame's updates.
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
 private:
     static void DeclareFrameOperations(platform::OperationTable& ops);
@@ -367,8 +367,8 @@ private:
     // ---- Hit volumes and attack events ----
     platform::Task _flickr();
     // The renderers a flicker tints, gathered again for each flicker into lists kept between them.
-    std::vector<platform::MeshRenderer*> flickrMeshes_;
-    std::vector<platform::SkinnedMeshRenderer*> flickrSkins_;
+    std::vector<platform::MeshDrawer*> flickrMeshes_;
+    std::vector<platform::SkinnedMeshDrawer*> flickrSkins_;
 
     // ---- Buffs, shields and passives ----
     void AddNewBuff(const BuffData::BuffDataInfo& row, int buffLevel);

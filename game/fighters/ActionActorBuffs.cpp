@@ -114,7 +114,7 @@ void ActionActor::AddNewBuff(const BuffData::BuffDataInfo& row, int buffLevel) {
             }
     }
     if (FileManager::TemplatePtr fxTemplate = FileManager::LoadFX(row.buffFX))
-        if (platform::SceneObject* fx = Object().Manager().Instantiate(*fxTemplate, &Object())) {
+        if (platform::SceneObject* fx = Object().Manager().CloneObject(*fxTemplate, &Object())) {
             fx->GetTransform().SetLocalScale(platform::Vector3::One());
             fx->GetTransform().SetLocalPosition(platform::Vector3::Zero());
             record.FX = fx->GetHandle();

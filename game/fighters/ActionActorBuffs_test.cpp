@@ -447,17 +447,17 @@ TEST_F(Auras, ListsEveryEntryAndNeedsTheMatchToRun) {
     ASSERT_NE(aura, nullptr);
     packs.Frames(2);
     // A second collider of the same fighter: listed twice, two hand-outs a pass.
-    aura->OnTriggerEnter(ally->controller.Get());
+    aura->WhenTriggerEntered(ally->controller.Get());
     EXPECT_EQ(*aura->hitsPlayers, (std::vector<std::string>{"Ally", "Ally"}));
     packs.Seconds(0.5);
     EXPECT_EQ(Stack(*ally, 110), 4);
-    aura->OnTriggerExit(ally->controller.Get());
+    aura->WhenTriggerLeft(ally->controller.Get());
     EXPECT_EQ(*aura->hitsPlayers, (std::vector<std::string>{"Ally"}));
     EXPECT_EQ(Stack(*ally, 110), 0);
 
     referee->GameState = ArenaGameState::Ready;
-    aura->OnTriggerEnter(ally->controller.Get());
-    aura->OnTriggerExit(ally->controller.Get());
+    aura->WhenTriggerEntered(ally->controller.Get());
+    aura->WhenTriggerLeft(ally->controller.Get());
     EXPECT_EQ(*aura->hitsPlayers, (std::vector<std::string>{"Ally"}));
 }
 
@@ -508,7 +508,7 @@ protected:
             for (int member = 0; member < rig.Count(); ++member) {
                 int actor = rig.Client(member).LocalPlayer().ActorNumber();
                 platform::SceneObject* made =
-                    platform::Scenes().Instantiate(*FileManager::LoadAvatar("PF_Fighter"));
+                    platform::Scenes().CloneObject(*FileManager::LoadAvatar("PF_Fighter"));
                 made->SetName("User" + std::to_string(actor));
                 made->GetTransform().SetPosition(kPlaces[member]);
                 made->GetComponent<ActionActor>()->myTeam = kTeams[member];

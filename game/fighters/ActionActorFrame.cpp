@@ -260,7 +260,7 @@ void LobbyWalk(ActionActor& f, const LobbyMain& lobby, Vector3 v, float dt) {
 
 // Walking, turning and the skill buttons of the own fighter in a battle, by state.
 void BattleStep(ActionActor& f, Vector3 v, float dt) {
-    if (platform::Input::GetKeyUp(platform::KeyCode::F10))
+    if (platform::Input::GetKeyUp(platform::KeyId::F10))
         if (ArenaReferee* referee = ArenaReferee::Instance()) referee->ShowDamageLog();
     switch (f.CurrentActionState()) {
         case A::Idle:
@@ -427,7 +427,7 @@ void ActionActor::Update() {
     if (FollowTargetFixed* anchor = CameraPosition.Get()) anchor->UpdatePosition();
 }
 
-void ActionActor::LateUpdate() {
+void ActionActor::AfterUpdate() {
     platform::Transform& self = GetTransform();
     Vector3 at = self.Position();
     if (at.y != 0) self.SetPosition({at.x, 0, at.z});

@@ -247,10 +247,10 @@ TEST_F(FighterFrame, TheStickWalksAlongTheCameraAndTheKeysWalkForward) {
     EXPECT_EQ(own->CurrentActionState(), A::Idle);
     EXPECT_FALSE(own->trigger);
 
-    platform::Input::Script().PressKey(platform::KeyCode::UpArrow);
+    platform::Input::Script().PressKey(platform::KeyId::UpArrow);
     packs.Seconds(1);
     EXPECT_GT(At(*own).x - start.x, 7.5f) << "the forward key walks forward";
-    platform::Input::Script().ReleaseKey(platform::KeyCode::UpArrow);
+    platform::Input::Script().ReleaseKey(platform::KeyId::UpArrow);
     packs.Seconds(1);
     EXPECT_EQ(own->CurrentActionState(), A::Idle);
 
@@ -323,9 +323,9 @@ TEST_F(FighterFrame, TheLockButtonCyclesThroughLivingOpponentsAndADownOneRelease
     EXPECT_EQ(own->CameraLockOnIndex, -1);
     EXPECT_FALSE(own->isCameraLockOn);
 
-    platform::Input::Script().PressKey(platform::KeyCode::Tab);  // the key button "Lock"
+    platform::Input::Script().PressKey(platform::KeyId::Tab);  // the key button "Lock"
     Step();
-    platform::Input::Script().ReleaseKey(platform::KeyCode::Tab);
+    platform::Input::Script().ReleaseKey(platform::KeyId::Tab);
     EXPECT_EQ(own->CameraLockOnIndex, 3);
     Step();
     third->CurrentActionState(A::Down);
@@ -436,10 +436,10 @@ TEST_F(FighterFrame, InPostAttackTheStickNeitherTurnsNorWalksButHeldSkillsFire) 
 
     // F10 released dumps the battle's damage totals.
     referee->totalDamage.Set("User1", -30);
-    platform::Input::Script().PressKey(platform::KeyCode::F10);
+    platform::Input::Script().PressKey(platform::KeyId::F10);
     Step();
     EXPECT_FALSE(packs.run.Log().AnyContains("--Damage--"));
-    platform::Input::Script().ReleaseKey(platform::KeyCode::F10);
+    platform::Input::Script().ReleaseKey(platform::KeyId::F10);
     Step();
     EXPECT_TRUE(packs.run.Log().AnyContains("--Damage--"));
     EXPECT_TRUE(packs.run.Log().AnyContains("User1 : -30"));
@@ -852,9 +852,9 @@ TEST_F(FighterFrame, TheCameraPullsBackForSongsAndLockOnAndComesBackInFreeLook) 
     auto* follow = camera.Object().AddComponent<platform::CameraRigFollow>();
     ASSERT_NE(follow, nullptr);
     own->GetTransform().SetRotation(platform::Quaternion::Euler(0, -90, 0));
-    platform::Input::Script().PressKey(platform::KeyCode::Mouse1);
+    platform::Input::Script().PressKey(platform::KeyId::Mouse1);
     Step();
-    platform::Input::Script().ReleaseKey(platform::KeyCode::Mouse1);
+    platform::Input::Script().ReleaseKey(platform::KeyId::Mouse1);
     Step();
     ExpectNear(camera.Forward(), {-1, 0, 0}, 0.01f);
 }

@@ -126,14 +126,14 @@ void ActionActor::UpdateDamageVolumes() {
 }
 
 void ActionActor::CB_Step() {
-    platform::AudioSource* source = AS.Get();
+    platform::SoundSource* source = AS.Get();
     if (!isControllable || !fxStep || !source) return;
     source->SetPitch(RandomRange(0.8f, 1.3f));
     source->PlayOneShot(fxStep);
 }
 
 void ActionActor::CB_Whoop() {
-    platform::AudioSource* source = AS.Get();
+    platform::SoundSource* source = AS.Get();
     if (!fxWhoop || !source) return;
     source->SetVolume(isControllable ? 1 : 0.5f);
     source->SetPitch(RandomRange(0.8f, 1.3f));
@@ -142,7 +142,7 @@ void ActionActor::CB_Whoop() {
 }
 
 void ActionActor::CB_WhoopStab() {
-    platform::AudioSource* source = AS.Get();
+    platform::SoundSource* source = AS.Get();
     if (!fxWhoopStab || !source) return;
     source->SetVolume(isControllable ? 1 : 0.5f);
     source->SetPitch(RandomRange(0.9f, 1.1f));
@@ -180,7 +180,7 @@ void ActionActor::AutoSlash() {
     if (weapon->IsDagger)
         rotation =
             rotation * (weapon->IsLeftHand ? Quaternion::Euler(0, 180, -90) : Quaternion::Euler(-270, 90, 0));
-    platform::SceneObject* trail = Object().Manager().Instantiate(*AutoSlashObject, &Object());
+    platform::SceneObject* trail = Object().Manager().CloneObject(*AutoSlashObject, &Object());
     if (!trail) return;
     Vector3 at = weapon->GetTransform().Position();
     if (platform::SceneObject* anchor = weapon->EmitAnchor.Get())
@@ -194,7 +194,7 @@ void ActionActor::AutoSlash() {
 void ActionActor::AutoStab() {
     ::Weapon* weapon = LeadingWeapon(Object());
     if (!weapon || !AutoStabObject) return;
-    platform::SceneObject* trail = Object().Manager().Instantiate(*AutoStabObject, &Object());
+    platform::SceneObject* trail = Object().Manager().CloneObject(*AutoStabObject, &Object());
     if (!trail) return;
     platform::SceneObject* anchor = weapon->EmitAnchor.Get();
     trail->GetTransform().SetPosition(anchor ? anchor->GetTransform().Position()
@@ -232,9 +232,9 @@ void ActionActor::CB_Flash(float distance) {
     if (distance < 0) dir = dir * -1;
     float reach = std::fabs(distance);
     Vector3 origin = t.Position() + Vector3::Up();
-    std::vector<platform::RaycastHit> hits = platform::Physics::RaycastAll({origin, dir}, reach + 1);
+    std::vector<platform::RayHit> hits = platform::Physics::RaycastAll({origin, dir}, reach + 1);
     float nearest = std::numeric_limits<float>::infinity();
-    for (const platform::RaycastHit& hit : hits)
+    for (const platform::RayHit& hit : hits)
         if (hit.collider && &hit.collider->GetTransform() != &t && hit.distance < nearest)
             nearest = hit.distance;
     t.SetPosition(t.Position() + dir * (std::isfinite(nearest) ? nearest : reach));
@@ -261,7 +261,7 @@ void ActionActor::DamageBoard(int dmg, platform::Color lcolor) {
 }
 
 void ActionActor::Flickr() {
-    StartCoroutine(_flickr());
+    RunTask(_flickr());
 }
 
 platform::Task ActionActor::_flickr() {
@@ -283,11 +283,11 @@ platform::Task ActionActor::_flickr() {
     };
     const platform::Color lit{0.6f, 0.6f, 0.6f, 0}, off{0, 0, 0, 0};
     overlay(lit);
-    co_await platform::WaitForSeconds{0.125};
+    co_await platform::DelaySeconds{0.125};
     overlay(off);
-    co_await platform::WaitForSeconds{0.075};
+    co_await platform::DelaySeconds{0.075};
     overlay(lit);
-    co_await platform::WaitForSeconds{0.05};
+    co_await platform::DelaySeconds{0.05};
     overlay(off);
     isFlickr = false;
 }

@@ -226,7 +226,7 @@ TEST_F(Hits, TwoQuickHitsShowTwoNumbersAndOneBlink) {
     room->DamagePrefab = packs.run->Scenes().CreateTemplate("Number");
     room->DamagePrefab->AddComponent<platform::TextLabel>();
     room->DamagePrefab->AddComponent<UIDamageText>();
-    auto* body = fighter->Object().GetComponentInChildren<platform::SkinnedMeshRenderer>();
+    auto* body = fighter->Object().GetComponentInChildren<platform::SkinnedMeshDrawer>();
     body->GetMaterial()->SetColor("_OverlayColor", {0, 0, 0, 0});
 
     fighter->DamageBoard(-120, UIDamageText::Red);

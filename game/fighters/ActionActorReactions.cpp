@@ -128,7 +128,7 @@ void ActionActor::CB_Dash(float time) {
     dashInverse = 1;
     dashPower = time;
     if (!isControllable || !fxDash) return;
-    if (platform::AudioSource* source = AS.Get()) {
+    if (platform::SoundSource* source = AS.Get()) {
         source->SetPitch(RandomPitch(1, 1.3f));
         source->PlayOneShot(fxDash);
     }
@@ -138,7 +138,7 @@ void ActionActor::CB_Back(float time) {
     dashInverse = -1;
     dashPower = time;
     if (!fxDash) return;
-    if (platform::AudioSource* source = AS.Get()) {
+    if (platform::SoundSource* source = AS.Get()) {
         source->SetVolume(isControllable ? 1 : 0.5f);
         source->SetPitch(RandomPitch(0.8f, 1));
         source->PlayOneShot(fxDash);

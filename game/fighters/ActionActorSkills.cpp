@@ -159,7 +159,7 @@ bool ActionActor::ApplySkill(int skill_id) {
     const Step& step = *currentSkill;
     if (!step.SelfApplyPrefabName.empty())
         if (FileManager::TemplatePtr effect = FileManager::LoadFX(step.SelfApplyPrefabName))
-            if (platform::SceneObject* made = scenes.InstantiateAsChild(Object(), *effect))
+            if (platform::SceneObject* made = scenes.CloneObjectAsChild(Object(), *effect))
                 made->AddComponent<DetectActorState>()->AA = HandleOf<ActionActor>();
     if (step.damageVolumeID >= 0) CreateDamageVolume(step.damageVolumeID);
     for (int buff : step.selfBuffStart)

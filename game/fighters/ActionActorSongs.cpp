@@ -124,7 +124,7 @@ void ActionActor::StartMusicGame() {
     if (arena) arena->HandleFightUI(false);
     if (Clicker* panel = arena ? arena->MusicGameMain.Get() : nullptr) {
         panel->Object().SetActive(true);
-        if (platform::AudioSource* source = panel->BGM.Get()) {
+        if (platform::SoundSource* source = panel->BGM.Get()) {
             source->SetClip(GetSong(Sing_Index));
             source->SetTime(0);
             source->Play();

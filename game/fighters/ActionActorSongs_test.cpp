@@ -110,9 +110,9 @@ protected:
 
         auto* panel = platform::CreateObject("MusicGame");
         clicker = panel->AddComponent<Clicker>();
-        auto* bgm = panel->AddComponent<platform::AudioSource>();
-        bgm->SetPlayOnAwake(false);
-        clicker->BGM = bgm->HandleOf<platform::AudioSource>();
+        auto* bgm = panel->AddComponent<platform::SoundSource>();
+        bgm->SetPlayWhenWoken(false);
+        clicker->BGM = bgm->HandleOf<platform::SoundSource>();
         arena->MusicGameMain = clicker->HandleOf<Clicker>();
         panel->SetActive(false);
 
@@ -171,7 +171,7 @@ protected:
         return "User" + std::to_string(MultiplayerClient::Get().LocalPlayer().ActorNumber());
     }
     std::string MusicClip() {
-        platform::AudioSource* source = MusicManager::getMusicPlayer()->Source();
+        platform::SoundSource* source = MusicManager::getMusicPlayer()->Source();
         return source && source->Clip() ? source->Clip()->name : "";
     }
 
@@ -401,7 +401,7 @@ TEST_F(SongRoom, OneSongCastIsAppliedOnceOnEveryClient) {
         ArenaMain::Instance()->FighterUI = platform::CreateObject("HUD")->GetHandle();
         ArenaMain::Instance()->HandleFightUI(false);
         // The cast animation's clip event on the singer's client.
-        singer->Object().SendMessage("SingSkill");
+        singer->Object().CallNamed("SingSkill");
         EXPECT_TRUE(probes[1]->hits.empty()) << "not the master: no hit is decided here";
         EXPECT_TRUE(ArenaMain::Instance()->FighterUI->ActiveSelf()) << "the singer's controls are back";
     });

@@ -53,7 +53,7 @@ void Actor::LoadAnimation() {
         model->LoadAnimation(this->*clip.field);
     model->PlayAnimationOnce(ReadyAnimationName, false);
     if (model->animationComponent)
-        model->animationComponent->cullingType = platform::AnimationCullingType::AlwaysAnimate;
+        model->animationComponent->cullingType = platform::AnimationCulling::AlwaysAnimate;
 }
 
 platform::Status Actor::ReadTemplateFields(Actor& actor, const platform::Json& properties) {
@@ -96,8 +96,8 @@ void Actor::Start() {
 
 void Actor::Update() {
     if (isInAction || DPS < 1) return;
-    StopAllCoroutines();
-    StartCoroutine(IsBoss ? DoBossAttack() : DoAttack());
+    StopAllTasks();
+    RunTask(IsBoss ? DoBossAttack() : DoAttack());
 }
 
 void Actor::TestDPS() {
@@ -147,7 +147,7 @@ platform::Task Actor::DoAttack() {
     bool behind = dot < 0.25f;
     if (behind) {
         play(BackAnimationName);
-        co_await platform::WaitForSeconds{0.3};
+        co_await platform::DelaySeconds{0.3};
     }
     platform::Quaternion from = platform::Quaternion::LookRotation(f),
                          to = platform::Quaternion::LookRotation(flat);
@@ -157,8 +157,8 @@ platform::Task Actor::DoAttack() {
         if (t >= 1) break;
         co_await platform::NextFrame{};
     }
-    if (behind) co_await platform::WaitForSeconds{0.3};
-    co_await platform::WaitForSeconds{Between(0.25f, 0.7f)};
+    if (behind) co_await platform::DelaySeconds{0.3};
+    co_await platform::DelaySeconds{Between(0.25f, 0.7f)};
 
     auto step = [&](platform::Vector3 dir) {
         platform::Vector3 p = self.Position() + dir * (FrameTime() * Speed * 2);
@@ -178,13 +178,13 @@ platform::Task Actor::DoAttack() {
             }
         }
         play(Atk1AnimationName);
-        co_await platform::WaitForSeconds{1.75};
+        co_await platform::DelaySeconds{1.75};
     } else if (same) {
         play(Cast1AnimationName);
-        co_await platform::WaitForSeconds{1.75};
+        co_await platform::DelaySeconds{1.75};
     } else {
         play(BackAnimationName);
-        co_await platform::WaitForSeconds{0.3};
+        co_await platform::DelaySeconds{0.3};
         platform::Vector3 back = (startPos - self.Position()).Normalized();
         platform::Vector3 goal = self.Position() + back * 4;
         for (float left = (startPos - self.Position()).SqrMagnitude(); left > 1;
@@ -192,12 +192,12 @@ platform::Task Actor::DoAttack() {
             step(back);
             co_await platform::NextFrame{};
         }
-        co_await platform::WaitForSeconds{0.5};
+        co_await platform::DelaySeconds{0.5};
         play(Cast1AnimationName);
-        co_await platform::WaitForSeconds{1.75};
+        co_await platform::DelaySeconds{1.75};
     }
     play(ReadyAnimationName);
-    co_await platform::WaitForSeconds{Between(0.25f, 0.7f)};
+    co_await platform::DelaySeconds{Between(0.25f, 0.7f)};
     isInAction = false;
 }
 
@@ -206,16 +206,16 @@ platform::Task Actor::DoBossAttack() {
     auto play = [this](const std::string& clip) {
         if (AvatarController* model = AC.Get()) model->PlayAnimationOnce(clip, false);
     };
-    co_await platform::WaitForSeconds{Between(0.25f, 0.7f)};
+    co_await platform::DelaySeconds{Between(0.25f, 0.7f)};
     const std::string* combination[] = {&Atk1AnimationName, &Atk3AnimationName, &Atk2AnimationName,
                                         &Cast1AnimationName, &Cast2AnimationName};
     for (const std::string* clip : combination) {
         play(*clip);
-        co_await platform::WaitForSeconds{1.75};
+        co_await platform::DelaySeconds{1.75};
         // The two casts follow each other without a pause.
         if (clip == &Cast1AnimationName) continue;
         play(ReadyAnimationName);
-        co_await platform::WaitForSeconds{Between(0.25f, 0.7f)};
+        co_await platform::DelaySeconds{Between(0.25f, 0.7f)};
     }
     isInAction = false;
 }
@@ -244,13 +244,13 @@ void Actor::EnemyOnHit() {
 void Actor::GhostActive() {
     AvatarController* model = AC.Get();
     platform::SceneObject& root = model ? model->Object() : Object();
-    for (auto* mesh : root.GetComponentsInChildren<platform::SkinnedMeshRenderer>())
+    for (auto* mesh : root.GetComponentsInChildren<platform::SkinnedMeshDrawer>())
         if (mesh->Object().ActiveSelf())
             ShowGhost(mesh, {1, 1, 1, 0.5f}, root.GetTransform().Position(), mesh->GetTransform().Rotation(),
                       2.5f);
 }
 
-void Actor::ShowGhost(platform::SkinnedMeshRenderer* render, platform::Color color, platform::Vector3 pos,
+void Actor::ShowGhost(platform::SkinnedMeshDrawer* render, platform::Color color, platform::Vector3 pos,
                       platform::Quaternion rot, float fadeOutTime) {
     if (fadeOutTime == 0 || !render) return;
     platform::MaterialPtr material = platform::Material::Create("Custom/Zankyo");
@@ -259,11 +259,11 @@ void Actor::ShowGhost(platform::SkinnedMeshRenderer* render, platform::Color col
     platform::SceneObject* ghost = scenes.CreateObject("Ghost");
     ghost->GetTransform().SetPosition(pos);
     ghost->GetTransform().SetRotation(rot);
-    auto* still = ghost->AddComponent<platform::MeshRenderer>();
+    auto* still = ghost->AddComponent<platform::MeshDrawer>();
     // Meshes are kept by name: the still copy names the skinned mesh whose pose it holds.
     still->mesh = render->sharedMesh;
     still->SetSharedMaterials(std::vector<platform::MaterialPtr>(render->SharedMaterials().size(), material));
-    still->shadowCastingMode = platform::ShadowCastingMode::Off;
+    still->shadowCastingMode = platform::ShadowMode::Off;
     still->receiveShadows = false;
     if (fadeOutTime > 0) scenes.Destroy(ghost, fadeOutTime);
 }

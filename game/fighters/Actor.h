@@ -18,7 +18,7 @@
 
 namespace platform {
 class OperationTable;
-class SkinnedMeshRenderer;
+class SkinnedMeshDrawer;
 class TemplateComponents;
 }  // namespace platform
 
@@ -73,7 +73,7 @@ public:
     // One after-image of every visible skinned mesh of the model.
     void GhostActive();
     // One after-image of one skinned mesh; destroyed after fadeOutTime when positive, kept when negative.
-    static void ShowGhost(platform::SkinnedMeshRenderer* render, platform::Color color, platform::Vector3 pos,
+    static void ShowGhost(platform::SkinnedMeshDrawer* render, platform::Color color, platform::Vector3 pos,
                           platform::Quaternion rot, float fadeOutTime);
     // A homing missile fired by this actor ended there.
     virtual void OnHomingEnd(platform::Vector3 pos);

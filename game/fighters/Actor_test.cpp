@@ -22,9 +22,9 @@ constexpr const char* kModel = R"({
   "animations": {"clips": ["Ready"], "defaultClip": "Ready"},
   "children": [{"name": "Bip001", "bone": true},
                {"name": "Body", "mesh": {"mesh": "body", "skinned": true, "bones": ["Bip001"],
-                 "materials": [{"shader": "Toon/Basic"}, {"shader": "Toon/Basic"}]}},
+                 "materials": [{"shader": "Cel/Basic"}, {"shader": "Cel/Basic"}]}},
                {"name": "Cape", "active": false, "mesh": {"mesh": "cape", "skinned": true, "bones": ["Bip001"],
-                 "materials": [{"shader": "Toon/Basic"}]}}]})";
+                 "materials": [{"shader": "Cel/Basic"}]}}]})";
 
 std::vector<platform::AssetPackContents> Packs() {
     using P = FighterPacks;
@@ -56,14 +56,14 @@ protected:
     // Runs one routine from now, with the kinds given, and notes each clip change with its time.
     void Run(bool boss, bool melee, bool lastMelee) {
         actor->SetDPS(-actor->DPS);
-        actor->StopAllCoroutines();
+        actor->StopAllTasks();
         actor->isMelee = melee;
         actor->lastIsMelee = lastMelee;
         actor->AC->PlayAnimationOnce("none", false);
         platform::Engine::Require().Random().Seed(SeedKeepingTheKind());
         double start = packs.run->GetTime().GameTime();
         std::string last = actor->AC->GetLastAnimationName();
-        actor->StartCoroutine(boss ? actor->DoBossAttack() : actor->DoAttack());
+        actor->RunTask(boss ? actor->DoBossAttack() : actor->DoAttack());
         for (int frame = 0; frame < 2000 && actor->isInAction; ++frame) {
             if (actor->AC->GetLastAnimationName() != last) {
                 last = actor->AC->GetLastAnimationName();
@@ -201,19 +201,19 @@ TEST_F(BaseActor, TheHitEffectGoesToTheTargetOrFliesFromTheWeapon) {
 
 TEST_F(BaseActor, GhostsAreLeftForVisibleMeshesAndFadeAfterTheirTime) {
     auto* body =
-        actor->Object().GetTransform().Find("Body")->Object().GetComponent<platform::SkinnedMeshRenderer>();
+        actor->Object().GetTransform().Find("Body")->Object().GetComponent<platform::SkinnedMeshDrawer>();
     Actor::ShowGhost(body, {1, 0, 0, 1}, {}, {}, 0);
     Actor::ShowGhost(nullptr, {1, 0, 0, 1}, {}, {}, 1);
     EXPECT_EQ(platform::Scenes().Find("Ghost"), nullptr);
 
     actor->GetTransform().SetPosition({2, 0, 0});
     actor->GhostActive();
-    std::vector<platform::MeshRenderer*> ghosts;
+    std::vector<platform::MeshDrawer*> ghosts;
     platform::Scenes().ForEachObject([&](platform::SceneObject& o) {
-        if (o.Name() == "Ghost") ghosts.push_back(o.GetComponent<platform::MeshRenderer>());
+        if (o.Name() == "Ghost") ghosts.push_back(o.GetComponent<platform::MeshDrawer>());
     });
     ASSERT_EQ(ghosts.size(), 1u) << "the inactive cape leaves none";
-    platform::MeshRenderer* ghost = ghosts[0];
+    platform::MeshDrawer* ghost = ghosts[0];
     EXPECT_EQ(ghost->mesh, "body");
     EXPECT_EQ(ghost->GetTransform().Position(), (Vector3{2, 0, 0}));
     ASSERT_EQ(ghost->SharedMaterials().size(), 2u);

@@ -33,18 +33,18 @@ void AuraVolume::RegisterTemplateType(platform::TemplateComponents& types) {
 }
 
 void AuraVolume::DeclareOperations(platform::OperationTable& ops) {
-    ops.Add("OnTriggerEnter", &AuraVolume::OnTriggerEnter);
-    ops.Add("OnTriggerExit", &AuraVolume::OnTriggerExit);
+    ops.Add("WhenTriggerEntered", &AuraVolume::WhenTriggerEntered);
+    ops.Add("WhenTriggerLeft", &AuraVolume::WhenTriggerLeft);
 }
 
 void AuraVolume::Start() {
     hitsPlayers.emplace();
     started_ = true;
     refreshPending_ = false;
-    StartCoroutine(RefreshBuff());
+    RunTask(RefreshBuff());
 }
 
-void AuraVolume::OnEnable() {
+void AuraVolume::WhenEnabled() {
     // A copy handed out again by the pool is set up by its new owner after this; its refresh waits
     // for that.
     if (started_) refreshPending_ = true;
@@ -54,7 +54,7 @@ void AuraVolume::Update() {
     if (refreshPending_) {
         refreshPending_ = false;
         if (!hitsPlayers) hitsPlayers.emplace();
-        StartCoroutine(RefreshBuff());
+        RunTask(RefreshBuff());
     }
     if (!attachPlayer) return;
     if (platform::SceneObject* owner = sourceTransform.Get()) {
@@ -79,7 +79,7 @@ platform::Task AuraVolume::RefreshBuff() {
         // By index: a hand-out may change the list.
         for (size_t i = 0; arena && hitsPlayers && i < hitsPlayers->size(); ++i)
             arena->AddBuff(sourcePlayerName, (*hitsPlayers)[i], handedOut);
-        co_await platform::WaitForSeconds{kRefreshSeconds};
+        co_await platform::DelaySeconds{kRefreshSeconds};
     }
 }
 
@@ -92,7 +92,7 @@ ActionActor* AuraVolume::Accepted(platform::Collider* other, int receivers) cons
     return nullptr;
 }
 
-void AuraVolume::OnTriggerEnter(platform::Collider* other) {
+void AuraVolume::WhenTriggerEntered(platform::Collider* other) {
     if (!isEnable || !MatchRuns()) return;
     ArenaMain* arena = Arena();
     if (!other || !other->Object().GetComponent<ActionActor>()) return;
@@ -106,7 +106,7 @@ void AuraVolume::OnTriggerEnter(platform::Collider* other) {
     hitsPlayers->push_back(name);
 }
 
-void AuraVolume::OnTriggerExit(platform::Collider* other) {
+void AuraVolume::WhenTriggerLeft(platform::Collider* other) {
     if (!isEnable || !hitsPlayers || !other) return;
     const std::string& name = other->Object().Name();
     auto listed = std::find(hitsPlayers->begin(), hitsPlayers->end(), name);

@@ -56,12 +56,12 @@ public:
     // Takes the buff back from everyone listed and gives the copy back to its pool (destroyed when it is
     // not pooled).
     void Recycle();
-    void OnTriggerEnter(platform::Collider* other);
-    void OnTriggerExit(platform::Collider* other);
+    void WhenTriggerEntered(platform::Collider* other);
+    void WhenTriggerLeft(platform::Collider* other);
 
 protected:
     void Start() override;
-    void OnEnable() override;
+    void WhenEnabled() override;
     void Update() override;
 
 private:

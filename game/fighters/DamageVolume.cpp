@@ -35,10 +35,10 @@ void DamageVolume::RegisterTemplateType(platform::TemplateComponents& types) {
 }
 
 void DamageVolume::DeclareOperations(platform::OperationTable& ops) {
-    ops.Add("OnTriggerEnter", &DamageVolume::OnTriggerEnter);
+    ops.Add("WhenTriggerEntered", &DamageVolume::WhenTriggerEntered);
 }
 
-void DamageVolume::OnEnable() {
+void DamageVolume::WhenEnabled() {
     ResetCollider();
 }
 
@@ -57,7 +57,7 @@ void DamageVolume::Recycle() {
     GiveBackCopy(Object());
 }
 
-void DamageVolume::OnTriggerEnter(platform::Collider* other) {
+void DamageVolume::WhenTriggerEntered(platform::Collider* other) {
     if (!isEnable || !other) return;
     const std::string& name = other->Object().Name();
     if (name == sourcePlayerName && (targetTeam == Enemies || targetTeam == AlliesButSource)) return;

@@ -4,7 +4,7 @@
 // hit, and every client records the touched fighter so that it is touched once per activation.
 //
 //   volume->isEnable = true;  volume->sourcePlayerName = fighter.Name();  volume->targetTeam = 0;
-//   // the engine's "OnTriggerEnter" then runs the hit test
+//   // the engine's "WhenTriggerEntered" then runs the hit test
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,9 +50,9 @@ public:
     // Ends the volume: disabled, then back to its pool (or destroyed when not pooled).
     void Recycle();
     // The hit test.
-    void OnTriggerEnter(platform::Collider* other);
+    void WhenTriggerEntered(platform::Collider* other);
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
     void Start() override;
 };

@@ -25,7 +25,7 @@
 #include "platform/engine/Effects.h"
 #include "platform/engine/RigidBody.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/engine/TrailRenderer.h"
+#include "platform/engine/MotionTrail.h"
 #include "platform/multiplayer/NetworkView.h"
 
 namespace {
@@ -97,11 +97,11 @@ void RegisterPhysicsTypes(platform::TemplateComponents& types) {
                                                      std::pair{"useGravity", &body->useGravity},
                                                      std::pair{"isKinematic", &body->isKinematic});
                    });
-    types.Register("TrailRenderer",
+    types.Register("MotionTrail",
                    [](platform::SceneObject& object, const platform::Json& properties,
                       const platform::AssetResolver&) -> platform::Status {
                        return template_json::Read(properties, "time",
-                                                  object.AddComponent<platform::TrailRenderer>()->time);
+                                                  object.AddComponent<platform::MotionTrail>()->time);
                    });
 }
 

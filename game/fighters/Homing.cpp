@@ -10,12 +10,12 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TemplateComponents.h"
-#include "platform/engine/TrailRenderer.h"
+#include "platform/engine/MotionTrail.h"
 
 namespace {
 
 void ClearTrail(platform::SceneObject& object) {
-    if (auto* trail = object.GetComponentInChildren<platform::TrailRenderer>(true)) trail->Clear();
+    if (auto* trail = object.GetComponentInChildren<platform::MotionTrail>(true)) trail->Clear();
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void Homing::RegisterTemplateType(platform::TemplateComponents& types) {
                    });
 }
 
-void Homing::OnEnable() {
+void Homing::WhenEnabled() {
     dTime = 0;
     ended_ = false;
     platform::RandomGenerator& random = platform::Engine::Require().Random();

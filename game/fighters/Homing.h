@@ -33,7 +33,7 @@ public:
     void Recycle();
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
     void Update() override;
 
 private:

@@ -22,7 +22,7 @@ void Projectile::RegisterTemplateType(platform::TemplateComponents& types) {
                    });
 }
 
-void Projectile::Awake() {
+void Projectile::WhenWoken() {
     platform::Physics::World().AddFixedStepHook(*this, [this] { FixedStep(); });
 }
 

@@ -39,5 +39,5 @@ public:
     void FixedStep();
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
 };

@@ -29,7 +29,7 @@ void ProjectileGenerator::DeclareOperations(platform::OperationTable& ops) {
 }
 
 void ProjectileGenerator::Init() {
-    if (delayTime > 0) Invoke("Generate", delayTime);
+    if (delayTime > 0) CallLater("Generate", delayTime);
 }
 
 void ProjectileGenerator::Generate() {

@@ -11,7 +11,7 @@
 #include "game/testing/FighterPacks.h"
 #include "platform/engine/RigidBody.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/engine/TrailRenderer.h"
+#include "platform/engine/MotionTrail.h"
 
 using platform::Quaternion;
 using platform::Vector3;
@@ -152,7 +152,7 @@ TEST_F(Projectiles, AHomingMissileEndsOnceAtItsTargetOrItsLifetime) {
     far->GetTransform().SetPosition({0, 0, 100});
     auto missile = [&](platform::SceneObject* target, Vector3 at) {
         auto plain = packs.run->Scenes().CreateTemplate("Missile");
-        plain->AddComponent<platform::TrailRenderer>();
+        plain->AddComponent<platform::MotionTrail>();
         PoolingObject* copy = pool->GetObject(plain.get());
         copy->GetTransform().SetPosition(at);
         auto* homing = copy->Object().AddComponent<Homing>();
@@ -167,7 +167,7 @@ TEST_F(Projectiles, AHomingMissileEndsOnceAtItsTargetOrItsLifetime) {
     ASSERT_EQ(owner->ends.size(), 1u) << "the default lifetime of 1 s";
     EXPECT_TRUE(slow->IsDead);
     EXPECT_FALSE(slow->Object().ActiveSelf());
-    auto* trail = slow->Object().GetComponent<platform::TrailRenderer>();
+    auto* trail = slow->Object().GetComponent<platform::MotionTrail>();
     ASSERT_NE(trail, nullptr);
     EXPECT_EQ(trail->Points().size(), 0u);
     packs.Seconds(0.5);

@@ -9,10 +9,10 @@
 #include "platform/multiplayer/MultiplayerClient.h"
 
 void LobbyGround::DeclareOperations(platform::OperationTable& ops) {
-    ops.Add(platform::ColliderPointer::kPressMessage, &LobbyGround::OnPointerDown);
+    ops.Add(platform::ColliderPointer::kPressMessage, &LobbyGround::WhenPointerDown);
 }
 
-void LobbyGround::OnPointerDown() {
+void LobbyGround::WhenPointerDown() {
     if (!lobbyPlayerControllerScript) {
         const int actor = platform::net::MultiplayerClient::Get().LocalPlayer().ActorNumber();
         if (platform::SceneObject* own = platform::Scenes().Find("User" + std::to_string(actor)))

@@ -19,6 +19,6 @@ public:
     static constexpr auto CopyMembers() { return platform::CopyFresh(&LobbyGround::lobbyPlayerControllerScript); }
 
     // The pointer went down on the floor.
-    void OnPointerDown();
+    void WhenPointerDown();
     static void DeclareOperations(platform::OperationTable& ops);
 };

@@ -57,7 +57,7 @@ MsgBoxPanel* RouterBox() {
 // "ArenaDisconnect" in the router's box, then the room alone again.
 void ReloadRoom() {
     if (MsgBoxPanel* box = RouterBox()) box->Show("", Caption::Get("ArenaDisconnect"));
-    CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::GoLobbyScene());
+    CoroutineHub::GetInstance()->RunTask(MiscUtilities::GoLobbyScene());
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void LobbyMain::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("LobbyNPCAction", &LobbyMain::LobbyNPCAction);
 }
 
-void LobbyMain::Awake() {
+void LobbyMain::WhenWoken() {
     platform::Engine::Require().Single<LobbyMainRegistration>().current = HandleOf<LobbyMain>();
     originPos = {0, 0, 0};
     originRot = platform::Quaternion::Identity();
@@ -93,7 +93,7 @@ void LobbyMain::Awake() {
     RelayManager::stageType() = RelayManager::StageType::Lobby;
 }
 
-void LobbyMain::OnDestroy() {
+void LobbyMain::WhenDestroyed() {
     if (auto* registration = platform::Engine::Require().Find<LobbyMainRegistration>())
         if (registration->current.Get() == this) registration->current.Reset();
 }
@@ -102,7 +102,7 @@ void LobbyMain::Start() {
     // Without a connection the room is on its way back already.
     if (!running_) return;
     if (FileManager::TemplatePtr background = FileManager::LoadBackground(kBackground))
-        platform::Scenes().Instantiate(*background);
+        platform::Scenes().CloneObject(*background);
     const std::string music = ConfigStringData::GetInstance().GetConfig("BGM_8_Lobby");
     MusicManager::play(platform::AudioClipPtr(FileManager::LoadBGM(music)), 0, 0);
     ClientData& data = ClientData::instance();
@@ -153,9 +153,9 @@ void LobbyMain::UpdateMyPlayer() {
     if (SceneObject* mine = myPlayer.Get()) {
         if (auto* view = mine->GetComponent<platform::net::NetworkView>()) view->SetViewID(myViewID);
         // A redress still under way would finish over this one with the older look.
-        StopCoroutine(redress_);
+        StopTask(redress_);
         if (auto* controller = mine->GetComponent<AvatarController>())
-            redress_ = StartCoroutine(AvatarController::SetAvatar(controller->HandleOf<AvatarController>(), json,
+            redress_ = RunTask(AvatarController::SetAvatar(controller->HandleOf<AvatarController>(), json,
                                                                   AvatarController::kLobbyMode));
     } else if (SceneObject* avatar = AvatarController::CreateAvatar(json, nullptr, AvatarController::kLobbyMode)) {
         myPlayer = avatar->GetHandle();
@@ -230,7 +230,7 @@ void LobbyMain::InitOtherPlayers() {
             // Recorded at once, so the second pass and later refills skip it.
             otherPlayers[player->ActorNumber()] = {};
             ++currentShowPlayers;
-            builds_[player->ActorNumber()] = StartCoroutine(CreatePlayer(player->ActorNumber(), std::move(json), viewID));
+            builds_[player->ActorNumber()] = RunTask(CreatePlayer(player->ActorNumber(), std::move(json), viewID));
         }
     }
 }
@@ -271,7 +271,7 @@ platform::Task LobbyMain::CreatePlayer(int playerActorID, std::string playerJSON
 void LobbyMain::RecycleBasicAvatar(int key) {
     // A build still dressing the copy would dress it again after it was taken for somebody else.
     if (auto build = builds_.find(key); build != builds_.end()) {
-        StopCoroutine(build->second);
+        StopTask(build->second);
         builds_.erase(build);
     }
     auto it = otherPlayers.find(key);
@@ -304,11 +304,11 @@ void LobbyMain::DeleteAllPlayer() {
 }
 
 void LobbyMain::RefillLater() {
-    StartCoroutine(Refill());
+    RunTask(Refill());
 }
 
 platform::Task LobbyMain::Refill() {
-    co_await platform::WaitForSeconds{0.1};
+    co_await platform::DelaySeconds{0.1};
     InitOtherPlayers();
 }
 

@@ -119,9 +119,9 @@ public:
     void OnFailedToConnect(int code) override;
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Start() override;
-    void OnDestroy() override;
+    void WhenDestroyed() override;
 
 private:
     // InitOtherPlayers 0.1 s later.

@@ -75,7 +75,7 @@ void LobbyMain::BuildScene(platform::Scene&) {
     body->useGravity = false;
     detector->AddComponent<LobbyNPCDetector>();
     if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {
-        SceneObject* box = scenes.InstantiateAsChild(*root, *boxTemplate);
+        SceneObject* box = scenes.CloneObjectAsChild(*root, *boxTemplate);
         lobby->msgBoxPanel = box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
     } else {
         platform::Log::Error("The message box template is not registered");

@@ -232,7 +232,7 @@ TEST_F(LobbyAloneTest, ACopyComesFromTheModelOfItsExactGenderTextAndGoesBackPark
             const std::string boy = R"("CB_Gender":"1")";
             ASSERT_NE(json.find(boy), std::string::npos);
             json.replace(json.find(boy), boy.size(), c.gender);
-            lobby.StartCoroutine(lobby.CreatePlayer(actor, json, 0));
+            lobby.RunTask(lobby.CreatePlayer(actor, json, 0));
             SceneObject* copy = lobby.otherPlayers.at(actor).Get();
             ASSERT_NE(copy, nullptr);
             const auto& girls = PoolManager::GetInstance()->PoolingObjects.at(LobbyMain::kFemalePreload);
@@ -266,7 +266,7 @@ TEST_F(LobbyAloneTest, ACopyComesFromTheModelOfItsExactGenderTextAndGoesBackPark
         lobby.otherPlayers.clear();
 
         // Removed while it is still being dressed: no board.
-        lobby.StartCoroutine(lobby.CreatePlayer(950, ClientData::instance().GetAvatarJson(), 0));
+        lobby.RunTask(lobby.CreatePlayer(950, ClientData::instance().GetAvatarJson(), 0));
         ++lobby.currentShowPlayers;
         removed = lobby.otherPlayers.at(950).Get();
         ASSERT_NE(removed, nullptr);

@@ -63,17 +63,17 @@ LobbyMode* LobbyMode::instance() {
     return lobby;
 }
 
-void LobbyMode::Awake() {
+void LobbyMode::WhenWoken() {
     State().instance = HandleOf<LobbyMode>();
     SceneMessageBoxes::Register(SceneMessageBoxes::Scene::Room, *this);
     if (platform::TextLines* lines = chatTextList.Get()) lines->Clear();
 }
 
-void LobbyMode::OnEnable() {
+void LobbyMode::WhenEnabled() {
     ClientData& data = ClientData::instance();
     if (!data.LocalDataCache) {
         // No account on this device: back to the title, and no refresh.
-        CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::GoTitleScene());
+        CoroutineHub::GetInstance()->RunTask(MiscUtilities::GoTitleScene());
         return;
     }
     collectionList.clear();
@@ -145,7 +145,7 @@ void LobbyMode::OpenEventMode(const std::string& name, std::function<void()> Clo
             return;
         }
         platform::SceneObject* parent = uiRoot.Get() ? uiRoot.Get() : &Object();
-        platform::SceneObject* object = platform::Scenes().InstantiateAsChild(*parent, *made);
+        platform::SceneObject* object = platform::Scenes().CloneObjectAsChild(*parent, *made);
         window = object->GetComponent<EventMode>();
         if (!window) {
             platform::Log::Warning("The story window cannot be made: the UI template \"" +
@@ -165,7 +165,7 @@ void LobbyMode::OpenEventMode(const std::string& name, std::function<void()> Clo
 
 void LobbyMode::ResetLobbyStatus() {
     isFirstTime() = true;
-    CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::GoLobbyScene());
+    CoroutineHub::GetInstance()->RunTask(MiscUtilities::GoLobbyScene());
 }
 
 void LobbyMode::OpenUI() {
@@ -191,7 +191,7 @@ void LobbyMode::CreateBackpackPanel() {
     FileManager::TemplatePtr made = FileManager::LoadUI("BackpackPanel");
     if (!made) return;
     platform::SceneObject* parent = windowLayer.Get() ? windowLayer.Get() : &Object();
-    platform::SceneObject* object = platform::Scenes().InstantiateAsChild(*parent, *made);
+    platform::SceneObject* object = platform::Scenes().CloneObjectAsChild(*parent, *made);
     BackpackPanel* panel = object->GetComponent<BackpackPanel>();
     if (!panel) panel = object->AddComponent<BackpackPanel>();
     panel->Close();
@@ -205,7 +205,7 @@ T* LobbyMode::InformationWindow(platform::Handle<T>& kept, const char* templateN
     FileManager::TemplatePtr made = FileManager::LoadUI(templateName);
     if (!made) return nullptr;
     platform::SceneObject* parent = windowLayer.Get() ? windowLayer.Get() : &Object();
-    platform::SceneObject* object = platform::Scenes().InstantiateAsChild(*parent, *made);
+    platform::SceneObject* object = platform::Scenes().CloneObjectAsChild(*parent, *made);
     T* window = object->GetComponent<T>();
     if (!window) return nullptr;
     kept = window->template HandleOf<T>();

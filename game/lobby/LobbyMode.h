@@ -248,8 +248,8 @@ public:
     void CreateShopPanel();
 
 protected:
-    void Awake() override;
-    void OnEnable() override;
+    void WhenWoken() override;
+    void WhenEnabled() override;
     void Start() override;
 
 private:

@@ -194,9 +194,9 @@ void LobbyMode::BuildScene(platform::Scene&) {
         lobby->webViewRoot =
             WebViewPage::Build(scenes, root, UITemplates::kMsgBoxDepth - 5)->HandleOf<WebViewPage>();
         if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {
-            SceneObject* box = scenes.InstantiateAsChild(*root, *boxTemplate);
+            SceneObject* box = scenes.CloneObjectAsChild(*root, *boxTemplate);
             lobby->msgBoxPanel = box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
-            SceneObject* fixed = scenes.InstantiateAsChild(*root, *boxTemplate);
+            SceneObject* fixed = scenes.CloneObjectAsChild(*root, *boxTemplate);
             fixed->SetName("FixedMsgBox");
             lobby->fixedMsgBoxPanel = fixed->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
         } else {
@@ -204,13 +204,13 @@ void LobbyMode::BuildScene(platform::Scene&) {
         }
         // The room's own stage panels, when the UI pack is loaded.
         if (FileManager::TemplatePtr made = FileManager::LoadUI("QuestInformation"))
-            if (auto* info = scenes.InstantiateAsChild(*topGroup, *made)->GetComponent<QuestInformation>())
+            if (auto* info = scenes.CloneObjectAsChild(*topGroup, *made)->GetComponent<QuestInformation>())
                 lobby->questInformation = info->HandleOf<QuestInformation>();
         if (FileManager::TemplatePtr made = FileManager::LoadUI("QuestJoinRoomInputBox"))
-            if (auto* box = scenes.InstantiateAsChild(*topGroup, *made)->GetComponent<QuestJoinRoomInputBox>())
+            if (auto* box = scenes.CloneObjectAsChild(*topGroup, *made)->GetComponent<QuestJoinRoomInputBox>())
                 lobby->questJoinRoomInputBox = box->HandleOf<QuestJoinRoomInputBox>();
         if (auto overlay = platform::Resources::Current().LoadTemplate(UITemplates::kLoading)) {
-            SceneObject* made = scenes.InstantiateAsChild(*root, *overlay);
+            SceneObject* made = scenes.CloneObjectAsChild(*root, *overlay);
             lobby->loadingPanel = made->GetComponent<LoadingPanel>()->HandleOf<LoadingPanel>();
         }
     }

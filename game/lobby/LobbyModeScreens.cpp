@@ -87,7 +87,7 @@ void LobbyMode::OpenEquipmentPanel() {
     // The scene lowers the overlay when it starts, which a scene already up does not do again.
     if (EditMode::GetInstance()) return;
     if (LoadingPanel* busy = loadingPanel.Get()) busy->Open();
-    CoroutineHub::GetInstance()->StartCoroutine(
+    CoroutineHub::GetInstance()->RunTask(
         MiscUtilities::OpenEquipmentScene(false, std::nullopt, MiscUtilities::kEQOwnFromRoom));
 }
 

@@ -25,7 +25,7 @@
 
 void LobbyMode::Start() {
     if (FileManager::TemplatePtr background = FileManager::LoadBackground(kRoomBackground)) {
-        platform::SceneObject* made = platform::Scenes().Instantiate(*background);
+        platform::SceneObject* made = platform::Scenes().CloneObject(*background);
         if (NeedCloseToLobby.empty()) NeedCloseToLobby.resize(1);
         NeedCloseToLobby[0] = made->GetHandle();
     } else {
@@ -47,7 +47,7 @@ void LobbyMode::CreateAvatar() {
 void LobbyMode::SwitchPosition() {
     if (isMyRoom) {
         if (platform::TextLabel* caption = switchPositionSprite.Get()) caption->SetText(kBackToRoom);
-        CoroutineHub::GetInstance()->StartCoroutine(GoLobby());
+        CoroutineHub::GetInstance()->RunTask(GoLobby());
     } else {
         if (platform::TextLabel* caption = switchPositionSprite.Get()) caption->SetText(kToHeadquarters);
         // The lobby's disconnection handling brings the room back.
@@ -61,7 +61,7 @@ platform::Task LobbyMode::GoLobby() {
     // Runs on the persistent host: the room may be gone after any wait.
     platform::Handle<LobbyMode> self = HandleOf<LobbyMode>();
     if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get("GoingToLobby"));
-    co_await platform::WaitForSeconds{0.5};
+    co_await platform::DelaySeconds{0.5};
     LobbyMode* lobby = self.Get();
     if (!lobby) co_return;
     for (auto& object : lobby->NeedCloseToLobby)

@@ -108,7 +108,7 @@ TEST_F(RoomStartTest, AFirstStartAsksForEverythingThenOpensTheRoomInOrderUnderTh
         EXPECT_EQ(lobby.userDefaultPanel->userName->Text(), "Tester");
         EXPECT_EQ(lobby.userDefaultPanel->Object().Parent(), lobby.DefaultUIGO.Get());
         // The room's music at the settings' volume.
-        platform::AudioSource* music = MusicManager::getMusicEmitter()->GetComponent<platform::AudioSource>();
+        platform::SoundSource* music = MusicManager::getMusicEmitter()->GetComponent<platform::SoundSource>();
         ASSERT_NE(music->Clip(), nullptr);
         EXPECT_EQ(music->Clip()->name, "BGM_MyRoom");
         EXPECT_TRUE(music->IsPlaying());
@@ -159,7 +159,7 @@ TEST_F(RoomStartTest, ARefreshThatKeepsFailingStartsNothingElseAndKeepsTheNotice
         LobbyMode& lobby = *LobbyMode::instance();
         EXPECT_EQ(lobby.userDefaultPanel.Get(), nullptr);
         EXPECT_EQ(lobby.modelViewer->avatarController.Get(), nullptr);
-        EXPECT_FALSE(MusicManager::getMusicEmitter()->GetComponent<platform::AudioSource>()->IsPlaying());
+        EXPECT_FALSE(MusicManager::getMusicEmitter()->GetComponent<platform::SoundSource>()->IsPlaying());
         EXPECT_EQ(platform::net::MultiplayerClient::Get().State(), platform::net::ClientState::PeerCreated);
     });
 }

@@ -17,7 +17,7 @@ T* LobbyMode::UIWindow(platform::Handle<T>& kept, const char* templateName,
     FileManager::TemplatePtr made = FileManager::LoadUI(templateName);
     if (!made) return nullptr;
     platform::SceneObject* parent = group ? group.Get() : &Object();
-    platform::SceneObject* object = platform::Scenes().InstantiateAsChild(*parent, *made);
+    platform::SceneObject* object = platform::Scenes().CloneObjectAsChild(*parent, *made);
     // The window may sit below the template's root; the root is what goes into the group.
     T* window = object->GetComponentInChildren<T>(true);
     if (!window) {
@@ -35,7 +35,7 @@ T* LobbyMode::SceneWindow(platform::Handle<T>& kept, const std::shared_ptr<platf
     if (T* window = kept.Get(); window && !window->Object().IsDestroyed()) return window;
     if (!sceneTemplate) return nullptr;
     platform::SceneObject* parent = group ? group.Get() : &Object();
-    platform::SceneObject* object = platform::Scenes().Instantiate(*sceneTemplate, parent);
+    platform::SceneObject* object = platform::Scenes().CloneObject(*sceneTemplate, parent);
     MiscUtilities::ResetLocalTransformation(*object);
     T* window = object->GetComponentInChildren<T>(true);
     if (!window) {

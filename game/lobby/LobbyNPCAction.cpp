@@ -38,7 +38,7 @@ void LobbyMain::LobbyNPCAction() {
     }
     platform::SceneObject* parent = lobbyNPCActionGO ? &lobbyNPCActionGO->GetTransform().Root().Object() : nullptr;
     platform::SceneObject* object =
-        parent ? platform::Scenes().InstantiateAsChild(*parent, *made) : platform::Scenes().Instantiate(*made);
+        parent ? platform::Scenes().CloneObjectAsChild(*parent, *made) : platform::Scenes().CloneObject(*made);
     EventMode* story = object ? object->GetComponent<EventMode>() : nullptr;
     if (!story) {
         platform::Log::Warning(std::string("No story window: the UI template \"") + EventMode::kTemplate +

@@ -6,7 +6,7 @@
 #include "platform/engine/Collider.h"
 #include "platform/engine/ColliderPointer.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Mathf.h"
+#include "platform/engine/FloatMath.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/SceneObject.h"
 
@@ -25,7 +25,7 @@ void LobbyPlayerController::Move() {
     platform::Camera* camera = platform::Camera::Main();
     if (!camera) return;
     const platform::Ray ray = camera->ScreenPointToRay(platform::Vector3(platform::ColliderPointer::Position()));
-    platform::RaycastHit hit;
+    platform::RayHit hit;
     if (!platform::Physics::Raycast(ray, hit) || !hit.collider) return;
     if (hit.collider->Object().Tag() == kGroundTag) targetPosition = hit.point;
 }
@@ -34,14 +34,14 @@ void LobbyPlayerController::Update() {
     if (isControllable && cachedTransform) {
         if (targetPosition != cachedPosition) {
             const float dt = platform::Engine::Require().GetTime().DeltaTime();
-            cachedPosition = platform::Mathf::MoveTowards(cachedPosition, targetPosition, kMoveSpeed * dt);
+            cachedPosition = platform::FloatMath::MoveTowards(cachedPosition, targetPosition, kMoveSpeed * dt);
             cachedTransform->SetLocalPosition(cachedPosition);
             const platform::Vector3 toTarget = targetPosition - cachedPosition;
             // Once there (or within rounding of it, where the direction is noise), the avatar keeps
             // facing the way it walked.
             if (toTarget.SqrMagnitude() > kTurnEpsilon * kTurnEpsilon) {
                 const platform::Vector3 facing =
-                    platform::Mathf::RotateTowards(cachedTransform->Forward(), toTarget, kTurnSpeed * dt, 0);
+                    platform::FloatMath::RotateTowards(cachedTransform->Forward(), toTarget, kTurnSpeed * dt, 0);
                 if (facing.SqrMagnitude() > 0)
                     cachedTransform->SetRotation(platform::Quaternion::LookRotation(facing));
             }

@@ -66,9 +66,9 @@ protected:
     void TapOver(float x, float z) {
         const Vector3 screen = camera->WorldToScreenPoint({x, 0, z});
         platform::Input::Script().MoveMouse({screen.x, screen.y});
-        platform::Input::Script().PressKey(platform::KeyCode::Mouse0);
+        platform::Input::Script().PressKey(platform::KeyId::Mouse0);
         packs.Frames(1);
-        platform::Input::Script().ReleaseKey(platform::KeyCode::Mouse0);
+        platform::Input::Script().ReleaseKey(platform::KeyId::Mouse0);
     }
     Vector3 At() const { return avatar->GetTransform().Position(); }
 

@@ -164,7 +164,7 @@ void ArenaInit::JoinOrCreateTestRoom() {
     Client().JoinOrCreateRoom(name, options);
 }
 
-void ArenaInit::Awake() {
+void ArenaInit::WhenWoken() {
     if (auto loaded = ClientData::SetupMasterData(); !loaded)
         platform::Log::Error("[ArenaInit] The master data did not load: " + loaded.error());
     if (Client().NickName().empty())

@@ -29,7 +29,7 @@ public:
     void OnFailedToConnect(int code) override;
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Start() override;
 
 private:

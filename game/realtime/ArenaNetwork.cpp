@@ -38,14 +38,14 @@ bool ValidSlot(const RemoteCall& call, int32_t index) {
 
 }  // namespace
 
-void ArenaNetwork::Awake() {
+void ArenaNetwork::WhenWoken() {
     if (auto* fighter = Object().GetComponent<ActionActor>()) {
         actionActorScript = fighter->HandleOf<ActionActor>();
         fighter->isControllable = false;
     }
 }
 
-void ArenaNetwork::OnEnable() {
+void ArenaNetwork::WhenEnabled() {
     firstTake = true;
 }
 
@@ -243,7 +243,7 @@ bool ArenaNetwork::AddMiniMapMarker() {
     else
         platform::Log::Warning("No layer \"Minimap\" for the minimap marker of " + actorName);
     bool ally = fighter && fighter->myTeam == localTeam;
-    auto* renderer = marker->GetComponent<platform::MeshRenderer>();
+    auto* renderer = marker->GetComponent<platform::MeshDrawer>();
     auto material =
         platform::Resources::Current().Load<platform::Material>(ally ? "SolidGreenMark" : "SolidRedMark");
     if (material) renderer->SetSharedMaterial(std::move(material));

@@ -74,8 +74,8 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
-    void Awake() override;
-    void OnEnable() override;
+    void WhenWoken() override;
+    void WhenEnabled() override;
     // Glides a remote copy toward the last received pose.
     void Update() override;
 

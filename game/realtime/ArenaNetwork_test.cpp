@@ -166,7 +166,7 @@ TEST_F(ArenaNetworkTest, APlayersFighterTakesItsOwnersProperties) {
         rig.With(at, [&] {
             int minimap = platform::Engine::Require().Single<platform::Layers>().NameToLayer("Minimap");
             EXPECT_EQ(marker->Layer(), minimap);
-            EXPECT_EQ(marker->GetComponent<platform::MeshRenderer>()->SharedMaterials().at(0),
+            EXPECT_EQ(marker->GetComponent<platform::MeshDrawer>()->SharedMaterials().at(0),
                       platform::Resources::Current().Load<platform::Material>("SolidRedMark"));
         });
         EXPECT_EQ(marker->GetComponent<platform::Collider>(), nullptr);
@@ -248,7 +248,7 @@ TEST_F(ArenaNetworkTest, AComputerControlledFighterTakesItsRowAndStreamsAlone) {
         platform::SceneObject* marker = Marker(net);
         ASSERT_NE(marker, nullptr);
         rig.With(i, [&] {
-            EXPECT_EQ(marker->GetComponent<platform::MeshRenderer>()->SharedMaterials().at(0),
+            EXPECT_EQ(marker->GetComponent<platform::MeshDrawer>()->SharedMaterials().at(0),
                       platform::Resources::Current().Load<platform::Material>(i == 0 ? "SolidGreenMark"
                                                                                      : "SolidRedMark"));
         });

@@ -17,7 +17,7 @@ void Report(const std::string& text) {
 
 }  // namespace
 
-void LobbyNetwork::Awake() {
+void LobbyNetwork::WhenWoken() {
     MultiplayerClient& client = Client();
     client.SetAutomaticallySyncScene(true);
     if (client.State() == platform::net::ClientState::PeerCreated) client.ConnectUsingSettings("0.1");

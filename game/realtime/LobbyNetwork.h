@@ -20,5 +20,5 @@ public:
     void OnFailedToConnect(int code) override;
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
 };

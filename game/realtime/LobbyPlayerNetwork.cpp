@@ -10,11 +10,11 @@
 
 using platform::net::MultiplayerClient;
 
-void LobbyPlayerNetwork::Awake() {
+void LobbyPlayerNetwork::WhenWoken() {
     if (ActionActor* fighter = Fighter()) fighter->isControllable = false;
 }
 
-void LobbyPlayerNetwork::OnEnable() {
+void LobbyPlayerNetwork::WhenEnabled() {
     firstTake = true;
 }
 
@@ -94,7 +94,7 @@ void LobbyPlayerNetwork::Update() {
     transform.SetRotation(platform::Quaternion::Lerp(transform.Rotation(), correctPlayerRot, t));
 }
 
-void LobbyPlayerNetwork::OnDestroy() {
+void LobbyPlayerNetwork::WhenDestroyed() {
     ActionActor* fighter = Fighter();
     if (!fighter || !fighter->isControllable || !MultiplayerClient::Get().InRoom()) return;
     RelayManager* relay = RelayManager::GetInstance();

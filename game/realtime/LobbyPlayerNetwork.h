@@ -32,10 +32,10 @@ public:
                          const platform::net::MessageInfo& info) override;
 
 protected:
-    void Awake() override;
-    void OnEnable() override;
+    void WhenWoken() override;
+    void WhenEnabled() override;
     void Update() override;
-    void OnDestroy() override;
+    void WhenDestroyed() override;
 
 private:
     ActionActor* Fighter();

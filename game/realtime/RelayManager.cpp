@@ -58,7 +58,7 @@ int ByteLimit(int value) {
 }
 
 void StartOnHub(platform::Task task) {
-    if (CoroutineHub* hub = CoroutineHub::GetInstance()) hub->StartCoroutine(std::move(task));
+    if (CoroutineHub* hub = CoroutineHub::GetInstance()) hub->RunTask(std::move(task));
 }
 
 }  // namespace
@@ -74,10 +74,10 @@ RelayManager* RelayManager::EnsureInstance() {
     platform::SceneManager& scenes = platform::Scenes();
     platform::SceneManager::WakeBatch batch(scenes);
     platform::SceneObject* root = platform::WidgetRoot::Create("RelayManager");
-    scenes.DontDestroyOnLoad(root);
+    scenes.KeepAcrossScenes(root);
     auto* manager = root->AddComponent<RelayManager>();
     if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {
-        platform::SceneObject* box = scenes.InstantiateAsChild(*root, *boxTemplate);
+        platform::SceneObject* box = scenes.CloneObjectAsChild(*root, *boxTemplate);
         manager->msgBoxPanel = box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
     } else {
         platform::Log::Error("The message box template is not registered");
@@ -99,7 +99,7 @@ void RelayManager::DeclareOperations(platform::OperationTable& ops) {
     ops.Add("ReconnectToRelay", &RelayManager::ReconnectToRelay);
 }
 
-void RelayManager::Awake() {
+void RelayManager::WhenWoken() {
     RelayShared& shared = Shared();
     if (!shared.ins) shared.ins = HandleOf<RelayManager>();
 }
@@ -300,7 +300,7 @@ void RelayManager::OnFailedToConnect(int code) {
     RetryTime += 1;
     if (RetryTime <= 3) {
         ShowNotice("ReconnectToRelay");
-        Invoke("ReconnectToRelay", 2.0f);
+        CallLater("ReconnectToRelay", 2.0f);
         return;
     }
     ShowFailure("FailedConnectRelay", nullptr);

@@ -117,7 +117,7 @@ public:
     void OnJoinRandomFailed(int code, const std::string& message) override;
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Start() override;
     void Update() override;
 

@@ -38,7 +38,7 @@ bool StartsWithLobby(const std::string& name) {
 }
 
 void StartOnHub(platform::Task task) {
-    if (CoroutineHub* hub = CoroutineHub::GetInstance()) hub->StartCoroutine(std::move(task));
+    if (CoroutineHub* hub = CoroutineHub::GetInstance()) hub->RunTask(std::move(task));
 }
 
 RoomOptions Options(int maxPlayers, Json props = Json::object(), std::vector<std::string> listed = {}) {
@@ -138,7 +138,7 @@ void RelayManager::CreateRoom(StageType r_stageType, const std::string& r_stageA
     }
     const std::string name = DrawRoomName(r_roomNameType);
     platform::Log::Warning("RoomName : " + name);
-    StartCoroutine(_CreateRoom(name, std::move(request->options), std::move(request->lobby)));
+    RunTask(_CreateRoom(name, std::move(request->options), std::move(request->lobby)));
 }
 
 platform::Task RelayManager::_CreateRoom(std::string name, RoomOptions options, TypedLobby lobby) {
@@ -256,7 +256,7 @@ void RelayManager::JoinRoom(const std::string& roomName) {
     isSinglePlay = false;
     SetPlayerInfo();
     joiningLobbyName.clear();
-    StartCoroutine(_JoinRoom(roomName));
+    RunTask(_JoinRoom(roomName));
 }
 
 platform::Task RelayManager::_JoinRoom(std::string roomName) {
@@ -294,11 +294,11 @@ void RelayManager::OfflinePlay(const std::string& r_stageArea, int r_stageID) {
     stageType() = StageType::Stage;
     stageArea() = r_stageArea;
     stageID() = r_stageID;
-    StartCoroutine(DelayToOfflinePlay());
+    RunTask(DelayToOfflinePlay());
 }
 
 platform::Task RelayManager::DelayToOfflinePlay() {
-    co_await platform::WaitForSeconds{0.5};
+    co_await platform::DelaySeconds{0.5};
     // Awaited into a local first: GCC 12 miscompiles a co_await inside a condition.
     const bool left = co_await LeaveRoom();
     if (!left) {

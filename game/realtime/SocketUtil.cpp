@@ -228,8 +228,8 @@ void SocketUtil::OnConnected(const SocketResponse&) {
     auto* socket = SocketIOComponent::Instance();
     if (!socket) return;
     State& state = Shared();
-    if (state.tokenCheck) socket->StopCoroutine(state.tokenCheck);
-    state.tokenCheck = socket->StartCoroutine(CheckRoomToken());
+    if (state.tokenCheck) socket->StopTask(state.tokenCheck);
+    state.tokenCheck = socket->RunTask(CheckRoomToken());
 }
 
 void SocketUtil::OnDisconnected(const SocketResponse&) {

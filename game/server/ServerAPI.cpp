@@ -41,7 +41,7 @@ void ServerAPI::Initial() {
 
 void ServerAPI::Start(platform::Task task) {
     Initial();
-    if (CoroutineHub* hub = coroutineHub()) hub->StartCoroutine(std::move(task));
+    if (CoroutineHub* hub = coroutineHub()) hub->RunTask(std::move(task));
 }
 
 ServerUtil::ParamPtr ServerAPI::NewParam() {

@@ -25,7 +25,7 @@ protected:
         auto* arena = object->AddComponent<ArenaMain>();
         auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox);
         arena->msgBoxPanel = platform::Scenes()
-                                 .Instantiate(*boxTemplate)
+                                 .CloneObject(*boxTemplate)
                                  ->GetComponent<MsgBoxPanel>()
                                  ->HandleOf<MsgBoxPanel>();
         return *arena->msgBoxPanel;

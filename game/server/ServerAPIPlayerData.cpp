@@ -30,7 +30,7 @@ MsgBoxPanel* LobbyBox() {
 }
 
 void GoTitle() {
-    CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::GoTitleScene());
+    CoroutineHub::GetInstance()->RunTask(MiscUtilities::GoTitleScene());
 }
 
 // The no-retry failure of a refresh: Yes leads to the title, No only closes the box.
@@ -104,7 +104,7 @@ platform::Task ServerAPI::_GetUserData(std::optional<std::vector<std::string>> c
         collectionList ? std::move(*collectionList) : std::vector<std::string>{};
     for (int resends = 0;; ++resends) {
         // A refused or failed request is never sent again in the same frame, nor faster than the pause.
-        if (resends > 0) co_await platform::WaitForSecondsRealtime{kUserDataRetryPauseSeconds};
+        if (resends > 0) co_await platform::DelayRealSeconds{kUserDataRetryPauseSeconds};
         auto output = std::make_shared<ServerResponseObject>();
         auto param = NewParam();
         if (ClientData::instance().UID.empty()) (*param)["UID"] = DeviceSeqID();

@@ -490,7 +490,7 @@ TEST_F(PlayerDataTest, OtherPlayersFailuresShowTheErrorWordOverTheBattleWhenTher
     auto* arena = arenaObject->AddComponent<ArenaMain>();
     auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox);
     arena->msgBoxPanel =
-        platform::Scenes().Instantiate(*boxTemplate)->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
+        platform::Scenes().CloneObject(*boxTemplate)->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
     bed.server.Register("GetPlayersUserData", [](const GameServer::Call&) { return Reply::Empty(); });
     ServerAPI::GetPlayersUserData(std::vector<std::string>{uid});
     ASSERT_TRUE(bed.StepUntil([&] { return arena->msgBoxPanel->Object().ActiveInHierarchy(); }));

@@ -62,11 +62,11 @@ platform::Task ServerAPI::_GetServerTime(callback_json cb) {
         if (attempt >= kTimeAttemptsPerBurst) {
             platform::Log::Warning("Get server time failed " + std::to_string(attempt) +
                                    " times, giving up until asked again");
-            co_await platform::WaitForSecondsRealtime{pause};
+            co_await platform::DelayRealSeconds{pause};
             co_return;
         }
         platform::Log::Warning("Get server time failed, retry...");
-        co_await platform::WaitForSecondsRealtime{pause};
+        co_await platform::DelayRealSeconds{pause};
         pause *= 2;
     }
 }
@@ -77,7 +77,7 @@ void ServerAPI::DownloadClientInfo(callback_sro cb) {
 }
 
 platform::Task ServerAPI::_DownloadClientInfo(callback_sro cb) {
-    co_await platform::WaitForSeconds{0.5};
+    co_await platform::DelaySeconds{0.5};
     co_await Send("GetClientInfo", NewParam(), std::move(cb));
 }
 
@@ -108,7 +108,7 @@ void ServerAPI::CreateAvatar(callback_sro cb, ClientData::AvatarData avatar, std
 
 platform::Task ServerAPI::_CreateAvatar(callback_sro cb, ClientData::AvatarData avatar, std::string name,
                                         int weaponID) {
-    co_await platform::WaitForSeconds{0.5};
+    co_await platform::DelaySeconds{0.5};
     auto param = NewParam();
     // The device record's account, even when the cache already knows a UID.
     (*param)["UID"] = DeviceSeqID();

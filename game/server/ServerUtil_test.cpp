@@ -460,7 +460,7 @@ TEST_F(ServerUtilTest, ACallWhoseHostGoesAwayIsAbandoned) {
     auto* runner = object->AddComponent<CallRunner>();
     auto output = std::make_shared<ServerResponseObject>();
     bool ended = false;
-    runner->StartCoroutine(RunAndNote(output, &ended));
+    runner->RunTask(RunAndNote(output, &ended));
     engine->Scenes().Destroy(object);
     // Let the server answer the session call and give the client every chance to go on.
     ASSERT_TRUE(engine.StepUntilReal([&] { return server.CallCount("CreateSession") == 1; }));

@@ -41,7 +41,7 @@ void RegisterBuiltInResources(platform::Engine& engine) {
     engine.Single<platform::Layers>().Define("FriendIconPrinterModel");
     for (auto [path, color] : {std::pair{"SolidGreenMark", platform::Color{0, 1, 0, 1}},
                                std::pair{"SolidRedMark", platform::Color{1, 0, 0, 1}}}) {
-        auto material = platform::Material::Create("Unlit/Color");
+        auto material = platform::Material::Create("Flat/Color");
         material->SetColor(platform::Material::kColor, color);
         resources.Register(path, std::move(material));
     }

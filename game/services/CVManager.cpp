@@ -22,32 +22,32 @@ CVManager* CVManager::Find() {
 CVManager* CVManager::GetManager() {
     if (CVManager* manager = Find()) return manager;
     platform::SceneObject* object = platform::CreateObject("CV Manager");
-    object->AddComponent<platform::AudioSource>();
+    object->AddComponent<platform::SoundSource>();
     auto* manager = object->AddComponent<CVManager>();
     platform::Engine::Require().Single<CVManagerSlot>().ins = manager->HandleOf<CVManager>();
     return manager;
 }
 
 void CVManager::PlayVoice(const platform::AudioClipPtr& clip) {
-    platform::AudioSource* source = GetAudioSource();
+    platform::SoundSource* source = GetAudioSource();
     if (!clip || !source) return;
     source->PlayOneShot(clip);
 }
 
-platform::AudioSource* CVManager::GetAudioSource() const {
-    return GetComponent<platform::AudioSource>();
+platform::SoundSource* CVManager::GetAudioSource() const {
+    return GetComponent<platform::SoundSource>();
 }
 
 void CVManager::SetVolume(float volume) {
-    if (platform::AudioSource* source = GetAudioSource()) source->SetVolume(volume);
+    if (platform::SoundSource* source = GetAudioSource()) source->SetVolume(volume);
 }
 
 float CVManager::getSFXVolume() const {
-    platform::AudioSource* source = GetAudioSource();
+    platform::SoundSource* source = GetAudioSource();
     return source ? source->Volume() : 0;
 }
 
-void CVManager::OnEnable() {
-    if (platform::AudioSource* source = GetAudioSource()) source->SetIgnoreListenerVolume(true);
+void CVManager::WhenEnabled() {
+    if (platform::SoundSource* source = GetAudioSource()) source->SetIgnoreListenerVolume(true);
     SetVolume(static_cast<float>(ClientData::instance().SystemSetting().Volumn_CV) / 100.0f);
 }

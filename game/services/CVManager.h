@@ -15,11 +15,11 @@ public:
     // Plays once over whatever plays already.
     void PlayVoice(const platform::AudioClipPtr& clip);
     // The voice source, which voice profiles play on.
-    platform::AudioSource* GetAudioSource() const;
+    platform::SoundSource* GetAudioSource() const;
     // Clamped to 0..1.
     void SetVolume(float volume);
     float getSFXVolume() const;
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
 };

@@ -37,7 +37,7 @@ TEST_F(CVManagerTest, OneVoiceSourceAtTheSettingsVolumeThatIgnoresTheListener) {
     // The master volume scales interface sounds but not voices.
     SystemSFX* sfx = SystemSFX::GetInstance();
     sfx->setSFXVolume(0.6f, 0);
-    AudioListener::SetVolume(0.25f);
+    SoundListener::SetVolume(0.25f);
     cv->PlayVoice(line);
     cv->PlayVoice(line);
     sfx->Play(line);

@@ -16,7 +16,7 @@ CoroutineHub* CoroutineHub::GetInstance() {
     platform::SceneObject* object = platform::CreateObject("CoroutineHub");
     auto* hub = object->AddComponent<CoroutineHub>();
     slot.instance = hub->HandleOf<CoroutineHub>();
-    platform::Scenes().DontDestroyOnLoad(object);
+    platform::Scenes().KeepAcrossScenes(object);
     return hub;
 }
 

@@ -20,7 +20,7 @@ Task EveryFrame(int* steps) {
 Task EverySecond(int* steps) {
     while (true) {
         ++*steps;
-        co_await WaitForSeconds{1.0};
+        co_await DelaySeconds{1.0};
     }
 }
 
@@ -46,8 +46,8 @@ TEST(CoroutineHub, OneHostSurvivesSceneChangesAndKeepsItsTasks) {
     CoroutineHub* hub = CoroutineHub::GetInstance();
     EXPECT_TRUE(hub->IsRunning());
     int hostSteps = 0, sceneSteps = 0;
-    hub->StartCoroutine(EveryFrame(&hostSteps));
-    CreateObject("Runner")->AddComponent<CoroutineHub>()->StartCoroutine(EveryFrame(&sceneSteps));
+    hub->RunTask(EveryFrame(&hostSteps));
+    CreateObject("Runner")->AddComponent<CoroutineHub>()->RunTask(EveryFrame(&sceneSteps));
 
     Scenes().LoadScene("0_Title");
     engine->StepFrames(3);

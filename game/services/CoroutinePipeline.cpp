@@ -24,7 +24,7 @@ platform::Task RunPipeline(CoroutinePipeline* p) {
             p->Reset();
             co_return;
         }
-        platform::YieldInstruction value = std::monostate{};
+        platform::TaskWait value = std::monostate{};
         // The list may grow while a task runs; walk up to its current length.
         for (size_t i = 0; i < p->coroutines->size(); ++i) {
             if (!(*p->active)[i] || !(*p->coroutines)[i].IsValid()) continue;

@@ -13,6 +13,6 @@ void CreatePrefab::Update() {
     platform::SceneObject* prefab = PrefabObject.Get();
     if (!prefab) return;
     platform::Transform& at = GetTransform();
-    platform::SceneObject* copy = Object().Manager().Instantiate(*prefab, at.Position(), at.Rotation());
+    platform::SceneObject* copy = Object().Manager().CloneObject(*prefab, at.Position(), at.Rotation());
     copy->GetTransform().SetLocalScale(at.LocalScale());
 }

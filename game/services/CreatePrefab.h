@@ -19,6 +19,6 @@ public:
     }
 
 protected:
-    void OnEnable() override { dTime = 0; }
+    void WhenEnabled() override { dTime = 0; }
     void Update() override;
 };

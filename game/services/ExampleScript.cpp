@@ -35,11 +35,11 @@ void AppendFloat(std::string& to, float value) {
 
 }  // namespace
 
-void ExampleScript::OnGUI() {
+void ExampleScript::DrawGui() {
     using platform::GUI;
     for (const PanelButton& b : kButtons)
         if (GUI::Button({10, b.y, 250, 20}, b.text)) b.action();
-    platform::AudioSource* source = MusicManager::getMusicEmitter()->GetComponent<platform::AudioSource>();
+    platform::SoundSource* source = MusicManager::getMusicEmitter()->GetComponent<platform::SoundSource>();
     if (!source || !source->Clip()) return;
     label_.assign("Music: ").append(source->Clip()->name);
     GUI::Label({270, 10, 200, 30}, label_);

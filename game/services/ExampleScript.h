@@ -7,9 +7,9 @@
 
 #include "platform/engine/ImmediateGui.h"
 
-class ExampleScript : public platform::GuiBehaviour {
+class ExampleScript : public platform::GuiComponent {
 public:
-    void OnGUI() override;
+    void DrawGui() override;
 
 private:
     // Reused from pass to pass.

@@ -101,7 +101,7 @@ platform::SceneLoadOperationPtr& MiscUtilities::EquipmentSceneAsyncLoad() {
 }
 
 platform::Task MiscUtilities::SwitchScene(std::string name) {
-    co_await platform::WaitForSeconds{kSceneSwitchDelaySeconds};
+    co_await platform::DelaySeconds{kSceneSwitchDelaySeconds};
     platform::Scenes().LoadScene(name, platform::LoadSceneMode::Single);
 }
 
@@ -120,7 +120,7 @@ platform::Task MiscUtilities::OpenEquipmentScene(bool preload,
                                                  int type) {
     EQType() = userDataResponse ? kEQOtherPlayer : type;
     EQUserDataResponse() = std::move(userDataResponse);
-    if (!preload) co_await platform::WaitForSeconds{kSceneSwitchDelaySeconds};
+    if (!preload) co_await platform::DelaySeconds{kSceneSwitchDelaySeconds};
     platform::SceneManager& scenes = platform::Scenes();
     const platform::SceneLoadOperationPtr& load = EquipmentSceneAsyncLoad();
     auto unloadedSince = [&] {
@@ -128,7 +128,7 @@ platform::Task MiscUtilities::OpenEquipmentScene(bool preload,
         return !scene || !scene->IsLoaded();
     };
     if (!load || (load->IsDone() && unloadedSince())) {
-        CoroutineHub::GetInstance()->StartCoroutine(LoadEQAsyncScene(!preload));
+        CoroutineHub::GetInstance()->RunTask(LoadEQAsyncScene(!preload));
     } else if (!preload) {
         if (load->IsDone())
             scenes.SetActiveScene(EquipmentScene());

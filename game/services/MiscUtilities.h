@@ -8,7 +8,7 @@
 // unbiased shuffle, a short date-or-time label, a coloured log line and saving a texture as PNG.
 //
 // Scene tasks are started on the persistent host so that they outlive the scene they replace:
-//   CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::GoTitleScene());
+//   CoroutineHub::GetInstance()->RunTask(MiscUtilities::GoTitleScene());
 //   float yaw = MiscUtilities::WrapDegree(370);   // 10
 #include <functional>
 #include <map>
@@ -152,7 +152,7 @@ public:
     static std::string ShowRestTime(platform::DateTime time);
     // The texture as PNG under the application's installed-data folder, replacing any file there. A path
     // that is absolute or climbs out with ".." is refused; failures go to the error log.
-    static bool SaveTextureToFile(const platform::Texture2D* textureToSave, const std::string& filePath);
+    static bool SaveTextureToFile(const platform::PixelTexture* textureToSave, const std::string& filePath);
 
     // Tasks and drawing.
     // Calls `action` after `delay` seconds of game time.

@@ -161,7 +161,7 @@ bool StaysInside(std::string path) {
 
 }  // namespace
 
-bool MiscUtilities::SaveTextureToFile(const platform::Texture2D* textureToSave, const std::string& filePath) {
+bool MiscUtilities::SaveTextureToFile(const platform::PixelTexture* textureToSave, const std::string& filePath) {
     if (!textureToSave || filePath.empty()) return false;
     if (!StaysInside(filePath)) {
         platform::Log::Error("SaveTextureToFile refuses a path outside the data folder: " + filePath);
@@ -181,7 +181,7 @@ bool MiscUtilities::SaveTextureToFile(const platform::Texture2D* textureToSave, 
 }
 
 platform::Task MiscUtilities::DelayedLambda0Arg(float delay, std::function<void()> action) {
-    co_await platform::WaitForSeconds{delay};
+    co_await platform::DelaySeconds{delay};
     if (action) action();
 }
 
@@ -261,7 +261,7 @@ platform::Task MiscUtilities::FadeGlobalSound(float fadeSecond, float from, floa
     return FadeOverFrames(
         fadeSecond,
         [from, to](float progress) {
-            platform::AudioListener::SetVolume(platform::Lerp(from, to, progress));
+            platform::SoundListener::SetVolume(platform::Lerp(from, to, progress));
         },
         std::move(finishCallBack));
 }

@@ -175,7 +175,7 @@ TEST_F(MiscUtilitiesGeneric, LogLinesAndTimeLabels) {
 }
 
 TEST_F(MiscUtilitiesGeneric, SaveTextureToFileReplacesTheFileAndRefusesPathsOutside) {
-    platform::Texture2D big(64, 64), small(2, 2);
+    platform::PixelTexture big(64, 64), small(2, 2);
     big.Fill({10, 20, 30, 255});
     small.Fill({200, 0, 0, 255});
     ASSERT_TRUE(MiscUtilities::SaveTextureToFile(&big, "shots/face.png"));
@@ -183,7 +183,7 @@ TEST_F(MiscUtilitiesGeneric, SaveTextureToFileReplacesTheFileAndRefusesPathsOuts
     const auto bytes = engine->ApplicationData().ReadBytes("shots/face.png");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes, small.EncodeToPNG());  // no bytes of the bigger picture left behind
-    platform::Texture2D read;
+    platform::PixelTexture read;
     ASSERT_TRUE(read.LoadImage(*bytes));
     EXPECT_EQ(read.Width(), 2);
 
@@ -209,7 +209,7 @@ TEST_F(MiscUtilitiesGeneric, SaveTextureToFileReplacesTheFileAndRefusesPathsOuts
 
 TEST_F(MiscUtilitiesGeneric, DelayedLambdaWaitsGameTime) {
     int calls = 0;
-    CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::DelayedLambda0Arg(0.5f, [&] { ++calls; }));
+    CoroutineHub::GetInstance()->RunTask(MiscUtilities::DelayedLambda0Arg(0.5f, [&] { ++calls; }));
     engine->StepSeconds(0.45);
     EXPECT_EQ(calls, 0);
     engine->StepSeconds(0.1);
@@ -230,7 +230,7 @@ TEST_F(MiscUtilitiesGeneric, FadeDrawsOverEachFrameUntilItsRealTimeEndsThenFinis
     EXPECT_FALSE(MiscUtilities::fadeMaterial());
     int finished = 0;
     engine->GetTime().SetTimeScale(0);  // real time: a paused game still fades
-    CoroutineHub::GetInstance()->StartCoroutine(
+    CoroutineHub::GetInstance()->RunTask(
         MiscUtilities::Fade(0.11f, platform::Color::Clear(), platform::Color::Black(), [&] { ++finished; }));
     std::vector<float> alphas;
     for (int frame = 0; frame < 12; ++frame) {
@@ -254,20 +254,20 @@ TEST_F(MiscUtilitiesGeneric, FadeDrawsOverEachFrameUntilItsRealTimeEndsThenFinis
 }
 
 TEST_F(MiscUtilitiesGeneric, FadeGlobalSoundMovesTheListenerVolume) {
-    platform::AudioListener::SetVolume(1);
+    platform::SoundListener::SetVolume(1);
     bool finished = false;
-    CoroutineHub::GetInstance()->StartCoroutine(
+    CoroutineHub::GetInstance()->RunTask(
         MiscUtilities::FadeGlobalSound(0.2f, 1, 0, [&] { finished = true; }));
     engine->StepFrames(3);
-    const float during = platform::AudioListener::Volume();
+    const float during = platform::SoundListener::Volume();
     EXPECT_LT(during, 1);
     EXPECT_GT(during, 0);
     engine->StepSeconds(0.3);
     EXPECT_TRUE(finished);
-    const float last = platform::AudioListener::Volume();
+    const float last = platform::SoundListener::Volume();
     EXPECT_LT(last, during);
     engine->StepFrames(3);
-    EXPECT_EQ(platform::AudioListener::Volume(), last);  // nothing is set after the end
+    EXPECT_EQ(platform::SoundListener::Volume(), last);  // nothing is set after the end
 }
 
 TEST_F(MiscUtilitiesGeneric, DrawQuadCoversTheScreen) {

@@ -29,7 +29,7 @@ int ScenesNamed(const std::string& name) {
 }
 
 void Start(platform::Task task) {
-    CoroutineHub::GetInstance()->StartCoroutine(std::move(task));
+    CoroutineHub::GetInstance()->RunTask(std::move(task));
 }
 
 class SceneTasks : public ::testing::Test {

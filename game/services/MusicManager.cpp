@@ -21,7 +21,7 @@ platform::SceneObject* MusicManager::getMusicEmitter() {
     MusicManagerSlot& slot = Slot();
     if (platform::SceneObject* me = slot.me.Get()) return me;
     platform::SceneObject* object = platform::CreateObject("Music Manager");
-    auto* source = object->AddComponent<platform::AudioSource>();
+    auto* source = object->AddComponent<platform::SoundSource>();
     source->SetLoop(true);
     source->SetIgnoreListenerVolume(true);
     auto* player = object->AddComponent<MusicPlayer>();
@@ -55,7 +55,7 @@ void MusicManager::play(const std::string& name, float fadeOut, float fadeIn) {
 }
 
 void MusicManager::setLoop(bool t) {
-    if (platform::AudioSource* source = Source()) source->SetLoop(t);
+    if (platform::SoundSource* source = Source()) source->SetLoop(t);
 }
 
 void MusicManager::pause() {
@@ -74,6 +74,6 @@ void MusicManager::setVolume(float volume, float duration) {
     getMusicPlayer()->setMusicVolume(volume, duration);
 }
 
-platform::AudioSource* MusicManager::Source() {
-    return getMusicEmitter()->GetComponent<platform::AudioSource>();
+platform::SoundSource* MusicManager::Source() {
+    return getMusicEmitter()->GetComponent<platform::SoundSource>();
 }

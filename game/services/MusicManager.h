@@ -27,5 +27,5 @@ public:
     static void setVolume(float volume, float duration);
 
 private:
-    static platform::AudioSource* Source();
+    static platform::SoundSource* Source();
 };

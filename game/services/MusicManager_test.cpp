@@ -30,7 +30,7 @@ protected:
         Resources::Of(*engine).Register("BGM/story", story);
     }
 
-    AudioSource* Source() { return MusicManager::getMusicEmitter()->GetComponent<AudioSource>(); }
+    SoundSource* Source() { return MusicManager::getMusicEmitter()->GetComponent<SoundSource>(); }
     MusicPlayer* Player() { return MusicManager::getMusicPlayer(); }
     float Volume() { return Source()->Volume(); }
     std::string ClipName() { return Source()->Clip() ? Source()->Clip()->name : ""; }
@@ -105,7 +105,7 @@ TEST_F(MusicTest, FromSilenceATrackStartsAtOnceAndFadesInAlongTheCubicCurve) {
     EXPECT_TRUE(Source()->IsPlaying());
 
     // The music ignores the master listener volume.
-    AudioListener::SetVolume(0.3f);
+    SoundListener::SetVolume(0.3f);
     EXPECT_FLOAT_EQ(Source()->EffectiveVolume(), 0.8f);
 }
 
@@ -361,7 +361,7 @@ TEST_F(MusicTest, TheMusicObjectAndItsPlayerAreMadeAgainWhenDestroyed) {
     engine->Step();
     SceneObject* second = MusicManager::getMusicEmitter();
     EXPECT_EQ(second->Name(), "Music Manager");
-    auto* source = second->GetComponent<AudioSource>();
+    auto* source = second->GetComponent<SoundSource>();
     ASSERT_NE(source, nullptr);
     EXPECT_TRUE(source->Loop());
     EXPECT_TRUE(source->IgnoreListenerVolume());

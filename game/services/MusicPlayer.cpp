@@ -15,7 +15,7 @@ float MusicPlayer::CubicEaseInOut(float t, float c, float d) {
 }
 
 void MusicPlayer::playMusic(const platform::AudioClipPtr& a, float fadeOutSeconds, float fadeInSeconds) {
-    platform::AudioSource* source = Source();
+    platform::SoundSource* source = Source();
     if (!a) {
         platform::Log::Warning("Music player was asked to play without a clip; the music is left as it is");
         return;
@@ -45,7 +45,7 @@ void MusicPlayer::stopMusic(float fadeOutSeconds) {
 
 void MusicPlayer::setMusicVolume(float newVolume, float duration) {
     volume = std::isnan(newVolume) ? 0 : std::clamp(newVolume, 0.0f, 1.0f);
-    platform::AudioSource* source = Source();
+    platform::SoundSource* source = Source();
     smoothVolumeBeginValue = source ? source->Volume() : 0;
     smoothVolumeDuration = duration;
     smoothVolumeStart = Now();
@@ -54,25 +54,25 @@ void MusicPlayer::setMusicVolume(float newVolume, float duration) {
 }
 
 void MusicPlayer::pauseMusic() {
-    if (platform::AudioSource* source = Source()) source->Pause();
+    if (platform::SoundSource* source = Source()) source->Pause();
 }
 
 void MusicPlayer::unpauseMusic() {
-    platform::AudioSource* source = Source();
+    platform::SoundSource* source = Source();
     if (source && !source->IsPlaying()) source->Play();
 }
 
-platform::AudioSource* MusicPlayer::Source() const {
-    return GetComponent<platform::AudioSource>();
+platform::SoundSource* MusicPlayer::Source() const {
+    return GetComponent<platform::SoundSource>();
 }
 
-void MusicPlayer::Awake() {
+void MusicPlayer::WhenWoken() {
     // The player drives a source; an object given only the player gets one.
-    if (!Source()) Object().AddComponent<platform::AudioSource>();
+    if (!Source()) Object().AddComponent<platform::SoundSource>();
 }
 
 void MusicPlayer::Update() {
-    platform::AudioSource* source = Source();
+    platform::SoundSource* source = Source();
     if (!source) return;
     const float now = Now();
 

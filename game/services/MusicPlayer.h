@@ -39,10 +39,10 @@ public:
     void unpauseMusic();
 
     // The music source on this object.
-    platform::AudioSource* Source() const;
+    platform::SoundSource* Source() const;
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Update() override;
 
 private:

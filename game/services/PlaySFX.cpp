@@ -26,11 +26,11 @@ void PlaySFX::OnClick() {
     if (onClick) PlaySound();
 }
 
-void PlaySFX::OnEnable() {
+void PlaySFX::WhenEnabled() {
     if (onEnable) PlaySound();
 }
 
-void PlaySFX::OnDisable() {
+void PlaySFX::WhenDisabled() {
     if (onDisable) PlaySound();
 }
 

@@ -24,8 +24,8 @@ public:
     void OnClick();
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
 private:
     void PlaySound();

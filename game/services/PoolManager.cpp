@@ -21,7 +21,7 @@ PoolManager* PoolManager::GetInstance() {
     return slot ? slot->ins.Get() : nullptr;
 }
 
-void PoolManager::Awake() {
+void PoolManager::WhenWoken() {
     Object().Manager().GetEngine().Single<PoolSlot>().ins = HandleOf<PoolManager>();
 }
 
@@ -58,7 +58,7 @@ PoolManager::CopyList& PoolManager::ListFor(const platform::SceneObject& GO, boo
 }
 
 PoolingObject* PoolManager::MakeCopy(const platform::SceneObject& GO, const std::string& name) {
-    platform::SceneObject* copy = Object().Manager().Instantiate(GO);
+    platform::SceneObject* copy = Object().Manager().CloneObject(GO);
     auto* pooled = copy->GetComponent<PoolingObject>();
     if (!pooled) pooled = copy->AddComponent<PoolingObject>();
     float lifetime = PoolingObject::kUntilGivenBack;

@@ -48,7 +48,7 @@ public:
     static std::string TemplateName(std::string_view name);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
 
 private:
     PoolingObject* MakeCopy(const platform::SceneObject& GO, const std::string& name);

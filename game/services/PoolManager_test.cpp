@@ -55,7 +55,7 @@ TEST(PoolManager, ACopyAndItsTemplateShareOneList) {
     auto hit = p.Hit();
     PoolingObject* first = p.pool->GetObject(hit.get());
     EXPECT_EQ(first->Object().Name(), "Hit");
-    SceneObject* clone = Scenes().Instantiate(*hit);  // "Hit(Clone)"
+    SceneObject* clone = Scenes().CloneObject(*hit);  // "Hit(Clone)"
     PoolingObject* second = p.pool->GetObject(clone);
     EXPECT_EQ(p.pool->PoolingObjects.size(), 1u);
     EXPECT_EQ(p.pool->PoolingObjects.at("Hit").size(), 2u);

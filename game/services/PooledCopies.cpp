@@ -8,7 +8,7 @@
 platform::SceneObject* TakeCopy(const platform::SceneObject& original) {
     if (PoolManager* pool = PoolManager::GetInstance())
         if (PoolingObject* pooled = pool->GetObject(&original)) return &pooled->Object();
-    return platform::Scenes().Instantiate(original);
+    return platform::Scenes().CloneObject(original);
 }
 
 void GiveBackCopy(platform::SceneObject& copy) {

@@ -16,7 +16,7 @@ SystemSFX* SystemSFX::GetInstance() {
     auto& slot = platform::Engine::Require().Single<SystemSFXSlot>();
     if (SystemSFX* sfx = slot.ins.Get(); sfx && !sfx->Object().IsDestroyed()) return sfx;
     platform::SceneObject* object = platform::CreateObject("SystemSFX Manager");
-    object->AddComponent<platform::AudioSource>();
+    object->AddComponent<platform::SoundSource>();
     auto* sfx = object->AddComponent<SystemSFX>();
     slot.ins = sfx->HandleOf<SystemSFX>();
     return sfx;
@@ -33,30 +33,30 @@ void SystemSFX::Play(const std::string& clipName) {
 }
 
 void SystemSFX::Play(const platform::AudioClipPtr& clip) {
-    platform::AudioSource* source = Source();
+    platform::SoundSource* source = Source();
     if (!clip || !source) return;
     source->PlayOneShot(clip);
 }
 
-void SystemSFX::Play(platform::AudioSource* audioSource, const platform::AudioClipPtr& clip) {
+void SystemSFX::Play(platform::SoundSource* audioSource, const platform::AudioClipPtr& clip) {
     if (!audioSource || !clip) return;
     audioSource->SetVolume(getSFXVolume());
     audioSource->PlayOneShot(clip);
 }
 
 void SystemSFX::setSFXVolume(float volume, float /*duration*/) {
-    if (platform::AudioSource* source = Source()) source->SetVolume(volume);
+    if (platform::SoundSource* source = Source()) source->SetVolume(volume);
 }
 
 float SystemSFX::getSFXVolume() const {
-    platform::AudioSource* source = Source();
+    platform::SoundSource* source = Source();
     return source ? source->Volume() : 0;
 }
 
-platform::AudioSource* SystemSFX::Source() const {
-    return GetComponent<platform::AudioSource>();
+platform::SoundSource* SystemSFX::Source() const {
+    return GetComponent<platform::SoundSource>();
 }
 
-void SystemSFX::OnEnable() {
+void SystemSFX::WhenEnabled() {
     setSFXVolume(static_cast<float>(ClientData::instance().SystemSetting().Volumn_System) / 100.0f, 0);
 }

@@ -20,15 +20,15 @@ public:
     void Play(const std::string& clipName);
     void Play(const platform::AudioClipPtr& clip);
     // Plays on another source at the effect volume.
-    void Play(platform::AudioSource* audioSource, const platform::AudioClipPtr& clip);
+    void Play(platform::SoundSource* audioSource, const platform::AudioClipPtr& clip);
 
     // Clamped to 0..1 and applied at once; every caller passes a duration of 0.
     void setSFXVolume(float volume, float duration);
     float getSFXVolume() const;
 
     // The source every play uses; null only when it was removed from the object.
-    platform::AudioSource* Source() const;
+    platform::SoundSource* Source() const;
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
 };

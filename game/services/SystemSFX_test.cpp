@@ -34,11 +34,11 @@ protected:
 
 TEST_F(SystemSFXTest, OneSourceAtTheSettingsVolumePlaysOverlappingOneShotsOfAClipLoadedOnce) {
     ClientData::instance().SystemSetting().Volumn_System = 40;
-    AudioListener::SetVolume(0.5f);
+    SoundListener::SetVolume(0.5f);
     SystemSFX* sfx = SystemSFX::GetInstance();
     EXPECT_EQ(SystemSFX::GetInstance(), sfx);
     EXPECT_EQ(sfx->Object().Name(), "SystemSFX Manager");
-    EXPECT_EQ(sfx->Object().GetComponents<AudioSource>().size(), 1u);
+    EXPECT_EQ(sfx->Object().GetComponents<SoundSource>().size(), 1u);
     EXPECT_FLOAT_EQ(sfx->getSFXVolume(), 0.4f);
 
     sfx->Play("SFX/se_click");
@@ -89,7 +89,7 @@ TEST_F(SystemSFXTest, TheEffectVolumeIsClampedSetAtOnceAndGivenToOtherSources) {
         EXPECT_FLOAT_EQ(sfx->getSFXVolume(), c.kept) << c.volume;
     }
 
-    AudioSource* other = CreateObject("Gate")->AddComponent<AudioSource>();
+    SoundSource* other = CreateObject("Gate")->AddComponent<SoundSource>();
     auto clip = Resources::Of(*engine).Load<AudioClip>("SFX/ok");
     sfx->Play(other, clip);
     EXPECT_FLOAT_EQ(other->Volume(), 0.6f);
@@ -126,7 +126,7 @@ TEST_F(SystemSFXTest, TheInstanceLastsAsLongAsItsObjectAndIsMadeAgainAfterward) 
     Scenes().ForEachObject([&](SceneObject& o) { managers += o.Name() == "SystemSFX Manager"; });
     EXPECT_EQ(managers, 1);
 
-    Scenes().DontDestroyOnLoad(&second->Object());
+    Scenes().KeepAcrossScenes(&second->Object());
     second->Play("SFX/se_click");
     Scenes().LoadScene("0_Title");
     engine->Step();

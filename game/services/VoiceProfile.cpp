@@ -20,7 +20,7 @@ void VoiceProfile::PlayEither(const platform::AudioClipPtr& first, const platfor
 
 void VoiceProfile::PlayClip(const platform::AudioClipPtr& clip) {
     EnsureSource();
-    platform::AudioSource* source = AS.Get();
+    platform::SoundSource* source = AS.Get();
     if (!source) return;
     source->SetPitch(1);
     if (clip) source->PlayOneShot(clip);
@@ -29,8 +29,8 @@ void VoiceProfile::PlayClip(const platform::AudioClipPtr& clip) {
 void VoiceProfile::EnsureSource() {
     if (AS) return;
     if (CVManager* manager = CVManager::Find(); manager && manager->GetAudioSource()) {
-        AS = manager->GetAudioSource()->HandleOf<platform::AudioSource>();
+        AS = manager->GetAudioSource()->HandleOf<platform::SoundSource>();
     } else {
-        AS = Object().AddComponent<platform::AudioSource>()->HandleOf<platform::AudioSource>();
+        AS = Object().AddComponent<platform::SoundSource>()->HandleOf<platform::SoundSource>();
     }
 }

@@ -26,7 +26,7 @@ public:
     platform::AudioClipPtr Switch1, Switch2;
     platform::AudioClipPtr Win1, Win2;
     // The source it plays on; chosen when the profile starts.
-    platform::Handle<platform::AudioSource> AS;
+    platform::Handle<platform::SoundSource> AS;
     static constexpr auto CopyMembers() { return platform::CopyRemapped(&VoiceProfile::AS); }
 
     void PlayAttack() { PlayEither(Attack1, Attack2); }

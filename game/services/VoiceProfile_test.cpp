@@ -50,7 +50,7 @@ protected:
         auto* profile = voiceTemplate->AddComponent<VoiceProfile>();
         for (auto& [name, field] : kClips)
             profile->*field = std::make_shared<AudioClip>(AudioClip{name, 1.0f});
-        return Scenes().Instantiate(*voiceTemplate)->GetComponent<VoiceProfile>();
+        return Scenes().CloneObject(*voiceTemplate)->GetComponent<VoiceProfile>();
     }
     std::vector<std::string> Played() {
         std::vector<std::string> names;
@@ -112,7 +112,7 @@ TEST_F(VoiceProfileTest, EachOperationPlaysItsClipsByTheRandomDraw) {
 TEST_F(VoiceProfileTest, PlaysOnTheVoiceSourceAtPitchOne) {
     CVManager* cv = CVManager::GetManager();
     cv->SetVolume(0.5f);
-    AudioListener::SetVolume(0.2f);
+    SoundListener::SetVolume(0.2f);
     VoiceProfile* profile = MakeProfile();
     engine->Step();
     EXPECT_EQ(profile->AS.Get(), cv->GetAudioSource());
@@ -136,11 +136,11 @@ TEST_F(VoiceProfileTest, WithoutAVoiceManagerItPlaysOnASourceOfItsOwn) {
     profile->PlayWin();  // before its start
     engine->Step();
     EXPECT_EQ(CVManager::Find(), nullptr);
-    AudioSource* own = profile->Object().GetComponent<AudioSource>();
+    SoundSource* own = profile->Object().GetComponent<SoundSource>();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(profile->AS.Get(), own);
     profile->PlayLose();
-    EXPECT_EQ(profile->Object().GetComponents<AudioSource>().size(), 1u);
+    EXPECT_EQ(profile->Object().GetComponents<SoundSource>().size(), 1u);
     const auto& log = AudioSystem::Of(*engine).PlayLog();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].objectName, "VF_001(Clone)");

@@ -34,7 +34,7 @@ protected:
     // Runs a task on the persistent host to its end; `each` is called before every frame.
     bool RunToEnd(
         platform::Task task, const std::function<void()>& each = [] {}) {
-        platform::TaskHandle handle = CoroutineHub::GetInstance()->StartCoroutine(std::move(task));
+        platform::TaskHandle handle = CoroutineHub::GetInstance()->RunTask(std::move(task));
         return run.StepUntil([&] {
             each();
             return !handle.IsRunning();

@@ -106,7 +106,7 @@ private:
     // A box with a single button (a failure with its retry, a notice to close): pressed, so that the
     // road goes on the way the box says.
     std::string OnlyButtonTarget() {
-        for (MsgBoxPanel* box : platform::Scenes().FindObjectsOfType<MsgBoxPanel>()) {
+        for (MsgBoxPanel* box : platform::Scenes().FindAllOfType<MsgBoxPanel>()) {
             if (!box->Object().ActiveInHierarchy()) continue;
             platform::SceneObject* only = nullptr;
             int shown = 0;
@@ -126,7 +126,7 @@ private:
     // answers.
     std::string CharacterTarget() {
         if (awaitingCreated_) {
-            DownloadMode* mode = platform::Scenes().FindObjectOfType<DownloadMode>();
+            DownloadMode* mode = platform::Scenes().FindAnyOfType<DownloadMode>();
             MsgBoxPanel* box = mode ? mode->msgBoxPanel.Get() : nullptr;
             if (!box || !box->Object().ActiveInHierarchy()) return "";
             // The success box, or a failure's: closing a failure's lets the button be pressed again.
@@ -150,7 +150,7 @@ private:
     // new account: yes, so that a scripted run goes on.
     std::string NewAccountTarget() {
         if (newAccountPresses_ >= kMaxLoginPresses) return "";
-        InitialMode* mode = platform::Scenes().FindObjectOfType<InitialMode>();
+        InitialMode* mode = platform::Scenes().FindAnyOfType<InitialMode>();
         MsgBoxPanel* box = mode ? mode->msgBoxPanel.Get() : nullptr;
         if (!box || !box->Object().ActiveInHierarchy() || !box->Message) return "";
         if (!box->Message->Text().ends_with(InitialMode::kAskNewAccount)) return "";

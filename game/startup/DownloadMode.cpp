@@ -84,7 +84,7 @@ bool& DownloadMode::isOpenAvatar() {
 }
 
 void DownloadMode::Start() {
-    StartCoroutine(isOpenAvatar() ? InitFirstResource() : InitResource());
+    RunTask(isOpenAvatar() ? InitFirstResource() : InitResource());
     LoadNextBanner();
 }
 
@@ -92,7 +92,7 @@ platform::Task DownloadMode::InitFirstResource() {
     co_await AssetBundleFirstInitialize();
     LanguageLoader::GetInstance().InitLanguageFile();
     if (AvatarMode* avatar = avatarMode.Get()) avatar->Show();
-    StartCoroutine(InitResource());
+    RunTask(InitResource());
 }
 
 platform::Task DownloadMode::InitResource() {
@@ -105,7 +105,7 @@ platform::Task DownloadMode::InitResource() {
         for (;;) {
             AvatarMode* avatar = avatarMode.Get();
             if (!avatar || avatar->isDone) break;
-            co_await platform::WaitForSeconds{1};
+            co_await platform::DelaySeconds{1};
         }
     }
     GoToRoom();
@@ -113,7 +113,7 @@ platform::Task DownloadMode::InitResource() {
 
 void DownloadMode::GoToRoom() {
     if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get("Loading"));
-    CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::GoLobbyScene());
+    CoroutineHub::GetInstance()->RunTask(MiscUtilities::GoLobbyScene());
 }
 
 platform::Task DownloadMode::AssetBundleFirstInitialize() {
@@ -144,7 +144,7 @@ platform::Task DownloadMode::WaitForManifest() {
             platform::Log::Error("The asset pack manifest could not be loaded: " + manifest->Error());
             co_return;
         }
-        co_await platform::WaitForSecondsRealtime{retryAfter};
+        co_await platform::DelayRealSeconds{retryAfter};
         retryAfter *= 2;
         ++attempts;
         manifest = Manager::Initialize();
@@ -158,7 +158,7 @@ platform::Task DownloadMode::PackDownload(bool firstOnly) {
         co_await WaitForManifest();
         if (Manager::isInitDone()) {
             // The prepare task runs beside this one, which takes the counters into the page every frame.
-            platform::TaskHandle prepare = StartCoroutine(firstOnly ? Manager::PrepareFirstAssetBundle()
+            platform::TaskHandle prepare = RunTask(firstOnly ? Manager::PrepareFirstAssetBundle()
                                                                     : Manager::PrepareAllAssetBundle());
             while (prepare.IsRunning()) {
                 SetProgressRate();
@@ -177,7 +177,7 @@ platform::Task DownloadMode::OfferPackRetry() {
     MsgBoxPanel* box = msgBoxPanel.Get();
     if (!box) {
         // Without a box nobody can be asked: try again after a pause.
-        co_await platform::WaitForSecondsRealtime{kFirstManifestRetrySeconds};
+        co_await platform::DelayRealSeconds{kFirstManifestRetrySeconds};
         co_return;
     }
     platform::Handle<DownloadMode> self = HandleOf<DownloadMode>();
@@ -205,7 +205,7 @@ void DownloadMode::LoadNextBanner() {
         if (row.IsInTime()) {
             const platform::Handle<platform::TextureImage>& target = currentImg == 1 ? img0 : img1;
             DownloadImgManager::GetInstance()->DownloadImg(row.bannerURL, target.Get(), nullptr, true);
-            StartCoroutine(ChangeBanner(target, row.bannerURL));
+            RunTask(ChangeBanner(target, row.bannerURL));
             return;
         }
         loadingBannerListIndex = (loadingBannerListIndex + 1) % rows;
@@ -215,7 +215,7 @@ void DownloadMode::LoadNextBanner() {
 platform::Task DownloadMode::ChangeBanner(platform::Handle<platform::TextureImage> target, std::string url) {
     // A missing setting reads -1: the banners then change without waiting.
     const int changeTime = ConfigIntData::GetInstance().GetConfig("loadingBannerChangeTime");
-    if (changeTime > 0) co_await platform::WaitForSeconds{static_cast<double>(changeTime)};
+    if (changeTime > 0) co_await platform::DelaySeconds{static_cast<double>(changeTime)};
     while (target && DownloadImgManager::GetInstance()->IsDownloading(target.Get()))
         co_await platform::NextFrame{};
 
@@ -273,7 +273,7 @@ void DownloadMode::BuildScene(platform::Scene&) {
     mode->DLPage = page->HandleOf<DownloadPage>();
     mode->avatarMode = avatar->HandleOf<AvatarMode>();
     if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {
-        platform::SceneObject* box = scenes.InstantiateAsChild(*root, *boxTemplate);
+        platform::SceneObject* box = scenes.CloneObjectAsChild(*root, *boxTemplate);
         mode->msgBoxPanel = box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
         avatar->msgBoxPanel = mode->msgBoxPanel;
     } else {

@@ -103,7 +103,7 @@ protected:
         ASSERT_TRUE(bed.engine->Scenes().LoadScene(DownloadMode::kSceneName));
         ASSERT_TRUE(bed.StepUntil([&] { return Mode() != nullptr; }));
     }
-    DownloadMode* Mode() { return bed.engine->Scenes().FindObjectOfType<DownloadMode>(); }
+    DownloadMode* Mode() { return bed.engine->Scenes().FindAnyOfType<DownloadMode>(); }
     AvatarMode& Avatar() { return *Mode()->avatarMode; }
     MsgBoxPanel& Box() { return *Mode()->msgBoxPanel; }
     bool BoxShows(const std::string& text) {

@@ -16,7 +16,7 @@ void GameInit::BuildScene(platform::Scene&) {
 }
 
 void GameInit::Start() {
-    StartCoroutine(InitResource());
+    RunTask(InitResource());
 }
 
 void GameInit::OpenTitle() {
@@ -46,7 +46,7 @@ platform::Task GameInit::InitResource() {
             co_return;
         }
         platform::Log::Warning(manifest->Error());
-        co_await platform::WaitForSecondsRealtime{retryAfter};
+        co_await platform::DelayRealSeconds{retryAfter};
         retryAfter *= 2;
         ++attempts;
         manifest = Manager::Initialize();

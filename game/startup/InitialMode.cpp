@@ -133,13 +133,13 @@ void InitialMode::SetButtonActive(const Handle<SceneObject>& button, bool active
     if (SceneObject* object = button.Get()) object->SetActive(active);
 }
 
-void InitialMode::OnEnable() {
+void InitialMode::WhenEnabled() {
     SetButtonActive(userTransferGO, false);
 }
 
 void InitialMode::Start() {
     SetButtonActive(loginButton, false);
-    StartCoroutine(EnterInitialMode());
+    RunTask(EnterInitialMode());
 }
 
 platform::Task InitialMode::EnterInitialMode() {
@@ -166,7 +166,7 @@ bool InitialMode::DataFolderUsable() {
     if (MsgBoxPanel* box = Box())
         box->Show(kDataFolderTitle, std::string(kDataFolderFailed) + folder.RootText(), nullptr, nullptr,
                   OnController(HandleOf<InitialMode>(),
-                               [](InitialMode& mode) { mode.StartCoroutine(mode.EnterInitialMode()); }));
+                               [](InitialMode& mode) { mode.RunTask(mode.EnterInitialMode()); }));
     return false;
 }
 
@@ -174,10 +174,10 @@ void InitialMode::InitializeSystemSetting() {
     platform::SceneManager& scenes = Object().Manager();
     const ::SystemSetting& setting = ClientData::instance().SystemSetting();
     SystemSFX* sfx = SystemSFX::GetInstance();
-    scenes.DontDestroyOnLoad(&sfx->Object());
-    scenes.DontDestroyOnLoad(MusicManager::getMusicEmitter());
+    scenes.KeepAcrossScenes(&sfx->Object());
+    scenes.KeepAcrossScenes(MusicManager::getMusicEmitter());
     CVManager* voice = CVManager::GetManager();
-    scenes.DontDestroyOnLoad(&voice->Object());
+    scenes.KeepAcrossScenes(&voice->Object());
     sfx->setSFXVolume(static_cast<float>(setting.Volumn_System) / 100.0f, 0);
     MusicManager::setVolume(static_cast<float>(setting.Volumn_Background) / 100.0f, 0);
     voice->SetVolume(static_cast<float>(setting.Volumn_CV) / 100.0f);
@@ -237,7 +237,7 @@ void InitialMode::DownloadClientInfoCallback(std::shared_ptr<ServerResponseObjec
     }
     box->Show(kConfigTitle, kConfigDone);
     ClientData::instance().clientInfo = std::move(info);
-    if (IsCurrectVersion()) StartCoroutine(DownloadMasterData());
+    if (IsCurrectVersion()) RunTask(DownloadMasterData());
 }
 
 bool InitialMode::IsVersionAccepted(const std::string& clientVersion, const std::string& serverVersion) {
@@ -270,7 +270,7 @@ platform::Task InitialMode::DownloadMasterData() {
         const auto& info = ClientData::instance().clientInfo;
         const std::string url = (info ? info->fileurl : std::string()) + kArchivePath;
         platform::TaskHandle update =
-            CoroutineHub::GetInstance()->StartCoroutine(LocalDatabase::_InitialDownload(url));
+            CoroutineHub::GetInstance()->RunTask(LocalDatabase::_InitialDownload(url));
         while (!LocalDatabase::HasLocalCache()) {
             // An update that ended without the archive in place would leave the box up for ever.
             if (!update.IsRunning() && !LocalDatabase::Processing()) {
@@ -280,7 +280,7 @@ platform::Task InitialMode::DownloadMasterData() {
             const int percent = static_cast<int>(LocalDatabase::DownloadingProgress() * 100.0f);
             if (MsgBoxPanel* box = Box())
                 box->Show(kMasterDataTitle, kDownloadingMasterData + std::to_string(percent) + "%");
-            co_await platform::WaitForSeconds{kProgressSeconds};
+            co_await platform::DelaySeconds{kProgressSeconds};
         }
     }
     if (platform::Status loaded = ClientData::SetupMasterData(); !loaded) {
@@ -298,7 +298,7 @@ void InitialMode::MasterDataFailed(const std::string& why) {
     if (!box) return;
     box->Show(kMasterDataTitle, kMasterDataFailed, nullptr, nullptr,
               OnController(HandleOf<InitialMode>(),
-                           [](InitialMode& mode) { mode.StartCoroutine(mode.DownloadMasterData()); }));
+                           [](InitialMode& mode) { mode.RunTask(mode.DownloadMasterData()); }));
 }
 
 void InitialMode::ShowLoginButton() {
@@ -309,11 +309,11 @@ void InitialMode::Login() {
     SystemSFX::GetInstance()->Play(kClickSound);
     SetButtonActive(loginButton, false);
     if (MsgBoxPanel* box = Box()) box->Show(kLoginTitle, kCheckingAccount);
-    CoroutineHub::GetInstance()->StartCoroutine(CheckUserTreaty(HandleOf<InitialMode>()));
+    CoroutineHub::GetInstance()->RunTask(CheckUserTreaty(HandleOf<InitialMode>()));
 }
 
 platform::Task InitialMode::CheckUserTreaty(Handle<InitialMode> self) {
-    co_await platform::WaitForSeconds{kTreatyCheckSeconds};
+    co_await platform::DelaySeconds{kTreatyCheckSeconds};
     InitialMode* mode = self.Get();
     if (!mode) co_return;
     const auto& cache = ClientData::instance().LocalDataCache;
@@ -335,15 +335,15 @@ platform::Task InitialMode::CheckUserTreaty(Handle<InitialMode> self) {
 }
 
 void InitialMode::StartLoginRequest(Handle<InitialMode> self, bool afterTreaty) {
-    CoroutineHub::GetInstance()->StartCoroutine(LoginRequest(std::move(self), afterTreaty));
+    CoroutineHub::GetInstance()->RunTask(LoginRequest(std::move(self), afterTreaty));
 }
 
 platform::Task InitialMode::LoginRequest(Handle<InitialMode> self, bool afterTreaty) {
-    if (afterTreaty) co_await platform::WaitForSeconds{kLoginPauseSeconds};
+    if (afterTreaty) co_await platform::DelaySeconds{kLoginPauseSeconds};
     InitialMode* mode = self.Get();
     if (!mode) co_return;
     if (MsgBoxPanel* box = mode->Box()) box->Show(kLoginTitle, kLoggingIn);
-    co_await platform::WaitForSeconds{kLoginPauseSeconds};
+    co_await platform::DelaySeconds{kLoginPauseSeconds};
     if (!self) co_return;
     ServerAPI::Login([self](std::shared_ptr<ServerResponseObject> response) {
         if (InitialMode* m = self.Get()) m->LoginCallback(std::move(response));
@@ -390,7 +390,7 @@ void InitialMode::LoginCallback(std::shared_ptr<ServerResponseObject> response) 
                 box->Show(kLoginResultTitle, std::string(kLoginDone) + kGoCreate);
                 DownloadMode::isOpenAvatar() = true;
             }
-            CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::GoAvatarScene());
+            CoroutineHub::GetInstance()->RunTask(MiscUtilities::GoAvatarScene());
             return;
         }
     }
@@ -470,7 +470,7 @@ void InitialMode::UseTransferIDCallback(std::shared_ptr<ServerResponseObject> re
     data.UID.clear();
     LobbyMode::isFirstTime() = true;
     box->Show(kTransferTitle, kTransferDone, nullptr, nullptr, [](SceneObject&) {
-        CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::GoTitleScene());
+        CoroutineHub::GetInstance()->RunTask(MiscUtilities::GoTitleScene());
     });
 }
 
@@ -527,7 +527,7 @@ void InitialMode::BuildScene(platform::Scene&) {
     mode->userTreatyPanel = treaty->GetComponent<UserTreatyPanel>()->HandleOf<UserTreatyPanel>();
 
     if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {
-        SceneObject* box = scenes.InstantiateAsChild(*root, *boxTemplate);
+        SceneObject* box = scenes.CloneObjectAsChild(*root, *boxTemplate);
         mode->msgBoxPanel = box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
     } else {
         platform::Log::Error("The message box template is not registered");

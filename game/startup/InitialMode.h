@@ -82,7 +82,7 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
     void Start() override;
 
 private:

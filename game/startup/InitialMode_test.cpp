@@ -217,7 +217,7 @@ TEST(InitialMode, TheAudioSourcesOutliveTheSceneAtTheSettingsVolumesAndTheTitleT
     bed.Engine().PersistentData().WriteText("SystemSetting",
                                             R"({"Volumn_Background":40,"Volumn_System":20,"Volumn_CV":60})");
     bed.ToLogin();
-    platform::AudioSource* music = MusicManager::getMusicPlayer()->Source();
+    platform::SoundSource* music = MusicManager::getMusicPlayer()->Source();
     ASSERT_NE(music->Clip(), nullptr);
     EXPECT_EQ(music->Clip()->name, "op");
     EXPECT_TRUE(music->IsPlaying());

@@ -88,7 +88,7 @@ std::string ScreenReport::DescribeBox(const MsgBoxPanel& box) {
 
 std::string ScreenReport::DescribeScreen() {
     std::vector<std::string> boxes;
-    for (MsgBoxPanel* box : platform::Scenes().FindObjectsOfType<MsgBoxPanel>(true))
+    for (MsgBoxPanel* box : platform::Scenes().FindAllOfType<MsgBoxPanel>(true))
         boxes.push_back(platform::UIScreenDump::PathOf(box->Object()));
     std::vector<std::string> controls;  // paths whose labels are their captions
     std::string out;
@@ -127,7 +127,7 @@ std::string ScreenReport::DescribeScreen() {
 }
 
 std::string ScreenReport::DescribeDownload() {
-    DownloadPage* page = platform::Scenes().FindObjectOfType<DownloadPage>();
+    DownloadPage* page = platform::Scenes().FindAnyOfType<DownloadPage>();
     platform::ValueBar* bar = page ? page->ProgressBar.Get() : nullptr;
     if (!bar || !bar->Object().ActiveInHierarchy()) return "";
     const float value = std::clamp(bar->Value(), 0.0f, 1.0f);
@@ -197,7 +197,7 @@ std::string ScreenReport::DescribeBattle() {
     if (!own) return "";
     std::vector<std::pair<float, const PlayerBoard*>> near;
     const platform::Vector3 here = own->GetTransform().Position();
-    for (const PlayerBoard* board : platform::Scenes().FindObjectsOfType<PlayerBoard>()) {
+    for (const PlayerBoard* board : platform::Scenes().FindAllOfType<PlayerBoard>()) {
         ActionActor* host = board->Host.Get();
         if (!host || board->Object().GetTransform().Position() == board->OutOfScreen) continue;
         float d = platform::Vector3::Distance(here, host->GetTransform().Position());
@@ -264,7 +264,7 @@ void ScreenReport::AfterFrame() {
     if (revision == revision_) return;
     revision_ = revision;
     bool anyOpen = false;
-    for (MsgBoxPanel* box : scenes.FindObjectsOfType<MsgBoxPanel>(false))
+    for (MsgBoxPanel* box : scenes.FindAllOfType<MsgBoxPanel>(false))
         anyOpen = anyOpen || box->Object().ActiveInHierarchy();
     if (boxOpen_ && !anyOpen) {
         boxOpen_ = false;

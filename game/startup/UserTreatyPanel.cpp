@@ -36,7 +36,7 @@ void UserTreatyPanel::Open(Callback confirm, Callback cancel) {
     Cancel = std::move(cancel);
     Object().SetActive(true);
     if (main) UIUtility::PopUp(main.Get(), kPopInSeconds, kPopInSound);
-    StartCoroutine(ScrollToTop());
+    RunTask(ScrollToTop());
 }
 
 platform::Task UserTreatyPanel::ScrollToTop() {
@@ -82,7 +82,7 @@ void UserTreatyPanel::Close() {
     Object().SetActive(false);
 }
 
-void UserTreatyPanel::OnEnable() {
+void UserTreatyPanel::WhenEnabled() {
     GetTransform().SetLocalScale(localScale);
     if (Checked) Checked->SetActive(false);
 }

@@ -68,7 +68,7 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
 
 private:
     platform::Task ScrollToTop();

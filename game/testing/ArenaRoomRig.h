@@ -116,7 +116,7 @@ public:
         std::vector<platform::TaskHandle> prepared(Count());
         for (int i = 0; i < Count(); ++i)
             rig_->With(i, [&] {
-                prepared[i] = CoroutineHub::GetInstance()->StartCoroutine(
+                prepared[i] = CoroutineHub::GetInstance()->RunTask(
                     AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
             });
         if (!UntilReal([&] {

@@ -193,7 +193,7 @@ private:
         auto manifest = AssetBundles::AssetBundleManager::Initialize();
         EXPECT_TRUE(platform::testing::StepUntilReal(engine, [&] { return manifest->IsDone(); }));
         platform::TaskHandle prepare =
-            CoroutineHub::GetInstance()->StartCoroutine(AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
+            CoroutineHub::GetInstance()->RunTask(AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
         EXPECT_TRUE(platform::testing::StepUntilReal(engine, [&] { return !prepare.IsRunning(); }));
         EXPECT_TRUE(AssetBundles::AssetBundleManager::FailedAssetBundles().empty());
         engine.PersistentData().WriteText("Global.txt",

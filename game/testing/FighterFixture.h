@@ -22,15 +22,15 @@ struct FighterFixture {
           {"name": "Bip001 Spine", "bone": true, "children": [{"name": "Bip001 chest", "bone": true}]},
           {"name": "Dummy_Wp_R", "bone": true}, {"name": "Dummy_Wp_L", "bone": true}]},
         {"name": "PF_CLOTH_000", "mesh": {"mesh": "cloth_000", "skinned": true, "rootBone": "Bip001",
-          "bones": ["Bip001", "Bip001 Spine"], "materials": [{"shader": "Toon/Basic"}]}},
+          "bones": ["Bip001", "Bip001 Spine"], "materials": [{"shader": "Cel/Basic"}]}},
         {"name": "PF_EYES_003", "mesh": {"mesh": "eyes", "skinned": true, "bones": ["Bip001"],
-          "materials": [{"shader": "Toon/Basic", "mainTexture": "PF_EYES_003_000"}]}},
+          "materials": [{"shader": "Cel/Basic", "mainTexture": "PF_EYES_003_000"}]}},
         {"name": "PF_HAIR_001", "mesh": {"mesh": "hair1", "skinned": true, "bones": ["Bip001"],
-          "materials": [{"shader": "Toon/Basic"}]}},
+          "materials": [{"shader": "Cel/Basic"}]}},
         {"name": "PF_HAIR_002", "mesh": {"mesh": "hair2", "skinned": true, "bones": ["Bip001"],
-          "materials": [{"shader": "Toon/Basic"}]}},
+          "materials": [{"shader": "Cel/Basic"}]}},
         {"name": "PF_HAT_999", "mesh": {"mesh": "hat_999", "skinned": true, "bones": ["Bip001"],
-          "materials": [{"shader": "Toon/Basic"}]}}]})";
+          "materials": [{"shader": "Cel/Basic"}]}}]})";
 
     // A base body of the gender prefix "PF" or "PM": a complete battle fighter.
     static std::string BaseBody(const std::string& g, int gender) {
@@ -46,21 +46,21 @@ struct FighterFixture {
               {"name": "Bip001 Spine", "bone": true, "children": [{"name": "Bip001 chest", "bone": true}]},
               {"name": "Dummy_Wp_R", "bone": true}, {"name": "Dummy_Wp_L", "bone": true}]},
             {"name": "G_CLOTH_000", "mesh": {"mesh": "G_cloth_base", "skinned": true, "bones": ["Bip001"],
-              "materials": [{"shader": "Toon/Basic"}]}},
+              "materials": [{"shader": "Cel/Basic"}]}},
             {"name": "G_LEGGINGS_000", "mesh": {"mesh": "G_leggings_base", "skinned": true, "bones": ["Bip001"],
-              "materials": [{"shader": "Toon/Basic"}]}},
+              "materials": [{"shader": "Cel/Basic"}]}},
             {"name": "G_HANDS_000", "mesh": {"mesh": "G_hands_base", "skinned": true, "bones": ["Bip001"],
-              "materials": [{"shader": "Toon/Basic"}]}},
+              "materials": [{"shader": "Cel/Basic"}]}},
             {"name": "G_BOOTS_000", "mesh": {"mesh": "G_boots_base", "skinned": true, "bones": ["Bip001"],
-              "materials": [{"shader": "Toon/Basic"}]}},
+              "materials": [{"shader": "Cel/Basic"}]}},
             {"name": "G_HAT_999", "mesh": {"mesh": "G_hat_base", "skinned": true, "bones": ["Bip001"],
-              "materials": [{"shader": "Toon/Basic"}]}},
+              "materials": [{"shader": "Cel/Basic"}]}},
             {"name": "G_EYES_003", "mesh": {"mesh": "G_eyes", "skinned": true, "bones": ["Bip001"],
-              "materials": [{"shader": "Toon/Basic", "mainTexture": "G_EYES_003_000"}]}},
+              "materials": [{"shader": "Cel/Basic", "mainTexture": "G_EYES_003_000"}]}},
             {"name": "G_HAIR_001", "mesh": {"mesh": "G_hair1", "skinned": true, "bones": ["Bip001"],
-              "materials": [{"shader": "Toon/Basic"}]}},
+              "materials": [{"shader": "Cel/Basic"}]}},
             {"name": "G_HAIR_002", "mesh": {"mesh": "G_hair2", "skinned": true, "bones": ["Bip001"],
-              "materials": [{"shader": "Toon/Basic"}]}}]})";
+              "materials": [{"shader": "Cel/Basic"}]}}]})";
         body = platform::ReplaceAll(body, "GENDER", std::to_string(gender));
         return platform::ReplaceAll(body, "G_", g + "_");
     }
@@ -137,13 +137,13 @@ struct FighterFixture {
                            {"name": "Bip001 Tail", "bone": true}, {"name": "Bip001 Spine", "bone": true}]},
                          {"name": "PF_CLOTH_101", "mesh": {"mesh": "cloth_101", "skinned": true,
                            "rootBone": "Bip001", "bones": ["Bip001", "Bip001 Tail", "Bip001 Spine"],
-                           "materials": [{"shader": "Toon/Basic", "color": [1, 0, 0]}]}}]})"),
+                           "materials": [{"shader": "Cel/Basic", "color": [1, 0, 0]}]}}]})"),
                      P::Template("PF_AVATAR_501", R"({"components": [{"type": "AvatarController"}],
                        "children": [
                          {"name": "PF_HAT_510", "mesh": {"mesh": "hat_510", "skinned": true, "bones": [],
-                           "materials": [{"shader": "Toon/Basic"}]}},
+                           "materials": [{"shader": "Cel/Basic"}]}},
                          {"name": "PF_HAT_512", "mesh": {"mesh": "hat_512", "skinned": true, "bones": [],
-                           "materials": [{"shader": "Toon/Basic"}]}}]})"),
+                           "materials": [{"shader": "Cel/Basic"}]}}]})"),
                      P::Template("PF_AVATAR_102", R"({"children": [{"name": "PF_CLOTH_102",
                        "mesh": {"mesh": "cloth_102", "skinned": true, "bones": []}}]})")}),
             P::Pack("animation", {},

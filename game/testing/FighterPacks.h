@@ -52,7 +52,7 @@ public:
         AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
         auto manifest = AssetBundles::AssetBundleManager::Initialize();
         if (!run.StepUntil([&] { return manifest->IsDone(); })) error = "manifest not loaded";
-        platform::TaskHandle prepare = CoroutineHub::GetInstance()->StartCoroutine(
+        platform::TaskHandle prepare = CoroutineHub::GetInstance()->RunTask(
             AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
         if (!run.StepUntil([&] { return !prepare.IsRunning(); })) error = "packs not loaded";
         if (!AssetBundles::AssetBundleManager::FailedAssetBundles().empty()) error = "a pack failed";
@@ -61,7 +61,7 @@ public:
 
     // A copy of the template in the loaded scene (null without a template).
     platform::SceneObject* Spawn(const FileManager::TemplatePtr& original) {
-        return original ? run->Scenes().Instantiate(*original) : nullptr;
+        return original ? run->Scenes().CloneObject(*original) : nullptr;
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)

@@ -89,7 +89,7 @@ protected:
         RelayManager::EnsureInstance();
         AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
         manifests.push_back(AssetBundles::AssetBundleManager::Initialize());
-        prepares.push_back(CoroutineHub::GetInstance()->StartCoroutine(Prepared(manifests.back())));
+        prepares.push_back(CoroutineHub::GetInstance()->RunTask(Prepared(manifests.back())));
     }
     static platform::Task Prepared(platform::ManifestLoadOperationPtr manifest) {
         co_await manifest;

@@ -46,7 +46,7 @@ inline std::string Prepare(platform::testing::MultiplayerRig& rig, int i, const 
     const auto loaded = [&] { return manifest->IsDone(); };
     if (!StepReal(rig, loaded, limit)) return "client " + std::to_string(i) + ": no manifest";
     rig.With(i, [&] {
-        prepare = CoroutineHub::GetInstance()->StartCoroutine(
+        prepare = CoroutineHub::GetInstance()->RunTask(
             AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
     });
     const auto prepared = [&] { return !prepare.IsRunning(); };

@@ -172,7 +172,7 @@ public:
             FileManager::TemplatePtr made = FileManager::LoadUI(templateName);
             LobbyMode* lobby = LobbyMode::instance();
             if (!made || !lobby || !lobby->windowLayer) return nullptr;
-            platform::SceneObject* copy = Engine(client).Scenes().InstantiateAsChild(*lobby->windowLayer, *made);
+            platform::SceneObject* copy = Engine(client).Scenes().CloneObjectAsChild(*lobby->windowLayer, *made);
             return copy->GetComponent<T>();
         });
     }
@@ -281,7 +281,7 @@ private:
         // Loopback transfers: the limits only end a hang, however slow the machine.
         EXPECT_TRUE(platform::testing::StepUntilReal(engine, [&] { return manifest->IsDone(); }, kTransferLimit));
         platform::TaskHandle prepare =
-            CoroutineHub::GetInstance()->StartCoroutine(AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
+            CoroutineHub::GetInstance()->RunTask(AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
         EXPECT_TRUE(platform::testing::StepUntilReal(engine, [&] { return !prepare.IsRunning(); }, kTransferLimit));
         EXPECT_TRUE(AssetBundles::AssetBundleManager::FailedAssetBundles().empty());
     }

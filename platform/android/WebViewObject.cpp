@@ -47,7 +47,7 @@ bool WebViewObject::DeliverMessage(const std::string& message) {
     return true;
 }
 
-void WebViewObject::OnDestroy() {
+void WebViewObject::WhenDestroyed() {
     if (initialized_) Record("destroy", {});
     destroyed_ = true;
     visible_ = false;

@@ -47,7 +47,7 @@ public:
     bool DeliverMessage(const std::string& message);
 
 protected:
-    void OnDestroy() override;
+    void WhenDestroyed() override;
 
 private:
     void Record(const std::string& method, std::vector<BridgeValue> args);

@@ -246,7 +246,7 @@ void Animation::Sample() {
 
 bool Animation::FireEvent(AnimationState& state, size_t index, unsigned run) {
     const AnimationEventData& e = state.clip_->events[index];
-    if (Object().SendMessage(e.functionName, state.arguments_[index]) == 0)
+    if (Object().CallNamed(e.functionName, state.arguments_[index]) == 0)
         Log::Warning("Animation event " + e.functionName + " of " + state.Name() + " on " + Object().Name() +
                      " has no receiver");
     return state.run_ == run && state.enabled && !IsDestroyed();
@@ -331,12 +331,12 @@ void Animation::Advance(float seconds) {
     removed_.clear();
 }
 
-void Animation::OnEnable() {
+void Animation::WhenEnabled() {
     AnimationSystem::Of(Object().Manager().GetEngine()).Track(*this);
     if (playAutomatically && clip) Play();
 }
 
-void Animation::OnDisable() {
+void Animation::WhenDisabled() {
     AnimationSystem::Of(Object().Manager().GetEngine()).Untrack(*this);
 }
 

@@ -28,7 +28,7 @@ enum class PlayMode { StopSameLayer, StopAll };
 // CompleteOthers starts a queued clip once nothing else of its layer plays; PlayNow at once.
 enum class QueueMode { CompleteOthers, PlayNow };
 // Headless, every player animates; the setting is kept for callers that state it.
-enum class AnimationCullingType { AlwaysAnimate, BasedOnRenderers };
+enum class AnimationCulling { AlwaysAnimate, BasedOnRenderers };
 
 class AnimationState {
 public:
@@ -94,7 +94,7 @@ public:
     bool playAutomatically = true;
     // The wrap mode of states whose clip says Default; Default here means Once.
     WrapMode wrapMode = WrapMode::Default;
-    AnimationCullingType cullingType = AnimationCullingType::BasedOnRenderers;
+    AnimationCulling cullingType = AnimationCulling::BasedOnRenderers;
 
     // Adds the clip under `name` (its own name when empty), replacing a state of that name.
     void AddClip(const AnimationClipDataPtr& clip, std::string_view name = {});
@@ -136,8 +136,8 @@ public:
     void Advance(float seconds);
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
 private:
     struct Queued {

@@ -258,7 +258,7 @@ TEST_F(AnimationTest, TheDefaultClipPlaysWhenEnabledAndClipsAddedLaterPlayUnderT
     auto* a = model->AddComponent<Animation>();
     a->AddClip(idle);
     a->clip = idle;
-    SceneObject* copy = engine->Scenes().Instantiate(*model);
+    SceneObject* copy = engine->Scenes().CloneObject(*model);
     auto* copied = copy->GetComponent<Animation>();
     EXPECT_FALSE(a->IsPlaying()) << "a template never plays";
     EXPECT_TRUE(copied->IsPlaying("Idle"));
@@ -268,7 +268,7 @@ TEST_F(AnimationTest, TheDefaultClipPlaysWhenEnabledAndClipsAddedLaterPlayUnderT
     copied->AddClip(Clip("Run", 1, WrapMode::Loop));
     copied->Play("Run");
     engine->StepSeconds(0.5);
-    SceneObject* again = engine->Scenes().Instantiate(*copy);
+    SceneObject* again = engine->Scenes().CloneObject(*copy);
     auto* fresh = again->GetComponent<Animation>();
     EXPECT_TRUE(fresh->IsPlaying("Idle"));
     EXPECT_FALSE(fresh->IsPlaying("Run"));

@@ -8,7 +8,7 @@ namespace platform {
 
 class TextAsset;
 class SceneObject;
-class Texture2D;
+class PixelTexture;
 struct SpriteAtlasData;
 struct AudioClipData;
 struct AnimationClipData;
@@ -26,13 +26,13 @@ template <>
 struct AssetKindOf<TextAsset> {
     static constexpr AssetKind value = AssetKind::Text;
 };
-// An object template: a SceneObject tree outside every scene, to be copied with Instantiate.
+// An object template: a SceneObject tree outside every scene, to be copied with CloneObject.
 template <>
 struct AssetKindOf<SceneObject> {
     static constexpr AssetKind value = AssetKind::Template;
 };
 template <>
-struct AssetKindOf<Texture2D> {
+struct AssetKindOf<PixelTexture> {
     static constexpr AssetKind value = AssetKind::Texture;
 };
 template <>

@@ -95,7 +95,7 @@ std::shared_ptr<void> AssetPack::Make(const AssetPackEntry& entry) {
         case AssetKind::Text:
             return std::make_shared<TextAsset>(entry.name, entry.bytes);
         case AssetKind::Texture: {
-            auto texture = std::make_shared<Texture2D>();
+            auto texture = std::make_shared<PixelTexture>();
             if (!texture->LoadImage(entry.bytes))
                 Log::Warning("Texture " + entry.name + " of pack " + Name() + " does not decode");
             texture->name = entry.name;
@@ -111,7 +111,7 @@ std::shared_ptr<void> AssetPack::Make(const AssetPackEntry& entry) {
             auto atlas = std::static_pointer_cast<SpriteAtlasData>(made);
             std::vector<const AssetPack*> visited;
             atlas->texture =
-                std::static_pointer_cast<Texture2D>(Resolve(atlas->textureName, AssetKind::Texture, visited));
+                std::static_pointer_cast<PixelTexture>(Resolve(atlas->textureName, AssetKind::Texture, visited));
             if (!atlas->texture && !atlas->textureName.empty())
                 Log::Warning("Atlas " + entry.name + " of pack " + Name() + ": texture \"" +
                              atlas->textureName + "\" not found");

@@ -42,7 +42,7 @@ public:
     bool Contains(std::string_view name, AssetKind kind) const;
 
     // The asset of that name and kind; null for an empty name, another kind, a name the pack lacks, or an
-    // unloaded pack. A template is a SceneObject outside every scene, to be copied with Instantiate.
+    // unloaded pack. A template is a SceneObject outside every scene, to be copied with CloneObject.
     template <typename T>
     std::shared_ptr<T> LoadAsset(std::string_view name) {
         return std::static_pointer_cast<T>(LoadAsset(name, AssetKindOf<T>::value));

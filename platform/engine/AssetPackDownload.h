@@ -7,12 +7,12 @@
 #include <string>
 
 #include "platform/engine/AssetPack.h"
-#include "platform/engine/AsyncOperation.h"
+#include "platform/engine/PendingOperation.h"
 #include "platform/engine/Http.h"
 
 namespace platform {
 
-class AssetPackDownload : public AsyncOperation {
+class AssetPackDownload : public PendingOperation {
 public:
     bool IsDone() const override { return done_; }
     // The transfer's share received; 1 once done.

@@ -64,7 +64,7 @@ Status CheckPicture(std::span<const uint8_t> bytes, bool decode) {
         return Status::Failure("picture header does not read");
     if (!PictureSizeAllowed(w, h)) return Status::Failure("picture size out of range");
     if (decode) {
-        Texture2D probe;
+        PixelTexture probe;
         if (!probe.LoadImage(bytes)) return Status::Failure("picture does not decode");
     }
     return Success();

@@ -284,7 +284,7 @@ TEST(AssetPackFormatTest, PacksAndPicturesBeyondAPhoneAreRefusedSmall) {
         ASSERT_FALSE(read.ok());
         EXPECT_NE(read.error().find(c.error), std::string::npos) << read.error();
         if (c.picture) {
-            Texture2D texture;
+            PixelTexture texture;
             EXPECT_FALSE(texture.LoadImage(*c.picture));
             EXPECT_EQ(texture.Width(), 8);
         }
@@ -306,7 +306,7 @@ TEST(AssetPackFormatTest, APictureIsDecodedIntoTheTextureOnce) {
             out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
         },
         &jpeg, kSide, kSide, 3, rgb.data(), 95);
-    Texture2D texture;
+    PixelTexture texture;
     HeapPeak::Reset();
     ASSERT_TRUE(texture.LoadImage(jpeg));
     const size_t peak = HeapPeak::PeakAbove();

@@ -69,10 +69,10 @@ std::string AssetPackLoader::UrlOf(const std::string& pack) const {
 ManifestLoadOperationPtr AssetPackLoader::Initialize(const std::string& driverObjectName) {
     Engine& engine = Engine::Require();
     SceneManager& scenes = engine.Scenes();
-    if (!scenes.FindObjectOfType<AssetPackLoaderDriver>(true)) {
+    if (!scenes.FindAnyOfType<AssetPackLoaderDriver>(true)) {
         SceneObject* driver = scenes.CreateObject(driverObjectName);
         driver->AddComponent<AssetPackLoaderDriver>();
-        scenes.DontDestroyOnLoad(driver);
+        scenes.KeepAcrossScenes(driver);
     }
     if (!IsLoaded(manifestPack_) && !IsDownloading(manifestPack_)) LoadOne(manifestPack_);
     auto op = std::make_shared<ManifestLoadOperation>();

@@ -19,7 +19,7 @@
 #include "platform/engine/AssetPack.h"
 #include "platform/engine/AssetPackDownload.h"
 #include "platform/engine/AssetPackManifest.h"
-#include "platform/engine/AsyncOperation.h"
+#include "platform/engine/PendingOperation.h"
 
 namespace platform {
 
@@ -27,7 +27,7 @@ class AssetPackLoader;
 
 // Finishes with the asset once its pack and the pack's dependencies are loaded, or with the recorded
 // download error of one of them.
-class AssetLoadOperation : public AsyncOperation {
+class AssetLoadOperation : public PendingOperation {
 public:
     AssetLoadOperation(std::string pack, std::string asset, AssetKind kind)
         : pack_(std::move(pack)), assetName_(std::move(asset)), kind_(kind) {}
@@ -57,7 +57,7 @@ private:
 using AssetLoadOperationPtr = std::shared_ptr<AssetLoadOperation>;
 
 // Finishes when the manifest is loaded or its download failed.
-class ManifestLoadOperation : public AsyncOperation {
+class ManifestLoadOperation : public PendingOperation {
 public:
     bool IsDone() const override { return done_; }
     const std::string& Error() const { return error_; }

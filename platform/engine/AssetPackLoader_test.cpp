@@ -158,7 +158,7 @@ TEST_F(AssetPackLoaderTest, AsyncLoadFinishesOnlyOnceTheDependencyIsLoaded) {
     EXPECT_TRUE(op->Error().empty());
     ASSERT_NE(op->GetAsset<TextAsset>(), nullptr);
     EXPECT_EQ(op->GetAsset<TextAsset>()->Text(), "avatar notes");
-    EXPECT_EQ(op->GetAsset<Texture2D>(), nullptr);
+    EXPECT_EQ(op->GetAsset<PixelTexture>(), nullptr);
 }
 
 TEST_F(AssetPackLoaderTest, FailuresAreRecordedPerPackAndAReloadTriesAgain) {
@@ -227,7 +227,7 @@ TEST_F(AssetPackLoaderTest, ASecondRunFetchesOnlyTheManifest) {
     EXPECT_EQ(server_.RequestCount("/android/android"), 2);
     EXPECT_EQ(server_.RequestCount("/android/avatar"), 1);
     EXPECT_EQ(server_.RequestCount("/android/shared"), 1);
-    EXPECT_EQ(engine_->Scenes().FindObjectsOfType<Component>(true).size(), 1u) << "one driver object";
+    EXPECT_EQ(engine_->Scenes().FindAllOfType<Component>(true).size(), 1u) << "one driver object";
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class ClientRun : public platform::testing::DeviceRun {
 public:
     using DeviceRun::DeviceRun;
     AssetPacks& Packs() { return (**this).Single<AssetPacks>(); }
-    bool Finish(const AsyncOperationPtr& op) {
+    bool Finish(const PendingOperationPtr& op) {
         return StepUntil([&] { return op->IsDone(); });
     }
 };
@@ -215,7 +215,7 @@ TEST(AssetPacksTest, AssetsLoadByNameAndKind) {
 
     EXPECT_EQ(pack->LoadAsset<TextAsset>("Notes")->Text(), "text");
     EXPECT_EQ(pack->LoadAsset<TextAsset>("Notes"), pack->LoadAsset<TextAsset>("Notes"));
-    EXPECT_EQ(pack->LoadAsset<Texture2D>("Notes"), nullptr) << "wrong kind";
+    EXPECT_EQ(pack->LoadAsset<PixelTexture>("Notes"), nullptr) << "wrong kind";
     EXPECT_EQ(pack->LoadAsset<TextAsset>(""), nullptr) << "empty name";
     EXPECT_EQ(pack->LoadAsset<TextAsset>("Missing"), nullptr);
     EXPECT_EQ(pack->GetAllAssetNames(), (std::vector<std::string>{"Icons", "Notes"}));

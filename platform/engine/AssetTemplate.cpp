@@ -267,7 +267,7 @@ void Apply(const BuildContext& ctx, const TemplateNode& node, SceneObject& objec
         MeshPartData part = *node.mesh;
         for (auto& m : part.materials) {
             if (m.mainTexture.empty()) continue;
-            m.texture = ResolveAsset<Texture2D>(ctx.resolve, m.mainTexture);
+            m.texture = ResolveAsset<PixelTexture>(ctx.resolve, m.mainTexture);
             if (!m.texture)
                 Log::Warning("Template " + ctx.templateName + ": texture \"" + m.mainTexture +
                              "\" not found");
@@ -277,13 +277,13 @@ void Apply(const BuildContext& ctx, const TemplateNode& node, SceneObject& objec
         for (auto& m : part.materials)
             materials.push_back(Material::FromData(m));
         if (part.skinned) {
-            auto* r = object.AddComponent<SkinnedMeshRenderer>();
+            auto* r = object.AddComponent<SkinnedMeshDrawer>();
             r->sharedMesh = part.mesh;
             r->boneNames = part.bones;
             r->rootBoneName = part.rootBone;
             r->SetSharedMaterials(std::move(materials));
         } else {
-            auto* r = object.AddComponent<MeshRenderer>();
+            auto* r = object.AddComponent<MeshDrawer>();
             r->mesh = part.mesh;
             r->SetSharedMaterials(std::move(materials));
         }
@@ -385,7 +385,7 @@ std::shared_ptr<SceneObject> AssetTemplate::Build(SceneManager& scenes, const st
     BuildContext ctx{scenes, name, resolve, scenes.GetEngine().Find<TemplateComponents>()};
     Apply(ctx, root, *object);
     // Bones are bound once the whole tree exists; copies remap them to their own tree.
-    for (auto* r : object->GetComponentsInChildren<SkinnedMeshRenderer>(true))
+    for (auto* r : object->GetComponentsInChildren<SkinnedMeshDrawer>(true))
         r->BindBones(object->GetTransform());
     if (ctx.components) ctx.components->RunBuildFinishers(*object);
     return object;

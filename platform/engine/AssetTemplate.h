@@ -9,7 +9,7 @@
 //    "components": [{"type": "AvatarController", "gender": 1}],
 //    "children": [{"name": "Bip001", "bone": true, "children": [...]},
 //                 {"name": "body", "mesh": {"mesh": "PM_body", "skinned": true, "rootBone": "Bip001",
-//                   "bones": ["Bip001"], "materials": [{"name": "skin", "shader": "Toon/Basic",
+//                   "bones": ["Bip001"], "materials": [{"name": "skin", "shader": "Cel/Basic",
 //                   "renderQueue": 2000, "color": [1, 1, 1, 1], "mainTexture": "PM_body_tex"}]}}]}
 //
 // Rotations are Euler angles in degrees. Textures and clips named here are assets of the same pack or of

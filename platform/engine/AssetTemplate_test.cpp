@@ -54,9 +54,9 @@ constexpr const char* kAvatar = R"({
     {"name": "Bip001", "bone": true, "children": [{"name": "Head", "bone": true, "position": [0, 1, 0]}]},
     {"name": "body", "layer": 0, "mesh": {"mesh": "PF_body", "skinned": true, "rootBone": "Bip001",
       "bones": ["Bip001", "Head"],
-      "materials": [{"name": "skin", "shader": "Toon/Basic", "renderQueue": 2450, "color": [1, 0.5, 0.25],
+      "materials": [{"name": "skin", "shader": "Cel/Basic", "renderQueue": 2450, "color": [1, 0.5, 0.25],
                      "mainTexture": "Face", "properties": {"_Outline": 0.1}},
-                    {"shader": "Toon/Eyes"}]}},
+                    {"shader": "Cel/Eyes"}]}},
     {"name": "cape", "active": false, "mesh": {"mesh": "PF_cape", "materials": [{"shader": "Missing/Tex",
       "mainTexture": "NoSuchTexture"}]}}
   ]})";
@@ -107,12 +107,12 @@ TEST(AssetTemplateTest, PackTemplateBuildsTheDescribedTree) {
     EXPECT_EQ(mesh->MeshName(), "PF_body");
     ASSERT_EQ(mesh->Materials().size(), 2u);
     const MaterialData& skin = mesh->Materials()[0];
-    EXPECT_EQ(skin.shader, "Toon/Basic");
+    EXPECT_EQ(skin.shader, "Cel/Basic");
     EXPECT_EQ(skin.EffectiveRenderQueue(), 2450);
     EXPECT_EQ(mesh->Materials()[1].EffectiveRenderQueue(), MaterialData::kGeometryQueue);
     EXPECT_EQ(skin.color, (Color{1, 0.5f, 0.25f, 1}));
     EXPECT_EQ(skin.properties.value("_Outline", 0.0), 0.1);
-    EXPECT_EQ(skin.texture, packs.GetLoaded("shared")->LoadAsset<Texture2D>("Face"))
+    EXPECT_EQ(skin.texture, packs.GetLoaded("shared")->LoadAsset<PixelTexture>("Face"))
         << "taken from the dependency";
 
     auto* clips = root->GetComponent<AssetAnimations>();
@@ -129,7 +129,7 @@ TEST(AssetTemplateTest, PackTemplateBuildsTheDescribedTree) {
     EXPECT_EQ(std::any_cast<std::string>(wave->events[1].Argument()), "x");
 
     // A copy carries the data components, and its bones are its own.
-    SceneObject* copy = engine->Scenes().Instantiate(*root);
+    SceneObject* copy = engine->Scenes().CloneObject(*root);
     EXPECT_EQ(copy->Name(), "PF(Clone)");
     EXPECT_FALSE(copy->IsTemplate());
     auto* copiedMesh = copy->GetTransform().Find("body")->Object().GetComponent<AssetMesh>();

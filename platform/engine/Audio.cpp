@@ -20,9 +20,9 @@ float ClampOr(float value, float low, float high, float ifNotANumber) {
 }
 }  // namespace
 
-// ---- AudioSource ----
+// ---- SoundSource ----
 
-void AudioSource::SetClip(AudioClipPtr clip) {
+void SoundSource::SetClip(AudioClipPtr clip) {
     if (clip == settings_.clip) return;
     settings_.clip = std::move(clip);
     playback_.state = State::Stopped;
@@ -30,22 +30,22 @@ void AudioSource::SetClip(AudioClipPtr clip) {
     if (!HasVoices()) playback_.paused = false;
 }
 
-void AudioSource::SetVolume(float volume) {
+void SoundSource::SetVolume(float volume) {
     settings_.volume = ClampOr(volume, 0, 1, 0);
 }
 
-void AudioSource::SetPitch(float pitch) {
+void SoundSource::SetPitch(float pitch) {
     settings_.pitch = ClampOr(pitch, 0, 3, 1);
 }
 
-bool AudioSource::CanPlay() const {
+bool SoundSource::CanPlay() const {
     if (!IsDestroyed() && Enabled() && Object().ActiveInHierarchy()) return true;
     Log::Warning("Audio source on '" + Object().Name() +
                  "' cannot play: it is disabled or its object is inactive");
     return false;
 }
 
-void AudioSource::Play() {
+void SoundSource::Play() {
     if (!CanPlay()) return;
     if (playback_.paused && playback_.state != State::Stopped) {
         playback_.paused = false;
@@ -56,7 +56,7 @@ void AudioSource::Play() {
     StartClip(Object().Manager().GetEngine().GetTime().FrameCount());
 }
 
-void AudioSource::PlayDelayed(float seconds) {
+void SoundSource::PlayDelayed(float seconds) {
     if (!(seconds > 0)) {
         Play();
         return;
@@ -71,7 +71,7 @@ void AudioSource::PlayDelayed(float seconds) {
     AudioSystem::Of(Object().Manager().GetEngine()).Track(*this);
 }
 
-void AudioSource::StartClip(long frame) {
+void SoundSource::StartClip(long frame) {
     playback_.state = State::Playing;
     playback_.time = 0;
     playback_.delay = 0;
@@ -81,7 +81,7 @@ void AudioSource::StartClip(long frame) {
     audio.Track(*this);
 }
 
-void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
+void SoundSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
     if (!clip) {
         Log::Warning("PlayOneShot on '" + Object().Name() + "' was called without a clip");
         return;
@@ -97,7 +97,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
     audio.Track(*this);
 }
 
-void AudioSource::Stop() {
+void SoundSource::Stop() {
     playback_.state = State::Stopped;
     playback_.time = 0;
     playback_.delay = 0;
@@ -105,42 +105,42 @@ void AudioSource::Stop() {
     playback_.paused = false;
 }
 
-void AudioSource::Pause() {
+void SoundSource::Pause() {
     if (HasVoices()) playback_.paused = true;
 }
 
-void AudioSource::UnPause() {
+void SoundSource::UnPause() {
     playback_.paused = false;
 }
 
-bool AudioSource::IsPlaying() const {
+bool SoundSource::IsPlaying() const {
     return !playback_.paused && HasVoices();
 }
 
-int AudioSource::VoiceCount() const {
+int SoundSource::VoiceCount() const {
     if (playback_.paused) return 0;
     return (playback_.state == State::Playing ? 1 : 0) + static_cast<int>(playback_.oneShots.size());
 }
 
-void AudioSource::SetTime(float seconds) {
+void SoundSource::SetTime(float seconds) {
     float length = settings_.clip ? settings_.clip->length : 0;
     playback_.time = ClampOr(seconds, 0, length, 0);
 }
 
-int AudioSource::TimeSamples() const {
+int SoundSource::TimeSamples() const {
     if (!settings_.clip) return 0;
     // A position set in samples reads back the same despite the seconds in between.
     return static_cast<int>(std::floor(playback_.time * settings_.clip->frequency + 1e-6));
 }
 
-void AudioSource::SetTimeSamples(int samples) {
+void SoundSource::SetTimeSamples(int samples) {
     if (!settings_.clip || settings_.clip->frequency <= 0) return;
     double length = settings_.clip->length;
     double time = static_cast<double>(samples) / settings_.clip->frequency;
     playback_.time = time < 0 ? 0 : time > length ? length : time;
 }
 
-float AudioSource::EffectiveVolume(float volumeScale) const {
+float SoundSource::EffectiveVolume(float volumeScale) const {
     if (settings_.mute) return 0;
     float volume = settings_.volume * volumeScale;
     if (!settings_.ignoreListenerVolume)
@@ -148,15 +148,15 @@ float AudioSource::EffectiveVolume(float volumeScale) const {
     return volume;
 }
 
-void AudioSource::OnEnable() {
-    if (settings_.playOnAwake && settings_.clip) Play();
+void SoundSource::WhenEnabled() {
+    if (settings_.playWhenWoken && settings_.clip) Play();
 }
 
-void AudioSource::OnDisable() {
+void SoundSource::WhenDisabled() {
     Stop();
 }
 
-bool AudioSource::Advance(double seconds, long frame) {
+bool SoundSource::Advance(double seconds, long frame) {
     if (playback_.paused) return HasVoices();
     double step = seconds * settings_.pitch;
     if (playback_.state == State::Delayed && playback_.startFrame != frame) {
@@ -189,13 +189,13 @@ bool AudioSource::Advance(double seconds, long frame) {
     return HasVoices();
 }
 
-// ---- AudioListener ----
+// ---- SoundListener ----
 
-float AudioListener::Volume() {
+float SoundListener::Volume() {
     return AudioSystem::Current().ListenerVolume();
 }
 
-void AudioListener::SetVolume(float volume) {
+void SoundListener::SetVolume(float volume) {
     AudioSystem::Current().SetListenerVolume(volume);
 }
 
@@ -222,13 +222,13 @@ void AudioSystem::SetListenerVolume(float volume) {
     listenerVolume_ = ClampOr(volume, 0, 1, 0);
 }
 
-void AudioSystem::Track(AudioSource& source) {
+void AudioSystem::Track(SoundSource& source) {
     if (source.playback_.tracked) return;
     source.playback_.tracked = true;
-    sources_.push_back(std::static_pointer_cast<AudioSource>(source.shared_from_this()));
+    sources_.push_back(std::static_pointer_cast<SoundSource>(source.shared_from_this()));
 }
 
-void AudioSystem::Record(AudioSource& source, const AudioClip& clip, bool oneShot, float volume) {
+void AudioSystem::Record(SoundSource& source, const AudioClip& clip, bool oneShot, float volume) {
     const Time& time = engine_.GetTime();
     PlayRecord record;
     record.frame = time.FrameCount();
@@ -238,7 +238,7 @@ void AudioSystem::Record(AudioSource& source, const AudioClip& clip, bool oneSho
     record.clipName = Keep(clip.name);
     record.oneShot = oneShot;
     record.volume = volume;
-    record.source = source.HandleOf<AudioSource>();
+    record.source = source.HandleOf<SoundSource>();
     log_.Add(record);
 }
 

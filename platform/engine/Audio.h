@@ -19,7 +19,7 @@
 namespace platform {
 
 class Engine;
-class AudioSource;
+class SoundSource;
 
 // One play as it began. The names are the audio system's own copies and live as long as it does.
 struct PlayRecord {
@@ -31,7 +31,7 @@ struct PlayRecord {
     bool oneShot = false;
     // Source volume × one-shot scale × listener volume (unless the source ignores it); 0 when muted.
     float volume = 0;
-    Handle<AudioSource> source;
+    Handle<SoundSource> source;
 };
 
 // The most recent plays, oldest first, in one block that is reused once full: a play allocates nothing
@@ -89,10 +89,10 @@ private:
     std::vector<PlayRecord> records_;
 };
 
-class AudioSource : public Component {
+class SoundSource : public Component {
 public:
     // A copy (of a template) takes the settings, never what is playing.
-    static constexpr auto CopyMembers() { return CopyFresh(&AudioSource::playback_); }
+    static constexpr auto CopyMembers() { return CopyFresh(&SoundSource::playback_); }
 
     const AudioClipPtr& Clip() const { return settings_.clip; }
     // Another clip stops the clip playing; one-shots go on.
@@ -110,8 +110,8 @@ public:
     bool IgnoreListenerVolume() const { return settings_.ignoreListenerVolume; }
     void SetIgnoreListenerVolume(bool ignore) { settings_.ignoreListenerVolume = ignore; }
     // Plays the clip whenever the component is enabled.
-    bool PlayOnAwake() const { return settings_.playOnAwake; }
-    void SetPlayOnAwake(bool play) { settings_.playOnAwake = play; }
+    bool PlayWhenWoken() const { return settings_.playWhenWoken; }
+    void SetPlayWhenWoken(bool play) { settings_.playWhenWoken = play; }
 
     // Starts the clip from its beginning; on a paused source it resumes instead.
     void Play();
@@ -138,8 +138,8 @@ public:
     float EffectiveVolume(float volumeScale = 1) const;
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
 private:
     friend class AudioSystem;
@@ -151,7 +151,7 @@ private:
         bool loop = false;
         bool mute = false;
         bool ignoreListenerVolume = false;
-        bool playOnAwake = true;
+        bool playWhenWoken = true;
     };
     enum class State { Stopped, Delayed, Playing };
     struct OneShot {
@@ -180,7 +180,7 @@ private:
 };
 
 // The listener: the engine-wide master volume. Sources that ignore it keep their own volume.
-class AudioListener : public Component {
+class SoundListener : public Component {
 public:
     static float Volume();
     // Clamped to 0..1.
@@ -208,9 +208,9 @@ public:
     void ClearPlayLog() { log_.clear(); }
 
 private:
-    friend class AudioSource;
-    void Track(AudioSource& source);
-    void Record(AudioSource& source, const AudioClip& clip, bool oneShot, float volume);
+    friend class SoundSource;
+    void Track(SoundSource& source);
+    void Record(SoundSource& source, const AudioClip& clip, bool oneShot, float volume);
     void AdvanceSources();
 
     Engine& engine_;
@@ -220,8 +220,8 @@ private:
     std::string_view Keep(const std::string& name);
     std::set<std::string, std::less<>> names_;
     PlayLogRecords log_{PlayLogLimit};
-    std::vector<std::weak_ptr<AudioSource>> sources_;
-    std::vector<std::weak_ptr<AudioSource>> advancing_;
+    std::vector<std::weak_ptr<SoundSource>> sources_;
+    std::vector<std::weak_ptr<SoundSource>> advancing_;
 };
 
 }  // namespace platform

@@ -17,7 +17,7 @@ protected:
     AudioClipPtr click = std::make_shared<AudioClip>(AudioClip{"se_click", 0.5f});
     AudioClipPtr track = std::make_shared<AudioClip>(AudioClip{"bgm_title", 2.0f});
     SceneObject* object = CreateObject("SystemSFX Manager");
-    AudioSource* source = object->AddComponent<AudioSource>();
+    SoundSource* source = object->AddComponent<SoundSource>();
 
     const PlayLogRecords& PlayLog() { return AudioSystem::Of(*engine).PlayLog(); }
 };
@@ -25,7 +25,7 @@ protected:
 }  // namespace
 
 TEST_F(AudioTest, OverlappingOneShotsAreEachLoggedAndEachEndAfterTheClipLength) {
-    AudioListener::SetVolume(0.5f);
+    SoundListener::SetVolume(0.5f);
     source->SetVolume(0.8f);
     engine->Step();
     source->PlayOneShot(click);
@@ -66,27 +66,27 @@ TEST_F(AudioTest, VolumesAreClampedToTheUnitRange) {
     };
     for (Case c : {Case{1.5f, 1}, Case{-1, 0}, Case{0.3f, 0.3f}, Case{NAN, 0}, Case{1, 1}}) {
         source->SetVolume(c.given);
-        AudioListener::SetVolume(c.given);
+        SoundListener::SetVolume(c.given);
         EXPECT_FLOAT_EQ(source->Volume(), c.kept) << c.given;
-        EXPECT_FLOAT_EQ(AudioListener::Volume(), c.kept) << c.given;
+        EXPECT_FLOAT_EQ(SoundListener::Volume(), c.kept) << c.given;
     }
     source->SetVolume(0.5f);
-    AudioListener::SetVolume(1);
+    SoundListener::SetVolume(1);
     source->PlayOneShot(click, 3);  // a scale above 1 does not amplify
     EXPECT_FLOAT_EQ(PlayLog().back().volume, 0.5f);
 }
 
 TEST_F(AudioTest, IgnoringTheListenerKeepsTheSourcesOwnVolumeAndMuteSilencesIt) {
-    AudioSource* voice = CreateObject("CV Manager")->AddComponent<AudioSource>();
+    SoundSource* voice = CreateObject("CV Manager")->AddComponent<SoundSource>();
     voice->SetIgnoreListenerVolume(true);
     voice->SetVolume(0.6f);
     source->SetVolume(0.6f);
-    AudioListener::SetVolume(0.25f);
+    SoundListener::SetVolume(0.25f);
     source->PlayOneShot(click);
     voice->PlayOneShot(click);
     EXPECT_FLOAT_EQ(PlayLog()[0].volume, 0.15f);
     EXPECT_FLOAT_EQ(PlayLog()[1].volume, 0.6f);
-    AudioListener::SetVolume(1);
+    SoundListener::SetVolume(1);
     EXPECT_FLOAT_EQ(voice->EffectiveVolume(), 0.6f);
     EXPECT_FLOAT_EQ(source->EffectiveVolume(), 0.6f);
 
@@ -205,18 +205,18 @@ TEST_F(AudioTest, ASourceOnlyPlaysWhileActiveAndEnabledAndStopsWhenDisabled) {
     EXPECT_EQ(PlayLog().size(), 2u);
 }
 
-TEST_F(AudioTest, ACopiedSourceTakesTheSettingsAndPlaysOnAwake) {
+TEST_F(AudioTest, ACopiedSourceTakesTheSettingsAndPlaysWhenWoken) {
     auto fx = Scenes().CreateTemplate("FX_Hit");
-    auto* original = fx->AddComponent<AudioSource>();
+    auto* original = fx->AddComponent<SoundSource>();
     original->SetClip(click);
     original->SetVolume(0.7f);
     original->SetLoop(true);
     original->SetIgnoreListenerVolume(true);
     EXPECT_TRUE(PlayLog().empty());  // a template never wakes
 
-    AudioListener::SetVolume(0.5f);
-    SceneObject* copy = Scenes().Instantiate(*fx);
-    auto* copied = copy->GetComponent<AudioSource>();
+    SoundListener::SetVolume(0.5f);
+    SceneObject* copy = Scenes().CloneObject(*fx);
+    auto* copied = copy->GetComponent<SoundSource>();
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->Clip(), click);
     EXPECT_TRUE(copied->Loop());
@@ -225,12 +225,12 @@ TEST_F(AudioTest, ACopiedSourceTakesTheSettingsAndPlaysOnAwake) {
     EXPECT_EQ(PlayLog()[0].objectName, "FX_Hit(Clone)");
     EXPECT_FLOAT_EQ(PlayLog()[0].volume, 0.7f);
 
-    copied->SetPlayOnAwake(false);
-    SceneObject* silent = Scenes().Instantiate(*copy);
-    EXPECT_FALSE(silent->GetComponent<AudioSource>()->IsPlaying());
-    EXPECT_EQ(silent->GetComponent<AudioSource>()->Time(), 0);
+    copied->SetPlayWhenWoken(false);
+    SceneObject* silent = Scenes().CloneObject(*copy);
+    EXPECT_FALSE(silent->GetComponent<SoundSource>()->IsPlaying());
+    EXPECT_EQ(silent->GetComponent<SoundSource>()->Time(), 0);
 
-    Handle<AudioSource> held = copied->HandleOf<AudioSource>();
+    Handle<SoundSource> held = copied->HandleOf<SoundSource>();
     Scenes().Destroy(copy);
     engine->Step();
     EXPECT_FALSE(held);
@@ -238,14 +238,14 @@ TEST_F(AudioTest, ACopiedSourceTakesTheSettingsAndPlaysOnAwake) {
 }
 
 TEST_F(AudioTest, EachEngineHasItsOwnListenerAndLog) {
-    AudioListener::SetVolume(0.2f);
+    SoundListener::SetVolume(0.2f);
     source->PlayOneShot(click);
     {
         TestEngine other;
-        EXPECT_FLOAT_EQ(AudioListener::Volume(), 1);
+        EXPECT_FLOAT_EQ(SoundListener::Volume(), 1);
         EXPECT_TRUE(AudioSystem::Current().PlayLog().empty());
     }
-    EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.2f);
+    EXPECT_FLOAT_EQ(SoundListener::Volume(), 0.2f);
     EXPECT_EQ(PlayLog().size(), 1u);
 }
 

@@ -87,11 +87,11 @@ std::vector<Camera*> Camera::AllCameras() {
     return registry ? registry->Live() : std::vector<Camera*>{};
 }
 
-void Camera::OnEnable() {
+void Camera::WhenEnabled() {
     if (auto* registry = Registry(true)) registry->Add(*this);
 }
 
-void Camera::OnDisable() {
+void Camera::WhenDisabled() {
     if (auto* registry = Registry(false)) registry->Remove(*this);
 }
 
@@ -210,8 +210,8 @@ void Camera::RenderInto(RenderTexture& image) {
     const int yTop = static_cast<int>(std::lround(Clamp01(rect.y + rect.height) * h));
     const int top = image.Height() - yTop;
     const bool clearColor =
-        clearFlags == CameraClearFlags::Skybox || clearFlags == CameraClearFlags::SolidColor;
-    const bool clearDepth = clearFlags != CameraClearFlags::Nothing;
+        clearFlags == CameraClear::Skybox || clearFlags == CameraClear::SolidColor;
+    const bool clearDepth = clearFlags != CameraClear::Nothing;
     if (clearColor || clearDepth)
         image.ClearRect(x0, top, x1 - x0, yTop - yBottom, clearColor, ToColor32(backgroundColor), clearDepth);
     image.CountRender();

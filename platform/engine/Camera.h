@@ -17,7 +17,7 @@
 
 namespace platform {
 
-enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+enum class CameraClear { Skybox, SolidColor, Depth, Nothing };
 
 // What one render would have drawn.
 struct CameraFrame {
@@ -39,7 +39,7 @@ public:
     // Cameras render in increasing depth.
     float depth = 0;
     uint32_t cullingMask = Layers::Everything();
-    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    CameraClear clearFlags = CameraClear::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 0.0f};
     // Normalised viewport rectangle on the target (0..1, origin bottom-left).
     Rect rect{0, 0, 1, 1};
@@ -80,8 +80,8 @@ public:
     const CameraFrame& LastFrame() const { return lastFrame_; }
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
 private:
     Vector3 ToCameraSpace(Vector3 world) const;

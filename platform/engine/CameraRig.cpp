@@ -11,7 +11,7 @@ void CameraRig::Shake(float amount) {
     if (amount > shake_) shake_ = amount;
 }
 
-void CameraRig::LateUpdate() {
+void CameraRig::AfterUpdate() {
     SceneObject* followed = target.Get();
     if (!followed) return;
     Transform& camera = GetTransform();

@@ -36,7 +36,7 @@ public:
     }
 
 protected:
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
 private:
     float shake_ = 0;

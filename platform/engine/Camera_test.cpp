@@ -121,7 +121,7 @@ TEST(CameraTest, PixelSizeFollowsTheTargetAndTheViewportRect) {
 TEST(CameraTest, RenderImageReadBackAndEncodedAsPngDecodesToTheSamePixels) {
     TestEngine engine;
     Camera* camera = MakeCamera("Preview");
-    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->clearFlags = CameraClear::SolidColor;
     camera->backgroundColor = {0.2f, 0.4f, 0.6f, 0.8f};
     auto image = std::make_shared<RenderTexture>(6, 4, 24);
     camera->targetTexture = image;
@@ -132,7 +132,7 @@ TEST(CameraTest, RenderImageReadBackAndEncodedAsPngDecodesToTheSamePixels) {
 
     RenderTexturePtr previous = RenderTexture::Active();
     RenderTexture::SetActive(image);
-    Texture2D capture(6, 4, TextureFormat::RGBA32, false);
+    PixelTexture capture(6, 4, TextureFormat::RGBA32, false);
     capture.ReadPixels({0, 0, 6, 4}, 0, 0);
     capture.Apply();
     RenderTexture::SetActive(previous);
@@ -144,7 +144,7 @@ TEST(CameraTest, RenderImageReadBackAndEncodedAsPngDecodesToTheSamePixels) {
             ASSERT_EQ(capture.GetPixel(x, y), expected) << x << "," << y;
 
     auto png = capture.EncodeToPNG();
-    Texture2D decoded;
+    PixelTexture decoded;
     ASSERT_TRUE(decoded.LoadImage(png));
     EXPECT_EQ(decoded.Width(), 6);
     EXPECT_EQ(decoded.Height(), 4);
@@ -156,17 +156,17 @@ TEST(CameraTest, CamerasClearTheirViewportInDepthOrder) {
     auto image = std::make_shared<RenderTexture>(4, 4);
     Camera* over = MakeCamera("Over");
     over->depth = 1;
-    over->clearFlags = CameraClearFlags::SolidColor;
+    over->clearFlags = CameraClear::SolidColor;
     over->backgroundColor = {0, 1, 0, 1};
     over->rect = {0, 0, 1, 0.5f};  // the bottom half
     over->targetTexture = image;
     Camera* under = MakeCamera("Under");
-    under->clearFlags = CameraClearFlags::SolidColor;
+    under->clearFlags = CameraClear::SolidColor;
     under->backgroundColor = {0, 0, 1, 1};
     under->targetTexture = image;
     Camera* depthOnly = MakeCamera("DepthOnly");
     depthOnly->depth = 2;
-    depthOnly->clearFlags = CameraClearFlags::Depth;
+    depthOnly->clearFlags = CameraClear::Depth;
     depthOnly->backgroundColor = {1, 0, 0, 1};
     depthOnly->targetTexture = image;
     engine->Step();
@@ -181,13 +181,13 @@ TEST(CameraTest, ReadingTheScreenShowsTheScreenCameras) {
     TestEngine engine;
     engine->Single<Screen>().SetResolution(8, 6);
     Camera* camera = MakeCamera("Main Camera", true);
-    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->clearFlags = CameraClear::SolidColor;
     camera->backgroundColor = {1, 0.5f, 0, 1};
-    Texture2D capture(8, 6);
+    PixelTexture capture(8, 6);
     capture.ReadPixels({0, 0, 8, 6}, 0, 0);
     EXPECT_EQ(capture.GetPixel(7, 5), (Color32{255, 128, 0, 255}));
     // A source larger than the picture copies what overlaps and leaves the rest.
-    Texture2D larger(10, 10);
+    PixelTexture larger(10, 10);
     larger.Fill({9, 9, 9, 9});
     larger.ReadPixels({4, 3, 10, 10}, 0, 0);
     EXPECT_EQ(larger.GetPixel(3, 2), (Color32{255, 128, 0, 255}));

@@ -8,9 +8,9 @@ namespace platform {
 
 namespace {
 struct CanvasDefaults {
-    MaterialPtr material = Material::Create("UI/Default");
+    MaterialPtr material = Material::Create("Widget/Plain");
     TexturePtr white = [] {
-        auto t = std::make_shared<Texture2D>(4, 4);
+        auto t = std::make_shared<PixelTexture>(4, 4);
         t->name = "White";
         t->Fill({255, 255, 255, 255});
         return t;
@@ -23,7 +23,7 @@ void CanvasRenderer::SetMaterial(MaterialPtr material, TexturePtr texture) {
     texture_ = std::move(texture);
 }
 
-void InputField::OnEnable() {
+void InputField::WhenEnabled() {
     const std::string caretName = Object().Name() + kCaretSuffix;
     for (auto& child : Object().Children())
         if (child->Name() == caretName) return;

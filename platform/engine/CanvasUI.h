@@ -32,12 +32,12 @@ public:
 
 protected:
     // The caret is made the first time the field is enabled, as the last child.
-    void OnEnable() override;
+    void WhenEnabled() override;
 };
 
 class Canvas {
 public:
-    // The current engine's default canvas material ("UI/Default") and 4 x 4 white texture.
+    // The current engine's default canvas material ("Widget/Plain") and 4 x 4 white texture.
     static const MaterialPtr& GetDefaultMaterial();
     static const TexturePtr& WhiteTexture();
 };

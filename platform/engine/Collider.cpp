@@ -21,11 +21,11 @@ Collider::~Collider() {
     if (world_) world_->Remove(*this, false);
 }
 
-void Collider::OnEnable() {
+void Collider::WhenEnabled() {
     PhysicsWorld::Of(Object().Manager().GetEngine()).Add(*this);
 }
 
-void Collider::OnDisable() {
+void Collider::WhenDisabled() {
     if (world_) world_->Remove(*this);
 }
 

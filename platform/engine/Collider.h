@@ -2,7 +2,7 @@
 // Colliders: a sphere, a box or a capsule on a scene object, placed by its transform (centre offset and
 // sizes scaled by the object's scale), in the engine's collision world while active and enabled. Ray
 // casts find them by the object's layer. A trigger collider does not block: it reports the colliders
-// that overlap it with "OnTriggerEnter", "OnTriggerStay" and "OnTriggerExit" (Physics.h). Messages flow
+// that overlap it with "WhenTriggerEntered", "WhenTriggerStays" and "WhenTriggerLeft" (Physics.h). Messages flow
 // only where one of the two is moving: a character mover, or a collider on an object with a rigid body.
 // Disabling or destroying a collider ends its pairs without an exit message.
 //
@@ -56,8 +56,8 @@ public:
     bool IsInWorld() const { return slot_ != nullptr; }
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
 private:
     friend class PhysicsWorld;

@@ -36,10 +36,10 @@ Vector2 ColliderPointer::Position() {
 void ColliderPointer::Check() {
     Input& input = Input::Of(engine_);
     bool press = false;
-    if (input.Down(KeyCode::Mouse0)) {
+    if (input.Down(KeyId::Mouse0)) {
         press = true;
         position_ = Vector2(Input::mousePosition());
-    } else if (!Input::touches().empty() && Input::touches().front().phase == TouchPhase::Began) {
+    } else if (!Input::touches().empty() && Input::touches().front().phase == TouchStage::Began) {
         press = true;
         position_ = Input::touches().front().position;
     }
@@ -47,10 +47,10 @@ void ColliderPointer::Check() {
     pressed_ = true;
     Camera* camera = Camera::Main();
     if (!camera) return;
-    RaycastHit hit;
+    RayHit hit;
     const Ray ray = camera->ScreenPointToRay(Vector3(position_));
     if (!Physics::Raycast(ray, hit, Physics::kInfinity, camera->cullingMask & Physics::kDefaultRaycastLayers)) return;
-    if (hit.collider) hit.collider->Object().SendMessage(kPressMessage);
+    if (hit.collider) hit.collider->Object().CallNamed(kPressMessage);
 }
 
 }  // namespace platform

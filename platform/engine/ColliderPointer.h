@@ -2,7 +2,7 @@
 // Pointer presses on colliders: when the first mouse button goes down, or a first finger touches the
 // screen, a ray from the main camera through that point finds the nearest collider (on a layer the
 // camera draws and ray casts see), and every component of the collider's object that declares the
-// operation "OnPointerDown" hears of it. The engine makes this watcher with its physics world, so any
+// operation "WhenPointerDown" hears of it. The engine makes this watcher with its physics world, so any
 // scene with colliders gets the notification.
 //
 //   void Floor::DeclareOperations(OperationTable& ops) { ops.Add(ColliderPointer::kPressMessage, &Floor::Tapped); }
@@ -15,7 +15,7 @@ class Engine;
 
 class ColliderPointer {
 public:
-    static constexpr const char* kPressMessage = "OnPointerDown";
+    static constexpr const char* kPressMessage = "WhenPointerDown";
 
     explicit ColliderPointer(Engine& engine);
     ~ColliderPointer();

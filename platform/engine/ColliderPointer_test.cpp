@@ -65,7 +65,7 @@ TEST(ColliderPointerTest, APressReachesOnlyTheNearestColliderTheCameraAndRayCast
         Hears* back = scene.Box("Back", 5, Layers::kDefault);
         fresh->Step();  // the boxes wake into the world
         Input::Script().MoveMouse(c.at);
-        Input::Script().PressKey(KeyCode::Mouse0);
+        Input::Script().PressKey(KeyId::Mouse0);
         fresh->Step();
         // Holding the button is no new press.
         fresh->StepFrames(3);
@@ -90,7 +90,7 @@ TEST(ColliderPointerTest, AFirstTouchPressesLikeTheMouseAndNothingHappensWithout
 
     camera->Object().SetTag("Untagged");
     Input::Script().MoveMouse(kCentre);
-    Input::Script().PressKey(KeyCode::Mouse0);
+    Input::Script().PressKey(KeyId::Mouse0);
     engine->Step();
     EXPECT_EQ(front->presses, 1);
 }

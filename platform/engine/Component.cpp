@@ -27,7 +27,7 @@ void Component::SetEnabled(bool enabled) {
         owner_->Manager().ApplyDisable(*this);
 }
 
-TaskHandle Component::StartCoroutine(Task task) {
+TaskHandle Component::RunTask(Task task) {
     if (!owner_ || destroyed_ || !owner_->ActiveInHierarchy()) {
         Log::Warning("Coroutine couldn't be started because the game object '" + (owner_ ? owner_->Name() : "") +
                      "' is inactive!");
@@ -41,11 +41,11 @@ TaskHandle Component::StartCoroutine(Task task) {
     return handle;
 }
 
-void Component::StopCoroutine(const TaskHandle& handle) {
+void Component::StopTask(const TaskHandle& handle) {
     if (owner_) owner_->Manager().GetEngine().Tasks().Stop(handle);
 }
 
-void Component::StopAllCoroutines() {
+void Component::StopAllTasks() {
     auto tasks = std::move(tasks_);
     tasks_.clear();
     if (!owner_) return;
@@ -53,38 +53,38 @@ void Component::StopAllCoroutines() {
 }
 
 namespace {
-Task InvokeLater(std::weak_ptr<Component> weak, std::string operation, float seconds) {
-    co_await WaitForSeconds{seconds};
+Task CallLaterTask(std::weak_ptr<Component> weak, std::string operation, float seconds) {
+    co_await DelaySeconds{seconds};
     if (auto c = weak.lock(); c && !c->IsDestroyed()) c->CallOperation(operation);
 }
 }  // namespace
 
-void Component::Invoke(const std::string& operation, float seconds) {
+void Component::CallLater(const std::string& operation, float seconds) {
     if (!owner_ || destroyed_) return;
-    std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.task.IsRunning(); });
+    std::erase_if(invokes_, [](const PendingCall& p) { return !p.task.IsRunning(); });
     std::weak_ptr<Component> weak = weak_from_this();
-    auto handle = owner_->Manager().GetEngine().Tasks().Start(InvokeLater(weak, operation, seconds), [weak] {
+    auto handle = owner_->Manager().GetEngine().Tasks().Start(CallLaterTask(weak, operation, seconds), [weak] {
         auto c = weak.lock();
         return c && !c->destroyed_;
     });
     if (handle.IsRunning()) invokes_.push_back({operation, handle});
 }
 
-void Component::CancelInvoke() {
+void Component::CancelCallsLater() {
     auto pending = std::move(invokes_);
     invokes_.clear();
     if (!owner_) return;
     for (auto& p : pending) owner_->Manager().GetEngine().Tasks().Stop(p.task);
 }
 
-void Component::CancelInvoke(const std::string& operation) {
+void Component::CancelCallsLater(const std::string& operation) {
     if (!owner_) return;
     for (auto& p : invokes_)
         if (p.name == operation) owner_->Manager().GetEngine().Tasks().Stop(p.task);
-    std::erase_if(invokes_, [&](const PendingInvoke& p) { return p.name == operation; });
+    std::erase_if(invokes_, [&](const PendingCall& p) { return p.name == operation; });
 }
 
-bool Component::IsInvoking(const std::string& operation) const {
+bool Component::IsCallPending(const std::string& operation) const {
     for (auto& p : invokes_)
         if (p.name == operation && p.task.IsRunning()) return true;
     return false;

@@ -1,7 +1,7 @@
 #pragma once
-// The base of every behaviour on a scene object. The engine calls Awake, OnEnable, Start (or
-// StartTask), Update and LateUpdate while the object is active and the component enabled, and
-// OnDisable, OnDestroy and OnApplicationQuit as those happen. A template copy copies each component;
+// The base of every behaviour on a scene object. The engine calls WhenWoken, WhenEnabled, Start (or
+// StartTask), Update and AfterUpdate while the object is active and the component enabled, and
+// WhenDisabled, WhenDestroyed and WhenAppQuits as those happen. A template copy copies each component;
 // what it then remaps or starts fresh is declared beside the fields (CopyMembers.h).
 #include <any>
 #include <cstdint>
@@ -41,15 +41,15 @@ public:
 
     // Tasks belong to the component: they stop when its object is deactivated or destroyed, and are
     // not started on an inactive object (the handle is then empty).
-    TaskHandle StartCoroutine(Task task);
-    void StopCoroutine(const TaskHandle& handle);
-    void StopAllCoroutines();
+    TaskHandle RunTask(Task task);
+    void StopTask(const TaskHandle& handle);
+    void StopAllTasks();
 
     // Delayed named calls on this component.
-    void Invoke(const std::string& operation, float seconds);
-    void CancelInvoke();
-    void CancelInvoke(const std::string& operation);
-    bool IsInvoking(const std::string& operation) const;
+    void CallLater(const std::string& operation, float seconds);
+    void CancelCallsLater();
+    void CancelCallsLater(const std::string& operation);
+    bool IsCallPending(const std::string& operation) const;
 
     // Calls a named operation of this component's class; false when it has none of that name.
     bool CallOperation(const std::string& name, const std::any& argument = {});
@@ -63,17 +63,17 @@ public:
     }
 
 protected:
-    virtual void Awake() {}
-    virtual void OnEnable() {}
+    virtual void WhenWoken() {}
+    virtual void WhenEnabled() {}
     virtual void Start() {}
     // A Start that is itself a task; runs after Start().
     virtual Task StartTask() { return {}; }
     // A component that keeps these is left out of the frame's update passes after their first call.
     virtual void Update() { noUpdate_ = true; }
-    virtual void LateUpdate() { noLateUpdate_ = true; }
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
-    virtual void OnApplicationQuit() {}
+    virtual void AfterUpdate() { noAfterUpdate_ = true; }
+    virtual void WhenDisabled() {}
+    virtual void WhenDestroyed() {}
+    virtual void WhenAppQuits() {}
 
 private:
     friend class SceneObject;
@@ -82,22 +82,22 @@ private:
     SceneObject* owner_ = nullptr;
     // Order of making, which the update passes keep.
     uint64_t serial_ = 0;
-    // Set by the base Update and LateUpdate: the type has none of its own.
+    // Set by the base Update and AfterUpdate: the type has none of its own.
     bool noUpdate_ = false;
-    bool noLateUpdate_ = false;
+    bool noAfterUpdate_ = false;
     std::type_index type_ = std::type_index(typeid(Component));
     bool enabled_ = true;
     bool awoken_ = false;
-    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool enabledCalled_ = false;  // WhenEnabled ran without a matching WhenDisabled
     bool started_ = false;
     bool destroyed_ = false;
     bool destroyCalled_ = false;
     std::vector<TaskHandle> tasks_;
-    struct PendingInvoke {
+    struct PendingCall {
         std::string name;
         TaskHandle task;
     };
-    std::vector<PendingInvoke> invokes_;
+    std::vector<PendingCall> invokes_;
 };
 
 }  // namespace platform

@@ -26,8 +26,8 @@ public:
     SceneObject* spawnOn = nullptr;
 
 protected:
-    void Awake() override { Add("Awake"); }
-    void OnEnable() override { Add("OnEnable"); }
+    void WhenWoken() override { Add("WhenWoken"); }
+    void WhenEnabled() override { Add("WhenEnabled"); }
     void Start() override { Add("Start"); }
     void Update() override {
         Add("Update");
@@ -36,8 +36,8 @@ protected:
             spawnOn = nullptr;
         }
     }
-    void LateUpdate() override { Add("LateUpdate"); }
-    void OnApplicationQuit() override { Add("OnApplicationQuit"); }
+    void AfterUpdate() override { Add("AfterUpdate"); }
+    void WhenAppQuits() override { Add("WhenAppQuits"); }
 
 private:
     void Add(const std::string& what) {
@@ -80,12 +80,12 @@ TEST(Component, OneAddedDuringAFrameStartsBeforeItsFirstUpdate) {
     o->AddComponent<Recorder>(&trace, "first")->spawnOn = CreateObject("B");
     trace.lines.clear();
     engine->Step();
-    EXPECT_EQ(trace.lines, (std::vector<std::string>{"first.Start", "first.Update", "spawned.Awake",
-                                                     "spawned.OnEnable", "first.LateUpdate"}));
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"first.Start", "first.Update", "spawned.WhenWoken",
+                                                     "spawned.WhenEnabled", "first.AfterUpdate"}));
     trace.lines.clear();
     engine->Step();
     EXPECT_EQ(trace.lines, (std::vector<std::string>{"spawned.Start", "first.Update", "spawned.Update",
-                                                     "first.LateUpdate", "spawned.LateUpdate"}));
+                                                     "first.AfterUpdate", "spawned.AfterUpdate"}));
 }
 
 TEST(Component, AStartTaskRunsAfterStartAndStopsWithItsObject) {
@@ -108,16 +108,16 @@ TEST(Component, StoppingOneTaskLeavesTheOthersRunning) {
     int a = 0;
     int b = 0;
     int d = 0;
-    TaskHandle ha = c->StartCoroutine(CountFrames(&a));
-    TaskHandle hb = c->StartCoroutine(CountFrames(&b));
-    c->StartCoroutine(CountFrames(&d));
-    c->StopCoroutine(ha);
+    TaskHandle ha = c->RunTask(CountFrames(&a));
+    TaskHandle hb = c->RunTask(CountFrames(&b));
+    c->RunTask(CountFrames(&d));
+    c->StopTask(ha);
     engine->StepFrames(2);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 3);
     EXPECT_FALSE(ha.IsRunning());
     EXPECT_TRUE(hb.IsRunning());
-    c->StopAllCoroutines();
+    c->StopAllTasks();
     engine->StepFrames(2);
     EXPECT_EQ(b, 3);
     EXPECT_EQ(d, 3);
@@ -130,7 +130,7 @@ TEST(Component, ApplicationQuitReachesWokenComponentsOnly) {
     auto make = [&](SceneObject* o, const std::string& tag) { o->AddComponent<Recorder>(&trace, tag); };
     make(CreateObject("Scene"), "scene");
     SceneObject* kept = CreateObject("Kept");
-    Scenes().DontDestroyOnLoad(kept);
+    Scenes().KeepAcrossScenes(kept);
     make(kept, "kept");
     SceneObject* sleeping = CreateObject("Sleeping");
     sleeping->SetActive(false);
@@ -142,6 +142,6 @@ TEST(Component, ApplicationQuitReachesWokenComponentsOnly) {
     trace.lines.clear();
 
     Scenes().SendApplicationQuit();
-    EXPECT_EQ(trace.lines, (std::vector<std::string>{"scene.OnApplicationQuit", "kept.OnApplicationQuit",
-                                                     "deactivated.OnApplicationQuit"}));
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"scene.WhenAppQuits", "kept.WhenAppQuits",
+                                                     "deactivated.WhenAppQuits"}));
 }

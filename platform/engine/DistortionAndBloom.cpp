@@ -33,14 +33,14 @@ DistortionAndBloom* DistortionAndBloom::Current() {
     return State().current.Get();
 }
 
-void DistortionAndBloom::OnEnable() {
-    GuiBehaviour::OnEnable();
+void DistortionAndBloom::WhenEnabled() {
+    GuiComponent::WhenEnabled();
     State(Object().Manager().GetEngine()).current = HandleOf<DistortionAndBloom>();
     UpdateImages();
 }
 
-void DistortionAndBloom::OnDisable() {
-    GuiBehaviour::OnDisable();
+void DistortionAndBloom::WhenDisabled() {
+    GuiComponent::WhenDisabled();
     EffectState& state = State(Object().Manager().GetEngine());
     if (state.current.Get() == this) state.current = {};
     if (auto* camera = Object().GetComponent<Camera>(); camera && camera->targetTexture == scene_)
@@ -84,7 +84,7 @@ void DistortionAndBloom::UpdateImages() {
     if (auto* camera = Object().GetComponent<Camera>()) camera->targetTexture = scene_;
 }
 
-void DistortionAndBloom::OnGUI() {
+void DistortionAndBloom::DrawGui() {
     UpdateImages();
     const HandOver& to = Layers();
     Call(to.setBackLayer, scene_);

@@ -18,7 +18,7 @@ namespace platform {
 class Engine;
 using RenderTexturePtr = std::shared_ptr<RenderTexture>;
 
-class DistortionAndBloom : public GuiBehaviour {
+class DistortionAndBloom : public GuiComponent {
 public:
     // Where the images go. An unset callback is skipped.
     struct HandOver {
@@ -59,11 +59,11 @@ public:
 
     // Every repaint of the interface: the scene image to the back layer, the blur image when that layer
     // is shown, and the distortion and bloom images (or none while bloom is off).
-    void OnGUI() override;
+    void DrawGui() override;
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
 private:
     RenderTexturePtr scene_, bloom_, distortion_, blur_;

@@ -42,13 +42,13 @@ private:
 class ParticleSystem : public Component {
 public:
     float scale = 1;
-    bool playOnAwake = true;
+    bool playWhenWoken = true;
     bool IsPlaying() const { return playing_; }
     void Play() { playing_ = true; }
     void Stop() { playing_ = false; }
 
 protected:
-    void Awake() override { playing_ = playOnAwake; }
+    void WhenWoken() override { playing_ = playWhenWoken; }
 
 private:
     bool playing_ = false;

@@ -35,7 +35,7 @@ TEST_F(EffectsTest, TimersDestroyTheirObjectAfterTheirTimeUnlessSwitchedOff) {
 
     engine->StepSeconds(0.25);
     // A copy of an ageing effect lives its whole lifetime.
-    auto copy = engine->Scenes().Instantiate(*hit)->GetHandle();
+    auto copy = engine->Scenes().CloneObject(*hit)->GetHandle();
     engine->StepSeconds(0.2);
     EXPECT_TRUE(h);
     engine->StepSeconds(0.1);
@@ -112,7 +112,7 @@ TEST_F(EffectsTest, GraphicLevelsSetTheEffectAndHandTheImagesOver) {
     fx->resolutionFactor = 0.505f;
     fx->UpdateImages();
     EXPECT_EQ(fx->SceneImage(), before) << "a change of 0.01 or less keeps the images";
-    SceneObject* other = engine->Scenes().Instantiate(*cam);
+    SceneObject* other = engine->Scenes().CloneObject(*cam);
     EXPECT_NE(other->GetComponent<DistortionAndBloom>()->SceneImage(), before)
         << "a copy has images of its own";
     EXPECT_EQ(DistortionAndBloom::Current(), other->GetComponent<DistortionAndBloom>());

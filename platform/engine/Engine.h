@@ -50,7 +50,7 @@ enum class FramePhase {
     Start,  // wake and start new components
     Update,
     Tasks,  // resume tasks (the scheduler runs here, after the hooks of this phase)
-    LateUpdate,
+    AfterUpdate,
     Animate,    // animation and tweens
     Physics,    // physics queries and trigger messages
     Destroy,    // deferred destroys

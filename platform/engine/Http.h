@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/AsyncOperation.h"
+#include "platform/engine/PendingOperation.h"
 
 namespace platform {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
-class HttpRequest : public AsyncOperation {
+class HttpRequest : public PendingOperation {
 public:
     ~HttpRequest() override;
     HttpRequest(const HttpRequest&) = delete;

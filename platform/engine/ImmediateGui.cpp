@@ -9,16 +9,16 @@
 
 namespace platform {
 
-// ---- GuiBehaviour ----
+// ---- GuiComponent ----
 
-void GuiBehaviour::OnEnable() {
+void GuiComponent::WhenEnabled() {
     auto& gui = ImmediateGui::Of(Object().Manager().GetEngine());
     for (auto& w : gui.drawers_)
         if (w.lock().get() == this) return;
-    gui.drawers_.push_back(std::static_pointer_cast<GuiBehaviour>(shared_from_this()));
+    gui.drawers_.push_back(std::static_pointer_cast<GuiComponent>(shared_from_this()));
 }
 
-void GuiBehaviour::OnDisable() {
+void GuiComponent::WhenDisabled() {
     auto& gui = ImmediateGui::Of(Object().Manager().GetEngine());
     for (auto& w : gui.drawers_)
         if (w.lock().get() == this) w.reset();
@@ -100,7 +100,7 @@ void ImmediateGui::Pass() {
             dropped = true;
             continue;
         }
-        if (!d->IsDestroyed() && d->IsActiveAndEnabled()) d->OnGUI();
+        if (!d->IsDestroyed() && d->IsActiveAndEnabled()) d->DrawGui();
     }
     if (dropped) std::erase_if(drawers_, [](auto& w) { return w.expired(); });
     hasClick_ = false;

@@ -1,11 +1,11 @@
 #pragma once
 // The immediate-mode layer: debug labels, boxes, buttons, textures and full-screen quads drawn by
 // code every frame, and callbacks run once at the end of the frame. It runs after the frame's deferred
-// destroys: first every enabled GuiBehaviour's OnGUI, then the end-of-frame callbacks. Headless, so
+// destroys: first every enabled GuiComponent's DrawGui, then the end-of-frame callbacks. Headless, so
 // every draw is recorded (kept until the next pass) for tests to read, and button clicks are scripted.
 //
-//   class Panel : public GuiBehaviour {
-//       void OnGUI() override {
+//   class Panel : public GuiComponent {
+//       void DrawGui() override {
 //           if (GUI::Button({10, 10, 250, 20}, "Pause")) Pause();
 //           GUI::Label({270, 10, 200, 30}, "Volume: 1");
 //       }
@@ -61,15 +61,15 @@ struct GuiCommand {
     bool clicked = false;
 };
 
-// A component that draws on the immediate-mode layer. A subclass that overrides OnEnable or OnDisable
+// A component that draws on the immediate-mode layer. A subclass that overrides WhenEnabled or WhenDisabled
 // calls this class's own.
-class GuiBehaviour : public Component {
+class GuiComponent : public Component {
 public:
-    virtual void OnGUI() = 0;
+    virtual void DrawGui() = 0;
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 };
 
 class ImmediateGui {
@@ -104,7 +104,7 @@ public:
     Color color = Color::White();
 
 private:
-    friend class GuiBehaviour;
+    friend class GuiComponent;
     void Pass();
 
     Engine& engine_;
@@ -114,7 +114,7 @@ private:
     long passes_ = 0;
     bool hasClick_ = false;
     Vector2 click_;
-    std::vector<std::weak_ptr<GuiBehaviour>> drawers_;
+    std::vector<std::weak_ptr<GuiComponent>> drawers_;
     std::vector<std::function<void()>> endOfFrame_;
     std::vector<std::function<void()>> running_;
 };

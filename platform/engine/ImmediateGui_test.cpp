@@ -12,12 +12,12 @@ using platform::testing::TestEngine;
 
 namespace {
 
-class Panel : public GuiBehaviour {
+class Panel : public GuiComponent {
 public:
     int pauses = 0;
     std::string status = "idle";
 
-    void OnGUI() override {
+    void DrawGui() override {
         if (GUI::Button({10, 10, 250, 20}, "Pause")) ++pauses;
         if (GUI::Button({10, 40, 250, 20}, "Play")) status = "playing";
         GUI::Label({270, 10, 200, 30}, "Status: " + status, {.fontSize = 14});

@@ -17,25 +17,25 @@ float MoveTowards(float value, float target, float maxDelta) {
 
 Input::Input(Engine& engine) : engine_(engine) {
     // Axes over the arrow keys, so that the letter keys stay free for the named skill buttons.
-    DefineAxis({.name = "Horizontal", .positive = KeyCode::RightArrow, .negative = KeyCode::LeftArrow});
+    DefineAxis({.name = "Horizontal", .positive = KeyId::RightArrow, .negative = KeyId::LeftArrow});
     // The forward key reads -1: the fighter walks along its forward axis times minus this axis (the
     // touch stick's forward is added instead), so this one definition makes the forward key walk forward.
     DefineAxis(
-        {.name = "Vertical", .positive = KeyCode::UpArrow, .negative = KeyCode::DownArrow, .invert = true});
+        {.name = "Vertical", .positive = KeyId::UpArrow, .negative = KeyId::DownArrow, .invert = true});
     DefineAxis({.name = "Mouse X", .mouseAxis = 1, .sensitivity = 0.1f});
     DefineAxis({.name = "Mouse Y", .mouseAxis = 2, .sensitivity = 0.1f});
-    DefineButton("Fire1", {KeyCode::LeftControl, KeyCode::Mouse0});
-    DefineButton("Fire2", {KeyCode::LeftAlt, KeyCode::Mouse1});
-    DefineButton("Fire3", {KeyCode::LeftShift, KeyCode::Mouse2});
-    DefineButton("Jump", {KeyCode::Space});
-    DefineButton("Submit", {KeyCode::Return});
-    DefineButton("Cancel", {KeyCode::Escape});
-    DefineButton("Lock", {KeyCode::Tab});
-    DefineButton("Q", {KeyCode::Q});
-    DefineButton("W", {KeyCode::W});
-    DefineButton("E", {KeyCode::E});
-    DefineButton("R", {KeyCode::R});
-    DefineButton("T", {KeyCode::T});
+    DefineButton("Fire1", {KeyId::LeftControl, KeyId::Mouse0});
+    DefineButton("Fire2", {KeyId::LeftAlt, KeyId::Mouse1});
+    DefineButton("Fire3", {KeyId::LeftShift, KeyId::Mouse2});
+    DefineButton("Jump", {KeyId::Space});
+    DefineButton("Submit", {KeyId::Return});
+    DefineButton("Cancel", {KeyId::Escape});
+    DefineButton("Lock", {KeyId::Tab});
+    DefineButton("Q", {KeyId::Q});
+    DefineButton("W", {KeyId::W});
+    DefineButton("E", {KeyId::E});
+    DefineButton("R", {KeyId::R});
+    DefineButton("T", {KeyId::T});
     hookId_ = engine_.AddFrameHook(FramePhase::Input, [this] { Advance(); });
 }
 
@@ -52,16 +52,16 @@ Input& Input::Current() {
     return Of(Engine::Require());
 }
 
-KeyCode Input::MouseKey(int button) {
+KeyId Input::MouseKey(int button) {
     switch (button) {
         case 0:
-            return KeyCode::Mouse0;
+            return KeyId::Mouse0;
         case 1:
-            return KeyCode::Mouse1;
+            return KeyId::Mouse1;
         case 2:
-            return KeyCode::Mouse2;
+            return KeyId::Mouse2;
         default:
-            return KeyCode::None;
+            return KeyId::None;
     }
 }
 
@@ -74,7 +74,7 @@ void Input::DefineAxis(InputAxis axis) {
     axes_.push_back({std::move(axis), 0});
 }
 
-void Input::DefineButton(std::string name, std::vector<KeyCode> keys) {
+void Input::DefineButton(std::string name, std::vector<KeyId> keys) {
     for (auto& b : buttons_)
         if (b.name == name) {
             b.keys = std::move(keys);
@@ -102,19 +102,19 @@ const Input::Button* Input::FindButton(std::string_view name) {
 bool Input::GetButton(std::string_view name) {
     Input& in = Current();
     const Button* b = in.FindButton(name);
-    return b && std::any_of(b->keys.begin(), b->keys.end(), [&](KeyCode k) { return in.Held(k); });
+    return b && std::any_of(b->keys.begin(), b->keys.end(), [&](KeyId k) { return in.Held(k); });
 }
 
 bool Input::GetButtonDown(std::string_view name) {
     Input& in = Current();
     const Button* b = in.FindButton(name);
-    return b && std::any_of(b->keys.begin(), b->keys.end(), [&](KeyCode k) { return in.Down(k); });
+    return b && std::any_of(b->keys.begin(), b->keys.end(), [&](KeyId k) { return in.Down(k); });
 }
 
 bool Input::GetButtonUp(std::string_view name) {
     Input& in = Current();
     const Button* b = in.FindButton(name);
-    return b && std::any_of(b->keys.begin(), b->keys.end(), [&](KeyCode k) { return in.Up(k); });
+    return b && std::any_of(b->keys.begin(), b->keys.end(), [&](KeyId k) { return in.Up(k); });
 }
 
 float Input::Raw(const InputAxis& axis) const {
@@ -150,7 +150,7 @@ Touch Input::GetTouch(int index) {
     Input& in = Current();
     if (index < 0 || index >= static_cast<int>(in.touches_.size())) {
         Touch none;
-        none.phase = TouchPhase::Ended;
+        none.phase = TouchStage::Ended;
         return none;
     }
     return in.touches_[index];
@@ -176,10 +176,10 @@ void Input::Advance() {
     }
 
     std::erase_if(touches_, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        return t.phase == TouchStage::Ended || t.phase == TouchStage::Canceled;
     });
     for (auto& t : touches_) {
-        t.phase = TouchPhase::Stationary;
+        t.phase = TouchStage::Stationary;
         t.deltaPosition = {};
     }
     for (auto& e : touchEvents_) {
@@ -188,29 +188,29 @@ void Input::Advance() {
         switch (e.kind) {
             case TouchEvent::Kind::Begin:
                 if (it != touches_.end()) touches_.erase(it);
-                touches_.push_back({e.fingerId, e.position, {}, TouchPhase::Began});
+                touches_.push_back({e.fingerId, e.position, {}, TouchStage::Began});
                 break;
             case TouchEvent::Kind::Move:
                 if (it == touches_.end()) break;
                 it->deltaPosition += e.position - it->position;
                 it->position = e.position;
-                if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+                if (it->phase != TouchStage::Began) it->phase = TouchStage::Moved;
                 break;
             case TouchEvent::Kind::End:
-                if (it != touches_.end()) it->phase = TouchPhase::Ended;
+                if (it != touches_.end()) it->phase = TouchStage::Ended;
                 break;
         }
     }
     touchEvents_.clear();
 }
 
-void Input::Scripting::PressKey(KeyCode key) {
+void Input::Scripting::PressKey(KeyId key) {
     KeyState& k = input_.keys_[Index(key)];
     k.pressed = true;
     k.wantHeld = true;
 }
 
-void Input::Scripting::ReleaseKey(KeyCode key) {
+void Input::Scripting::ReleaseKey(KeyId key) {
     KeyState& k = input_.keys_[Index(key)];
     k.released = true;
     k.wantHeld = false;

@@ -4,9 +4,9 @@
 // input is scripted: a test (or the executable's front end) calls the Script() operations between
 // frames, and the engine's input stage makes them this frame's state.
 //
-//   Input::Script().PressKey(KeyCode::UpArrow);
+//   Input::Script().PressKey(KeyId::UpArrow);
 //   engine.Step();
-//   Input::GetKeyDown(KeyCode::UpArrow);   // true for this one frame
+//   Input::GetKeyDown(KeyId::UpArrow);   // true for this one frame
 //   Input::GetAxisRaw("Vertical");          // -1: see the axis table in Input.cpp for the sign
 //
 // A press and its release scripted before the same frame are both seen: held is skipped, the down and up
@@ -23,7 +23,7 @@ namespace platform {
 class Engine;
 
 // clang-format off
-enum class KeyCode {
+enum class KeyId {
     None,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
@@ -35,21 +35,21 @@ enum class KeyCode {
 };
 // clang-format on
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class TouchStage { Began, Moved, Stationary, Ended, Canceled };
 
 // Positions are screen pixels from the bottom-left corner.
 struct Touch {
     int fingerId = 0;
     Vector2 position;
     Vector2 deltaPosition;  // since the last frame
-    TouchPhase phase = TouchPhase::Began;
+    TouchStage phase = TouchStage::Began;
 };
 
 // A named axis over keys (or the mouse's movement) and a named button over keys.
 struct InputAxis {
     std::string name;
-    KeyCode positive = KeyCode::None, negative = KeyCode::None;
-    KeyCode altPositive = KeyCode::None, altNegative = KeyCode::None;
+    KeyId positive = KeyId::None, negative = KeyId::None;
+    KeyId altPositive = KeyId::None, altNegative = KeyId::None;
     // 0: keys; 1 or 2: the mouse's horizontal or vertical movement in pixels, times sensitivity.
     int mouseAxis = 0;
     // Units per second towards the keys' value, and back to 0 without keys.
@@ -72,9 +72,9 @@ public:
     static Input& Current();
     static Input& Of(Engine& engine);
 
-    static bool GetKey(KeyCode key) { return Current().Held(key); }
-    static bool GetKeyDown(KeyCode key) { return Current().Down(key); }
-    static bool GetKeyUp(KeyCode key) { return Current().Up(key); }
+    static bool GetKey(KeyId key) { return Current().Held(key); }
+    static bool GetKeyDown(KeyId key) { return Current().Down(key); }
+    static bool GetKeyUp(KeyId key) { return Current().Up(key); }
     static bool GetMouseButton(int button) { return GetKey(MouseKey(button)); }
     static bool GetMouseButtonDown(int button) { return GetKeyDown(MouseKey(button)); }
     static bool GetMouseButtonUp(int button) { return GetKeyUp(MouseKey(button)); }
@@ -95,15 +95,15 @@ public:
 
     // Definitions; defining a name again replaces it.
     void DefineAxis(InputAxis axis);
-    void DefineButton(std::string name, std::vector<KeyCode> keys);
+    void DefineButton(std::string name, std::vector<KeyId> keys);
     InputAxis* FindAxis(std::string_view name);
 
     // What happens before the next frame.
     class Scripting {
     public:
         explicit Scripting(Input& input) : input_(input) {}
-        void PressKey(KeyCode key);
-        void ReleaseKey(KeyCode key);
+        void PressKey(KeyId key);
+        void ReleaseKey(KeyId key);
         void MoveMouse(Vector2 to);
         void BeginTouch(int fingerId, Vector2 position);
         void MoveTouch(int fingerId, Vector2 position);
@@ -114,9 +114,9 @@ public:
     };
     static Scripting Script() { return Scripting(Current()); }
 
-    bool Held(KeyCode key) const { return keys_[Index(key)].held; }
-    bool Down(KeyCode key) const { return keys_[Index(key)].down; }
-    bool Up(KeyCode key) const { return keys_[Index(key)].up; }
+    bool Held(KeyId key) const { return keys_[Index(key)].held; }
+    bool Down(KeyId key) const { return keys_[Index(key)].down; }
+    bool Up(KeyId key) const { return keys_[Index(key)].up; }
 
 private:
     struct KeyState {
@@ -130,7 +130,7 @@ private:
     };
     struct Button {
         std::string name;
-        std::vector<KeyCode> keys;
+        std::vector<KeyId> keys;
     };
     struct TouchEvent {
         enum class Kind { Begin, Move, End } kind;
@@ -138,16 +138,16 @@ private:
         Vector2 position;
     };
 
-    static size_t Index(KeyCode key) {
+    static size_t Index(KeyId key) {
         auto i = static_cast<size_t>(key);
         return i < kKeys ? i : 0;
     }
-    static KeyCode MouseKey(int button);
+    static KeyId MouseKey(int button);
     const Button* FindButton(std::string_view name);
     float Raw(const InputAxis& axis) const;
     void Advance();
 
-    static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
+    static constexpr size_t kKeys = static_cast<size_t>(KeyId::Count);
     Engine& engine_;
     int hookId_ = 0;
     std::array<KeyState, kKeys> keys_{};

@@ -38,25 +38,25 @@ protected:
 }  // namespace
 
 TEST_F(InputTest, KeysGoDownForOneFrameStayHeldAndComeUp) {
-    Input::Script().PressKey(KeyCode::R);
-    EXPECT_FALSE(Input::GetKey(KeyCode::R)) << "scripted input waits for the next frame";
+    Input::Script().PressKey(KeyId::R);
+    EXPECT_FALSE(Input::GetKey(KeyId::R)) << "scripted input waits for the next frame";
     engine->Step();
-    EXPECT_TRUE(Input::GetKeyDown(KeyCode::R));
-    EXPECT_TRUE(Input::GetKey(KeyCode::R));
+    EXPECT_TRUE(Input::GetKeyDown(KeyId::R));
+    EXPECT_TRUE(Input::GetKey(KeyId::R));
     EXPECT_TRUE(Input::GetButtonDown("R"));
     engine->Step();
-    EXPECT_FALSE(Input::GetKeyDown(KeyCode::R));
-    EXPECT_TRUE(Input::GetKey(KeyCode::R));
-    Input::Script().ReleaseKey(KeyCode::R);
+    EXPECT_FALSE(Input::GetKeyDown(KeyId::R));
+    EXPECT_TRUE(Input::GetKey(KeyId::R));
+    Input::Script().ReleaseKey(KeyId::R);
     engine->Step();
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::R));
-    EXPECT_FALSE(Input::GetKey(KeyCode::R));
+    EXPECT_TRUE(Input::GetKeyUp(KeyId::R));
+    EXPECT_FALSE(Input::GetKey(KeyId::R));
     engine->Step();
-    EXPECT_FALSE(Input::GetKeyUp(KeyCode::R));
+    EXPECT_FALSE(Input::GetKeyUp(KeyId::R));
 
     // A tap between two frames shows both edges in the next one.
-    Input::Script().PressKey(KeyCode::Mouse1);
-    Input::Script().ReleaseKey(KeyCode::Mouse1);
+    Input::Script().PressKey(KeyId::Mouse1);
+    Input::Script().ReleaseKey(KeyId::Mouse1);
     engine->Step();
     EXPECT_TRUE(Input::GetMouseButtonDown(1));
     EXPECT_TRUE(Input::GetMouseButtonUp(1));
@@ -65,8 +65,8 @@ TEST_F(InputTest, KeysGoDownForOneFrameStayHeldAndComeUp) {
 }
 
 TEST_F(InputTest, AxesFollowTheirKeysWithTheForwardKeyNegative) {
-    Input::Script().PressKey(KeyCode::UpArrow);
-    Input::Script().PressKey(KeyCode::RightArrow);
+    Input::Script().PressKey(KeyId::UpArrow);
+    Input::Script().PressKey(KeyId::RightArrow);
     engine->Step();
     EXPECT_EQ(Input::GetAxisRaw("Vertical"), -1) << "the forward key walks forward under minus the axis";
     EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 1);
@@ -75,8 +75,8 @@ TEST_F(InputTest, AxesFollowTheirKeysWithTheForwardKeyNegative) {
     EXPECT_EQ(Input::GetAxis("Horizontal"), 1);
     EXPECT_EQ(Input::GetAxis("Vertical"), -1);
 
-    Input::Script().ReleaseKey(KeyCode::RightArrow);
-    Input::Script().PressKey(KeyCode::LeftArrow);
+    Input::Script().ReleaseKey(KeyId::RightArrow);
+    Input::Script().PressKey(KeyId::LeftArrow);
     engine->Step();
     EXPECT_LT(Input::GetAxis("Horizontal"), 0) << "reversing snaps through 0";
 
@@ -102,20 +102,20 @@ TEST_F(InputTest, TouchesPassThroughTheirPhases) {
     Input::Script().BeginTouch(3, {10, 10});
     engine->Step();
     ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchStage::Began);
     EXPECT_EQ(Input::GetTouch(0).fingerId, 3);
     engine->Step();
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchStage::Stationary);
     Input::Script().MoveTouch(3, {15, 8});
     engine->Step();
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchStage::Moved);
     EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vector2{5, -2}));
     Input::Script().EndTouch(3);
     engine->Step();
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchStage::Ended);
     engine->Step();
     EXPECT_EQ(Input::touchCount(), 0);
-    EXPECT_EQ(Input::GetTouch(5).phase, TouchPhase::Ended) << "out of range reads as no touch";
+    EXPECT_EQ(Input::GetTouch(5).phase, TouchStage::Ended) << "out of range reads as no touch";
 }
 
 TEST_F(InputTest, ScriptedVirtualButtonsAreReadByAComponentOnceDownThenHeldThenUp) {

@@ -76,9 +76,9 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeSpec& s) {
     return std::make_unique<btSphereShape>(kSmallestSize);
 }
 
-const std::string kTriggerEnter = "OnTriggerEnter";
-const std::string kTriggerStay = "OnTriggerStay";
-const std::string kTriggerExit = "OnTriggerExit";
+const std::string kTriggerEnter = "WhenTriggerEntered";
+const std::string kTriggerStay = "WhenTriggerStays";
+const std::string kTriggerExit = "WhenTriggerLeft";
 
 Collider* ColliderOf(const btCollisionObject* o) {
     return static_cast<Collider*>(o->getUserPointer());
@@ -683,10 +683,10 @@ void PhysicsWorld::DispatchTriggerEvents() {
         if (!a || !b) continue;
         bool exit = events_[i].kind == 2;
         if (!exit && (!a->IsInWorld() || !b->IsInWorld())) continue;
-        a->Object().SendMessage(name, std::any(b));
+        a->Object().CallNamed(name, std::any(b));
         if ((b = events_[i].b.Get()) && (a = events_[i].a.Get()) &&
             (exit || (a->IsInWorld() && b->IsInWorld())))
-            b->Object().SendMessage(name, std::any(a));
+            b->Object().CallNamed(name, std::any(a));
     }
     events_.clear();
 }
@@ -704,8 +704,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     bool hitTriggers = true;
     float length = 0;
     btVector3 from, to;
-    std::vector<RaycastHit>* all = nullptr;
-    RaycastHit nearest;
+    std::vector<RayHit>* all = nullptr;
+    RayHit nearest;
     bool found = false;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -717,7 +717,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        RaycastHit hit;
+        RayHit hit;
         hit.collider = ColliderOf(r.m_collisionObject);
         hit.distance = static_cast<float>(r.m_hitFraction) * length;
         btVector3 n = normalInWorldSpace
@@ -774,7 +774,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 
 // Casts the ray through the world into the callback; false (nothing cast) for a ray that is not one.
 bool PhysicsWorld::CastRay(const Ray& ray, float maxDistance, uint32_t layerMask, bool hitTriggers,
-                           std::vector<RaycastHit>* all, RaycastHit* nearest) {
+                           std::vector<RayHit>* all, RayHit* nearest) {
     Vector3 dir = ray.direction.Normalized();
     if (dir == Vector3::Zero() || !Finite(dir) || !Finite(ray.origin) || !(maxDistance > 0)) return false;
     Sync();
@@ -790,16 +790,16 @@ bool PhysicsWorld::CastRay(const Ray& ray, float maxDistance, uint32_t layerMask
     return cb.found;
 }
 
-bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32_t layerMask,
+bool PhysicsWorld::Raycast(const Ray& ray, RayHit& hit, float maxDistance, uint32_t layerMask,
                            bool hitTriggers) {
     return CastRay(ray, maxDistance, layerMask, hitTriggers, nullptr, &hit);
 }
 
-int PhysicsWorld::RaycastAll(const Ray& ray, std::vector<RaycastHit>& hits, float maxDistance,
+int PhysicsWorld::RaycastAll(const Ray& ray, std::vector<RayHit>& hits, float maxDistance,
                              uint32_t layerMask, bool hitTriggers) {
     hits.clear();
     CastRay(ray, maxDistance, layerMask, hitTriggers, &hits, nullptr);
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->physicsId_ < b.collider->physicsId_;
     });

@@ -1,11 +1,11 @@
 #pragma once
 // The physics of one engine, on Bullet: the colliders of the scene in one collision world, rigid bodies
-// on its dynamics world, ray casts by layer mask, and the trigger messages "OnTriggerEnter",
-// "OnTriggerStay" and "OnTriggerExit" (argument: the other Collider*), sent to both objects of a pair.
+// on its dynamics world, ray casts by layer mask, and the trigger messages "WhenTriggerEntered",
+// "WhenTriggerStays" and "WhenTriggerLeft" (argument: the other Collider*), sent to both objects of a pair.
 // The world advances by fixed steps of game time in the frame's physics phase, so one input sequence
 // gives one result on every run. Nothing of Bullet shows outside Physics.cpp.
 //
-//   RaycastHit hit;
+//   RayHit hit;
 //   if (Physics::Raycast({origin, dir}, hit, 20, Layers::MaskOf(wallLayer))) Use(hit.distance, hit.collider);
 //   Physics::World().SetFixedDeltaTime(0.02f);
 //   Physics::World().AddFixedStepHook(*this, [this] { Steer(); });  // every fixed step, before it runs
@@ -30,7 +30,7 @@ class RigidBody;
 class SceneObject;
 enum class ForceMode;
 
-struct RaycastHit {
+struct RayHit {
     Collider* collider = nullptr;
     float distance = 0;
     Vector3 point;
@@ -77,10 +77,10 @@ public:
 
     // The nearest collider on a layer of the mask that the ray meets within maxDistance. A ray starting
     // inside a collider does not hit that collider.
-    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32_t layerMask,
+    bool Raycast(const Ray& ray, RayHit& hit, float maxDistance, uint32_t layerMask,
                  bool hitTriggers = true);
     // Every such hit, nearest first, into `hits` (cleared first; its capacity is reused). Answers the count.
-    int RaycastAll(const Ray& ray, std::vector<RaycastHit>& hits, float maxDistance, uint32_t layerMask,
+    int RaycastAll(const Ray& ray, std::vector<RayHit>& hits, float maxDistance, uint32_t layerMask,
                    bool hitTriggers = true);
 
     // A call made at every fixed step, before the step runs, while `owner` is active and enabled; it is
@@ -137,7 +137,7 @@ private:
 
     void StepOnce();
     bool CastRay(const Ray& ray, float maxDistance, uint32_t layerMask, bool hitTriggers,
-                 std::vector<RaycastHit>* all, RaycastHit* nearest);
+                 std::vector<RayHit>* all, RayHit* nearest);
     void CollectTriggerPairs();
     void DispatchTriggerEvents();
     void DropPairsOf(const Collider& collider);
@@ -173,20 +173,20 @@ public:
     static constexpr uint32_t kDefaultRaycastLayers = ~(1u << 2);
 
     static PhysicsWorld& World();
-    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
+    static bool Raycast(const Ray& ray, RayHit& hit, float maxDistance = kInfinity,
                         uint32_t layerMask = kDefaultRaycastLayers, bool hitTriggers = true) {
         return World().Raycast(ray, hit, maxDistance, layerMask, hitTriggers);
     }
     static bool Raycast(const Ray& ray, float maxDistance = kInfinity,
                         uint32_t layerMask = kDefaultRaycastLayers, bool hitTriggers = true) {
-        RaycastHit hit;
+        RayHit hit;
         return World().Raycast(ray, hit, maxDistance, layerMask, hitTriggers);
     }
     // A new list; per-frame callers pass their own to PhysicsWorld::RaycastAll instead.
-    static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
+    static std::vector<RayHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
                                               uint32_t layerMask = kDefaultRaycastLayers,
                                               bool hitTriggers = true) {
-        std::vector<RaycastHit> hits;
+        std::vector<RayHit> hits;
         World().RaycastAll(ray, hits, maxDistance, layerMask, hitTriggers);
         return hits;
     }

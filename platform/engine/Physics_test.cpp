@@ -29,9 +29,9 @@ std::vector<std::string>* gTrace = nullptr;
 class TriggerLog : public Component {
 public:
     static void DeclareOperations(OperationTable& ops) {
-        ops.Add("OnTriggerEnter", &TriggerLog::Enter);
-        ops.Add("OnTriggerStay", &TriggerLog::Stay);
-        ops.Add("OnTriggerExit", &TriggerLog::Exit);
+        ops.Add("WhenTriggerEntered", &TriggerLog::Enter);
+        ops.Add("WhenTriggerStays", &TriggerLog::Stay);
+        ops.Add("WhenTriggerLeft", &TriggerLog::Exit);
     }
     bool logStays = false;
     void Enter(Collider* other) { Log("Enter", other); }
@@ -215,7 +215,7 @@ TEST_F(PhysicsTest, RaycastsHonourTheLayerMaskAndReportEveryHit) {
     zone->Object().SetLayer(10);
     Ray ray{{0, 0, 0}, {0, 0, 1}};
 
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast(ray, hit));
     EXPECT_EQ(hit.collider, near);
     EXPECT_NEAR(hit.distance, 2.5f, 0.01f);
@@ -297,7 +297,7 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndMakesItsCollidersMove) {
     engine->Step();
     EXPECT_EQ(trace, std::vector<std::string>({"Zone Enter Npc"}));
     // Rays meet the carried collider.
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({{-5, 0, 0}, {1, 0, 0}}, hit, 20, Layers::Everything(), false));
     EXPECT_EQ(&hit.collider->Object(), npc);
 }
@@ -318,7 +318,7 @@ TEST_F(PhysicsTest, NumbersThatAreNotNumbersMoveNothing) {
     post->GetTransform().SetPosition({nan, 0, 0});  // stays in the world where it was
     engine->StepFrames(9);
     EXPECT_NEAR(body->GetTransform().Position().x, 0.2f, 1e-4f);
-    RaycastHit hit;
+    RayHit hit;
     EXPECT_TRUE(Physics::Raycast({{0, 0, 0}, {0, 0, 1}}, hit, 10, Layers::Everything()));
     EXPECT_FALSE(Physics::Raycast({{nan, 0, 0}, {0, 0, 1}}, hit));
 }
@@ -331,11 +331,11 @@ TEST_F(PhysicsTest, TemplateCopiesJoinTheWorldWithTheirSettings) {
     body->useGravity = false;
     body->SetVelocity({0, 0, 5});
     EXPECT_FALSE(sphere->IsInWorld());
-    SceneObject* a = Scenes().Instantiate(*shot, {0, 0, 10}, Quaternion::Identity());
-    SceneObject* b = Scenes().Instantiate(*shot, {3, 0, 10}, Quaternion::Identity());
+    SceneObject* a = Scenes().CloneObject(*shot, {0, 0, 10}, Quaternion::Identity());
+    SceneObject* b = Scenes().CloneObject(*shot, {3, 0, 10}, Quaternion::Identity());
     ASSERT_TRUE(a->GetComponent<SphereCollider>()->IsInWorld());
     EXPECT_EQ(a->GetComponent<SphereCollider>()->radius, 0.5f);
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({{3, 0, 0}, {0, 0, 1}}, hit, 20, Layers::Everything()));
     EXPECT_EQ(&hit.collider->Object(), b);
     engine->StepFrames(50);
@@ -381,7 +381,7 @@ TEST_F(PhysicsTest, CollidersScaleWithTheirObjectAndReportBounds) {
     EXPECT_NEAR(b.Max().y, 2, 1e-5f);
 
     auto* box = Box("B", {0, 0, 10}, {1, 1, 1});
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({{0, 0, 0}, {0, 0, 1}}, hit, 20, Layers::Everything()));
     EXPECT_NEAR(hit.distance, 9.5f, 0.01f);
     box->GetTransform().SetLocalScale({1, 1, 4});

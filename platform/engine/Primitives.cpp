@@ -10,7 +10,7 @@ SceneObject* CreatePrimitive(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Sphere: {
             SceneObject* sphere = CreateObject("Sphere");
-            sphere->AddComponent<MeshRenderer>()->mesh = "Sphere";
+            sphere->AddComponent<MeshDrawer>()->mesh = "Sphere";
             sphere->AddComponent<SphereCollider>()->radius = 0.5f;
             return sphere;
         }

@@ -28,7 +28,7 @@ public:
     void Release();
     bool IsCreated() const { return !rgba_.empty(); }
 
-    // Rows from the top, 4 bytes a pixel (as Texture2D). Transparent black until something renders.
+    // Rows from the top, 4 bytes a pixel (as PixelTexture). Transparent black until something renders.
     const std::vector<uint8_t>& Pixels();
     Color32 GetPixel(int x, int y);
     // 1 (far) after a clear; empty without a depth buffer.

@@ -51,9 +51,9 @@ Material* Renderer::GetMaterial() {
     return own.empty() ? nullptr : own.front().get();
 }
 
-// ---- SkinnedMeshRenderer ----
+// ---- SkinnedMeshDrawer ----
 
-std::vector<Transform*> SkinnedMeshRenderer::Bones() const {
+std::vector<Transform*> SkinnedMeshDrawer::Bones() const {
     std::vector<Transform*> out;
     out.reserve(bones_.size());
     for (auto& b : bones_)
@@ -61,21 +61,21 @@ std::vector<Transform*> SkinnedMeshRenderer::Bones() const {
     return out;
 }
 
-Transform* SkinnedMeshRenderer::RootBone() const {
+Transform* SkinnedMeshDrawer::RootBone() const {
     return TransformOf(rootBone_);
 }
 
-void SkinnedMeshRenderer::SetBones(const std::vector<Transform*>& bones) {
+void SkinnedMeshDrawer::SetBones(const std::vector<Transform*>& bones) {
     bones_.clear();
     for (Transform* t : bones)
         bones_.push_back(ObjectHandle(t));
 }
 
-void SkinnedMeshRenderer::SetRootBone(Transform* bone) {
+void SkinnedMeshDrawer::SetRootBone(Transform* bone) {
     rootBone_ = ObjectHandle(bone);
 }
 
-std::vector<std::string> SkinnedMeshRenderer::BindBones(Transform& skeleton) {
+std::vector<std::string> SkinnedMeshDrawer::BindBones(Transform& skeleton) {
     std::vector<std::string> missing;
     bones_.clear();
     for (auto& name : boneNames) {
@@ -92,7 +92,7 @@ std::vector<std::string> SkinnedMeshRenderer::BindBones(Transform& skeleton) {
     return missing;
 }
 
-std::vector<std::string> SkinnedMeshRenderer::TakePart(const SkinnedMeshRenderer& other,
+std::vector<std::string> SkinnedMeshDrawer::TakePart(const SkinnedMeshDrawer& other,
                                                        Transform& skeleton) {
     sharedMesh = other.sharedMesh;
     boneNames = other.boneNames;

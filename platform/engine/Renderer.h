@@ -4,10 +4,10 @@
 // renderer draws a named mesh; a skinned one also has bones, kept by name and bound to transforms of
 // the object's tree, so a part taken from another model can be rebound to this model's skeleton.
 //
-//   auto* body = model.GetComponentInChildren<SkinnedMeshRenderer>();
+//   auto* body = model.GetComponentInChildren<SkinnedMeshDrawer>();
 //   body->GetMaterial()->SetColor("_OverlayColor", {0.6f, 0.6f, 0.6f, 0});  // this renderer only
 //   auto missing = body->BindBones(model.GetTransform());                  // names not found
-//   body->shadowCastingMode = ShadowCastingMode::Off;
+//   body->shadowCastingMode = ShadowMode::Off;
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,16 +22,16 @@ namespace platform {
 class SceneObject;
 class Transform;
 
-enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
+enum class ShadowMode { Off, On, TwoSided, ShadowsOnly };
 
 class Renderer : public Component {
 public:
     // A copy shares the materials it was given; own copies are made again when asked for.
     static constexpr auto CopyMembers() { return CopyFresh(&Renderer::ownMaterials_); }
 
-    ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+    ShadowMode shadowCastingMode = ShadowMode::On;
     bool receiveShadows = true;
-    bool CastsShadows() const { return shadowCastingMode != ShadowCastingMode::Off; }
+    bool CastsShadows() const { return shadowCastingMode != ShadowMode::Off; }
 
     const std::vector<MaterialPtr>& SharedMaterials() const { return materials_; }
     void SetSharedMaterials(std::vector<MaterialPtr> materials);
@@ -52,18 +52,18 @@ private:
     bool ownMaterials_ = false;
 };
 
-class MeshRenderer : public Renderer {
+class MeshDrawer : public Renderer {
 public:
     // The drawn mesh's name.
     std::string mesh;
 };
 
-class SkinnedMeshRenderer : public Renderer {
+class SkinnedMeshDrawer : public Renderer {
 public:
     // A copy's bones inside the copied tree are its own; bones outside it stay as they were.
     static constexpr auto CopyMembers() {
         return std::tuple_cat(Renderer::CopyMembers(),
-                              CopyRemapped(&SkinnedMeshRenderer::bones_, &SkinnedMeshRenderer::rootBone_));
+                              CopyRemapped(&SkinnedMeshDrawer::bones_, &SkinnedMeshDrawer::rootBone_));
     }
 
     // The drawn mesh's name.
@@ -83,7 +83,7 @@ public:
     std::vector<std::string> BindBones(Transform& skeleton);
     // Takes another renderer's mesh, bone names and materials (as copies of its own, so that this
     // model's values stay its own); the bones are bound again below `skeleton`. Answers the missing names.
-    std::vector<std::string> TakePart(const SkinnedMeshRenderer& other, Transform& skeleton);
+    std::vector<std::string> TakePart(const SkinnedMeshDrawer& other, Transform& skeleton);
 
 private:
     std::vector<Handle<SceneObject>> bones_;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/AssetTemplate.h"
-#include "platform/engine/RenderSettings.h"
+#include "platform/engine/SceneLighting.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Shader.h"
@@ -19,9 +19,9 @@ constexpr const char* kModel = R"({
     {"name": "Bip001", "children": [{"name": "Spine", "children": [{"name": "Head"}]}]},
     {"name": "PF_CLOTH_001", "mesh": {"mesh": "cloth_001", "skinned": true, "rootBone": "Bip001",
       "bones": ["Bip001", "Spine"],
-      "materials": [{"name": "cloth", "shader": "Toon/Basic", "renderQueue": 2450, "color": [1, 0.5, 0.25],
+      "materials": [{"name": "cloth", "shader": "Cel/Basic", "renderQueue": 2450, "color": [1, 0.5, 0.25],
                      "properties": {"_OverlayColor": [0, 0, 0, 0], "_Outline": 0.1}}]}},
-    {"name": "sword", "mesh": {"mesh": "sword_mesh", "materials": [{"shader": "Unlit/Texture"}]}}
+    {"name": "sword", "mesh": {"mesh": "sword_mesh", "materials": [{"shader": "Flat/Texture"}]}}
   ]})";
 
 // A part from another model whose skeleton has a bone this one lacks.
@@ -29,7 +29,7 @@ constexpr const char* kPart = R"({
   "children": [
     {"name": "Bip001", "children": [{"name": "Spine"}, {"name": "Tail"}]},
     {"name": "PF_CLOTH_002", "mesh": {"mesh": "cloth_002", "skinned": true, "rootBone": "Bip001",
-      "bones": ["Spine", "Tail", "Bip001"], "materials": [{"shader": "Toon/Basic", "color": [0, 1, 0, 1]}]}}
+      "bones": ["Spine", "Tail", "Bip001"], "materials": [{"shader": "Cel/Basic", "color": [0, 1, 0, 1]}]}}
   ]})";
 
 class RendererTest : public ::testing::Test {
@@ -52,7 +52,7 @@ TEST_F(RendererTest, MaterialsKeepNamedValuesAndReuseTheirSlots) {
     EXPECT_EQ(m->EffectiveRenderQueue(), 2004);
     EXPECT_EQ(m->GetColor("_Color"), Color::White()) << "unset colours read white";
     m->SetColor({0, 0, 0, 0.5f});
-    auto tex = std::make_shared<Texture2D>(4, 4);
+    auto tex = std::make_shared<PixelTexture>(4, 4);
     m->SetMainTexture(tex);
     m->SetTexture("_SubClipTex", tex);
     for (int frame = 1; frame <= 3; ++frame) {
@@ -78,24 +78,24 @@ TEST_F(RendererTest, MaterialsKeepNamedValuesAndReuseTheirSlots) {
 
 TEST_F(RendererTest, TemplatesCarryRenderersWhoseCopiesHaveTheirOwnBonesAndMaterialValues) {
     auto model = Template(kModel, "PF_AVATAR_999");
-    auto* cloth = model->GetTransform().Find("PF_CLOTH_001")->Object().GetComponent<SkinnedMeshRenderer>();
+    auto* cloth = model->GetTransform().Find("PF_CLOTH_001")->Object().GetComponent<SkinnedMeshDrawer>();
     ASSERT_NE(cloth, nullptr);
     EXPECT_EQ(cloth->sharedMesh, "cloth_001");
     Material* shared = cloth->SharedMaterial();
     ASSERT_NE(shared, nullptr);
-    EXPECT_EQ(shared->shader, "Toon/Basic");
+    EXPECT_EQ(shared->shader, "Cel/Basic");
     EXPECT_EQ(shared->EffectiveRenderQueue(), 2450);
     EXPECT_EQ(shared->color(), (Color{1, 0.5f, 0.25f, 1}));
     EXPECT_EQ(shared->GetColor("_OverlayColor"), (Color{0, 0, 0, 0}));
     EXPECT_FLOAT_EQ(shared->GetFloat("_Outline"), 0.1f);
-    auto* sword = model->GetTransform().Find("sword")->Object().GetComponent<MeshRenderer>();
+    auto* sword = model->GetTransform().Find("sword")->Object().GetComponent<MeshDrawer>();
     ASSERT_NE(sword, nullptr);
     EXPECT_EQ(sword->mesh, "sword_mesh");
 
-    SceneObject* a = engine->Scenes().Instantiate(*model);
-    SceneObject* b = engine->Scenes().Instantiate(*model);
-    auto* clothA = a->GetComponentInChildren<SkinnedMeshRenderer>();
-    auto* clothB = b->GetComponentInChildren<SkinnedMeshRenderer>();
+    SceneObject* a = engine->Scenes().CloneObject(*model);
+    SceneObject* b = engine->Scenes().CloneObject(*model);
+    auto* clothA = a->GetComponentInChildren<SkinnedMeshDrawer>();
+    auto* clothB = b->GetComponentInChildren<SkinnedMeshDrawer>();
     auto bones = clothA->Bones();
     ASSERT_EQ(bones.size(), 2u);
     EXPECT_EQ(bones[1], a->GetTransform().Find("Bip001/Spine")) << "a copy's bones are its own";
@@ -109,7 +109,7 @@ TEST_F(RendererTest, TemplatesCarryRenderersWhoseCopiesHaveTheirOwnBonesAndMater
     EXPECT_EQ(clothB->SharedMaterial()->GetColor("_OverlayColor"), (Color{0, 0, 0, 0}));
     EXPECT_EQ(shared->GetColor("_OverlayColor"), (Color{0, 0, 0, 0}));
 
-    clothA->shadowCastingMode = ShadowCastingMode::On;
+    clothA->shadowCastingMode = ShadowMode::On;
     clothA->receiveShadows = false;
     EXPECT_TRUE(clothA->CastsShadows());
     EXPECT_TRUE(clothB->receiveShadows);
@@ -118,9 +118,9 @@ TEST_F(RendererTest, TemplatesCarryRenderersWhoseCopiesHaveTheirOwnBonesAndMater
 TEST_F(RendererTest, ASwappedPartIsReboundToThisSkeletonByName) {
     auto model = Template(kModel, "PF_AVATAR_999");
     auto part = Template(kPart, "PF_AVATAR_002");
-    SceneObject* avatar = engine->Scenes().Instantiate(*model);
-    auto* target = avatar->GetComponentInChildren<SkinnedMeshRenderer>();
-    auto* source = part->GetComponentInChildren<SkinnedMeshRenderer>(true);
+    SceneObject* avatar = engine->Scenes().CloneObject(*model);
+    auto* target = avatar->GetComponentInChildren<SkinnedMeshDrawer>();
+    auto* source = part->GetComponentInChildren<SkinnedMeshDrawer>(true);
 
     auto missing = target->TakePart(*source, avatar->GetTransform());
     EXPECT_EQ(missing, std::vector<std::string>{"Tail"});
@@ -132,7 +132,7 @@ TEST_F(RendererTest, ASwappedPartIsReboundToThisSkeletonByName) {
     EXPECT_EQ(bones[2], avatar->GetTransform().Find("Bip001"));
     ASSERT_NE(target->SharedMaterial(), nullptr);
     EXPECT_NE(target->SharedMaterial(), source->SharedMaterial()) << "the model takes copies";
-    target->SharedMaterial()->SetMainTexture(std::make_shared<Texture2D>());
+    target->SharedMaterial()->SetMainTexture(std::make_shared<PixelTexture>());
     EXPECT_EQ(source->SharedMaterial()->mainTexture(), nullptr);
     EXPECT_EQ(target->SharedMaterial()->color(), (Color{0, 1, 0, 1}));
 
@@ -143,7 +143,7 @@ TEST_F(RendererTest, ASwappedPartIsReboundToThisSkeletonByName) {
 }
 
 TEST_F(RendererTest, EnvironmentAndGlobalShaderValuesAreKeptPerEngine) {
-    RenderSettings& env = RenderSettings::Current();
+    SceneLighting& env = SceneLighting::Current();
     auto sky = Material::Create("Skybox/6 Sided");
     env.skybox = sky;
     env.ambientMode = AmbientMode::Flat;
@@ -158,14 +158,14 @@ TEST_F(RendererTest, EnvironmentAndGlobalShaderValuesAreKeptPerEngine) {
     Shader::SetGlobalFloat("_CutInFadeValue", 0.5f);
     Shader::SetGlobalColor("_Tint", {1, 0, 0, 1});
 
-    EXPECT_EQ(RenderSettings::Current().skybox, sky);
-    EXPECT_EQ(RenderSettings::Current().fogEndDistance, 60);
+    EXPECT_EQ(SceneLighting::Current().skybox, sky);
+    EXPECT_EQ(SceneLighting::Current().fogEndDistance, 60);
     EXPECT_EQ(Shader::GetGlobalFloat("_CutInFadeValue"), 0.5f);
     EXPECT_EQ(Shader::GetGlobalColor("_Tint"), (Color{1, 0, 0, 1}));
     EXPECT_FALSE(Shader::HasGlobal("_Other"));
 
     TestEngine other;  // current now
-    EXPECT_FALSE(RenderSettings::Current().fog);
-    EXPECT_EQ(RenderSettings::Current().skybox, nullptr);
+    EXPECT_FALSE(SceneLighting::Current().fog);
+    EXPECT_EQ(SceneLighting::Current().skybox, nullptr);
     EXPECT_FALSE(Shader::HasGlobal("_CutInFadeValue"));
 }

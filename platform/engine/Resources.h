@@ -50,7 +50,7 @@ public:
             return Find(texts_, path);
         } else if constexpr (std::is_same_v<T, Material>) {
             return Find(materials_, path);
-        } else if constexpr (std::is_same_v<T, Texture2D>) {
+        } else if constexpr (std::is_same_v<T, PixelTexture>) {
             return Find(textures_, path);
         } else if constexpr (std::is_same_v<T, SceneObject>) {
             return LoadTemplate(path);
@@ -59,7 +59,7 @@ public:
                           "built-in resources are audio clips, text assets, materials, textures or templates");
         }
     }
-    // The template itself, to copy with SceneManager::Instantiate; null when there is none.
+    // The template itself, to copy with SceneManager::CloneObject; null when there is none.
     std::shared_ptr<SceneObject> LoadTemplate(const std::string& path);
 
 private:

@@ -90,8 +90,8 @@ TEST(Resources, ABuiltTemplateIsMadeOnceAndCopiedWithItsSettings) {
     EXPECT_EQ(Scenes().Find("[UI] Tips"), nullptr);
 
     SceneObject* root = CreateObject("UI Root");
-    SceneObject* first = Scenes().Instantiate(*tips, root);
-    SceneObject* second = Scenes().Instantiate(*resources.LoadTemplate("[UI] Tips"));
+    SceneObject* first = Scenes().CloneObject(*tips, root);
+    SceneObject* second = Scenes().CloneObject(*resources.LoadTemplate("[UI] Tips"));
     for (SceneObject* copy : {first, second}) {
         EXPECT_EQ(copy->Name(), "[UI] Tips(Clone)");
         ASSERT_NE(copy->GetComponent<TipsPanel>(), nullptr);

@@ -10,11 +10,11 @@ RigidBody::~RigidBody() {
     if (world_) world_->Remove(*this);
 }
 
-void RigidBody::OnEnable() {
+void RigidBody::WhenEnabled() {
     PhysicsWorld::Of(Object().Manager().GetEngine()).Add(*this);
 }
 
-void RigidBody::OnDisable() {
+void RigidBody::WhenDisabled() {
     if (world_) world_->Remove(*this);
 }
 

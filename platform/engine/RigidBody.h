@@ -46,8 +46,8 @@ public:
     bool IsInWorld() const { return slot_ != nullptr; }
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
 private:
     friend class PhysicsWorld;

@@ -48,7 +48,7 @@ private:
 
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {
     kept_ = std::make_unique<Scene>();
-    kept_->name_ = "DontDestroyOnLoad";
+    kept_->name_ = "KeepAcrossScenes";
     kept_->id_ = nextSceneId_++;
     kept_->loaded_ = true;
     detached_ = std::make_unique<Scene>();
@@ -56,7 +56,7 @@ SceneManager::SceneManager(Engine& engine) : engine_(engine) {
     detached_->id_ = nextSceneId_++;
     hookIds_.push_back(engine_.AddFrameHook(FramePhase::Start, [this] { RunStarts(); }));
     hookIds_.push_back(engine_.AddFrameHook(FramePhase::Update, [this] { RunUpdates(false); }));
-    hookIds_.push_back(engine_.AddFrameHook(FramePhase::LateUpdate, [this] { RunUpdates(true); }));
+    hookIds_.push_back(engine_.AddFrameHook(FramePhase::AfterUpdate, [this] { RunUpdates(true); }));
     hookIds_.push_back(engine_.AddFrameHook(FramePhase::Destroy, [this] { ApplyDestroys(); }));
     hookIds_.push_back(engine_.AddFrameHook(FramePhase::SceneLoad, [this] { AdvanceLoads(); }));
 }
@@ -323,7 +323,7 @@ std::shared_ptr<SceneObject> SceneManager::CloneTree(const SceneObject& original
     return copy;
 }
 
-SceneObject* SceneManager::Instantiate(const SceneObject& original, SceneObject* parent,
+SceneObject* SceneManager::CloneObject(const SceneObject& original, SceneObject* parent,
                                        bool worldPositionStays) {
     WakeBatch batch(*this);
     CloneMap map;
@@ -376,16 +376,16 @@ SceneObject* SceneManager::Instantiate(const SceneObject& original, SceneObject*
     return raw;
 }
 
-SceneObject* SceneManager::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+SceneObject* SceneManager::CloneObject(const SceneObject& original, Vector3 position, Quaternion rotation,
                                        SceneObject* parent) {
-    SceneObject* copy = Instantiate(original, parent, false);
+    SceneObject* copy = CloneObject(original, parent, false);
     copy->transform_.SetPosition(position);
     copy->transform_.SetRotation(rotation);
     return copy;
 }
 
-SceneObject* SceneManager::InstantiateAsChild(SceneObject& parent, const SceneObject& original) {
-    SceneObject* copy = Instantiate(original, &parent, false);
+SceneObject* SceneManager::CloneObjectAsChild(SceneObject& parent, const SceneObject& original) {
+    SceneObject* copy = CloneObject(original, &parent, false);
     copy->transform_.SetLocalPosition(Vector3::Zero());
     copy->transform_.SetLocalRotation(Quaternion::Identity());
     copy->transform_.SetLocalScale(Vector3::One());
@@ -413,7 +413,7 @@ void SceneManager::Destroy(Component* component, float delay) {
     componentDestroyQueue_.push_back(component->weak_from_this());
 }
 
-void SceneManager::DontDestroyOnLoad(SceneObject* object) {
+void SceneManager::KeepAcrossScenes(SceneObject* object) {
     if (!object || object->isTemplate_) return;
     SceneObject* root = &object->transform_.Root().Object();
     if (root->sceneId_ == kept_->id_) return;
@@ -497,7 +497,7 @@ void SceneManager::JoinUpdatePasses(Component& c) {
         list.insert(at, PassEntry{c.serial_, c.weak_from_this()});
     };
     if (!c.noUpdate_) join(updaters_);
-    if (!c.noLateUpdate_) join(lateUpdaters_);
+    if (!c.noAfterUpdate_) join(lateUpdaters_);
 }
 
 void SceneManager::WakeIfActive(Component& c) {
@@ -508,7 +508,7 @@ void SceneManager::WakeIfActive(Component& c) {
     }
     if (!c.awoken_) {
         c.awoken_ = true;
-        c.Awake();
+        c.WhenWoken();
         if (c.destroyed_ || !c.owner_->ActiveInHierarchy()) return;
     }
     if (c.enabled_) ApplyEnable(c);
@@ -518,14 +518,14 @@ void SceneManager::ApplyEnable(Component& c) {
     if (c.enabledCalled_) return;
     ++revision_;
     c.enabledCalled_ = true;
-    c.OnEnable();
+    c.WhenEnabled();
 }
 
 void SceneManager::ApplyDisable(Component& c) {
     if (!c.enabledCalled_) return;
     ++revision_;
     c.enabledCalled_ = false;
-    c.OnDisable();
+    c.WhenDisabled();
 }
 
 void SceneManager::OnHierarchyActiveChanged(SceneObject& root, bool nowActive) {
@@ -549,7 +549,7 @@ void SceneManager::OnHierarchyActiveChanged(SceneObject& root, bool nowActive) {
                 WakeIfActive(*c);
             } else {
                 ApplyDisable(*c);
-                c->StopAllCoroutines();
+                c->StopAllTasks();
             }
         }
     }
@@ -571,7 +571,7 @@ void SceneManager::RunStarts() {
         c->Start();
         if (c->destroyed_ || !c->owner_->ActiveInHierarchy()) continue;
         Task t = c->StartTask();
-        if (t.IsValid()) c->StartCoroutine(std::move(t));
+        if (t.IsValid()) c->RunTask(std::move(t));
     }
     if (settled)
         std::erase_if(startPending_, [](const std::weak_ptr<Component>& w) {
@@ -592,15 +592,15 @@ void SceneManager::RunUpdates(bool late) {
         }
         if (!c->started_ || !c->IsActiveAndEnabled()) continue;
         if (late)
-            c->LateUpdate();
+            c->AfterUpdate();
         else
             c->Update();
-        drop = drop || (late ? c->noLateUpdate_ : c->noUpdate_);
+        drop = drop || (late ? c->noAfterUpdate_ : c->noUpdate_);
     }
     if (drop)
         std::erase_if(list, [late](const PassEntry& e) {
             auto c = e.component.lock();
-            return !c || c->destroyed_ || (late ? c->noLateUpdate_ : c->noUpdate_);
+            return !c || c->destroyed_ || (late ? c->noAfterUpdate_ : c->noUpdate_);
         });
 }
 
@@ -610,10 +610,10 @@ void SceneManager::DestroyComponentNow(Component& c) {
     ApplyDisable(c);
     if (c.awoken_ && !c.destroyCalled_) {
         c.destroyCalled_ = true;
-        c.OnDestroy();
+        c.WhenDestroyed();
     }
-    c.StopAllCoroutines();
-    c.CancelInvoke();
+    c.StopAllTasks();
+    c.CancelCallsLater();
     c.destroyed_ = true;
     componentsDestroyed_ = true;
     NoteStructureChange();
@@ -644,12 +644,12 @@ void SceneManager::DestroyNow(SceneObject& object) {
         for (auto& c : std::vector(o->components_))
             if (c->awoken_ && !c->destroyCalled_) {
                 c->destroyCalled_ = true;
-                c->OnDestroy();
+                c->WhenDestroyed();
             }
     for (auto& o : subtree) {
         for (auto& c : o->components_) {
-            c->StopAllCoroutines();
-            c->CancelInvoke();
+            c->StopAllTasks();
+            c->CancelCallsLater();
             c->destroyed_ = true;
         }
         o->destroyed_ = true;
@@ -669,7 +669,7 @@ void SceneManager::ApplyDestroys() {
         d.component.reset();
     }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.at < 0; });
-    // OnDestroy may destroy more; those go in the same pass.
+    // WhenDestroyed may destroy more; those go in the same pass.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         auto components = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();
@@ -690,7 +690,7 @@ void SceneManager::ApplyDestroys() {
 
 void SceneManager::SendApplicationQuit() {
     for (auto& w : std::vector(components_))
-        if (auto c = w.lock(); c && !c->destroyed_ && c->awoken_) c->OnApplicationQuit();
+        if (auto c = w.lock(); c && !c->destroyed_ && c->awoken_) c->WhenAppQuits();
 }
 
 SceneManager& Scenes() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/AsyncOperation.h"
+#include "platform/engine/PendingOperation.h"
 #include "platform/engine/SceneObject.h"
 
 namespace platform {
@@ -47,7 +47,7 @@ private:
     int id_ = 0;
 };
 
-class SceneLoadOperation : public AsyncOperation {
+class SceneLoadOperation : public PendingOperation {
 public:
     bool IsDone() const override { return done_; }
     // 0.9 while the scene waits for its activation, 1 when done.
@@ -112,26 +112,26 @@ public:
     // A template: outside every scene, never woken or updated, only copied.
     std::shared_ptr<SceneObject> CreateTemplate(const std::string& name);
     // A deep copy named original + "(Clone)"; inactive when the original is.
-    SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr,
+    SceneObject* CloneObject(const SceneObject& original, SceneObject* parent = nullptr,
                              bool worldPositionStays = false);
-    SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+    SceneObject* CloneObject(const SceneObject& original, Vector3 position, Quaternion rotation,
                              SceneObject* parent = nullptr);
     // A copy placed under parent at local position zero, no rotation and scale one, on the parent's layer.
-    SceneObject* InstantiateAsChild(SceneObject& parent, const SceneObject& original);
+    SceneObject* CloneObjectAsChild(SceneObject& parent, const SceneObject& original);
     // Destroyed at the end of this frame, or after `delay` seconds of game time.
     void Destroy(SceneObject* object, float delay = 0);
     void Destroy(Component* component, float delay = 0);
-    void DontDestroyOnLoad(SceneObject* object);
+    void KeepAcrossScenes(SceneObject* object);
 
     // Objects in loaded scenes (kept ones included).
     SceneObject* Find(std::string_view nameOrPath) const;
     template <typename T>
-    T* FindObjectOfType(bool includeInactive = false) const;
+    T* FindAnyOfType(bool includeInactive = false) const;
     template <typename T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    std::vector<T*> FindAllOfType(bool includeInactive = false) const;
     void ForEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive = true) const;
 
-    // Sends OnApplicationQuit to every component.
+    // Sends WhenAppQuits to every component.
     void SendApplicationQuit();
 
     // Grows whenever the tree changes (objects made, destroyed, moved or reordered; components added or
@@ -144,7 +144,7 @@ public:
     void NoteChange() { ++revision_; }
 
     // While a batch is open, components added to active objects wake when it closes (a scene build,
-    // a copy), so that they can find each other in Awake.
+    // a copy), so that they can find each other in WhenWoken.
     class WakeBatch {
     public:
         explicit WakeBatch(SceneManager& m) : m_(m) { ++m_.wakeBatchDepth_; }
@@ -199,7 +199,7 @@ private:
     int nextSceneId_ = 1;
     std::vector<std::weak_ptr<Component>> components_;
     // What each per-frame pass visits, in the order components were made: components not yet started,
-    // and the started ones with an Update or LateUpdate of their own (each is dropped once it shows it
+    // and the started ones with an Update or AfterUpdate of their own (each is dropped once it shows it
     // has none).
     struct PassEntry {
         uint64_t serial;

@@ -4,7 +4,7 @@
 namespace platform {
 
 template <typename T>
-T* SceneManager::FindObjectOfType(bool includeInactive) const {
+T* SceneManager::FindAnyOfType(bool includeInactive) const {
     T* found = nullptr;
     ForEachObject(
         [&](SceneObject& o) {
@@ -17,7 +17,7 @@ T* SceneManager::FindObjectOfType(bool includeInactive) const {
 }
 
 template <typename T>
-std::vector<T*> SceneManager::FindObjectsOfType(bool includeInactive) const {
+std::vector<T*> SceneManager::FindAllOfType(bool includeInactive) const {
     std::vector<T*> out;
     ForEachObject(
         [&](SceneObject& o) {

@@ -29,7 +29,7 @@ TEST(SceneManager, SingleLoadsReplaceEverythingButKeptObjectsAfterTheFrame) {
     EXPECT_EQ(m.ActiveSceneName(), "0_Startup");
     ASSERT_NE(m.Find("StartupRoot"), nullptr);
     SceneObject* kept = CreateObject("CoroutineHub");
-    m.DontDestroyOnLoad(kept);
+    m.KeepAcrossScenes(kept);
     Handle<SceneObject> startupRoot = m.Find("StartupRoot")->GetHandle();
 
     ASSERT_TRUE(m.LoadScene("0_Title"));
@@ -39,7 +39,7 @@ TEST(SceneManager, SingleLoadsReplaceEverythingButKeptObjectsAfterTheFrame) {
     EXPECT_EQ(m.ActiveSceneName(), "0_Title");
     EXPECT_EQ(m.SceneCount(), 1);
     EXPECT_EQ(m.Find("CoroutineHub"), kept);
-    EXPECT_NE(m.FindObjectOfType<Marker>(), nullptr);
+    EXPECT_NE(m.FindAnyOfType<Marker>(), nullptr);
     EXPECT_FALSE(m.LoadScene("NoSuchScene"));
 }
 

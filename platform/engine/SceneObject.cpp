@@ -216,7 +216,7 @@ void SceneObject::AttachComponent(std::shared_ptr<Component> c, std::type_index 
     manager_->WakeIfActive(*c);
 }
 
-int SceneObject::SendMessage(const std::string& name, const std::any& argument) {
+int SceneObject::CallNamed(const std::string& name, const std::any& argument) {
     if (destroyed_) return 0;
     int called = 0;
     // The components present when it began; an operation may add more, and removal waits for the end of
@@ -229,11 +229,11 @@ int SceneObject::SendMessage(const std::string& name, const std::any& argument) 
     return called;
 }
 
-int SceneObject::BroadcastMessage(const std::string& name, const std::any& argument) {
-    int called = SendMessage(name, argument);
+int SceneObject::CallNamedBelow(const std::string& name, const std::any& argument) {
+    int called = CallNamed(name, argument);
     auto children = children_;
     for (auto& child : children)
-        called += child->BroadcastMessage(name, argument);
+        called += child->CallNamedBelow(name, argument);
     return called;
 }
 

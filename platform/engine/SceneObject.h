@@ -162,9 +162,9 @@ public:
 
     // Calls the named operation on every component of this object that has one; silent when none does.
     // Answers how many were called.
-    int SendMessage(const std::string& name, const std::any& argument = {});
+    int CallNamed(const std::string& name, const std::any& argument = {});
     // The same on this object and every descendant.
-    int BroadcastMessage(const std::string& name, const std::any& argument = {});
+    int CallNamedBelow(const std::string& name, const std::any& argument = {});
 
     Handle<SceneObject> GetHandle() { return Handle<SceneObject>(shared_from_this()); }
 

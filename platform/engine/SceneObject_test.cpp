@@ -26,13 +26,13 @@ public:
     void Set(int v) { setting = v; }
 
 protected:
-    void Awake() override { Log("Awake"); }
-    void OnEnable() override { Log("OnEnable"); }
+    void WhenWoken() override { Log("WhenWoken"); }
+    void WhenEnabled() override { Log("WhenEnabled"); }
     void Start() override { Log("Start"); }
     void Update() override { Log("Update"); }
-    void LateUpdate() override { Log("LateUpdate"); }
-    void OnDisable() override { Log("OnDisable"); }
-    void OnDestroy() override { Log("OnDestroy"); }
+    void AfterUpdate() override { Log("AfterUpdate"); }
+    void WhenDisabled() override { Log("WhenDisabled"); }
+    void WhenDestroyed() override { Log("WhenDestroyed"); }
 
 private:
     void Log(const std::string& what) {
@@ -62,18 +62,18 @@ TEST(SceneObject, LifecycleRunsInOrder) {
     TraceScope t;
     SceneObject* o = CreateObject("A");
     o->AddComponent<Probe>();
-    EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.Awake", "probe.OnEnable"}));
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.WhenWoken", "probe.WhenEnabled"}));
     engine->Step();
     engine->Step();
     EXPECT_EQ(t.lines,
-              (std::vector<std::string>{"probe.Awake", "probe.OnEnable", "probe.Start", "probe.Update",
-                                        "probe.LateUpdate", "probe.Update", "probe.LateUpdate"}));
+              (std::vector<std::string>{"probe.WhenWoken", "probe.WhenEnabled", "probe.Start", "probe.Update",
+                                        "probe.AfterUpdate", "probe.Update", "probe.AfterUpdate"}));
     t.lines.clear();
     Scenes().Destroy(o);
     EXPECT_TRUE(t.lines.empty());  // deferred to the end of the frame
     engine->Step();
-    EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.Update", "probe.LateUpdate", "probe.OnDisable",
-                                                 "probe.OnDestroy"}));
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.Update", "probe.AfterUpdate", "probe.WhenDisabled",
+                                                 "probe.WhenDestroyed"}));
 }
 
 TEST(SceneObject, InactiveObjectsRunNoHooksUntilActivated) {
@@ -87,11 +87,11 @@ TEST(SceneObject, InactiveObjectsRunNoHooksUntilActivated) {
     EXPECT_TRUE(t.lines.empty());
     EXPECT_FALSE(child->ActiveInHierarchy());
     parent->SetActive(true);
-    EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.Awake", "probe.OnEnable"}));
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.WhenWoken", "probe.WhenEnabled"}));
     t.lines.clear();
     child->GetComponent<Probe>()->SetEnabled(false);
     engine->Step();
-    EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.OnDisable"}));
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"probe.WhenDisabled"}));
 }
 
 TEST(SceneObject, ADestroyedObjectsHandlesReadEmptyFromTheEndOfTheFrame) {
@@ -130,7 +130,7 @@ TEST(SceneObject, ACopyCarriesItsComponentsSettingsAndAnInactiveTemplateGivesAnI
     label->AddComponent<Silent>()->SetEnabled(false);
 
     TraceScope t;
-    SceneObject* copy = Scenes().Instantiate(*tmpl);
+    SceneObject* copy = Scenes().CloneObject(*tmpl);
     EXPECT_EQ(copy->Name(), "[UI] Tips(Clone)");
     ASSERT_NE(copy->GetComponent<Probe>(), nullptr);
     EXPECT_EQ(copy->GetComponent<Probe>()->setting, 42);
@@ -139,14 +139,14 @@ TEST(SceneObject, ACopyCarriesItsComponentsSettingsAndAnInactiveTemplateGivesAnI
     ASSERT_NE(childT, nullptr);
     EXPECT_EQ(childT->LocalPosition(), Vector3(1, 2, 3));
     EXPECT_FALSE(childT->Object().GetComponent<Silent>()->Enabled());
-    EXPECT_EQ(t.lines, (std::vector<std::string>{"copy.Awake", "copy.OnEnable"}));
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"copy.WhenWoken", "copy.WhenEnabled"}));
     EXPECT_TRUE(t.lines.size() == 2);  // the template itself never woke
 
     SceneObject* holder = CreateObject("Holder");
     holder->SetLayer(5);
     holder->GetTransform().SetLocalScale({2, 2, 2});
     tmpl->GetTransform().SetLocalPosition({7, 7, 7});
-    SceneObject* child = Scenes().InstantiateAsChild(*holder, *tmpl);
+    SceneObject* child = Scenes().CloneObjectAsChild(*holder, *tmpl);
     EXPECT_EQ(child->Parent(), holder);
     EXPECT_EQ(child->GetTransform().LocalPosition(), Vector3::Zero());
     EXPECT_EQ(child->GetTransform().LocalScale(), Vector3::One());
@@ -154,7 +154,7 @@ TEST(SceneObject, ACopyCarriesItsComponentsSettingsAndAnInactiveTemplateGivesAnI
 
     tmpl->SetActive(false);
     t.lines.clear();
-    SceneObject* inactive = Scenes().Instantiate(*tmpl);
+    SceneObject* inactive = Scenes().CloneObject(*tmpl);
     EXPECT_FALSE(inactive->ActiveSelf());
     EXPECT_TRUE(t.lines.empty());
 }
@@ -203,7 +203,7 @@ TEST(SceneObject, ACopyRemapsTheDeclaredReferencesIntoItselfAndStartsDeclaredSta
         w->setting = 4;
     }
 
-    SceneObject* copy = Scenes().Instantiate(*tmpl);
+    SceneObject* copy = Scenes().CloneObject(*tmpl);
     SceneObject* copiedPart = &copy->GetTransform().Find("Part")->Object();
     Probe* copiedProbe = copiedPart->GetComponent<Probe>();
     ASSERT_NE(copiedPart, part);
@@ -227,7 +227,7 @@ TEST(SceneObject, TasksDieWithTheirObjectAndDoNotStartOnAnInactiveOne) {
     SceneObject* o = CreateObject("A");
     auto* c = o->AddComponent<Silent>();
     int frames = 0;
-    TaskHandle h = c->StartCoroutine(CountFrames(&frames));
+    TaskHandle h = c->RunTask(CountFrames(&frames));
     engine->StepFrames(2);
     EXPECT_EQ(frames, 3);
     o->SetActive(false);
@@ -236,17 +236,17 @@ TEST(SceneObject, TasksDieWithTheirObjectAndDoNotStartOnAnInactiveOne) {
     EXPECT_EQ(frames, 3);
 
     int other = 0;
-    EXPECT_FALSE(c->StartCoroutine(CountFrames(&other)).IsRunning());
+    EXPECT_FALSE(c->RunTask(CountFrames(&other)).IsRunning());
     EXPECT_EQ(other, 0);
 
     o->SetActive(true);
-    c->StartCoroutine(CountFrames(&other));
+    c->RunTask(CountFrames(&other));
     Scenes().Destroy(o);
     engine->StepFrames(3);
     EXPECT_EQ(other, 2);  // the step at start and the one in the destroying frame
 }
 
-TEST(SceneObject, SendMessageReachesEveryComponentThatAnswersAndNothingElse) {
+TEST(SceneObject, CallNamedReachesEveryComponentThatAnswersAndNothingElse) {
     TestEngine engine;
     TraceScope t;
     SceneObject* o = CreateObject("A");
@@ -259,14 +259,14 @@ TEST(SceneObject, SendMessageReachesEveryComponentThatAnswersAndNothingElse) {
     child->AddComponent<Probe>()->tag = "child";
     t.lines.clear();
 
-    EXPECT_EQ(o->SendMessage("Ping"), 2);
+    EXPECT_EQ(o->CallNamed("Ping"), 2);
     EXPECT_EQ(t.lines, (std::vector<std::string>{"first.Ping", "second.Ping"}));
-    EXPECT_EQ(o->SendMessage("NoSuchOperation"), 0);
-    o->SendMessage("Set", 7);
+    EXPECT_EQ(o->CallNamed("NoSuchOperation"), 0);
+    o->CallNamed("Set", 7);
     EXPECT_EQ(first->setting, 7);
     EXPECT_EQ(second->setting, 7);
     EXPECT_EQ(child->GetComponent<Probe>()->setting, 0);
-    EXPECT_EQ(o->BroadcastMessage("Set", 9), 3);
+    EXPECT_EQ(o->CallNamedBelow("Set", 9), 3);
     EXPECT_EQ(child->GetComponent<Probe>()->setting, 9);
 }
 
@@ -276,12 +276,12 @@ TEST(SceneObject, DelayedCallsRunOnceAndCanBeCancelled) {
     SceneObject* o = CreateObject("A");
     auto* p = o->AddComponent<Probe>();
     t.lines.clear();
-    p->Invoke("Ping", 0.2f);
-    p->Invoke("Set", 0.1f);
-    EXPECT_TRUE(p->IsInvoking("Ping"));
-    p->CancelInvoke("Ping");
+    p->CallLater("Ping", 0.2f);
+    p->CallLater("Set", 0.1f);
+    EXPECT_TRUE(p->IsCallPending("Ping"));
+    p->CancelCallsLater("Ping");
     engine->StepSeconds(0.5);
-    EXPECT_FALSE(p->IsInvoking("Ping"));
+    EXPECT_FALSE(p->IsCallPending("Ping"));
     for (auto& l : t.lines)
         EXPECT_NE(l, "probe.Ping");
     EXPECT_EQ(p->setting, 0);  // called without an argument: the default value
@@ -357,6 +357,6 @@ TEST(SceneObject, GetComponentSearchesParentsAndChildren) {
     mid->SetActive(false);
     EXPECT_EQ(root->GetComponentInChildren<Silent>(), nullptr);
     EXPECT_EQ(root->GetComponentInChildren<Silent>(true), low);
-    EXPECT_EQ(Scenes().FindObjectOfType<Silent>(), nullptr);
-    EXPECT_EQ(Scenes().FindObjectOfType<Silent>(true), low);
+    EXPECT_EQ(Scenes().FindAnyOfType<Silent>(), nullptr);
+    EXPECT_EQ(Scenes().FindAnyOfType<Silent>(true), low);
 }

@@ -93,15 +93,15 @@ bool Scheduler::IsReady(TaskState& top) const {
         const Scheduler& s;
         TaskState& top;
         bool operator()(const std::monostate&) const { return true; }
-        bool operator()(const WaitForSeconds&) const {
+        bool operator()(const DelaySeconds&) const {
             return s.time_.GameTime() + kTimeEpsilon >= top.wakeAt;
         }
-        bool operator()(const WaitForSecondsRealtime&) const {
+        bool operator()(const DelayRealSeconds&) const {
             return s.time_.RealtimeSinceStartup() + kTimeEpsilon >= top.wakeAt;
         }
         bool operator()(const WaitUntil& w) const { return !w.condition || w.condition(); }
         bool operator()(const WaitTask& w) const { return !w.task || w.task->done; }
-        bool operator()(const AsyncOperationPtr& op) const { return !op || op->IsDone(); }
+        bool operator()(const PendingOperationPtr& op) const { return !op || op->IsDone(); }
     };
     return std::visit(Visitor{*this, top}, top.current);
 }
@@ -126,11 +126,11 @@ void Scheduler::Advance(Entry& entry) {
             continue;  // the awaiting task goes on in this same frame
         }
         auto& instruction = top->current;
-        if (auto* w = std::get_if<WaitForSeconds>(&instruction)) {
+        if (auto* w = std::get_if<DelaySeconds>(&instruction)) {
             top->wakeAt = time_.GameTime() + w->seconds;
             return;
         }
-        if (auto* w = std::get_if<WaitForSecondsRealtime>(&instruction)) {
+        if (auto* w = std::get_if<DelayRealSeconds>(&instruction)) {
             top->wakeAt = time_.RealtimeSinceStartup() + w->seconds;
             return;
         }

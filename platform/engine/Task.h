@@ -4,9 +4,9 @@
 //
 //   platform::TaskOf<int> Count() { co_await platform::NextFrame{}; co_return 3; }
 //   platform::Task Blink(Label* label) {
-//       co_await platform::WaitForSeconds{0.5};      // game time, slowed by the time scale
+//       co_await platform::DelaySeconds{0.5};      // game time, slowed by the time scale
 //       int n = co_await Count();                    // runs to its end; we go on in the same frame
-//       co_await request;                            // any AsyncOperationPtr; a finished one costs a frame
+//       co_await request;                            // any PendingOperationPtr; a finished one costs a frame
 //   }
 //
 // Coroutine parameters are copied into the frame, references are not: pass what a task keeps by value.
@@ -21,15 +21,15 @@
 #include <type_traits>
 #include <variant>
 
-#include "platform/engine/AsyncOperation.h"
+#include "platform/engine/PendingOperation.h"
 
 namespace platform {
 
 struct NextFrame {};
-struct WaitForSeconds {
+struct DelaySeconds {
     double seconds = 0;
 };
-struct WaitForSecondsRealtime {
+struct DelayRealSeconds {
     double seconds = 0;
 };
 struct WaitUntil {
@@ -47,12 +47,12 @@ struct WaitTask {
 };
 
 // What one step of a task asks for before it is stepped again. monostate is "the next frame".
-using YieldInstruction = std::variant<std::monostate, WaitForSeconds, WaitForSecondsRealtime, WaitUntil,
-                                      WaitTask, AsyncOperationPtr>;
+using TaskWait = std::variant<std::monostate, DelaySeconds, DelayRealSeconds, WaitUntil,
+                                      WaitTask, PendingOperationPtr>;
 
 struct TaskState {
     std::coroutine_handle<> handle;
-    YieldInstruction current;
+    TaskWait current;
     std::exception_ptr failure;
     bool started = false;
     bool done = false;
@@ -107,7 +107,7 @@ struct TaskPromiseBase {
 
     struct Suspend {
         TaskState* state;
-        YieldInstruction instruction;
+        TaskWait instruction;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<>) noexcept { state->current = std::move(instruction); }
         void await_resume() const noexcept {}
@@ -132,20 +132,20 @@ struct TaskPromiseBase {
     void unhandled_exception() noexcept { state->failure = std::current_exception(); }
 
     Suspend await_transform(NextFrame) { return {state, std::monostate{}}; }
-    Suspend await_transform(WaitForSeconds w) { return {state, w}; }
-    Suspend await_transform(WaitForSecondsRealtime w) { return {state, w}; }
+    Suspend await_transform(DelaySeconds w) { return {state, w}; }
+    Suspend await_transform(DelayRealSeconds w) { return {state, w}; }
     Suspend await_transform(WaitUntil w) { return {state, std::move(w)}; }
-    Suspend await_transform(AsyncOperationPtr op) { return {state, std::move(op)}; }
+    Suspend await_transform(PendingOperationPtr op) { return {state, std::move(op)}; }
     template <typename Op>
-    requires std::is_base_of_v<AsyncOperation, Op> Suspend await_transform(std::shared_ptr<Op> op) {
-        return {state, AsyncOperationPtr(std::move(op))};
+    requires std::is_base_of_v<PendingOperation, Op> Suspend await_transform(std::shared_ptr<Op> op) {
+        return {state, PendingOperationPtr(std::move(op))};
     }
     Suspend await_transform(Task task);
     template <typename T>
     SuspendFor<T> await_transform(TaskOf<T> task) {
         return {state, task.TypedState()};
     }
-    Suspend await_transform(YieldInstruction instruction) { return {state, std::move(instruction)}; }
+    Suspend await_transform(TaskWait instruction) { return {state, std::move(instruction)}; }
 };
 
 class Task {
@@ -163,7 +163,7 @@ public:
     // For tasks stepped by hand (a pipeline of tasks): resume once, then read Current().
     bool Step() { return state_ && state_->Step(); }
     bool IsDone() const { return !state_ || state_->done; }
-    const YieldInstruction& Current() const { return state_->current; }
+    const TaskWait& Current() const { return state_->current; }
     const TaskStatePtr& State() const { return state_; }
 
 private:

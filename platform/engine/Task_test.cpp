@@ -12,7 +12,7 @@ using platform::testing::TestEngine;
 namespace {
 
 Task WaitGame(double seconds, bool* done) {
-    co_await WaitForSeconds{seconds};
+    co_await DelaySeconds{seconds};
     *done = true;
 }
 
@@ -36,11 +36,11 @@ Task Counter(int* steps) {
     }
 }
 
-struct DoneOp : AsyncOperation {
+struct DoneOp : PendingOperation {
     bool IsDone() const override { return true; }
 };
 
-Task AwaitOp(AsyncOperationPtr op, long* resumedAt, const Time* time) {
+Task AwaitOp(PendingOperationPtr op, long* resumedAt, const Time* time) {
     co_await op;
     *resumedAt = time->FrameCount();
 }
@@ -70,7 +70,7 @@ TEST(Task, RealtimeWaitIgnoresTheTimeScale) {
     engine->GetTime().SetTimeScale(0.0f);
     bool done = false;
     engine->Tasks().Start([](bool* d) -> Task {
-        co_await WaitForSecondsRealtime{0.25};
+        co_await DelayRealSeconds{0.25};
         *d = true;
     }(&done));
     engine->StepSeconds(0.23);
@@ -221,13 +221,13 @@ TEST(Task, HandSteppingExposesWhatWasYielded) {
     TestEngine engine;
     bool finished = false;
     Task t = [](bool* d) -> Task {
-        co_await WaitForSeconds{1.5};
+        co_await DelaySeconds{1.5};
         co_await NextFrame{};
         *d = true;
     }(&finished);
     ASSERT_TRUE(t.Step());
-    ASSERT_TRUE(std::holds_alternative<WaitForSeconds>(t.Current()));
-    EXPECT_DOUBLE_EQ(std::get<WaitForSeconds>(t.Current()).seconds, 1.5);
+    ASSERT_TRUE(std::holds_alternative<DelaySeconds>(t.Current()));
+    EXPECT_DOUBLE_EQ(std::get<DelaySeconds>(t.Current()).seconds, 1.5);
     ASSERT_TRUE(t.Step());
     EXPECT_TRUE(std::holds_alternative<std::monostate>(t.Current()));
     EXPECT_FALSE(t.Step());
@@ -295,7 +295,7 @@ TEST(Engine, AnEngineDestroyedAtExitEndsCleanly) {
 TEST(Engine, FramePhasesRunInOrder) {
     TestEngine engine;
     std::vector<std::string> order;
-    engine->AddFrameHook(FramePhase::LateUpdate, [&] { order.push_back("late"); });
+    engine->AddFrameHook(FramePhase::AfterUpdate, [&] { order.push_back("late"); });
     engine->AddFrameHook(FramePhase::Update, [&] { order.push_back("update"); });
     engine->Tasks().Start([](std::vector<std::string>* o) -> Task {
         while (true) {

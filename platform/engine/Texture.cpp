@@ -57,12 +57,12 @@ bool PixelBuffer::operator==(const PixelBuffer& other) const {
     return size_ == other.size_ && (size_ == 0 || std::memcmp(data_, other.data_, size_) == 0);
 }
 
-Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipmaps)
+PixelTexture::PixelTexture(int width, int height, TextureFormat format, bool mipmaps)
     : width_(std::max(1, width)), height_(std::max(1, height)), format_(format), mipmaps_(mipmaps) {
     rgba_.Assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
 }
 
-void Texture2D::Resize(int width, int height) {
+void PixelTexture::Resize(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     rgba_.Assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
@@ -100,7 +100,7 @@ bool DecodableSize(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
+bool PixelTexture::LoadImage(std::span<const uint8_t> bytes) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = nullptr;
     if (!bytes.empty() && bytes.size() <= static_cast<size_t>(INT_MAX) && PngChunksFit(bytes) &&
@@ -119,7 +119,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
     return true;
 }
 
-std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+std::vector<uint8_t> PixelTexture::EncodeToPNG() const {
     std::vector<uint8_t> out;
     auto append = [](void* context, void* data, int size) {
         auto* o = static_cast<std::vector<uint8_t>*>(context);
@@ -129,14 +129,14 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     return out;
 }
 
-Color32 Texture2D::GetPixel(int x, int y) const {
+Color32 PixelTexture::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
     return {rgba_[i], rgba_[i + 1], rgba_[i + 2], rgba_[i + 3]};
 }
 
-void Texture2D::SetPixel(int x, int y, Color32 c) {
+void PixelTexture::SetPixel(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
     rgba_[i] = c.r;
@@ -145,7 +145,7 @@ void Texture2D::SetPixel(int x, int y, Color32 c) {
     rgba_[i + 3] = c.a;
 }
 
-void Texture2D::Fill(Color32 c) {
+void PixelTexture::Fill(Color32 c) {
     for (size_t i = 0; i < rgba_.size(); i += 4) {
         rgba_[i] = c.r;
         rgba_[i + 1] = c.g;
@@ -154,7 +154,7 @@ void Texture2D::Fill(Color32 c) {
     }
 }
 
-void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
+void PixelTexture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width < 1 || height < 1 ||
         rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return;
@@ -163,7 +163,7 @@ void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     rgba_.Assign(rgba);
 }
 
-void Texture2D::ReadPixels(Rect source, int destX, int destY) {
+void PixelTexture::ReadPixels(Rect source, int destX, int destY) {
     RenderTexturePtr image = RenderTexture::Active();
     if (!image) image = RenderScreen();
     const std::vector<uint8_t>& from = image->Pixels();

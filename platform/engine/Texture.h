@@ -58,9 +58,9 @@ enum class TextureFormat { ARGB32, RGBA32, RGB24, Alpha8 };
 enum class TextureWrapMode { Repeat, Clamp };
 enum class FilterMode { Point, Bilinear, Trilinear };
 
-class Texture2D {
+class PixelTexture {
 public:
-    Texture2D(int width = 1, int height = 1, TextureFormat format = TextureFormat::ARGB32, bool mipmaps = false);
+    PixelTexture(int width = 1, int height = 1, TextureFormat format = TextureFormat::ARGB32, bool mipmaps = false);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -98,6 +98,6 @@ private:
     PixelBuffer rgba_;
 };
 
-using TexturePtr = std::shared_ptr<Texture2D>;
+using TexturePtr = std::shared_ptr<PixelTexture>;
 
 }  // namespace platform

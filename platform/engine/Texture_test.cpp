@@ -35,7 +35,7 @@ std::vector<uint8_t> MakeJpeg(int width, int height, Color32 colour) {
     return out;
 }
 
-TEST(Texture2DTest, PicturesDecodeToTheirSize) {
+TEST(PixelTextureTest, PicturesDecodeToTheirSize) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -47,22 +47,22 @@ TEST(Texture2DTest, PicturesDecodeToTheirSize) {
         {"JPEG made here", MakeJpeg(33, 17, {10, 200, 30, 255}), 33, 17},
     };
     for (auto& c : cases) {
-        Texture2D texture(1, 1);
+        PixelTexture texture(1, 1);
         EXPECT_TRUE(texture.LoadImage(c.bytes)) << c.what;
         EXPECT_EQ(texture.Width(), c.width) << c.what;
         EXPECT_EQ(texture.Height(), c.height) << c.what;
     }
 }
 
-TEST(Texture2DTest, DecodedPixelsKeepColourAndAlpha) {
-    Texture2D png;
+TEST(PixelTextureTest, DecodedPixelsKeepColourAndAlpha) {
+    PixelTexture png;
     ASSERT_TRUE(png.LoadImage(ReadFixture("texture3d_face/F_01_002_000.png")));
     EXPECT_EQ(png.GetPixel(0, 0), (Color32{255, 0, 0, 255}));
     EXPECT_EQ(png.GetPixel(3, 0), (Color32{255, 255, 255, 255}));
     EXPECT_EQ(png.GetPixel(1, 1), (Color32{128, 128, 128, 128}));
 
     // JPEG is lossy: a flat colour comes back close, fully opaque.
-    Texture2D jpeg;
+    PixelTexture jpeg;
     ASSERT_TRUE(jpeg.LoadImage(ReadFixture("texture3d_hair/H_01_001_000.jpg")));
     Color32 c = jpeg.GetPixel(4, 2);
     EXPECT_NEAR(c.r, 240, 6);
@@ -71,11 +71,11 @@ TEST(Texture2DTest, DecodedPixelsKeepColourAndAlpha) {
     EXPECT_EQ(c.a, 255);
 }
 
-TEST(Texture2DTest, BytesThatAreNoPictureStillLeaveATexture) {
+TEST(PixelTextureTest, BytesThatAreNoPictureStillLeaveATexture) {
     const std::vector<uint8_t> notPictures[] = {
         {}, {'h', 'e', 'l', 'l', 'o'}, {0x89, 'P', 'N', 'G', '\r', '\n'}};
     for (auto& bytes : notPictures) {
-        Texture2D texture(2, 2);
+        PixelTexture texture(2, 2);
         EXPECT_FALSE(texture.LoadImage(bytes));
         EXPECT_GT(texture.Width(), 0);
         EXPECT_GT(texture.Height(), 0);
@@ -85,7 +85,7 @@ TEST(Texture2DTest, BytesThatAreNoPictureStillLeaveATexture) {
 
 // Found by fuzzing: a 6 x 3 PNG whose IDAT chunk claims 1.2 GB, and pictures that declare sides beyond
 // what is decoded; each is refused before anything of that size is allocated.
-TEST(Texture2DTest, PicturesThatClaimMoreThanTheyHoldAreRefusedUnread) {
+TEST(PixelTextureTest, PicturesThatClaimMoreThanTheyHoldAreRefusedUnread) {
     std::vector<uint8_t> png = ReadFixture("texture3d_face/F_01_002_000.png");
     ASSERT_GT(png.size(), 45u);
     std::vector<uint8_t> hugeChunk = png;
@@ -98,20 +98,20 @@ TEST(Texture2DTest, PicturesThatClaimMoreThanTheyHoldAreRefusedUnread) {
     std::vector<uint8_t> cutHeader(hugeChunk.begin(), hugeChunk.begin() + 44);
     std::vector<uint8_t> tallJpeg = MakeJpeg(1, kMaxPictureSide + 1, {0, 0, 0, 255});
     for (const auto* bytes : {&hugeChunk, &cutHeader, &wide, &tallJpeg}) {
-        Texture2D texture(2, 2);
+        PixelTexture texture(2, 2);
         EXPECT_FALSE(texture.LoadImage(*bytes));
         EXPECT_EQ(texture.Width(), 8);
     }
 }
 
-TEST(Texture2DTest, PngEncodingDecodesToTheSamePixels) {
-    Texture2D original(3, 2, TextureFormat::RGBA32);
+TEST(PixelTextureTest, PngEncodingDecodesToTheSamePixels) {
+    PixelTexture original(3, 2, TextureFormat::RGBA32);
     original.Fill({1, 2, 3, 4});
     original.SetPixel(2, 1, {250, 128, 0, 255});
     original.SetPixel(0, 1, {0, 0, 0, 0});
     auto png = original.EncodeToPNG();
     ASSERT_FALSE(png.empty());
-    Texture2D decoded;
+    PixelTexture decoded;
     ASSERT_TRUE(decoded.LoadImage(png));
     EXPECT_EQ(decoded.Width(), 3);
     EXPECT_EQ(decoded.Height(), 2);

@@ -22,7 +22,7 @@ Vector3 RotateTowards(Vector3 from, Vector3 to, float maxDegrees) {
 }
 }  // namespace
 
-void ThirdPersonController::Awake() {
+void ThirdPersonController::WhenWoken() {
     mover_ = GetComponent<CharacterMover>();
     if (!mover_) mover_ = Object().AddComponent<CharacterMover>();
     moveDirection_ = Flat(GetTransform().Forward());
@@ -91,7 +91,7 @@ void ThirdPersonController::Update() {
     if (readsInput) {
         // This project's vertical axis reads the up key as negative.
         input_ = {Input::GetAxisRaw("Horizontal"), -Input::GetAxisRaw("Vertical")};
-        run_ = Input::GetKey(KeyCode::LeftShift);
+        run_ = Input::GetKey(KeyId::LeftShift);
         if (Input::GetButtonDown("Jump")) lastJumpButtonTime_ = now;
     }
     UpdateSmoothedMovementDirection(dt, now);

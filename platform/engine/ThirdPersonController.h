@@ -59,7 +59,7 @@ public:
     static constexpr auto CopyMembers() { return CopyFresh(&ThirdPersonController::mover_); }
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Update() override;
 
 private:

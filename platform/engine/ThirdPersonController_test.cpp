@@ -87,18 +87,18 @@ TEST_F(ThirdPersonControllerTest, WalksJumpsAndReportsWhatTheCameraNeeds) {
 
 TEST_F(ThirdPersonControllerTest, KeysWalkItAndSpaceMakesItJump) {
     hero->readsInput = true;
-    Input::Script().PressKey(KeyCode::UpArrow);
+    Input::Script().PressKey(KeyId::UpArrow);
     engine->StepSeconds(0.5);
     EXPECT_GT(Position().z, 0.3f);
     EXPECT_FALSE(hero->IsMovingBackwards());
-    Input::Script().ReleaseKey(KeyCode::UpArrow);
-    Input::Script().PressKey(KeyCode::DownArrow);
+    Input::Script().ReleaseKey(KeyId::UpArrow);
+    Input::Script().PressKey(KeyId::DownArrow);
     engine->Step();
     EXPECT_TRUE(hero->IsMovingBackwards());
-    Input::Script().ReleaseKey(KeyCode::DownArrow);
-    Input::Script().PressKey(KeyCode::Space);
+    Input::Script().ReleaseKey(KeyId::DownArrow);
+    Input::Script().PressKey(KeyId::Space);
     engine->Step();
-    Input::Script().ReleaseKey(KeyCode::Space);
+    Input::Script().ReleaseKey(KeyId::Space);
     EXPECT_TRUE(hero->IsJumping());
 }
 

@@ -477,7 +477,7 @@ void MultiplayerClient::DispatchRpc(int from, int viewId, const std::string& met
         return;
     }
     const RemoteCall::Parts parts{&method, &args, MessageInfo{std::move(sender), view}};
-    if (view->Object().SendMessage(method, std::any(RemoteCall(parts))) == 0)
+    if (view->Object().CallNamed(method, std::any(RemoteCall(parts))) == 0)
         Log::Error("Remote call \"" + method + "\": no component of \"" + view->Object().Name() +
                    "\" handles it");
 }

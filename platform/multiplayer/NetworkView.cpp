@@ -96,7 +96,7 @@ bool NetworkView::SendRpc(const std::string& method, RpcTarget target, const Jso
     return client_->SendRpc(*this, method, target, args);
 }
 
-void NetworkView::OnDestroy() {
+void NetworkView::WhenDestroyed() {
     if (client_) client_->UnregisterView(*this);
 }
 

@@ -207,7 +207,7 @@ public:
     }
 
 protected:
-    void OnDestroy() override;
+    void WhenDestroyed() override;
 
 private:
     friend class MultiplayerClient;

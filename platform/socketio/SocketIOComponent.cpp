@@ -24,7 +24,7 @@ SocketIOComponent* SocketIOComponent::Instance() {
     return registration ? registration->current.Get() : nullptr;
 }
 
-void SocketIOComponent::Awake() {
+void SocketIOComponent::WhenWoken() {
     auto& registration = Engine::Require().Single<SocketIORegistration>();
     if (registration.current && registration.current.Get() != this) {
         Log::Warning("[SocketIO] A second socket component is ignored: " + Name());
@@ -33,7 +33,7 @@ void SocketIOComponent::Awake() {
     registration.current = HandleOf<SocketIOComponent>();
 }
 
-void SocketIOComponent::OnDestroy() {
+void SocketIOComponent::WhenDestroyed() {
     socket_.Close();
     if (auto* registration = Engine::Require().Find<SocketIORegistration>())
         if (registration->current.Get() == this || !registration->current) registration->current.Reset();

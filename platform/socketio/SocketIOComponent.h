@@ -53,9 +53,9 @@ public:
     void Emit(const std::string& event);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Update() override;
-    void OnDestroy() override;
+    void WhenDestroyed() override;
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -53,7 +53,7 @@ void EventAction::Execute(const std::any& eventArgument) const {
         if (!c->CallOperation(operation_, argument))
             Log::Warning("'" + c->Name() + "' has no operation '" + operation_ + "'");
     } else if (SceneObject* o = targetObject_.Get()) {
-        if (o->SendMessage(operation_, argument) == 0)
+        if (o->CallNamed(operation_, argument) == 0)
             Log::Warning("No component of '" + o->Name() + "' has the operation '" + operation_ + "'");
     }
 }

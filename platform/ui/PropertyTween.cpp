@@ -35,7 +35,7 @@ PropertyTween* PropertyTween::Current() {
     return current;
 }
 
-void PropertyTween::OnEnable() {
+void PropertyTween::WhenEnabled() {
     if (registered_) return;
     registered_ = true;
     UISystem::Get().tweeners_.push_back(weak_from_this());
@@ -146,7 +146,7 @@ void PropertyTween::Finish() {
     current = this;
     EventAction::Execute(onFinished, static_cast<PropertyTween*>(this));
     if (SceneObject* receiver = eventReceiver.Get(); receiver && !callWhenFinished.empty())
-        receiver->SendMessage(callWhenFinished, static_cast<PropertyTween*>(this));
+        receiver->CallNamed(callWhenFinished, static_cast<PropertyTween*>(this));
     current = before;
 }
 

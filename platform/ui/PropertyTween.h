@@ -89,7 +89,7 @@ public:
 protected:
     virtual void OnUpdate(float factor, bool isFinished) = 0;
 
-    void OnEnable() override;
+    void WhenEnabled() override;
 
 private:
     void Advance();

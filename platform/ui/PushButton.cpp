@@ -73,12 +73,12 @@ void PushButton::ApplyState() {
     }
 }
 
-void PushButton::OnEnable() {
+void PushButton::WhenEnabled() {
     if (state_ == State::Pressed || state_ == State::Hover)
         SetState(IsEnabled() ? State::Normal : State::Disabled);
 }
 
-void PushButton::OnDisable() {
+void PushButton::WhenDisabled() {
     if (state_ == State::Pressed) SetState(State::Normal);
 }
 

@@ -44,8 +44,8 @@ public:
     static void DeclareOperations(OperationTable& ops);
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
     void OnPress(bool isPressed);
     void OnClick();

@@ -255,7 +255,7 @@ void ScrollList::Start() {
     UpdateScrollbars(true);
 }
 
-void ScrollList::LateUpdate() {
+void ScrollList::AfterUpdate() {
     float dt = Engine::Require().GetTime().UnscaledDeltaTime();
     if (pressed_) {
         // A finger that holds still leaves little to carry on with.

@@ -87,7 +87,7 @@ public:
 
 protected:
     void Start() override;
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
 private:
     void OnScrollBar();

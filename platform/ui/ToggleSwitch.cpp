@@ -18,7 +18,7 @@ void ToggleSwitch::DeclareOperations(OperationTable& ops) {
     ops.Add("OnClick", &ToggleSwitch::OnClick);
 }
 
-void ToggleSwitch::Awake() {
+void ToggleSwitch::WhenWoken() {
     UISystem::Get().toggles_.push_back(weak_from_this());
     ShowState();
 }

@@ -36,7 +36,7 @@ public:
     static void DeclareOperations(OperationTable& ops);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
 
     void OnClick();
 

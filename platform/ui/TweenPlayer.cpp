@@ -57,15 +57,15 @@ void TweenPlayer::OnOneFinished() {
     active_ = 0;
     EventAction::Execute(onFinished);
     if (SceneObject* r = eventReceiver.Get(); r && !callWhenFinished.empty())
-        r->SendMessage(callWhenFinished);
+        r->CallNamed(callWhenFinished);
     SceneObject* target = tweenTarget.Get() ? tweenTarget.Get() : &Object();
     if ((disableWhenFinished == DisableWhenFinished::DisableAfterForward && lastForward_) ||
         (disableWhenFinished == DisableWhenFinished::DisableAfterReverse && !lastForward_))
         target->SetActive(false);
 }
 
-void TweenPlayer::OnEnable() {
-    if (trigger == Trigger::OnEnable) Play(true);
+void TweenPlayer::WhenEnabled() {
+    if (trigger == Trigger::WhenEnabled) Play(true);
 }
 
 void TweenPlayer::OnClick() {

@@ -13,7 +13,7 @@ namespace platform {
 
 class TweenPlayer : public Component {
 public:
-    enum class Trigger { OnClick, OnPress, OnRelease, OnEnable, Manual };
+    enum class Trigger { OnClick, OnPress, OnRelease, WhenEnabled, Manual };
     enum class IfDisabled { DoNothing, EnableThenPlay };
     enum class DisableWhenFinished { DoNotDisable, DisableAfterForward, DisableAfterReverse };
 
@@ -44,7 +44,7 @@ public:
     static void DeclareOperations(OperationTable& ops);
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
 
     void OnClick();
     void OnPress(bool pressed);

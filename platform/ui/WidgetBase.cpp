@@ -174,8 +174,8 @@ bool WidgetBase::DrawsBefore(const WidgetBase& a, const WidgetBase& b) {
     return a.depth_ < b.depth_;
 }
 
-void WidgetBase::OnEnable() {
-    if (updateAnchors == AnchorUpdate::OnEnable) ApplyAnchors();
+void WidgetBase::WhenEnabled() {
+    if (updateAnchors == AnchorUpdate::WhenEnabled) ApplyAnchors();
     MarkForRedraw();
 }
 

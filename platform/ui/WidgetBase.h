@@ -27,7 +27,7 @@ public:
         float absolute = 0;
         static constexpr auto CopyMembers() { return CopyRemapped(&AnchorPoint::target); }
     };
-    enum class AnchorUpdate { OnEnable, OnUpdate, OnStart };
+    enum class AnchorUpdate { WhenEnabled, OnUpdate, OnStart };
 
     AnchorPoint leftAnchor, rightAnchor, bottomAnchor, topAnchor;
     // Called with the material of the panel's draw call each time the panel rebuilds the widget's
@@ -91,7 +91,7 @@ public:
     static bool DrawsBefore(const WidgetBase& a, const WidgetBase& b);
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
     void Start() override;
     void Update() override;
 

@@ -159,7 +159,7 @@ TEST(TextureImage, ItsNaturalSizeIsTheTexturesTimesTheUvRectangle) {
     UITestScreen screen;
     SceneObject* o = Scenes().CreateObject("Banner", screen.root);
     auto* t = o->AddComponent<TextureImage>();
-    t->SetMainTexture(std::make_shared<Texture2D>(256, 128));
+    t->SetMainTexture(std::make_shared<PixelTexture>(256, 128));
     t->SetUvRect({0, 0, 0.5f, 1});
     t->SnapToPixels();
     EXPECT_EQ(t->Width(), 128);

@@ -12,7 +12,7 @@
 
 namespace platform {
 
-void WidgetCamera::Awake() {
+void WidgetCamera::WhenWoken() {
     UISystem::Get().cameras_.push_back(weak_from_this());
 }
 
@@ -181,7 +181,7 @@ namespace {
 
 void Notify(SceneObject* target, const std::string& message, const std::any& argument = {}) {
     if (!target || target->IsDestroyed() || !target->ActiveInHierarchy()) return;
-    target->SendMessage(message, argument);
+    target->CallNamed(message, argument);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ public:
     static void ProcessInput();
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
 };
 
 }  // namespace platform

@@ -151,7 +151,7 @@ void WidgetPanel::RebuildAllDrawCalls() {
 }
 
 Material& WidgetPanel::DrawCallMaterial() {
-    if (!drawCallMaterial_) drawCallMaterial_ = Material::Create("Unlit/Transparent Colored");
+    if (!drawCallMaterial_) drawCallMaterial_ = Material::Create("Flat/Tinted Blend");
     return *drawCallMaterial_;
 }
 

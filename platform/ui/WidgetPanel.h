@@ -73,8 +73,8 @@ public:
     static WidgetPanel* Find(const SceneObject& object);
 
 protected:
-    void OnEnable() override { dirty_ = true; }
-    void LateUpdate() override { Refresh(); }
+    void WhenEnabled() override { dirty_ = true; }
+    void AfterUpdate() override { Refresh(); }
 
 private:
     int depth_ = 0;

@@ -299,7 +299,7 @@ protected:
     // the arena keeper, until the action button names the keeper: each round it holds the keys that
     // point from its avatar towards the spot as its camera looks.
     void WalkToTheKeeper(int i, platform::Vector3 spot) {
-        using platform::KeyCode;
+        using platform::KeyId;
         ASSERT_TRUE(road->Until("the arena keeper stands in " + road->At(i).name + "'s lobby", [&] {
             return road->On(i, [] { return platform::Scenes().Find("LobbyNPC2") != nullptr; });
         }));
@@ -315,13 +315,13 @@ protected:
                 const float ahead = platform::Vector3::Dot(to, forward.Normalized());
                 const float aside = platform::Vector3::Dot(to, right.Normalized());
                 const bool near = to.Magnitude() < 0.3f;
-                auto hold = [](KeyCode key, bool on) {
+                auto hold = [](KeyId key, bool on) {
                     on ? platform::Input::Script().PressKey(key) : platform::Input::Script().ReleaseKey(key);
                 };
-                hold(KeyCode::UpArrow, !release && !near && ahead > 0.2f);
-                hold(KeyCode::DownArrow, !release && !near && ahead < -0.2f);
-                hold(KeyCode::RightArrow, !release && !near && aside > 0.2f);
-                hold(KeyCode::LeftArrow, !release && !near && aside < -0.2f);
+                hold(KeyId::UpArrow, !release && !near && ahead > 0.2f);
+                hold(KeyId::DownArrow, !release && !near && ahead < -0.2f);
+                hold(KeyId::RightArrow, !release && !near && aside > 0.2f);
+                hold(KeyId::LeftArrow, !release && !near && aside < -0.2f);
             });
         };
         const bool there = road->Until(road->At(i).name + " walks up to the arena keeper", [&] {

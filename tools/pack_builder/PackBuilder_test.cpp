@@ -199,11 +199,11 @@ TEST(PackBuilderTest, BuiltPacksAreServedDownloadedCachedAndLoadByNameAndKind) {
         ASSERT_NE(atlas->texture, nullptr);
         EXPECT_EQ(atlas->texture->Width(), 16);
         EXPECT_EQ(atlas->GetSprite("icon_blue")->borderLeft, 2);
-        auto hair = loader.GetAsset<Texture2D>("texture3d_hair", "H_01_001_000");
+        auto hair = loader.GetAsset<PixelTexture>("texture3d_hair", "H_01_001_000");
         ASSERT_NE(hair, nullptr);
         EXPECT_EQ(hair->Width(), 8);
         EXPECT_EQ(hair->Height(), 4);
-        EXPECT_EQ(loader.GetAsset<Texture2D>("icon", "IconAtlas")->Height(), 16) << "same name, other kind";
+        EXPECT_EQ(loader.GetAsset<PixelTexture>("icon", "IconAtlas")->Height(), 16) << "same name, other kind";
         EXPECT_EQ(loader.GetAsset<TextAsset>("sfx", "op"), nullptr) << "wrong kind";
         EXPECT_EQ(loader.GetAsset<AudioClipData>("sfx", ""), nullptr) << "empty name";
         EXPECT_EQ(loader.GetAsset<AnimationClipData>("animation", "Idle")->wrapMode, WrapMode::Loop);

@@ -119,10 +119,10 @@ std::shared_ptr<T> FileManager::FromPathPack(const std::string& prefix, const st
 }
 
 platform::TexturePtr FileManager::LoadTexture(const std::string& id) {
-    return FromPathPack<platform::Texture2D>("texture_", id);
+    return FromPathPack<platform::PixelTexture>("texture_", id);
 }
 platform::TexturePtr FileManager::Load3DTexture(const std::string& id) {
-    return FromPathPack<platform::Texture2D>("texture3d_", id);
+    return FromPathPack<platform::PixelTexture>("texture3d_", id);
 }
 platform::TextAssetPtr FileManager::LoadTextAsset(const std::string& name) {
     return FromPathPack<platform::TextAsset>("text_", name);

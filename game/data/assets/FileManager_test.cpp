@@ -83,7 +83,7 @@ protected:
         auto manifest = Manager::Initialize();
         ASSERT_TRUE(run.StepUntil([&] { return manifest->IsDone(); }));
         platform::TaskHandle prepare =
-            CoroutineHub::GetInstance()->StartCoroutine(Manager::PrepareAllAssetBundle());
+            CoroutineHub::GetInstance()->RunTask(Manager::PrepareAllAssetBundle());
         ASSERT_TRUE(run.StepUntil([&] { return !prepare.IsRunning(); }));
         ASSERT_TRUE(Manager::FailedAssetBundles().empty());
         run.Log().Clear();

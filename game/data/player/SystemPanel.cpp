@@ -84,7 +84,7 @@ void Acknowledge(MsgBoxPanel* box, const std::string& title, const std::string& 
 }
 
 void GoTitle() {
-    CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::GoTitleScene());
+    CoroutineHub::GetInstance()->RunTask(MiscUtilities::GoTitleScene());
 }
 
 }  // namespace
@@ -129,7 +129,7 @@ void SystemPanel::GetTransferIDCallback(const std::shared_ptr<ServerResponseObje
     if (platform::TextLabel* label = transferIDLabel.Get()) label->SetText(reply->transferID);
 }
 
-void SystemPanel::OnEnable() {
+void SystemPanel::WhenEnabled() {
     if (platform::SceneObject* main = mainObject.Get()) UIUtility::PopUp(main, 0.15f, "SFX/connect");
     ClientData& data = ClientData::instance();
     const SystemSetting& setting = data.SystemSetting();
@@ -185,7 +185,7 @@ void SystemPanel::PreparePreviewVoice() {
     if (current && current->Object().Name().find(name) != std::string::npos) return;
     FileManager::TemplatePtr voice = FileManager::LoadVoice(name);
     if (!voice) return;
-    platform::SceneObject* copy = platform::Scenes().Instantiate(*voice);
+    platform::SceneObject* copy = platform::Scenes().CloneObject(*voice);
     auto* profile = copy->GetComponent<VoiceProfile>();
     if (!profile) {
         platform::Log::Warning("The voice template " + name + " has no voice profile");
@@ -220,7 +220,7 @@ void SystemPanel::ChangeBGMVolumn() {
 void SystemPanel::ChangeSFXVolumn() {
     const float value = SliderValue(SFXSlider);
     if (SystemSFX* sfx = SystemSFX::GetInstance()) sfx->setSFXVolume(value, 0);
-    platform::AudioListener::SetVolume(value);
+    platform::SoundListener::SetVolume(value);
     if (isSFXCD) return;
     PlaySound("SFX/connect");
     isSFXCD = true;
@@ -412,7 +412,7 @@ void SystemPanel::GoBackToLobby() {
 
 void SystemPanel::Close() {
     PlaySound("SFX/se_switch");
-    CoroutineHub::GetInstance()->StartCoroutine(Closing(HandleOf<SystemPanel>()));
+    CoroutineHub::GetInstance()->RunTask(Closing(HandleOf<SystemPanel>()));
 }
 
 platform::Task SystemPanel::Closing(platform::Handle<SystemPanel> self) {

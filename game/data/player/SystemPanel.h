@@ -109,7 +109,7 @@ public:
     static SystemPanel* Build(platform::SceneManager& scenes, platform::SceneObject* parent);
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
     void Update() override;
 
 private:

@@ -187,7 +187,7 @@ TEST_F(SystemPanelTest, EffectPreviewPlaysAtMostOnceInHalfASecond) {
     bed.engine->StepSeconds(0.2);
     Release(panel->SFXSlider, 0.3f);
     EXPECT_EQ(Plays("connect"), before + 1);
-    EXPECT_FLOAT_EQ(platform::AudioListener::Volume(), 0.3f);  // applied both times
+    EXPECT_FLOAT_EQ(platform::SoundListener::Volume(), 0.3f);  // applied both times
     bed.engine->StepSeconds(0.5);
     Release(panel->SFXSlider, 0.2f);
     EXPECT_EQ(Plays("connect"), before + 2);

@@ -78,7 +78,7 @@ bool LocalFileHandler::LoadLocalCachedImage(std::string_view fileName,
         if (callback) callback(nullptr);
         return false;
     }
-    auto texture = std::make_shared<platform::Texture2D>(1, 1, platform::TextureFormat::ARGB32, false);
+    auto texture = std::make_shared<platform::PixelTexture>(1, 1, platform::TextureFormat::ARGB32, false);
     texture->wrapMode = platform::TextureWrapMode::Clamp;
     texture->filterMode = platform::FilterMode::Bilinear;
     auto bytes = Folder().ReadBytes(fileName);

@@ -139,7 +139,7 @@ std::vector<uint8_t> JpegBytes(int width, int height) {
 }
 
 TEST_F(LocalFileHandlerTest, CachedPicturesLoadIntoAClampedBilinearTexture) {
-    platform::Texture2D source(3, 2);
+    platform::PixelTexture source(3, 2);
     source.Fill({10, 20, 30, 255});
     source.SetPixel(2, 1, {200, 100, 50, 255});
     ASSERT_TRUE(Folder().CreateFolder("banner"));
@@ -181,7 +181,7 @@ TEST_F(LocalFileHandlerTest, CachedPictureThatIsNoPictureIsStillHandedOver) {
 
 TEST_F(LocalFileHandlerTest, MissingCachedPictureGivesFalseAndNothing) {
     bool called = false;
-    platform::TexturePtr got = std::make_shared<platform::Texture2D>();
+    platform::TexturePtr got = std::make_shared<platform::PixelTexture>();
     EXPECT_FALSE(files.LoadLocalCachedImage("banner/none.png", [&](platform::TexturePtr t) {
         called = true;
         got = std::move(t);

@@ -143,7 +143,7 @@ platform::Task LocalDatabase::_InitialDownload(std::string url) {
             ++transferErrors;
             platform::Log::Warning("Download master data failed: " + request->Error() + ", again in " +
                                    std::to_string(static_cast<int>(pause)) + " s");
-            co_await platform::WaitForSecondsRealtime{pause};
+            co_await platform::DelayRealSeconds{pause};
             pause *= 2;
         }
 
@@ -156,7 +156,7 @@ platform::Task LocalDatabase::_InitialDownload(std::string url) {
         }
         local = FileFingerprint(archivePath);
         if (!local) co_return;
-        if (*local != expected) co_await platform::WaitForSecondsRealtime{retryPeriod};
+        if (*local != expected) co_await platform::DelayRealSeconds{retryPeriod};
     }
 
     platform::Log::Info("Extracting zip file");

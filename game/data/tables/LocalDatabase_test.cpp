@@ -96,7 +96,7 @@ protected:
         engine->AddFrameHook(platform::FramePhase::Update, [this] {
             if (engine->Http().Outstanding() == 0) timeline.idleBeforeTasks.push_back(Now());
         });
-        engine->AddFrameHook(platform::FramePhase::LateUpdate, [this] {
+        engine->AddFrameHook(platform::FramePhase::AfterUpdate, [this] {
             std::error_code ec;
             auto written = fs::last_write_time(ArchivePath(), ec);
             if (!ec && written != lastWrite) {

@@ -130,7 +130,7 @@ void ActionAI::AIStrategy::CheckTargetDie() {
 
 // ---- Component hooks ----
 
-void ActionAI::Awake() {
+void ActionAI::WhenWoken() {
     ActionActor* fighter = GetComponent<ActionActor>();
     if (!fighter) fighter = Object().AddComponent<ActionActor>();
     actionActor = fighter->HandleOf<ActionActor>();

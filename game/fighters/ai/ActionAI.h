@@ -165,7 +165,7 @@ public:
 
 protected:
     // ---- Decisions, targets and casting ----
-    void Awake() override;
+    void WhenWoken() override;
     void Start() override;
     // The gate (match running, fighter present and driven here, fighter in a state the AI acts in), then
     // one step of the cycle.
@@ -173,8 +173,8 @@ protected:
 
     // ---- Movement and steering ----
     // Joins and leaves the flocking list.
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
 private:
     // ---- Decisions, targets and casting ----

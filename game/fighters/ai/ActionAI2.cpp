@@ -48,7 +48,7 @@ void ActionAI2::RegisterTemplateType(platform::TemplateComponents& types) {
                    });
 }
 
-void ActionAI2::Awake() {
+void ActionAI2::WhenWoken() {
     ActionActor* fighter = Object().GetComponent<ActionActor>();
     if (!fighter) fighter = Object().AddComponent<ActionActor>();
     actionActor = fighter->HandleOf<ActionActor>();

@@ -47,7 +47,7 @@ public:
     float GetSkillPower(int index, float distance) const;
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Update() override;
 
 private:

@@ -31,11 +31,11 @@ platform::RandomGenerator& Draw() {
 
 }  // namespace
 
-void ActionAI::OnEnable() {
+void ActionAI::WhenEnabled() {
     Flocking::instance().Add(&Object());
 }
 
-void ActionAI::OnDisable() {
+void ActionAI::WhenDisabled() {
     Flocking::instance().Remove(&Object());
 }
 

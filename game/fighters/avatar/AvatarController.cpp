@@ -13,7 +13,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateComponents.h"
 
-using platform::SkinnedMeshRenderer;
+using platform::SkinnedMeshDrawer;
 using platform::Transform;
 
 namespace {
@@ -91,14 +91,14 @@ void AvatarController::RegisterTemplateType(platform::TemplateComponents& types)
                    });
 }
 
-void AvatarController::Awake() {
+void AvatarController::WhenWoken() {
     Init();
 }
 
 void AvatarController::Start() {
     for (auto& mesh : skinnedMeshList)
-        if (SkinnedMeshRenderer* smr = mesh.Get()) {
-            smr->shadowCastingMode = platform::ShadowCastingMode::On;
+        if (SkinnedMeshDrawer* smr = mesh.Get()) {
+            smr->shadowCastingMode = platform::ShadowMode::On;
             smr->receiveShadows = false;
         }
 }
@@ -106,9 +106,9 @@ void AvatarController::Start() {
 void AvatarController::Init() {
     skinnedMeshList.clear();
     // By the objects' own flags, so that a template (which is in no scene) collects the same meshes.
-    for (SkinnedMeshRenderer* smr : Object().GetComponentsInChildren<SkinnedMeshRenderer>(true))
+    for (SkinnedMeshDrawer* smr : Object().GetComponentsInChildren<SkinnedMeshDrawer>(true))
         if (ActiveBelow(smr->Object(), Object()))
-            skinnedMeshList.push_back(smr->HandleOf<SkinnedMeshRenderer>());
+            skinnedMeshList.push_back(smr->HandleOf<SkinnedMeshDrawer>());
     if (!rootBoneDummy && !rootBoneName.empty())
         if (Transform* root = SearchHierarchyForBone(GetTransform(), rootBoneName))
             rootBoneDummy = root->Object().GetHandle();
@@ -130,20 +130,20 @@ Transform* AvatarController::GetBoneTransformByName(const std::string& boneName)
     return rootBoneDummy ? &rootBoneDummy->GetTransform() : &GetTransform();
 }
 
-SkinnedMeshRenderer* AvatarController::GetSkinnedMeshRenderer(std::string partName) {
+SkinnedMeshDrawer* AvatarController::GetSkinnedMeshRenderer(std::string partName) {
     if (!isInit) Init();
     if (EndsWith(partName, kArenaSuffix)) partName = platform::ReplaceAll(partName, kArenaSuffix, "");
     for (auto& mesh : skinnedMeshList)
-        if (SkinnedMeshRenderer* smr = mesh.Get();
+        if (SkinnedMeshDrawer* smr = mesh.Get();
             smr && smr->Object().Name().find(partName) != std::string::npos)
             return smr;
     return nullptr;
 }
 
-SkinnedMeshRenderer* AvatarController::GetSkinnedMeshByFullName(const std::string& name) {
+SkinnedMeshDrawer* AvatarController::GetSkinnedMeshByFullName(const std::string& name) {
     if (!isInit) Init();
     for (auto& mesh : skinnedMeshList)
-        if (SkinnedMeshRenderer* smr = mesh.Get(); smr && smr->Object().Name() == name) return smr;
+        if (SkinnedMeshDrawer* smr = mesh.Get(); smr && smr->Object().Name() == name) return smr;
     return nullptr;
 }
 
@@ -221,7 +221,7 @@ void AvatarController::ChangeAvatarPart(const std::string& newAvatarName, int ch
 void AvatarController::ChangeAvatarPart(AvatarController* newAC, int changePart, std::string partSubName,
                                         const std::string& textureID) {
     if (!newAC) return;
-    SkinnedMeshRenderer* mesh =
+    SkinnedMeshDrawer* mesh =
         newAC->GetSkinnedMeshRenderer(platform::ReplaceAll(partSubName, "AVATAR", PartName(changePart)));
     SwapSkinnedMesh(mesh, changePart, textureID);
 }
@@ -241,16 +241,16 @@ platform::Task AvatarController::ChangeAvatarPartAsync(std::string newAvatarName
     if (templateName.empty()) co_return;
     platform::AssetLoadOperationPtr load = FileManager::LoadAvatarAsync(templateName);
     if (!load) co_return;
-    co_await platform::AsyncOperationPtr(load);
+    co_await platform::PendingOperationPtr(load);
     if (!self) co_return;
     if (std::shared_ptr<platform::SceneObject> model = load->GetAsset<platform::SceneObject>())
         SwapFromTemplate(*model, templateName, newAvatarName, changePart, textureID);
 }
 
-void AvatarController::SwapSkinnedMesh(SkinnedMeshRenderer* newSMR, int changePart,
+void AvatarController::SwapSkinnedMesh(SkinnedMeshDrawer* newSMR, int changePart,
                                        const std::string& texturePath) {
     if (PartName(changePart).empty()) return;
-    SkinnedMeshRenderer* target = GetSkinnedMeshRenderer(PartName(changePart));
+    SkinnedMeshDrawer* target = GetSkinnedMeshRenderer(PartName(changePart));
     if (!target || !newSMR) return;
     std::vector<Transform*> bones;
     bones.reserve(newSMR->boneNames.size());
@@ -298,18 +298,18 @@ void AvatarController::PlayAnimationOnce(const std::string& name, bool forceRese
     }
 }
 
-SkinnedMeshRenderer* AvatarController::EyeMesh() {
+SkinnedMeshDrawer* AvatarController::EyeMesh() {
     return GetSkinnedMeshRenderer("EYES");
 }
 
 void AvatarController::SetEyeTexture(platform::TexturePtr texture) {
-    SkinnedMeshRenderer* eyes = EyeMesh();
+    SkinnedMeshDrawer* eyes = EyeMesh();
     if (!eyes || !texture) return;
     if (platform::Material* material = eyes->GetMaterial()) material->SetMainTexture(std::move(texture));
 }
 
 void AvatarController::ChangeEyes(int eyesID) {
-    SkinnedMeshRenderer* eyes = EyeMesh();
+    SkinnedMeshDrawer* eyes = EyeMesh();
     std::vector<std::string> fields =
         platform::SplitText(TextureName(eyes ? eyes->GetMaterial() : nullptr), '_');
     if (!eyes || fields.size() < 3) {
@@ -325,7 +325,7 @@ void AvatarController::ChangeEyes(int eyesID) {
 void AvatarController::StartBlinkEye() {
     if (isBlink) return;
     isBlink = true;
-    SkinnedMeshRenderer* eyes = EyeMesh();
+    SkinnedMeshDrawer* eyes = EyeMesh();
     std::string current = TextureName(eyes ? eyes->GetMaterial() : nullptr);
     if (current.empty()) return;
     std::vector<std::string> fields = platform::SplitText(current, '_');
@@ -341,32 +341,32 @@ void AvatarController::StartBlinkEye() {
         eyeBlinkTextureList[1] = FileManager::Load3DTexture(stem + "_100");
         eyeBlinkTextureList[2] = FileManager::Load3DTexture(stem + "_200");
     }
-    if (Object().ActiveInHierarchy()) blinkTask_ = StartCoroutine(BlinkEye());
+    if (Object().ActiveInHierarchy()) blinkTask_ = RunTask(BlinkEye());
 }
 
 platform::Task AvatarController::BlinkEye() {
     while (isBlink) {
         SetEyeTexture(eyeBlinkTextureList[0]);
-        co_await platform::WaitForSeconds{0.15};
+        co_await platform::DelaySeconds{0.15};
         SetEyeTexture(eyeBlinkTextureList[2]);
-        co_await platform::WaitForSeconds{0.06};
+        co_await platform::DelaySeconds{0.06};
         SetEyeTexture(eyeBlinkTextureList[1]);
-        co_await platform::WaitForSeconds{0.02};
+        co_await platform::DelaySeconds{0.02};
         SetEyeTexture(eyeBlinkTextureList[0]);
         float rest = Object().Manager().GetEngine().Random().Range(0.5f, 5.0f);
-        co_await platform::WaitForSeconds{rest};
+        co_await platform::DelaySeconds{rest};
     }
 }
 
 void AvatarController::StopBlinkEye() {
     isBlink = false;
-    StopCoroutine(blinkTask_);
+    StopTask(blinkTask_);
     blinkTask_ = {};
     if (!eyeBlinkTextureList.empty()) SetEyeTexture(eyeBlinkTextureList[0]);
 }
 
 void AvatarController::ChangeFacialExpression(int facialType) {
-    SkinnedMeshRenderer* eyes = EyeMesh();
+    SkinnedMeshDrawer* eyes = EyeMesh();
     if (!eyes) return;
     std::vector<std::string> fields = platform::SplitText(TextureName(eyes->GetMaterial()), '_');
     if (fields.size() < 3 || facialType < 0 || facialType >= Count) {
@@ -384,7 +384,7 @@ void AvatarController::ChangeHair(int hairID, int hairColor) {
     if (!isInit) Init();
     const std::string wanted = ThreeDigits(hairID);
     for (auto& mesh : skinnedMeshList) {
-        SkinnedMeshRenderer* smr = mesh.Get();
+        SkinnedMeshDrawer* smr = mesh.Get();
         if (!smr || smr->Object().Name().find("HAIR") == std::string::npos) continue;
         std::vector<std::string> fields = platform::SplitText(smr->Object().Name(), '_');
         if (fields.size() < 3) {
@@ -408,7 +408,7 @@ void AvatarController::CameraCutin(const std::string& cameraName) {
     if (!camera) return;
     auto* path = camera->GetComponentInChildren<CameraPath>(true);
     if (!path || (path->IsSelfApplyOnly && !fighter->isControllable)) return;
-    platform::SceneObject* copy = Object().Manager().Instantiate(*camera, &Object());
+    platform::SceneObject* copy = Object().Manager().CloneObject(*camera, &Object());
     if (!copy) return;
     copy->AddComponent<DetectActorState>()->AA = fighter->HandleOf<ActionActor>();
 }

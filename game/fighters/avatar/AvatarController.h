@@ -48,7 +48,7 @@ public:
     static bool IsSinglePart(int changePart, const std::string& newAvatarName);
 
     platform::Animation* animationComponent = nullptr;
-    std::vector<platform::Handle<platform::SkinnedMeshRenderer>> skinnedMeshList;
+    std::vector<platform::Handle<platform::SkinnedMeshDrawer>> skinnedMeshList;
     // The skeleton's root; set on the template by the name given in its description.
     platform::Handle<platform::SceneObject> rootBoneDummy;
     std::string rootBoneName = "Bip001";
@@ -85,8 +85,8 @@ public:
     void Init();
     void TraverseBoneTransform(platform::Transform& parentBone);
     platform::Transform* GetBoneTransformByName(const std::string& boneName);
-    platform::SkinnedMeshRenderer* GetSkinnedMeshRenderer(std::string partName);
-    platform::SkinnedMeshRenderer* GetSkinnedMeshByFullName(const std::string& name);
+    platform::SkinnedMeshDrawer* GetSkinnedMeshRenderer(std::string partName);
+    platform::SkinnedMeshDrawer* GetSkinnedMeshByFullName(const std::string& name);
     static platform::Transform* SearchHierarchyForBone(platform::Transform& current, const std::string& name);
 
     void ChangeAvatarPart(const std::string& newAvatarName, int changePart, const std::string& textureID);
@@ -95,7 +95,7 @@ public:
     void ChangeAvatarPart(AvatarController* newAC, int changePart, const std::string& textureID);
     // Steps once per frame on whoever runs it; ends in the frame the swap is made.
     platform::Task ChangeAvatarPartAsync(std::string newAvatarName, int changePart, std::string textureID);
-    void SwapSkinnedMesh(platform::SkinnedMeshRenderer* newSMR, int changePart,
+    void SwapSkinnedMesh(platform::SkinnedMeshDrawer* newSMR, int changePart,
                          const std::string& texturePath);
     static std::string ParseHatPartID(const std::string& partName, int partType);
     static std::string ParseBackPartID(const std::string& partName, int partType);
@@ -145,7 +145,7 @@ public:
     void CameraCutin(const std::string& cameraName);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Start() override;
 
 private:
@@ -154,7 +154,7 @@ private:
     static platform::SceneObject* CopyBaseBody(int gender, int mode, platform::SceneObject* parent);
     platform::Transform* HandBone(platform::Handle<platform::SceneObject>& cache, const char* name);
     platform::SceneObject* PlaceWeapon(const platform::SceneObject& weaponTemplate, bool isRight);
-    platform::SkinnedMeshRenderer* EyeMesh();
+    platform::SkinnedMeshDrawer* EyeMesh();
     void SetEyeTexture(platform::TexturePtr texture);
     // The template of an item: hats and backs share theirs; "" for a name the rule cannot read.
     static std::string PartTemplateName(const std::string& newAvatarName, int changePart);

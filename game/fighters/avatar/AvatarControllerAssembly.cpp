@@ -84,7 +84,7 @@ platform::SceneObject* AvatarController::CopyBaseBody(int gender, int mode, plat
     }
     // The template carries the gender into its copy.
     base->Gender = gender;
-    platform::SceneObject* copy = base->Object().Manager().Instantiate(base->Object(), parent);
+    platform::SceneObject* copy = base->Object().Manager().CloneObject(base->Object(), parent);
     if (!copy) return nullptr;
     auto* view = copy->GetComponent<platform::net::NetworkView>();
     auto* mover = copy->GetComponent<platform::CharacterMover>();

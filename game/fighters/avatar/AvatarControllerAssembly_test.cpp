@@ -110,7 +110,7 @@ TEST_F(Assembly, SetAvatarDressesPartByPartAndPutsBackTheBaseForSlotsWithoutARow
     EXPECT_EQ(Mesh(ac, "HAT"), "hat_512");
 
     // Re-dressed with no cloth row, a dagger and other hair: the base cloth comes back with "armor/000".
-    platform::TaskHandle dress = ac->StartCoroutine(AvatarController::SetAvatar(
+    platform::TaskHandle dress = ac->RunTask(AvatarController::SetAvatar(
         ac->HandleOf<AvatarController>(),
         Map({{"CB_Cloth", "31337"}, {"CB_Hat", "2000512"}, {"CB_Weapon", "1000002"}, {"CB_Hair", "1"}}), 2));
     int frames = 0;
@@ -151,7 +151,7 @@ TEST_F(Assembly, AMapThatCannotBeReadBuildsNothingAndChangesNothing) {
         EXPECT_EQ(AvatarController::CreateAvatar(map, nullptr, 1), nullptr) << map;
         EXPECT_TRUE(packs.run.Log().AnyContains("Avatar map refused: ")) << map;
         platform::TaskHandle dress =
-            ac->StartCoroutine(AvatarController::SetAvatar(ac->HandleOf<AvatarController>(), map, 1));
+            ac->RunTask(AvatarController::SetAvatar(ac->HandleOf<AvatarController>(), map, 1));
         EXPECT_FALSE(dress.IsRunning()) << map;
     }
     EXPECT_EQ(Mesh(ac, "CLOTH"), "PF_cloth_base");

@@ -40,7 +40,7 @@ Transform* AvatarController::leftHandDummy() {
 platform::SceneObject* AvatarController::PlaceWeapon(const platform::SceneObject& weaponTemplate,
                                                      bool isRight) {
     Transform* hand = isRight ? rightHandDummy() : leftHandDummy();
-    platform::SceneObject* copy = Object().Manager().Instantiate(weaponTemplate, &hand->Object());
+    platform::SceneObject* copy = Object().Manager().CloneObject(weaponTemplate, &hand->Object());
     if (!copy) return nullptr;
     (isRight ? RightHandWeapon : LeftHandWeapon) = copy->GetHandle();
     Transform& t = copy->GetTransform();
@@ -68,7 +68,7 @@ platform::Task AvatarController::ChangeWeaponAsync(std::string newWeaponName, bo
     if (newWeaponName.empty()) co_return;
     platform::AssetLoadOperationPtr load = FileManager::LoadWeaponAsync(newWeaponName);
     if (!load) co_return;
-    co_await platform::AsyncOperationPtr(load);
+    co_await platform::PendingOperationPtr(load);
     if (!self) co_return;
     if (std::shared_ptr<platform::SceneObject> weaponTemplate = load->GetAsset<platform::SceneObject>())
         PlaceWeapon(*weaponTemplate, isRight);

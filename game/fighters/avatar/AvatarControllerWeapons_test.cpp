@@ -83,10 +83,10 @@ TEST_F(HandWeapons, DaggersGoInBothHandsTurnedByHand) {
 
     // The same through the asynchronous loads.
     platform::TaskHandle task =
-        ac->StartCoroutine(AvatarController::ChangeWeaponAsync(LANCE, ac->HandleOf<AvatarController>(), 1));
+        ac->RunTask(AvatarController::ChangeWeaponAsync(LANCE, ac->HandleOf<AvatarController>(), 1));
     ASSERT_TRUE(packs.run.StepUntil([&] { return !task.IsRunning(); }));
     task =
-        ac->StartCoroutine(AvatarController::ChangeWeaponAsync(DAGGER, ac->HandleOf<AvatarController>(), 1));
+        ac->RunTask(AvatarController::ChangeWeaponAsync(DAGGER, ac->HandleOf<AvatarController>(), 1));
     ASSERT_TRUE(packs.run.StepUntil([&] { return !task.IsRunning(); }));
     packs.Frames(1);
     ASSERT_EQ(ac->rightHandDummy()->ChildCount(), 1);

@@ -8,7 +8,7 @@
 #include "platform/engine/Animation.h"
 
 using platform::LogLevel;
-using platform::SkinnedMeshRenderer;
+using platform::SkinnedMeshDrawer;
 
 namespace {
 
@@ -21,7 +21,7 @@ protected:
         ac = model ? model->GetComponent<AvatarController>() : nullptr;
     }
     std::string Texture(const std::string& part) {
-        SkinnedMeshRenderer* mesh = ac->GetSkinnedMeshRenderer(part);
+        SkinnedMeshDrawer* mesh = ac->GetSkinnedMeshRenderer(part);
         auto texture = mesh && mesh->GetMaterial() ? mesh->GetMaterial()->mainTexture() : nullptr;
         return texture ? texture->name : "";
     }
@@ -65,7 +65,7 @@ TEST_F(AvatarModel, SwapsBindPartsToThisSkeletonByBoneName) {
     EXPECT_EQ(ac->GetBoneTransformByName("NoSuchBone"), &ac->rootBoneDummy->GetTransform());
 
     ac->ChangeAvatarPart("PF_AVATAR_101", AvatarController::CLOTH, "101");
-    SkinnedMeshRenderer* cloth = ac->GetSkinnedMeshRenderer("CLOTH");
+    SkinnedMeshDrawer* cloth = ac->GetSkinnedMeshRenderer("CLOTH");
     EXPECT_EQ(cloth->Object().Name(), "PF_CLOTH_000") << "the model keeps its own object";
     EXPECT_EQ(cloth->sharedMesh, "cloth_101");
     auto bones = cloth->Bones();
@@ -107,7 +107,7 @@ TEST_F(AvatarModel, AnArmourTypeOfNoSingleBodyPartIsRefusedAndChangesNoMesh) {
     ASSERT_NE(ac, nullptr);
     auto meshes = [&] {
         std::vector<std::string> out;
-        for (SkinnedMeshRenderer* mesh : model->GetComponentsInChildren<SkinnedMeshRenderer>(true))
+        for (SkinnedMeshDrawer* mesh : model->GetComponentsInChildren<SkinnedMeshDrawer>(true))
             out.push_back(mesh->Object().Name() + "=" + mesh->sharedMesh);
         return out;
     };
@@ -116,7 +116,7 @@ TEST_F(AvatarModel, AnArmourTypeOfNoSingleBodyPartIsRefusedAndChangesNoMesh) {
         SCOPED_TRACE(type);
         packs.run.Log().Clear();
         ac->ChangeAvatarPart("PF_AVATAR_101", type, "101");
-        platform::TaskHandle swap = ac->StartCoroutine(ac->ChangeAvatarPartAsync("PF_AVATAR_101", type, "101"));
+        platform::TaskHandle swap = ac->RunTask(ac->ChangeAvatarPartAsync("PF_AVATAR_101", type, "101"));
         packs.Frames(2);
         EXPECT_FALSE(swap.IsRunning());
         EXPECT_EQ(packs.run.Log().Count("Armour part type " + std::to_string(type) +
@@ -129,7 +129,7 @@ TEST_F(AvatarModel, AnArmourTypeOfNoSingleBodyPartIsRefusedAndChangesNoMesh) {
 TEST_F(AvatarModel, AsynchronousSwapEndsInTheFrameItSwaps) {
     ASSERT_NE(ac, nullptr);
     platform::TaskHandle swap =
-        ac->StartCoroutine(ac->ChangeAvatarPartAsync("PF_AVATAR_101", AvatarController::CLOTH, "101"));
+        ac->RunTask(ac->ChangeAvatarPartAsync("PF_AVATAR_101", AvatarController::CLOTH, "101"));
     int frames = 0;
     while (swap.IsRunning() && frames < 100) {
         EXPECT_EQ(ac->GetSkinnedMeshRenderer("CLOTH")->sharedMesh, "cloth_000");
@@ -210,9 +210,9 @@ TEST_F(AvatarModel, CutInCamerasFollowTheirApplyRule) {
         return static_cast<int>(model->GetComponentsInChildren<DetectActorState>(true).size());
     };
     fighter->isControllable = false;
-    model->SendMessage("CameraCutin", std::string("Cam_Self"));
+    model->CallNamed("CameraCutin", std::string("Cam_Self"));
     EXPECT_EQ(cutIns(), 0);
-    model->SendMessage("CameraCutin", std::string("Cam_All"));
+    model->CallNamed("CameraCutin", std::string("Cam_All"));
     EXPECT_EQ(cutIns(), 1);
     fighter->isControllable = true;
     ac->CameraCutin("Cam_Self");

@@ -35,7 +35,7 @@ void Weapon::RegisterTemplateType(platform::TemplateComponents& types) {
                    });
 }
 
-void Weapon::Awake() {
+void Weapon::WhenWoken() {
     if (EmitAnchor || emitAnchorName.empty()) return;
     if (platform::Transform* anchor = GetTransform().Find(emitAnchorName))
         EmitAnchor = anchor->Object().GetHandle();

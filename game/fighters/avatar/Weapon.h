@@ -38,6 +38,6 @@ public:
     std::string emitAnchorName;
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Update() override;
 };

@@ -76,7 +76,7 @@ void Clicker::Start() {
     platform::TextureImage* inner = Inner.Get();
     if (!inner) return;
     platform::SceneObject& original = inner->Object();
-    platform::SceneObject* copy = original.Manager().Instantiate(original, original.Parent());
+    platform::SceneObject* copy = original.Manager().CloneObject(original, original.Parent());
     if (!copy) return;
     copy->GetTransform().SetLocalScale(original.GetTransform().LocalScale());
     copy->GetTransform().SetPosition(original.GetTransform().Position());
@@ -102,7 +102,7 @@ void Clicker::Update() {
     else if (VirtualInput::GetButtonDown("CB_CastSing") || Input::GetButtonDown("R"))
         CB_CastSingSkill();
 
-    platform::AudioSource* source = BGM.Get();
+    platform::SoundSource* source = BGM.Get();
     if (!source || !source->IsPlaying() || !Object().ActiveInHierarchy()) return;
     Timing t;
     if (!Time(source->TimeSamples(), true, t)) return;
@@ -130,7 +130,7 @@ void Clicker::Update() {
 }
 
 void Clicker::Hit(const std::string& typeName) {
-    platform::AudioSource* source = BGM.Get();
+    platform::SoundSource* source = BGM.Get();
     if (!source || !source->IsPlaying() || IsHit) return;
     Timing t;
     if (!Time(source->TimeSamples(), false, t)) {
@@ -158,7 +158,7 @@ void Clicker::Hit(const std::string& typeName) {
         ring->SetAlpha(0.5f * G);
         Grow(*ring, G);
     }
-    if (platform::AudioSource* tap = Miss.Get()) {
+    if (platform::SoundSource* tap = Miss.Get()) {
         tap->SetPitch(1.77f);
         tap->Play();
     }

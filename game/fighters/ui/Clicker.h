@@ -34,7 +34,7 @@ public:
     platform::Handle<platform::SceneObject> AlphaFX, BetaFX, GammaFX;
     platform::Handle<::SongActivePanel> SongActivePanel;
     platform::Handle<platform::TextureImage> Outsider, Inner, InnerLast;
-    platform::Handle<platform::AudioSource> BGM, Miss;
+    platform::Handle<platform::SoundSource> BGM, Miss;
     float BPM = 105;
     int Offset = 0;
     platform::Handle<platform::TextLabel> Samples, DebugInfo;

@@ -86,13 +86,13 @@ protected:
         clicker->Outsider = ring("Outsider");
         clicker->Inner = ring("Inner");
         clicker->AlphaFX = platform::CreateObject("AlphaFX", panel)->GetHandle();
-        auto* bgm = panel->AddComponent<platform::AudioSource>();
-        bgm->SetPlayOnAwake(false);
-        clicker->BGM = bgm->HandleOf<platform::AudioSource>();
-        auto* tap = platform::CreateObject("Tap", panel)->AddComponent<platform::AudioSource>();
-        tap->SetPlayOnAwake(false);
+        auto* bgm = panel->AddComponent<platform::SoundSource>();
+        bgm->SetPlayWhenWoken(false);
+        clicker->BGM = bgm->HandleOf<platform::SoundSource>();
+        auto* tap = platform::CreateObject("Tap", panel)->AddComponent<platform::SoundSource>();
+        tap->SetPlayWhenWoken(false);
         tap->SetClip(std::make_shared<platform::AudioClip>(platform::AudioClip{"tap", 0.1f}));
-        clicker->Miss = tap->HandleOf<platform::AudioSource>();
+        clicker->Miss = tap->HandleOf<platform::SoundSource>();
         auto* slider = platform::CreateObject("Latancy", panel)->AddComponent<platform::DragSlider>();
         slider->SetValue(0.5f);
         clicker->Latancy = slider->HandleOf<platform::DragSlider>();
@@ -102,7 +102,7 @@ protected:
     }
     // The song plays from the sample position, held there for presses.
     void PlayAt(int samples) {
-        platform::AudioSource* bgm = clicker->BGM.Get();
+        platform::SoundSource* bgm = clicker->BGM.Get();
         if (!bgm->Clip()) bgm->SetClip(song);
         if (!bgm->IsPlaying()) bgm->Play();
         bgm->SetTimeSamples(samples);
@@ -220,9 +220,9 @@ TEST_F(BeatPanel, OneButtonPerFrameInTheOrderAlphaBetaGammaCast) {
     clicker->IsHit = false;
     for (auto [value, offset] : std::vector<std::pair<float, int>>{{0.5f, 0}, {0, -5000}, {1, 5000}}) {
         clicker->Latancy->SetValue(value);
-        platform::Input::Script().PressKey(platform::KeyCode::Q);
+        platform::Input::Script().PressKey(platform::KeyId::Q);
         engine->Step();
-        platform::Input::Script().ReleaseKey(platform::KeyCode::Q);
+        platform::Input::Script().ReleaseKey(platform::KeyId::Q);
         EXPECT_EQ(clicker->Offset, offset) << value;
     }
     EXPECT_FALSE(clicker->IsHit);

@@ -76,7 +76,7 @@ PlayerBoard* TakeBoard(const char* templateName, SceneObject* parent, ActionActo
 
 }  // namespace
 
-void PlayerBoard::Awake() {
+void PlayerBoard::WhenWoken() {
     if (platform::TextLabel* name = NameLabel.Get()) nameColor_ = name->GetColor();
     if (platform::AtlasImage* bg = BG.Get()) bgColor_ = bg->GetColor();
 }
@@ -229,7 +229,7 @@ void PlayerBoard::RefreshBars(ActionActor& host) {
     shield->SetFillAmount(points / static_cast<float>(maxShield->second));
 }
 
-void PlayerBoard::LateUpdate() {
+void PlayerBoard::AfterUpdate() {
     ActionActor* host = Host.Get();
     SceneObject* follow = followObject.Get();
     if (!follow || !host || !host->Object().ActiveInHierarchy()) {
@@ -285,13 +285,13 @@ void PlayerBoard::LateUpdate() {
 }
 
 bool PlayerBoard::BehindScenery(Vector3 anchor, Vector3 toward, float rayLength,
-                                std::vector<platform::RaycastHit>& hits) {
+                                std::vector<platform::RayHit>& hits) {
     const float reach = toward.Magnitude();
     if (reach <= 0) return false;
     hits.clear();
     platform::Physics::World().RaycastAll({anchor, toward.Normalized()}, hits, rayLength,
                                           platform::Physics::kDefaultRaycastLayers, true);
-    for (const platform::RaycastHit& hit : hits) {
+    for (const platform::RayHit& hit : hits) {
         platform::Collider* collider = hit.collider;
         if (!collider || collider->isTrigger || hit.distance >= reach) continue;
         if (!collider->Object().GetComponent<AvatarController>()) return true;

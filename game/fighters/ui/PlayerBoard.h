@@ -71,11 +71,11 @@ public:
     // (at most `rayLength` long) nearer than the length of `toward`: the board is behind scenery. `hits`
     // is the caller's kept buffer for the ray's hits.
     static bool BehindScenery(platform::Vector3 anchor, platform::Vector3 toward, float rayLength,
-                              std::vector<platform::RaycastHit>& hits);
+                              std::vector<platform::RayHit>& hits);
 
 protected:
-    void Awake() override;
-    void LateUpdate() override;
+    void WhenWoken() override;
+    void AfterUpdate() override;
 
 private:
     void SetUp(ActionActor& host, bool battle);
@@ -85,5 +85,5 @@ private:
 
     // The template's own tints, given back when a pooled board changes host.
     platform::Color nameColor_, bgColor_;
-    std::vector<platform::RaycastHit> hits_;
+    std::vector<platform::RayHit> hits_;
 };

@@ -336,7 +336,7 @@ TEST(BattleBoards, EveryFighterButTheOwnHasTheUIPacksBoardOverIt) {
         EXPECT_GE(pooled.at("PlayerBoard").size(), 8u);
         platform::SceneObject* page = UIGameRoom::GetInstance()->BattlePage.Get();
         int others = 0;
-        for (ActionActor* fighter : platform::Scenes().FindObjectsOfType<ActionActor>()) {
+        for (ActionActor* fighter : platform::Scenes().FindAllOfType<ActionActor>()) {
             SCOPED_TRACE(fighter->Object().Name());
             PlayerBoard* board = fighter->playerBoard.Get();
             if (fighter->isControllable) {

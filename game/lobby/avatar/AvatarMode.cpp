@@ -264,7 +264,7 @@ void AvatarMode::InitVoice() {
             const std::string name = prefix + std::to_string(n);
             FileManager::TemplatePtr voice = FileManager::LoadVoice(name);
             if (!voice) continue;
-            SceneObject* copy = platform::Scenes().Instantiate(*voice);
+            SceneObject* copy = platform::Scenes().CloneObject(*voice);
             if (VoiceProfile* profile = copy->GetComponent<VoiceProfile>())
                 voiceList[name] = profile->HandleOf<VoiceProfile>();
         }
@@ -330,8 +330,8 @@ void AvatarMode::SelectWeapon(SceneObject* button) {
     if (ChangeWeaponFX) {
         ModelViewer* viewer = modelViewer.Get();
         SceneObject* holder = viewer ? viewer->avatarObject.Get() : nullptr;
-        SceneObject* fx = holder ? platform::Scenes().InstantiateAsChild(*holder, *ChangeWeaponFX)
-                                 : platform::Scenes().Instantiate(*ChangeWeaponFX);
+        SceneObject* fx = holder ? platform::Scenes().CloneObjectAsChild(*holder, *ChangeWeaponFX)
+                                 : platform::Scenes().CloneObject(*ChangeWeaponFX);
         fx->SetActive(true);
     }
 }

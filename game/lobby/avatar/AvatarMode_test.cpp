@@ -74,7 +74,7 @@ protected:
         platform::SceneManager& scenes = packs.run->Scenes();
         SceneObject* root = platform::WidgetRoot::Create("UI Root");
         mode = AvatarMode::Build(scenes, root);
-        box = scenes.InstantiateAsChild(*root, *platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox))
+        box = scenes.CloneObjectAsChild(*root, *platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox))
                   ->GetComponent<MsgBoxPanel>();
         mode->msgBoxPanel = box->HandleOf<MsgBoxPanel>();
         packs.Frames(1);
@@ -92,7 +92,7 @@ protected:
         return {Label(mode->faceLabel), Label(mode->hairLabel), Label(mode->hairColorLabel), Label(mode->voiceLabel)};
     }
     SceneObject* WeaponButton(const std::string& name) { return packs.run->Scenes().CreateObject(name); }
-    int FxCount() { return static_cast<int>(packs.run->Scenes().FindObjectsOfType<platform::AutoDestruct>().size()); }
+    int FxCount() { return static_cast<int>(packs.run->Scenes().FindAllOfType<platform::AutoDestruct>().size()); }
 
     FighterPacks packs;
     AvatarMode* mode = nullptr;

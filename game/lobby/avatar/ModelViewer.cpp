@@ -90,7 +90,7 @@ void ModelViewer::SetupCamera(platform::Camera* uiCam, platform::TextureImage* u
     renderImage_ = std::make_shared<platform::RenderTexture>(uiFrame->Width(), uiFrame->Height(), 24);
     if (platform::Camera* own = camera.Get()) {
         if (uiFrame->Height() > 0) own->SetAspect(static_cast<float>(uiFrame->Width()) / uiFrame->Height());
-        own->clearFlags = platform::CameraClearFlags::SolidColor;
+        own->clearFlags = platform::CameraClear::SolidColor;
         own->targetTexture = renderImage_;
     }
     uiFrame->SetRenderImage(renderImage_);
@@ -106,7 +106,7 @@ void ModelViewer::ReleaseRenderImage() {
     renderImage_.reset();
 }
 
-void ModelViewer::OnDestroy() {
+void ModelViewer::WhenDestroyed() {
     ReleaseRenderImage();
 }
 
@@ -194,14 +194,14 @@ void ModelViewer::SetupWeapon(const std::string& WeaponName) {
         platform::Scenes().Destroy(child.get());
     if (WeaponName.empty()) return;
     if (FileManager::TemplatePtr weapon = FileManager::LoadWeapon(WeaponName)) {
-        SceneObject* copy = platform::Scenes().InstantiateAsChild(*holder, *weapon);
+        SceneObject* copy = platform::Scenes().CloneObjectAsChild(*holder, *weapon);
         copy->GetTransform().SetLocalPosition(weapon->GetTransform().LocalPosition());
         copy->GetTransform().SetLocalRotation(weapon->GetTransform().LocalRotation());
         copy->GetTransform().SetLocalScale(Vector3::One());
         if (StartsWith(WeaponName, "LANCE")) {
             if (FileManager::TemplatePtr shield = FileManager::LoadWeapon(LanceToShield(WeaponName))) {
                 copy->GetTransform().SetLocalPosition(copy->GetTransform().LocalPosition() + Vector3{0.35f, 0, 0});
-                SceneObject* second = platform::Scenes().InstantiateAsChild(*holder, *shield);
+                SceneObject* second = platform::Scenes().CloneObjectAsChild(*holder, *shield);
                 second->GetTransform().SetLocalPosition(shield->GetTransform().LocalPosition() +
                                                         Vector3{-0.35f, 0, 0});
                 second->GetTransform().SetLocalRotation(shield->GetTransform().LocalRotation());

@@ -4,7 +4,7 @@
 // moves the viewer's subject rig to a far-away anchor slot of its own (shared counter, 40001 slots), so
 // viewers and scenes never see each other. Two drag handlers belong with it: a zoom and a turn.
 //
-//   auto* viewer = Scenes().Instantiate(*FileManager::LoadUI("ModelViewer"))->GetComponent<ModelViewer>();
+//   auto* viewer = Scenes().CloneObject(*FileManager::LoadUI("ModelViewer"))->GetComponent<ModelViewer>();
 //   viewer->SetupCamera(uiCamera, frameTexture);       // a UI texture: its own render texture
 //   viewer->CreateAvatar(ClientData::AvatarGender::GIRL, 0, 0, 0);
 //   viewer->SetupAvatar(0, 0, 0, 0, 0, "SWORD_001", 0, 0, 0);
@@ -74,7 +74,7 @@ public:
     const platform::RenderTexturePtr& RenderImage() const { return renderImage_; }
 
 protected:
-    void OnDestroy() override;
+    void WhenDestroyed() override;
 
 private:
     void ReleaseRenderImage();

@@ -95,7 +95,7 @@ TEST_F(PreviewTest, EachTextureSetUpReleasesThePreviousImage) {
     EXPECT_EQ(first.lock()->DepthBits(), 24);
     EXPECT_EQ(frame->RenderImage(), first.lock());
     EXPECT_EQ(viewer->camera->targetTexture, first.lock());
-    EXPECT_EQ(viewer->camera->clearFlags, platform::CameraClearFlags::SolidColor);
+    EXPECT_EQ(viewer->camera->clearFlags, platform::CameraClear::SolidColor);
 
     viewer->SetupCamera(uiCamera, frame);
     EXPECT_TRUE(first.expired()) << "nothing holds the first image any more";

@@ -28,8 +28,8 @@ LobbyNPCBoard* LobbyNPCBoard::CreateNPCBoard(platform::Transform* parent, SceneO
         platform::Log::Warning(std::string("No lobby NPC board: the UI template \"") + kTemplate + "\" is missing");
         return nullptr;
     }
-    SceneObject* object = parent ? platform::Scenes().InstantiateAsChild(parent->Object(), *made)
-                                 : platform::Scenes().Instantiate(*made);
+    SceneObject* object = parent ? platform::Scenes().CloneObjectAsChild(parent->Object(), *made)
+                                 : platform::Scenes().CloneObject(*made);
     LobbyNPCBoard* board = object->GetComponent<LobbyNPCBoard>();
     if (!board) board = object->AddComponent<LobbyNPCBoard>();
     object->GetTransform().SetLocalScale(Vector3::One());
@@ -79,7 +79,7 @@ bool LobbyNPCBoard::Covered(Vector3 anchor) {
     return PlayerBoard::BehindScenery(anchor, to, kCoverRayLength, hits_);
 }
 
-void LobbyNPCBoard::LateUpdate() {
+void LobbyNPCBoard::AfterUpdate() {
     SceneObject* followed = followObject.Get();
     if (!followed) {
         platform::Scenes().Destroy(&Object());

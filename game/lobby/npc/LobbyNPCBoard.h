@@ -52,12 +52,12 @@ public:
     static void RegisterTemplateType(platform::TemplateComponents& types);
 
 protected:
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
 private:
     void Park();
     void FindPlayer();
     bool Covered(platform::Vector3 anchor);
 
-    std::vector<platform::RaycastHit> hits_;
+    std::vector<platform::RayHit> hits_;
 };

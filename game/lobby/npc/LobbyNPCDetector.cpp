@@ -17,11 +17,11 @@ LobbyNPCObject* MarkerOf(platform::Collider* other) {
 }  // namespace
 
 void LobbyNPCDetector::DeclareOperations(platform::OperationTable& ops) {
-    ops.Add("OnTriggerEnter", &LobbyNPCDetector::OnTriggerEnter);
-    ops.Add("OnTriggerExit", &LobbyNPCDetector::OnTriggerExit);
+    ops.Add("WhenTriggerEntered", &LobbyNPCDetector::WhenTriggerEntered);
+    ops.Add("WhenTriggerLeft", &LobbyNPCDetector::WhenTriggerLeft);
 }
 
-void LobbyNPCDetector::Awake() {
+void LobbyNPCDetector::WhenWoken() {
     transformCached = Object().GetHandle();
 }
 
@@ -39,13 +39,13 @@ void LobbyNPCDetector::Update() {
     if (player && self) self->GetTransform().SetLocalPosition(player->GetTransform().LocalPosition());
 }
 
-void LobbyNPCDetector::OnTriggerEnter(platform::Collider* other) {
+void LobbyNPCDetector::WhenTriggerEntered(platform::Collider* other) {
     LobbyNPCObject* marker = MarkerOf(other);
     LobbyNPCManager* manager = LobbyNPCManager::GetInstance();
     if (marker && manager) manager->LobbyNPCEnter(marker->LobbyNPCID);
 }
 
-void LobbyNPCDetector::OnTriggerExit(platform::Collider* other) {
+void LobbyNPCDetector::WhenTriggerLeft(platform::Collider* other) {
     LobbyNPCObject* marker = MarkerOf(other);
     LobbyNPCManager* manager = LobbyNPCManager::GetInstance();
     if (marker && manager) manager->LobbyNPCExit(marker->LobbyNPCID);

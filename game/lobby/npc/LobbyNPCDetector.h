@@ -29,11 +29,11 @@ public:
         return platform::CopyFresh(&LobbyNPCDetector::transformCached, &LobbyNPCDetector::PlayerTransform);
     }
 
-    void OnTriggerEnter(platform::Collider* other);
-    void OnTriggerExit(platform::Collider* other);
+    void WhenTriggerEntered(platform::Collider* other);
+    void WhenTriggerLeft(platform::Collider* other);
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Update() override;
 };

@@ -53,12 +53,12 @@ LobbyNPCManager* LobbyNPCManager::GetInstance() {
     return engine ? engine->Single<ManagerSlot>().ins.Get() : nullptr;
 }
 
-void LobbyNPCManager::Awake() {
+void LobbyNPCManager::WhenWoken() {
     ManagerSlot& slot = platform::Engine::Require().Single<ManagerSlot>();
     if (!slot.ins) slot.ins = HandleOf<LobbyNPCManager>();
 }
 
-void LobbyNPCManager::OnDestroy() {
+void LobbyNPCManager::WhenDestroyed() {
     ManagerSlot& slot = platform::Engine::Require().Single<ManagerSlot>();
     if (slot.ins.Get() == this) slot.ins = {};
 }
@@ -101,7 +101,7 @@ void LobbyNPCManager::PlaceSceneObject(const LobbyNPCData::LobbyNPCDataInfo& row
                                row.prefabName + "\"");
         return;
     }
-    SceneObject* object = platform::Scenes().Instantiate(*made);
+    SceneObject* object = platform::Scenes().CloneObject(*made);
     object->SetName(kNamePrefix + std::to_string(row.id));
     ApplyPosition(*object, row.position);
     if (!row.story.empty()) AddMarker(*object, row.id);
@@ -114,7 +114,7 @@ void LobbyNPCManager::PlaceModel(const LobbyNPCData::LobbyNPCDataInfo& row) {
                                "\"");
         return;
     }
-    SceneObject* object = platform::Scenes().Instantiate(*made);
+    SceneObject* object = platform::Scenes().CloneObject(*made);
     object->SetName(kNamePrefix + std::to_string(row.id));
     // A figure of the lobby, not a fighter: no view, no fighting, no streaming, no AI.
     Strip<platform::net::NetworkView>(*object);

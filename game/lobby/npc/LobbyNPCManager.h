@@ -59,9 +59,9 @@ public:
     static platform::SceneObject* FindChest(platform::SceneObject& root);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Start() override;
-    void OnDestroy() override;
+    void WhenDestroyed() override;
 
 private:
     void Place(const LobbyNPCData::LobbyNPCDataInfo& row);

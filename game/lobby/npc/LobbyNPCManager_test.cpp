@@ -67,7 +67,7 @@ protected:
         return bench.On(0, [&] { return object && object->GetComponent<T>() != nullptr; });
     }
     std::vector<LobbyNPCBoard*> Boards() {
-        return bench.On(0, [&] { return bench.Engine(0).Scenes().FindObjectsOfType<LobbyNPCBoard>(); });
+        return bench.On(0, [&] { return bench.Engine(0).Scenes().FindAllOfType<LobbyNPCBoard>(); });
     }
     bool Logged(const std::string& fragment) { return bench.rig.Test(0).Log().AnyContains(fragment); }
 
@@ -108,7 +108,7 @@ TEST_F(LobbyCharactersTest, TheServersListIsPlacedByItsRowsAndWhatCannotBePlaced
     // Each board follows the fighter's aim point (its own root here), or without a fighter the chest bone.
     auto boards = bench.On(0, [&] {
         std::map<std::string, std::string> out;
-        for (LobbyNPCBoard* b : bench.Engine(0).Scenes().FindObjectsOfType<LobbyNPCBoard>())
+        for (LobbyNPCBoard* b : bench.Engine(0).Scenes().FindAllOfType<LobbyNPCBoard>())
             out[b->followObject->Name()] = b->NameLabel->Text();
         return out;
     });
@@ -267,7 +267,7 @@ TEST_F(FunctionCheckTest, AnAnswerAfterTheRoomIsGoneShowsNothing) {
 TEST_F(FunctionCheckTest, ARefusalAfterTheRouterIsGoneShowsNoBox) {
     // A manager that outlives the router: the refusal has no box to go to.
     bench.server.WithWorld([](GameWorld& world) { world.Part<AccountWorld>().featureKeys["LobbyNPCFunction_1"] = false; });
-    bench.On(0, [&] { bench.Engine(0).Scenes().DontDestroyOnLoad(&manager->Object()); });
+    bench.On(0, [&] { bench.Engine(0).Scenes().KeepAcrossScenes(&manager->Object()); });
     Choose("rank", 0);
     bench.On(0, [&] { bench.Engine(0).Scenes().LoadScene("0_Title"); });
     ASSERT_TRUE(bench.StepUntil([&] { return LobbyMode::instance() == nullptr; }));
@@ -276,7 +276,7 @@ TEST_F(FunctionCheckTest, ARefusalAfterTheRouterIsGoneShowsNoBox) {
     ASSERT_NE(manager.Get(), nullptr);
     EXPECT_EQ(bench.On(0, [&] {
         int shown = 0;
-        for (MsgBoxPanel* box : bench.Engine(0).Scenes().FindObjectsOfType<MsgBoxPanel>())
+        for (MsgBoxPanel* box : bench.Engine(0).Scenes().FindAllOfType<MsgBoxPanel>())
             shown += box->Object().ActiveInHierarchy();
         return shown;
     }), 0);

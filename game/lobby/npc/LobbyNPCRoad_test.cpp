@@ -94,7 +94,7 @@ protected:
     }
     Vector3 BoardAt() {
         return bench.On(0, [&] {
-            auto boards = bench.Engine(0).Scenes().FindObjectsOfType<LobbyNPCBoard>();
+            auto boards = bench.Engine(0).Scenes().FindAllOfType<LobbyNPCBoard>();
             return boards.size() == 1 ? boards[0]->GetTransform().Position() : Vector3{-1, -1, -1};
         });
     }

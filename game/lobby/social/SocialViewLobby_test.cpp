@@ -77,7 +77,7 @@ TEST_F(LobbyEmoteTest, AnEmotePickedOnOneClientPlaysOnItsAvatarOnTheOther) {
         ASSERT_EQ(MyAvatar()->Name(), "User" + std::to_string(Actor(0)));
         FileManager::TemplatePtr made = FileManager::LoadUI("SocialPanel");
         ASSERT_NE(made, nullptr);
-        view = platform::Scenes().Instantiate(*made)->GetComponentInChildren<SocialView>(true);
+        view = platform::Scenes().CloneObject(*made)->GetComponentInChildren<SocialView>(true);
         ASSERT_NE(view, nullptr);
         view->Open();
         EXPECT_EQ(SocialView::ChosenFighter(), MyAvatar()->GetComponent<ActionActor>())
@@ -88,7 +88,7 @@ TEST_F(LobbyEmoteTest, AnEmotePickedOnOneClientPlaysOnItsAvatarOnTheOther) {
     rig.With(0, [&] {
         ASSERT_EQ(view->GetObjects().size(), 3u);
         // The second item's button.
-        view->GetObject("1")->Object().SendMessage("DoSocial");
+        view->GetObject("1")->Object().CallNamed("DoSocial");
         EXPECT_EQ(MyAvatar()->GetComponent<ActionActor>()->CurrentActionState(), ActionActor::Social + 1);
         EXPECT_FALSE(view->GetTransform().Parent()->Object().ActiveSelf()) << "closed";
     });
@@ -112,7 +112,7 @@ TEST_F(LobbyEmoteTest, AnEmotePickedOnOneClientPlaysOnItsAvatarOnTheOther) {
         auto* fighter = MyAvatar()->GetComponent<ActionActor>();
         fighter->CurrentActionState(ActionActor::PreAttack);
         FileManager::TemplatePtr made = FileManager::LoadUI("SocialPanel");
-        SocialView* other = platform::Scenes().Instantiate(*made)->GetComponentInChildren<SocialView>(true);
+        SocialView* other = platform::Scenes().CloneObject(*made)->GetComponentInChildren<SocialView>(true);
         other->Open();
         other->DoSocial(2);
         EXPECT_EQ(fighter->CurrentActionState(), ActionActor::PreAttack);
@@ -150,11 +150,11 @@ TEST_F(LobbyEmoteTest, ATapOnTheFloorWalksTheOwnAvatarThereAndBothClientsSeeItAr
     rig.With(0, [&] {
         const Vector3 screen = camera->WorldToScreenPoint(target);
         platform::Input::Script().MoveMouse({screen.x, screen.y});
-        platform::Input::Script().PressKey(platform::KeyCode::Mouse0);
+        platform::Input::Script().PressKey(platform::KeyId::Mouse0);
     });
     rig.StepFrames(1);
     rig.With(0, [&] {
-        platform::Input::Script().ReleaseKey(platform::KeyCode::Mouse0);
+        platform::Input::Script().ReleaseKey(platform::KeyId::Mouse0);
         EXPECT_EQ(walker->State, 1);
         EXPECT_TRUE(clips->IsPlaying("PF_0_run"));
     });

@@ -71,7 +71,7 @@ std::string EventMode::CacheFileName(const std::string& url) {
     return std::to_string(platform::StableTextHash(url));
 }
 
-void EventMode::Awake() {
+void EventMode::WhenWoken() {
     if (!instance()) Shared().instance = HandleOf<EventMode>();
     (void)cachedBanners();
     if (platform::TextureImage* bg = background.Get()) bg->SetEnabled(false);
@@ -91,7 +91,7 @@ void EventMode::Start() {
     Clear();
 }
 
-void EventMode::OnDestroy() {
+void EventMode::WhenDestroyed() {
     // A window can go without its close sequence (a scene change, an unload): the game must not stay
     // fast, and the window no longer counts as running.
     if (!closed_) DropFastForward();
@@ -162,10 +162,10 @@ void EventMode::Load(const std::string& name, CloseCallback onClose, ClickOption
     closeCallback = std::move(onClose);
     clickOptionCallback = std::move(onClick);
     storyName = name;
-    StopCoroutine(loadTask_);
-    StopCoroutine(showTask_);
+    StopTask(loadTask_);
+    StopTask(showTask_);
     Prepare();
-    loadTask_ = StartCoroutine(LoadTask(name));
+    loadTask_ = RunTask(LoadTask(name));
 }
 
 void EventMode::LoadFromJsonString(const std::string& json, CloseCallback onClose, ClickOptionCallback onClick) {
@@ -184,8 +184,8 @@ void EventMode::ShowCustomEvent(EventNodeList list) {
     if (list.empty()) return;
     SetEventList(std::move(list));
     ToEventStart();
-    StopCoroutine(showTask_);
-    showTask_ = StartCoroutine(ShowTask());
+    StopTask(showTask_);
+    showTask_ = RunTask(ShowTask());
 }
 
 void EventMode::ToEventStart() {
@@ -195,7 +195,7 @@ void EventMode::ToEventStart() {
 platform::Task EventMode::LoadTask(std::string name) {
     LoadingPanel* loading = LoadingGO.Get();
     if (loading) loading->Open();
-    co_await platform::WaitForSeconds{kLoadWaitSeconds};
+    co_await platform::DelaySeconds{kLoadWaitSeconds};
     if (name != kJsonScriptName) {
         eventJson = "[]";
         platform::TextAssetPtr asset = FileManager::LoadTextAsset("Event/" + name);
@@ -209,11 +209,11 @@ platform::Task EventMode::LoadTask(std::string name) {
         platform::Log::Error("Story script " + name + " cannot be read: " + read.error());
         SetEventList({});
     }
-    co_await platform::WaitForSeconds{kLoadWaitSeconds};
+    co_await platform::DelaySeconds{kLoadWaitSeconds};
     loading = LoadingGO.Get();
     if (loading) loading->Close();
     ToEventStart();
-    showTask_ = StartCoroutine(ShowTask());
+    showTask_ = RunTask(ShowTask());
 }
 
 void EventMode::FadeWindow(float from, float to, float seconds) {
@@ -236,7 +236,7 @@ platform::Task EventMode::ShowTask() {
     if (background) background->SetMainTexture(nullptr);
     FadeWindow(0, 1, kFadeInSeconds);
     locking = true;
-    co_await platform::WaitForSeconds{kLockedShowSeconds};
+    co_await platform::DelaySeconds{kLockedShowSeconds};
     locking = false;
     Read();
 }
@@ -347,7 +347,7 @@ bool EventMode::RunCommand(EventNode& node) {
         platform::Log::Error("Invalid change scene command!!");
     } else if (command == "image on") {
         if (platform::TextureImage* frame = TexFrame.Get()) {
-            frame->SetMainTexture(platform::Resources::Current().Load<platform::Texture2D>(node.param));
+            frame->SetMainTexture(platform::Resources::Current().Load<platform::PixelTexture>(node.param));
             frame->Object().SetActive(true);
             FadeFrom(*frame, 0, 1, kImageFadeSeconds);
         }
@@ -377,7 +377,7 @@ bool EventMode::RunCommand(EventNode& node) {
         SetControlsShown(true);
     } else if (command == "hideUI") {
         SetControlsShown(false);
-        if (node.uncontrollableTime > 0) StartCoroutine(ShowControlsAfter(node.uncontrollableTime));
+        if (node.uncontrollableTime > 0) RunTask(ShowControlsAfter(node.uncontrollableTime));
     }
     return true;
 }
@@ -418,7 +418,7 @@ void EventMode::CutScene(EventNode& node) {
         if (!scene)
             platform::Log::Warning("No cut-scene " + node.param);
         else if (anchor)
-            platform::Scenes().InstantiateAsChild(*anchor, *scene);
+            platform::Scenes().CloneObjectAsChild(*anchor, *scene);
         if (background) background->Object().SetActive(false);
     }
     if (node.uncontrollableTime > 0) LockInput(node.uncontrollableTime);
@@ -430,19 +430,19 @@ void EventMode::SetControlsShown(bool shown) {
 }
 
 platform::Task EventMode::ShowControlsAfter(float seconds) {
-    co_await platform::WaitForSeconds{seconds};
+    co_await platform::DelaySeconds{seconds};
     SetControlsShown(true);
 }
 
 void EventMode::LockInput(float seconds) {
-    StopCoroutine(lockTask_);
-    lockTask_ = StartCoroutine(LockTask(seconds));
+    StopTask(lockTask_);
+    lockTask_ = RunTask(LockTask(seconds));
 }
 
 platform::Task EventMode::LockTask(float seconds) {
     uncontrollable = true;
     if (UncontrollableMask) UncontrollableMask->SetActive(true);
-    co_await platform::WaitForSeconds{seconds};
+    co_await platform::DelaySeconds{seconds};
     uncontrollable = false;
     if (UncontrollableMask) UncontrollableMask->SetActive(false);
 }
@@ -553,14 +553,14 @@ void EventMode::Skip() {
 void EventMode::StartClose() {
     if (IsClose) return;
     IsClose = true;
-    StopCoroutine(loadTask_);
-    StopCoroutine(showTask_);
-    StartCoroutine(CloseTask());
+    StopTask(loadTask_);
+    StopTask(showTask_);
+    RunTask(CloseTask());
 }
 
 platform::Task EventMode::CloseTask() {
     FadeWindow(1, 0, kFadeOutSeconds);
-    co_await platform::WaitForSeconds{kFadeOutSeconds};
+    co_await platform::DelaySeconds{kFadeOutSeconds};
     if (closeCallback) {
         CloseCallback told = closeCallback;
         told(*this);

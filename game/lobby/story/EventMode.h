@@ -7,7 +7,7 @@
 // keeps each address in memory for the whole run and on disk under "/cg/" of the data folder.
 //
 //   FileManager::TemplatePtr made = FileManager::LoadUI("EventMode");
-//   auto* story = Scenes().InstantiateAsChild(*uiRoot, *made)->GetComponent<EventMode>();
+//   auto* story = Scenes().CloneObjectAsChild(*uiRoot, *made)->GetComponent<EventMode>();
 //   story->Load("story_01", [](EventMode&) { /* closed */ }, [](const std::string& tag, int index) {});
 //   story->Next();               // the player's tap; NextTo(index) for a choice card
 //
@@ -163,10 +163,10 @@ public:
     static EventMode* BuildLayout(platform::SceneObject& root);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
+    void WhenDestroyed() override;
 
 private:
     platform::Task LoadTask(std::string name);

@@ -10,7 +10,7 @@
 void EventMode::LoadCG(platform::TextureImage* cg, const std::string& url) {
     platform::Handle<platform::TextureImage> target;
     if (cg) target = cg->HandleOf<platform::TextureImage>();
-    StartCoroutine(LoadCGTask(target, url));
+    RunTask(LoadCGTask(target, url));
 }
 
 platform::Task EventMode::LoadCGTask(platform::Handle<platform::TextureImage> target, std::string url) {
@@ -33,7 +33,7 @@ platform::Task EventMode::LoadCGTask(platform::Handle<platform::TextureImage> ta
             request = http.Get(url);
         }
         co_await request;
-        auto picture = std::make_shared<platform::Texture2D>();
+        auto picture = std::make_shared<platform::PixelTexture>();
         // An error status or bytes that are no picture are a failed download, never cached.
         const bool ok = request->Succeeded() && picture->LoadImage(request->Bytes());
         if (!ok) {

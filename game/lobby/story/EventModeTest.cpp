@@ -26,7 +26,7 @@ void EventModeTest::TestEventMode() {
             platform::Log::Warning("The story window cannot be made: no UI template \"EventMode\"");
             return;
         }
-        platform::SceneObject* object = platform::Scenes().InstantiateAsChild(Object(), *made);
+        platform::SceneObject* object = platform::Scenes().CloneObjectAsChild(Object(), *made);
         window = object->GetComponent<EventMode>();
         if (!window) {
             platform::Log::Warning("The story window cannot be made: the UI template \"EventMode\" holds no story window");

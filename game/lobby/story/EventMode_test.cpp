@@ -36,7 +36,7 @@ protected:
         auto manifest = Manager::Initialize();
         EXPECT_TRUE(run.StepUntil([&] { return manifest->IsDone(); }));
         platform::TaskHandle prepare =
-            CoroutineHub::GetInstance()->StartCoroutine(Manager::PrepareAllAssetBundle());
+            CoroutineHub::GetInstance()->RunTask(Manager::PrepareAllAssetBundle());
         EXPECT_TRUE(run.StepUntil([&] { return !prepare.IsRunning(); }));
         ClientData& data = ClientData::instance();
         data.userdata.emplace();
@@ -51,7 +51,7 @@ protected:
         EXPECT_NE(made, nullptr);
         if (!made) return nullptr;
         SceneObject* root = run->Scenes().Find("UI Root");
-        SceneObject* object = run->Scenes().InstantiateAsChild(*root, *made);
+        SceneObject* object = run->Scenes().CloneObjectAsChild(*root, *made);
         window = object->GetComponent<EventMode>()->HandleOf<EventMode>();
         return window.Get();
     }
@@ -232,7 +232,7 @@ TEST_F(StoryWindowTest, TheTypewriterShowsColourCodesWholeAndTapsFinishLines) {
 
 TEST_F(StoryWindowTest, CommandsLockHideAndPlaceWithoutWaiting) {
     EventMode* story = Open();
-    platform::Resources::Current().Register("Story/Map", std::make_shared<platform::Texture2D>());
+    platform::Resources::Current().Register("Story/Map", std::make_shared<platform::PixelTexture>());
     story->LoadFromJsonString(R"([
         {"command":"changeScene","message":"x1"}, {"command":"changeScene","message":"99"},
         {"command":"cutscene","param":"Opening","uncontrollableTime":1},

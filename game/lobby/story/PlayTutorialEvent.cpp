@@ -20,7 +20,7 @@ void PlayTutorialEvent::TriggerTutorialEvent(const std::string& _key) {
         return;
     }
     ClientFlag::Set(_key, 1);
-    StartCoroutine(ShowStory());
+    RunTask(ShowStory());
 }
 
 platform::Task PlayTutorialEvent::ShowStory() {

@@ -20,7 +20,7 @@ void UILogPanel::Add(const std::string& name, const std::string& log) {
     UILogObject* model = UILogObjectTemplate.Get();
     if (!model) return;
     platform::SceneObject* parent = Grid ? &Grid->Object() : &Object();
-    platform::SceneObject* copy = platform::Scenes().Instantiate(model->Object(), parent);
+    platform::SceneObject* copy = platform::Scenes().CloneObject(model->Object(), parent);
     copy->SetActive(true);
     copy->GetTransform().SetLocalScale(model->GetTransform().LocalScale());
     UILogObject* entry = copy->GetComponent<UILogObject>();
@@ -35,13 +35,13 @@ void UILogPanel::Close() {
     Object().SetActive(false);
 }
 
-void UILogPanel::OnEnable() {
+void UILogPanel::WhenEnabled() {
     if (platform::CellGrid* grid = Grid.Get()) {
         grid->relayoutPending = true;
         grid->SetEnabled(true);
         grid->Reposition();
     }
-    StartCoroutine(Roll());
+    RunTask(Roll());
 }
 
 void UILogPanel::SetEntriesAlpha(float alpha) {
@@ -55,7 +55,7 @@ void UILogPanel::SetEntriesAlpha(float alpha) {
 
 platform::Task UILogPanel::Roll() {
     SetEntriesAlpha(kSettlingAlpha);
-    co_await platform::WaitForSeconds{kRollSeconds};
+    co_await platform::DelaySeconds{kRollSeconds};
     if (platform::ScrollListBar* bar = Scroll.Get()) {
         // Listeners hear of the end also when the bar stands there already.
         if (bar->Value() == 1)

@@ -50,7 +50,7 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
 
 private:
     platform::Task Roll();

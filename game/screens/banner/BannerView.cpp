@@ -117,7 +117,7 @@ void BannerView::UpdateBannerTipsList(int bannerCount) {
     InitializeBannerTipsList();
     for (int i = 0; i < bannerCount; ++i)
         CreateTipsObject();
-    CoroutineHub::GetInstance()->StartCoroutine(RefreshTipsGrid());
+    CoroutineHub::GetInstance()->RunTask(RefreshTipsGrid());
 }
 
 void BannerView::InitializeBannerTipsList() {
@@ -129,7 +129,7 @@ void BannerView::InitializeBannerTipsList() {
 
 SceneObject* BannerView::CreateTipsObject() {
     if (!bannerTipsPrefab || !bannerTipsGrid) return nullptr;
-    SceneObject* dot = platform::Scenes().InstantiateAsChild(bannerTipsGrid->Object(), *bannerTipsPrefab);
+    SceneObject* dot = platform::Scenes().CloneObjectAsChild(bannerTipsGrid->Object(), *bannerTipsPrefab);
     dot->SetActive(true);
     if (auto* tips = dot->GetComponent<BannerTipsObject>())
         tipsObjectList.push_back(tips->HandleOf<BannerTipsObject>());
@@ -162,11 +162,11 @@ void BannerView::Update() {
     AutoMoveBanner();
 }
 
-void BannerView::OnEnable() {
+void BannerView::WhenEnabled() {
     if (isAlreadySetup) isBannerReadyToMove = true;
 }
 
-void BannerView::OnDisable() {
+void BannerView::WhenDisabled() {
     isBannerReadyToMove = false;
 }
 

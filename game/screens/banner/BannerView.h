@@ -101,6 +101,6 @@ public:
 
 protected:
     void Update() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 };

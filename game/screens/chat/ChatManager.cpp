@@ -49,7 +49,7 @@ ChatManager* ChatManager::Find() {
 ChatManager* ChatManager::GetInstance() {
     if (ChatManager* manager = Find()) return manager;
     platform::SceneObject* object = platform::Scenes().CreateObject("ChatManager");
-    platform::Scenes().DontDestroyOnLoad(object);
+    platform::Scenes().KeepAcrossScenes(object);
     return object->AddComponent<ChatManager>();
 }
 
@@ -57,7 +57,7 @@ bool ChatManager::Registered() const {
     return !inert_ && Slot().instance.Get() == this;
 }
 
-void ChatManager::Awake() {
+void ChatManager::WhenWoken() {
     ChatManager* registered = Slot().instance.Get();
     if (registered && registered != this && !registered->Object().IsDestroyed()) {
         inert_ = true;
@@ -70,7 +70,7 @@ void ChatManager::Start() {
     if (!Registered()) return;
     userNameList.clear();
     userStatus.clear();
-    platform::Scenes().DontDestroyOnLoad(&Object());
+    platform::Scenes().KeepAcrossScenes(&Object());
 }
 
 void ChatManager::Init() {
@@ -125,11 +125,11 @@ void ChatManager::Update() {
     }
 }
 
-void ChatManager::OnDestroy() {
+void ChatManager::WhenDestroyed() {
     Quit();
 }
 
-void ChatManager::OnApplicationQuit() {
+void ChatManager::WhenAppQuits() {
     Quit();
 }
 

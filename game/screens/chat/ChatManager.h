@@ -96,11 +96,11 @@ public:
                     const std::string& message) override;
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
-    void OnApplicationQuit() override;
+    void WhenDestroyed() override;
+    void WhenAppQuits() override;
 
 private:
     bool Registered() const;

@@ -132,7 +132,7 @@ ChatUI* ChatUI::instance() {
     return window && !window->Object().IsDestroyed() ? window : nullptr;
 }
 
-void ChatUI::Awake() {
+void ChatUI::WhenWoken() {
     platform::Engine::Require().Single<ChatUISlot>().instance = HandleOf<ChatUI>();
     if (platform::TextLabel* heading = chatChannelLabel.Get()) heading->SetText(kNotConnected);
     if (platform::TextLines* lines = chatTextList.Get()) lines->Clear();
@@ -301,7 +301,7 @@ void ChatUI::BuildScene(platform::Scene&) {
         platform::Log::Error(std::string("The chat window's UI template \"") + kTemplate + "\" is not loaded");
         return;
     }
-    scenes.InstantiateAsChild(*uiRoot, *made)->SetName(kTemplate);
+    scenes.CloneObjectAsChild(*uiRoot, *made)->SetName(kTemplate);
 }
 
 void ChatUI::RegisterTemplateTypes(platform::TemplateComponents& types) {

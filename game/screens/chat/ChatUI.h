@@ -117,7 +117,7 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Start() override;
 
 private:

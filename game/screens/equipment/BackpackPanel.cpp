@@ -51,7 +51,7 @@ size_t CardCount() {
 
 }  // namespace
 
-void BackpackPanel::Awake() {
+void BackpackPanel::WhenWoken() {
     MakeDefaultOpenTypes();
 }
 
@@ -167,7 +167,7 @@ T* BackpackPanel::DetailWindow(platform::Handle<T>& kept, const char* templateNa
     if (T* window = kept.Get()) return window;
     FileManager::TemplatePtr made = FileManager::LoadUI(templateName);
     if (!made) return nullptr;
-    platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(Object(), *made);
+    platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(Object(), *made);
     T* window = copy->GetComponent<T>();
     if (!window) {
         platform::Scenes().Destroy(copy);

@@ -106,7 +106,7 @@ public:
     static void RegisterTemplateType(platform::TemplateComponents& types);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
 
 private:
     void MakeDefaultOpenTypes();

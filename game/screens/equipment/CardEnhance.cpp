@@ -56,7 +56,7 @@ std::vector<std::string>& CardEnhance::eatCardUIDs() {
     return State().eatCardUIDs;
 }
 
-void CardEnhance::Awake() {
+void CardEnhance::WhenWoken() {
     maxMaterialAmount = static_cast<int>(materials.size());
     platform::Handle<CardEnhance> self = HandleOf<CardEnhance>();
     auto tabs = std::make_shared<CardEnhanceTabs>();
@@ -77,7 +77,7 @@ void CardEnhance::Open(const std::string& cardUID, CloseCallback _closeCallback)
     currentCardUID() = cardUID;
     if (!cardObj && cardTrans) {
         if (FileManager::TemplatePtr made = FileManager::LoadUI("CardObject")) {
-            platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(*cardTrans, *made);
+            platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(*cardTrans, *made);
             if (CardObject* view = copy->GetComponent<CardObject>()) cardObj = view->HandleOf<CardObject>();
             else platform::Scenes().Destroy(copy);
         }
@@ -166,7 +166,7 @@ void CardEnhance::OpenSelectMaterials() {
     if (!backpackPanel) {
         FileManager::TemplatePtr made = FileManager::LoadUI("BackpackPanel");
         if (!made) return;
-        platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(Object(), *made);
+        platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(Object(), *made);
         BackpackPanel* backpack = copy->GetComponent<BackpackPanel>();
         if (!backpack) {
             platform::Scenes().Destroy(copy);

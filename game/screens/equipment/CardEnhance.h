@@ -88,7 +88,7 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
 
 private:
     std::string ChangeText() const;

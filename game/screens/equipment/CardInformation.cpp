@@ -39,7 +39,7 @@ void CardInformation::Setup(const std::optional<ClientDataRecords::Card>& cardDa
     }
     if (!cardObj && cardTrans) {
         if (FileManager::TemplatePtr made = FileManager::LoadUI("CardObject")) {
-            platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(*cardTrans, *made);
+            platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(*cardTrans, *made);
             if (CardObject* view = copy->GetComponent<CardObject>()) cardObj = view->HandleOf<CardObject>();
         }
     }
@@ -71,7 +71,7 @@ void CardInformation::OpenEnhancePage() {
     if (!cardEnhance) {
         FileManager::TemplatePtr made = FileManager::LoadUI("CardEnhance");
         if (!made) return;
-        platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(Object(), *made);
+        platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(Object(), *made);
         CardEnhance* child = copy->GetComponent<CardEnhance>();
         if (!child) return;
         cardEnhance = child->HandleOf<CardEnhance>();

@@ -78,7 +78,7 @@ void CardObject::UpdateData(bool isOrigin) {
     if (platform::CellGrid* grid = limitGrid.Get(); grid && limitPrefab) {
         for (int i = 0; i < row->maxLimit; ++i) {
             while (static_cast<int>(limitList.size()) <= i)
-                limitList.push_back(platform::Scenes().InstantiateAsChild(grid->Object(), *limitPrefab)->GetHandle());
+                limitList.push_back(platform::Scenes().CloneObjectAsChild(grid->Object(), *limitPrefab)->GetHandle());
             platform::SceneObject* mark = limitList[i].Get();
             if (!mark) continue;
             mark->SetActive(true);

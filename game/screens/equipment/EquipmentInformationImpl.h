@@ -70,7 +70,7 @@ void OpenChild(Window& window, platform::Handle<Child>& kept, const char* templa
     if (!kept) {
         FileManager::TemplatePtr made = FileManager::LoadUI(templateName);
         if (!made) return;
-        platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(window.Object(), *made);
+        platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(window.Object(), *made);
         Child* child = copy->GetComponent<Child>();
         if (!child) return;
         kept = child->template HandleOf<Child>();

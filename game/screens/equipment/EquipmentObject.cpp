@@ -42,7 +42,7 @@ ModelViewer* EquipmentObject::PreparePreview() {
     if (!modelViewer) {
         FileManager::TemplatePtr made = FileManager::LoadUI("ModelViewer");
         if (!made) return nullptr;
-        platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(frame->Object(), *made);
+        platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(frame->Object(), *made);
         if (ModelViewer* viewer = copy->GetComponent<ModelViewer>()) modelViewer = viewer->HandleOf<ModelViewer>();
         else return nullptr;
     }
@@ -76,7 +76,7 @@ void EquipmentObject::DrawShared(const Drawn& d, bool showHideStar) {
         for (int i = 0; i < d.qualityMax; ++i) {
             while (static_cast<int>(qualityObjectList.size()) < i + 1)
                 qualityObjectList.push_back(
-                    platform::Scenes().InstantiateAsChild(grid->Object(), *qualityObject)->GetHandle());
+                    platform::Scenes().CloneObjectAsChild(grid->Object(), *qualityObject)->GetHandle());
             platform::SceneObject* star = qualityObjectList[i].Get();
             if (!star) continue;
             star->GetTransform().SetLocalScale(qualityObject->GetTransform().LocalScale());

@@ -24,7 +24,7 @@ T* DetailWindow(platform::Component& page, platform::Handle<T>& kept, const char
     if (T* window = kept.Get()) return window;
     FileManager::TemplatePtr made = FileManager::LoadUI(templateName);
     if (!made) return nullptr;
-    platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(page.Object(), *made);
+    platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(page.Object(), *made);
     T* window = copy ? copy->GetComponent<T>() : nullptr;
     if (!window) {
         if (copy) platform::Scenes().Destroy(copy);

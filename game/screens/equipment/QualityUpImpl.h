@@ -40,7 +40,7 @@ struct QualityTwin;
 namespace quality_up {
 
 template <typename Window>
-void Awake(Window& window) {
+void WhenWoken(Window& window) {
     using T = QualityTwin<Window>;
     window.maxMaterialAmount = static_cast<int>(window.materials.size());
     platform::Handle<Window> self = window.template HandleOf<Window>();
@@ -73,7 +73,7 @@ void Preview(Window& window, const typename QualityTwin<Window>::RowType& row) {
     using T = QualityTwin<Window>;
     if (!window.targetModelViewer && window.targetModelViewerTrans) {
         if (FileManager::TemplatePtr made = FileManager::LoadUI("ModelViewer")) {
-            platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(*window.targetModelViewerTrans, *made);
+            platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(*window.targetModelViewerTrans, *made);
             if (ModelViewer* viewer = copy->GetComponent<ModelViewer>())
                 window.targetModelViewer = viewer->template HandleOf<ModelViewer>();
         }
@@ -95,7 +95,7 @@ void DrawStars(Window& window, int quality, int qualityMax) {
     for (int i = 0; i < qualityMax; ++i) {
         while (static_cast<int>(window.qualityObjectList.size()) < i + 1)
             window.qualityObjectList.push_back(
-                platform::Scenes().InstantiateAsChild(grid->Object(), *window.qualityObject)->GetHandle());
+                platform::Scenes().CloneObjectAsChild(grid->Object(), *window.qualityObject)->GetHandle());
         platform::SceneObject* star = window.qualityObjectList[i].Get();
         if (!star) continue;
         star->SetActive(true);
@@ -182,7 +182,7 @@ template <typename Window>
 void OpenSelectMaterial(Window& window, int index) {
     if (!window.selector) {
         if (FileManager::TemplatePtr made = FileManager::LoadUI("BackpackPanel")) {
-            platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(window.Object(), *made);
+            platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(window.Object(), *made);
             if (BackpackPanel* backpack = copy->GetComponent<BackpackPanel>())
                 window.selector = backpack->template HandleOf<BackpackPanel>();
             else platform::Scenes().Destroy(copy);
@@ -317,8 +317,8 @@ int QualityUpWindow<Self>::GetMaterialCount(const std::string& uid) {
 }
 
 template <typename Self>
-void QualityUpWindow<Self>::Awake() {
-    quality_up::Awake(AsSelf());
+void QualityUpWindow<Self>::WhenWoken() {
+    quality_up::WhenWoken(AsSelf());
 }
 
 template <typename Self>

@@ -85,7 +85,7 @@ public:
     void Close();
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
 
 private:
     Self& AsSelf() { return static_cast<Self&>(*this); }

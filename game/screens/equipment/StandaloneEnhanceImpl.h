@@ -26,7 +26,7 @@ void Click(Page& page, platform::Handle<Confirm>& kept, const char* templateName
     if (!kept) {
         FileManager::TemplatePtr made = FileManager::LoadUI(templateName);
         if (!made) return;
-        platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(page.Object(), *made);
+        platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(page.Object(), *made);
         Confirm* confirm = copy->GetComponent<Confirm>();
         if (!confirm) {
             platform::Scenes().Destroy(copy);

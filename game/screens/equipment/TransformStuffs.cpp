@@ -81,7 +81,7 @@ T* Made(platform::Handle<T>& kept, platform::SceneObject& parent, const char* te
     if (T* existing = kept.Get()) return existing;
     FileManager::TemplatePtr made = FileManager::LoadUI(templateName);
     if (!made) return nullptr;
-    platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(parent, *made);
+    platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(parent, *made);
     T* component = copy->GetComponentInChildren<T>(true);
     if (component) kept = component->template HandleOf<T>();
     return component;
@@ -104,7 +104,7 @@ std::string& TransformStuffs::selectMaterialUserContent() {
     return State().selectMaterialUserContent;
 }
 
-void TransformStuffs::Awake() {
+void TransformStuffs::WhenWoken() {
     platform::Handle<TransformStuffs> self = HandleOf<TransformStuffs>();
     openTypes = {{Kind::Item, BackpackPanel::SelectorContent(
                                   UISelector::PageType::SelectTransformStuffsMaterial,

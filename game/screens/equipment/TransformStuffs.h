@@ -103,7 +103,7 @@ public:
     static void RegisterTemplateTypes(platform::TemplateComponents& types);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
 
 private:
     UIItem* Slot(int index) const;

@@ -349,7 +349,7 @@ void UIItem::OnLongPress() {
     }
 }
 
-void UIItem::OnEnable() {
+void UIItem::WhenEnabled() {
     if (activated_) return;
     activated_ = true;
     FirstActivation();

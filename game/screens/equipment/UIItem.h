@@ -83,7 +83,7 @@ public:
     static void RegisterTemplateType(platform::TemplateComponents& types);
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
     // The first activation's step; the template variant has none.
     virtual void FirstActivation();
 

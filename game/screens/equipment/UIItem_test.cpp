@@ -100,7 +100,7 @@ TEST_F(StuffCellTest, FirstActivationHidesTheTextsOfATakeOffCellOnlyOnce) {
     for (const Case& c : {Case{true, false}, Case{false, true}}) {
         UIItem* cell = bench.On(0, [&]() -> UIItem* {
             FileManager::TemplatePtr made = FileManager::LoadUI("UIItem");
-            auto* copy = platform::Scenes().InstantiateAsChild(*LobbyMode::instance()->windowLayer, *made);
+            auto* copy = platform::Scenes().CloneObjectAsChild(*LobbyMode::instance()->windowLayer, *made);
             auto* item = copy->GetComponent<UIItem>();
             item->IsTakeOff = c.takeOff;
             item->Label->Object().SetActive(!c.labelsShown);

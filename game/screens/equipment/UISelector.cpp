@@ -341,7 +341,7 @@ void UISelector::OpenCategoryPanel() {
     if (!categoryPanel) {
         FileManager::TemplatePtr made = FileManager::LoadUI("UISelectorCategoryPanel");
         if (made) {
-            platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(Object(), *made);
+            platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(Object(), *made);
             if (auto* panel = copy->GetComponent<UISelectorCategoryPanel>())
                 categoryPanel = panel->HandleOf<UISelectorCategoryPanel>();
         }

@@ -283,7 +283,7 @@ void UISelector::OpenSortPanel() {
     if (!sortPanel) {
         FileManager::TemplatePtr made = FileManager::LoadUI("UISelectorSortPanel");
         if (made) {
-            platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(Object(), *made);
+            platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(Object(), *made);
             if (auto* panel = copy->GetComponent<UISelectorSortPanel>())
                 sortPanel = panel->HandleOf<UISelectorSortPanel>();
         }

@@ -150,7 +150,7 @@ void UISelector::TearStuffsDownCallback(const ServerResponseObject& response) {
             // On the persistent host: the list may have been closed before the reply came, and a task
             // neither starts on an inactive object nor goes on when its object is hidden; the overlay
             // would stay up and the player's data go unrefreshed.
-            CoroutineHub::GetInstance()->StartCoroutine(successUpate(std::move(*judged.record)));
+            CoroutineHub::GetInstance()->RunTask(successUpate(std::move(*judged.record)));
             return;
         }
         message = Caption::Get("responseTearStuffsDownFailed");
@@ -167,7 +167,7 @@ platform::Task UISelector::successUpate(APIData::TearStuffsDownResponse tearStuf
     if (LoadingPanel* busy = Busy()) busy->Open();
     MsgBoxPanel* box = Box();
     UIUtility::Tip(Caption::Get("TipC_18"), Caption::Get("TipS_18"), box ? box->GetTransform().Parent() : nullptr);
-    co_await platform::WaitForSeconds{1.5f};
+    co_await platform::DelaySeconds{1.5f};
     const APIData::TearStuffsDownResponse reply = std::move(tearStuffsDownResponse);
     ServerAPI::GetUserData(
         reply.updateList, false,

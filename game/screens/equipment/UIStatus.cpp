@@ -317,7 +317,7 @@ void UIStatus::UpdateSuitSet(int wearingSuitSet, const std::string& rSuitSetName
     }
 }
 
-void UIStatus::OnEnable() {
+void UIStatus::WhenEnabled() {
     UIUtility::PopUp(&Object(), 0.15f, "SFX/connect");
 }
 

@@ -95,7 +95,7 @@ public:
     int ExpBarWidth() const;
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
 
 private:
     void ShowExpBar(int width);

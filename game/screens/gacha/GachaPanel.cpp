@@ -222,7 +222,7 @@ void GachaPanel::LotteryCallback(const ServerResponseObject& response) {
 }
 
 void GachaPanel::StartLoadResultScene() {
-    CoroutineHub::GetInstance()->StartCoroutine(LoadResultScene(HandleOf<GachaPanel>()));
+    CoroutineHub::GetInstance()->RunTask(LoadResultScene(HandleOf<GachaPanel>()));
 }
 
 platform::Task GachaPanel::LoadResultScene(platform::Handle<GachaPanel> panel) {
@@ -255,7 +255,7 @@ void GachaPanel::GachaPerformanceCB(bool isSkip) {
         if (MsgBoxPanel* box = lobby ? lobby->fixedMsgBoxPanel.Get() : nullptr)
             box->Show(Caption::Get("GachaResultTitle"), summary, nullptr, nullptr, [](platform::SceneObject&) {});
     }
-    CoroutineHub::GetInstance()->StartCoroutine(UnloadResultScene());
+    CoroutineHub::GetInstance()->RunTask(UnloadResultScene());
 }
 
 platform::Task GachaPanel::UnloadResultScene() {

@@ -45,7 +45,7 @@ public:
     int enabled = 0;
 
 protected:
-    void OnEnable() override { ++enabled; }
+    void WhenEnabled() override { ++enabled; }
 };
 
 // The lottery window of the room against the stand-in, which offers a gem lottery of one item stack

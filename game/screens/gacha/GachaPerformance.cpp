@@ -50,7 +50,7 @@ bool HasRarity(ClientDataType kind) {
 
 }  // namespace
 
-void GachaPerformance::OnEnable() {
+void GachaPerformance::WhenEnabled() {
     std::vector<GachaItemResult> list;
     if (const auto& rewards = GachaPanel::rewardList())
         for (const ClientDataRecords::Stuff& reward : *rewards) {
@@ -66,11 +66,11 @@ void GachaPerformance::Gacha(std::vector<GachaItemResult> list, GachaPerformance
     callback = std::move(cb);
     gachaItemResult = std::move(list);
     ending_ = false;
-    StartCoroutine(Show());
+    RunTask(Show());
 }
 
 platform::Task GachaPerformance::Show() {
-    co_await platform::WaitForSeconds{3};
+    co_await platform::DelaySeconds{3};
     if (platform::SceneObject* cover = FadeInGO.Get()) cover->SetActive(false);
     // By index: the list stays as it is while the show runs, but a copy keeps the step safe.
     const std::vector<GachaItemResult> list = gachaItemResult;
@@ -85,7 +85,7 @@ platform::Task GachaPerformance::Show() {
         }
         if (platform::TextLabel* label = amountLabel.Get())
             label->SetText(kind == ClientDataType::Item ? "x " + std::to_string(g.Q) : "");
-        co_await platform::WaitForSeconds{0.7};
+        co_await platform::DelaySeconds{0.7};
         OpenItemWin(g);
         while (!isNext)
             co_await platform::NextFrame{};
@@ -113,12 +113,12 @@ void GachaPerformance::Skip() {
 void GachaPerformance::StartEnding(bool isSkip) {
     if (ending_) return;
     ending_ = true;
-    StartCoroutine(Ending(isSkip));
+    RunTask(Ending(isSkip));
 }
 
 platform::Task GachaPerformance::Ending(bool isSkip) {
     if (platform::SceneObject* cover = FadeGO.Get()) cover->SetActive(true);
-    co_await platform::WaitForSeconds{1};
+    co_await platform::DelaySeconds{1};
     if (callback) {
         GachaPerformanceCB report = callback;
         report(isSkip);
@@ -133,7 +133,7 @@ void GachaPerformance::SetupStar(int count) {
     std::erase_if(starList, [](const platform::Handle<platform::SceneObject>& star) { return !star.Get(); });
     for (int i = 0; i < count; ++i) {
         if (static_cast<size_t>(i) >= starList.size())
-            starList.push_back(platform::Scenes().Instantiate(*prefab, &grid->Object())->GetHandle());
+            starList.push_back(platform::Scenes().CloneObject(*prefab, &grid->Object())->GetHandle());
         if (platform::SceneObject* star = starList[static_cast<size_t>(i)].Get()) star->SetActive(true);
     }
     for (size_t i = static_cast<size_t>(std::max(count, 0)); i < starList.size(); ++i)
@@ -205,7 +205,7 @@ void GachaPerformance::BuildScene(platform::Scene&) {
     window->AddComponent<platform::WidgetPanel>()->SetDepth(82);
     show->ItemWinGO = window->GetHandle();
     if (FileManager::TemplatePtr cell = FileManager::LoadUI("UIItem")) {
-        platform::SceneObject* made = scenes.InstantiateAsChild(*window, *cell);
+        platform::SceneObject* made = scenes.CloneObjectAsChild(*window, *cell);
         made->SetName("Item");
         made->GetTransform().SetLocalPosition({0, 60, 0});
         if (auto* item = made->GetComponent<UIItem>()) show->resultItem = item->HandleOf<UIItem>();

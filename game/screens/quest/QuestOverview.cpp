@@ -71,7 +71,7 @@ QuestOverview* QuestOverview::Registered() {
     return overview && !overview->IsDestroyed() ? overview : nullptr;
 }
 
-void QuestOverview::Awake() {
+void QuestOverview::WhenWoken() {
     platform::Engine::Require().Single<QuestOverviewSlot>().instance = HandleOf<QuestOverview>();
 }
 
@@ -197,7 +197,7 @@ void QuestOverview::OpenStarConditionInfo(QuestStageCard* stageCard) {
         const size_t count = row->starCondition.size();
         for (size_t i = 0; i < count; ++i) {
             while (starConditionLabels.size() <= i) {
-                platform::SceneObject* made = platform::Scenes().Instantiate(prefab->Object(), &grid->Object());
+                platform::SceneObject* made = platform::Scenes().CloneObject(prefab->Object(), &grid->Object());
                 auto* line = made->GetComponent<QuestStarConditionLabel>();
                 starConditionLabels.push_back(line ? line->HandleOf<QuestStarConditionLabel>()
                                                    : platform::Handle<QuestStarConditionLabel>());

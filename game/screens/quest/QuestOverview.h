@@ -134,7 +134,7 @@ public:
     static void RegisterTemplateTypes(platform::TemplateComponents& types);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
 
 private:
     void Fail(const std::string& text);

@@ -75,7 +75,7 @@ platform::Task LootsView::Show() {
         if (platform::TextLabel* l = EXP.Get()) l->SetText(std::to_string(shownExp));
         if (platform::TextLabel* l = Gold.Get()) l->SetText(std::to_string(shownGold));
         SystemSFX::GetInstance()->Play("SFX/se_click");
-        co_await platform::WaitForSeconds{0.025f};
+        co_await platform::DelaySeconds{0.025f};
     }
 
     if (data.userdata) {
@@ -84,7 +84,7 @@ platform::Task LootsView::Show() {
             if (MsgBoxPanel* box = arena->msgBoxPanel.Get())
                 UIUtility::Tip(Caption::Get("TipC_3"), Caption::Get("TipS_3"), box->GetTransform().Parent());
     }
-    co_await platform::WaitForSeconds{1.5f};
+    co_await platform::DelaySeconds{1.5f};
 
     const int counters[3] = {arena->StarConditionCount1, arena->StarConditionCount2, arena->StarConditionCount3};
     for (size_t i = 0; i < 3 && i < stage.starCondition.size(); ++i) {
@@ -92,9 +92,9 @@ platform::Task LootsView::Show() {
         if (!won) continue;
         if (i < GotStarObject.size())
             if (platform::SceneObject* s = GotStarObject[i].Get()) s->SetActive(true);
-        co_await platform::WaitForSeconds{0.3f};
+        co_await platform::DelaySeconds{0.3f};
     }
-    co_await platform::WaitForSeconds{0.5f};
+    co_await platform::DelaySeconds{0.5f};
 
     if (reward && reward->loots)
         for (size_t x = 0; x < reward->loots->size(); ++x) {
@@ -110,13 +110,13 @@ platform::Task LootsView::Show() {
                           std::to_string(loot.amount), false, false, false);
             AddObject(cell);
             if (platform::SceneObject* fx = FX.Get()) {
-                platform::SceneObject* copy = platform::Scenes().Instantiate(*fx, &cell->Object());
+                platform::SceneObject* copy = platform::Scenes().CloneObject(*fx, &cell->Object());
                 copy->GetTransform().SetLocalPosition({0, 0, 0});
                 copy->GetTransform().SetLocalScale({1, 1, 1});
                 copy->SetActive(true);
             }
             Refresh(0);
-            co_await platform::WaitForSeconds{0.15f};
+            co_await platform::DelaySeconds{0.15f};
         }
     if (platform::SceneObject* confirm = ConfirmObject.Get()) confirm->SetActive(true);
 }

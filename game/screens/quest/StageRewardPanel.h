@@ -3,7 +3,7 @@
 // with the stars won, the battle time, the experience and gold counting up, a level-up tip, and the loot
 // appearing cell by cell. Both buttons work throughout the show.
 //
-//   arena->StartCoroutine(panel->ShowReward(finish, analytics));
+//   arena->RunTask(panel->ShowReward(finish, analytics));
 //   panel->ClickConfirm();      // hidden, then finish(window)
 #include <functional>
 #include <vector>

@@ -69,8 +69,8 @@ TEST(StageRewardPanelTest, TheShowCountsUpShowsTheWonStarsAndTheLootInOrder) {
         ASSERT_NE(made, nullptr);
         platform::SceneObject* root = platform::Scenes().Find("UI Root");
         ASSERT_NE(root, nullptr);
-        panel = platform::Scenes().InstantiateAsChild(*root, *made)->GetComponent<StageRewardPanel>();
-        arena->StartCoroutine(panel->ShowReward([&](platform::SceneObject&) { ++finished; }, nullptr));
+        panel = platform::Scenes().CloneObjectAsChild(*root, *made)->GetComponent<StageRewardPanel>();
+        arena->RunTask(panel->ShowReward([&](platform::SceneObject&) { ++finished; }, nullptr));
     });
     ASSERT_NE(panel, nullptr);
     bench.Seconds(0.05);

@@ -26,7 +26,7 @@ std::string Points(int exp, int maxExp) {
 
 }  // namespace
 
-void PVPResultPanel::Awake() {
+void PVPResultPanel::WhenWoken() {
     if (TweenProgress* tween = pointTweenProgress.Get()) tween->progressBar = pointProgress;
 }
 
@@ -35,12 +35,12 @@ void PVPResultPanel::Open(CloseCallback _closeCallback) {
     Setup();
     if (platform::SceneObject* body = main.Get()) UIUtility::PopUp(body, 0.15f, "SFX/connect");
     Object().SetActive(true);
-    if (CoroutineHub* hub = CoroutineHub::GetInstance()) hub->StartCoroutine(DelayedPlay());
+    if (CoroutineHub* hub = CoroutineHub::GetInstance()) hub->RunTask(DelayedPlay());
 }
 
 platform::Task PVPResultPanel::DelayedPlay() {
     const platform::Handle<PVPResultPanel> self = HandleOf<PVPResultPanel>();
-    co_await platform::WaitForSeconds{0.15f};
+    co_await platform::DelaySeconds{0.15f};
     if (PVPResultPanel* panel = self.Get()) panel->Play();
 }
 

@@ -70,7 +70,7 @@ public:
     static void RegisterTemplateTypes(platform::TemplateComponents& types);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
 
 private:
     void Show(int exp, int maxExp, int rank);

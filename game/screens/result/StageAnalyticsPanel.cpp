@@ -75,7 +75,7 @@ void StageAnalyticsDataObject::Open() {
 }
 
 void StageAnalyticsDataObject::Refresh() {
-    if (CoroutineHub* hub = CoroutineHub::GetInstance()) hub->StartCoroutine(RefreshTask());
+    if (CoroutineHub* hub = CoroutineHub::GetInstance()) hub->RunTask(RefreshTask());
 }
 
 platform::Task StageAnalyticsDataObject::RefreshTask() {
@@ -126,7 +126,7 @@ void StageAnalyticsPanel::Open(bool showBackMask, Callback _closeCallback) {
     UIUtility::FadeIn(&Object(), 0, 0.25f, "SFX/alert");
     if (platform::SceneObject* mask = backMask.Get()) mask->SetActive(showBackMask);
     if (!isInit) Init();
-    if (CoroutineHub* hub = CoroutineHub::GetInstance()) hub->StartCoroutine(Refresh());
+    if (CoroutineHub* hub = CoroutineHub::GetInstance()) hub->RunTask(Refresh());
     Object().SetActive(true);
 }
 
@@ -154,7 +154,7 @@ void StageAnalyticsPanel::Init() {
                 const auto& children = c.grid->Object().Children();
                 platform::SceneObject* rowObject = index < children.size() ? children[index].get() : nullptr;
                 if (!rowObject)
-                    rowObject = platform::Scenes().InstantiateAsChild(c.grid->Object(), dataPrefab->Object());
+                    rowObject = platform::Scenes().CloneObjectAsChild(c.grid->Object(), dataPrefab->Object());
                 if (auto* row = rowObject->GetComponent<StageAnalyticsDataObject>())
                     row->Setup(c.type, fighterName);
                 rowObject->SetActive(true);

@@ -71,19 +71,19 @@ FriendIconPrinter* FriendIconPrinter::instance() {
     if (!made) return nullptr;
     // A new printer starts from an empty queue: what the last scene's printer had not served is dropped.
     state.queue.clear();
-    platform::SceneObject* copy = platform::Scenes().Instantiate(*made);
+    platform::SceneObject* copy = platform::Scenes().CloneObject(*made);
     FriendIconPrinter* printer = copy ? copy->GetComponent<FriendIconPrinter>() : nullptr;
     if (printer) state.instance = printer->HandleOf<FriendIconPrinter>();
     return printer;
 }
 
-void FriendIconPrinter::Awake() {
+void FriendIconPrinter::WhenWoken() {
     State().instance = HandleOf<FriendIconPrinter>();
     isBusy = false;
     isInit = false;
 }
 
-void FriendIconPrinter::OnDestroy() {
+void FriendIconPrinter::WhenDestroyed() {
     if (State().instance.Get() == this) State().instance = {};
 }
 
@@ -96,7 +96,7 @@ void FriendIconPrinter::Setup(platform::TextureImage* TargetTex, Gender Gender, 
     request.config = {Gender, HatName, ClothName, HandsName, BootsName, LeggingsName, EyesID, HairID, HairColor};
     handleList().push_back(std::move(request));
     if (!Object().ActiveSelf()) Object().SetActive(true);
-    if (!isBusy) StartCoroutine(Serve());
+    if (!isBusy) RunTask(Serve());
 }
 
 bool FriendIconPrinter::Capture(const std::string& fileName) {
@@ -106,7 +106,7 @@ bool FriendIconPrinter::Capture(const std::string& fileName) {
     if (!image || !frame) return false;
     platform::RenderTexturePtr previous = platform::RenderTexture::Active();
     platform::RenderTexture::SetActive(image);
-    platform::Texture2D shot(frame->Width(), frame->Height(), platform::TextureFormat::RGBA32, false);
+    platform::PixelTexture shot(frame->Width(), frame->Height(), platform::TextureFormat::RGBA32, false);
     shot.ReadPixels({0, 0, static_cast<float>(frame->Width()), static_cast<float>(frame->Height())}, 0, 0);
     shot.Apply();
     const std::vector<uint8_t> png = shot.EncodeToPNG();
@@ -142,13 +142,13 @@ platform::Task FriendIconPrinter::Serve() {
                                  look.leggingsName, look.eyesID, look.hairID, look.hairColor, layer >= 0, layer);
             ++renders_;
         }
-        co_await platform::WaitForSecondsRealtime{kBuildWait};
+        co_await platform::DelayRealSeconds{kBuildWait};
         // Target cameras render at the end of every frame: the next frame reads a finished image.
         co_await platform::NextFrame{};
         Capture(fileName);
-        co_await platform::WaitForSecondsRealtime{kShowWait};
+        co_await platform::DelayRealSeconds{kShowWait};
         LocalFileHandler::instance().LoadLocalCachedImage(fileName, apply);
-        co_await platform::WaitForSecondsRealtime{kNextWait};
+        co_await platform::DelayRealSeconds{kNextWait};
         if (!queue.empty()) queue.pop_front();
     }
     isBusy = false;

@@ -81,8 +81,8 @@ public:
     static void RegisterTemplateType(platform::TemplateComponents& types);
 
 protected:
-    void Awake() override;
-    void OnDestroy() override;
+    void WhenWoken() override;
+    void WhenDestroyed() override;
 
 private:
     platform::Task Serve();

@@ -258,8 +258,8 @@ void SNSFriendList::OnCardClick(SNSFriendCard* card) {
         FileManager::TemplatePtr made = FileManager::LoadUI(kToolBoxTemplate);
         platform::SceneObject* parent = Object().Parent();
         if (made) {
-            platform::SceneObject* copy = parent ? platform::Scenes().InstantiateAsChild(*parent, *made)
-                                                 : platform::Scenes().Instantiate(*made);
+            platform::SceneObject* copy = parent ? platform::Scenes().CloneObjectAsChild(*parent, *made)
+                                                 : platform::Scenes().CloneObject(*made);
             if (auto* box = copy ? copy->GetComponent<SNSFriendToolBox>() : nullptr)
                 friendToolBox = box->HandleOf<SNSFriendToolBox>();
         }

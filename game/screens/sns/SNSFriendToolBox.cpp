@@ -55,7 +55,7 @@ bool SNSFriendToolBox::IsOpen() const {
 }
 
 void SNSFriendToolBox::OpenStatus() {
-    CoroutineHub::GetInstance()->StartCoroutine(
+    CoroutineHub::GetInstance()->RunTask(
         MiscUtilities::OpenEquipmentScene(false, userDataResponse, MiscUtilities::kEQOtherPlayer));
 }
 

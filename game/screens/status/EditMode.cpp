@@ -127,7 +127,7 @@ void EditMode::DeclareOperations(platform::OperationTable& ops) {
 
 // ---- Life
 
-void EditMode::Awake() {
+void EditMode::WhenWoken() {
     // The scene's own camera is switched off and on again, so that it is the last one enabled.
     for (platform::Camera* camera : platform::Camera::AllCameras())
         if (camera->Object().CompareTag(platform::Camera::kMainCameraTag) &&
@@ -339,7 +339,7 @@ void EditMode::SelectArmorCallback(UIItem* item) {
             if (data.avatardata)
                 if (FileManager::TemplatePtr voice = FileManager::LoadVoice(data.avatardata->GetCVFileName()))
                     if (platform::SceneObject* copy =
-                            platform::Scenes().Instantiate(*voice, &actor->Object()))
+                            platform::Scenes().CloneObject(*voice, &actor->Object()))
                         if (auto* profile = copy->GetComponent<VoiceProfile>())
                             actor->Voice = profile->HandleOf<VoiceProfile>();
             if (VoiceProfile* voice = actor->Voice.Get()) voice->PlayAvatar();
@@ -402,7 +402,7 @@ void EditMode::OpenBattleSkillPanel(int index) {
         platform::SceneObject* parent = ChangeSkillObject.Get();
         FileManager::TemplatePtr made = parent ? FileManager::LoadUI("BattleSkillOverview") : nullptr;
         if (!made) return;
-        platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(*parent, *made);
+        platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(*parent, *made);
         if (auto* list = copy->GetComponent<BattleSkillOverview>())
             ChangeSkillPanel = list->HandleOf<BattleSkillOverview>();
         else
@@ -484,7 +484,7 @@ void EditMode::ChangeSuitSetToServer(platform::SceneObject*) {
 
 void EditMode::Resend() {
     ChangeSuitSetToServer(nullptr);
-    StartCoroutine(ShowProgressNextFrame("EquipmentChangingSuitSet"));
+    RunTask(ShowProgressNextFrame("EquipmentChangingSuitSet"));
 }
 
 platform::Task EditMode::ShowProgressNextFrame(const char* captionKey) {
@@ -563,7 +563,7 @@ void EditMode::ReloadAfterRefusal(std::string text) {
             mode->reloading_ = false;
             mode->ShowRefusal(text);
         });
-    StartCoroutine(ShowProgressNextFrame("Loading"));
+    RunTask(ShowProgressNextFrame("Loading"));
 }
 
 void EditMode::ExitEditMode() {
@@ -698,13 +698,13 @@ void EditMode::OpenCardInformation(platform::SceneObject* GO) {
 }
 
 void EditMode::OpenCardOverview() {
-    CardOverview* page = platform::Scenes().FindObjectOfType<CardOverview>(true);
+    CardOverview* page = platform::Scenes().FindAnyOfType<CardOverview>(true);
     if (!page) {
         BackpackPanel* backpack = backpackPanel.Get();
         platform::Transform* parent = backpack ? backpack->GetTransform().Parent() : nullptr;
         FileManager::TemplatePtr made = parent ? FileManager::LoadUI("CardOverview") : nullptr;
         if (!made) return;
-        platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(parent->Object(), *made);
+        platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(parent->Object(), *made);
         page = copy->GetComponent<CardOverview>();
         if (!page) {
             platform::Scenes().Destroy(copy);

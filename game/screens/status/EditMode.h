@@ -13,7 +13,7 @@
 // slot from "1", a loadout control by its index from "0". Names are read strictly; a name that is no
 // slot of the lists is ignored with a warning.
 //
-//   CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::OpenEquipmentScene(false, std::nullopt, 0));
+//   CoroutineHub::GetInstance()->RunTask(MiscUtilities::OpenEquipmentScene(false, std::nullopt, 0));
 //   EditMode::GetInstance()->ExitEditMode();   // sends, then unloads on the reply
 #include <memory>
 #include <optional>
@@ -91,7 +91,7 @@ public:
     void BackPackClose() {}
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Start() override;
 
 private:

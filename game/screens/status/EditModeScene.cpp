@@ -114,7 +114,7 @@ void EditMode::BuildScene(platform::Scene&) {
     mode->AC = model->HandleOf<AvatarController>();
 
     if (FileManager::TemplatePtr sheetTemplate = FileManager::LoadUI("UIStatus")) {
-        SceneObject* sheetObject = scenes.InstantiateAsChild(*root, *sheetTemplate);
+        SceneObject* sheetObject = scenes.CloneObjectAsChild(*root, *sheetTemplate);
         sheetObject->SetName("Status");
         if (auto* sheet = sheetObject->GetComponent<UIStatus>()) {
             mode->Status = sheet->HandleOf<UIStatus>();
@@ -141,7 +141,7 @@ void EditMode::BuildScene(platform::Scene&) {
     Control(actions, "Reload", "重讀", Row(620, 2), mode, "GetUserDataAgain", true);
 
     if (auto boxTemplate = platform::Resources::Current().LoadTemplate(UITemplates::kMsgBox)) {
-        SceneObject* box = scenes.InstantiateAsChild(*root, *boxTemplate);
+        SceneObject* box = scenes.CloneObjectAsChild(*root, *boxTemplate);
         mode->msgBoxPanel = box->GetComponent<MsgBoxPanel>()->HandleOf<MsgBoxPanel>();
     } else {
         platform::Log::Error("The message box template is not registered");

@@ -324,7 +324,7 @@ TEST_F(StatusScene, ArmourIsReplacedInPlaceTakenOffOrAppendedAndTheBodyPartsSpea
             ASSERT_NE(actor, nullptr);
             EXPECT_FALSE(actor->Voice);
             if (!s.voiced) return;
-            platform::SceneObject* voice = platform::Scenes().Instantiate(*FileManager::LoadVoice("VM_001"));
+            platform::SceneObject* voice = platform::Scenes().CloneObject(*FileManager::LoadVoice("VM_001"));
             actor->Voice = voice->GetComponent<VoiceProfile>()->HandleOf<VoiceProfile>();
         });
         const int lines = avatarLines();
@@ -555,7 +555,7 @@ TEST_F(StatusScene, DetailWindowsOpenInTheRoomControllableAndRedrawTheSheetOnClo
     ASSERT_NE(OpenFromRoom(), nullptr);
     ASSERT_TRUE(Tap("Detail/Weapon"));
     bench.On(0, [&] {
-        auto* window = platform::Scenes().FindObjectOfType<WeaponInformation>();
+        auto* window = platform::Scenes().FindAnyOfType<WeaponInformation>();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->weaponUID, blade);
         EXPECT_TRUE(window->controllable);
@@ -565,19 +565,19 @@ TEST_F(StatusScene, DetailWindowsOpenInTheRoomControllableAndRedrawTheSheetOnClo
     });
     ASSERT_TRUE(Tap("Detail/Armor/2"));
     bench.On(0, [&] {
-        auto* window = platform::Scenes().FindObjectOfType<ArmorInformation>();
+        auto* window = platform::Scenes().FindAnyOfType<ArmorInformation>();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->armorUID, cloth);
         window->Close();
     });
     ASSERT_TRUE(Tap("Detail/Armor/4"));
-    EXPECT_EQ(bench.On(0, [] { return platform::Scenes().FindObjectOfType<ArmorInformation>(); }), nullptr)
+    EXPECT_EQ(bench.On(0, [] { return platform::Scenes().FindAnyOfType<ArmorInformation>(); }), nullptr)
         << "nothing worn there";
     ASSERT_TRUE(Tap("Detail/Card/2"));
-    EXPECT_EQ(bench.On(0, [] { return platform::Scenes().FindObjectOfType<CardInformation>(); }), nullptr);
+    EXPECT_EQ(bench.On(0, [] { return platform::Scenes().FindAnyOfType<CardInformation>(); }), nullptr);
     ASSERT_TRUE(Tap("Detail/Card/1"));
     bench.On(0, [&] {
-        auto* window = platform::Scenes().FindObjectOfType<CardInformation>();
+        auto* window = platform::Scenes().FindAnyOfType<CardInformation>();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->cardUID, card1);
         EXPECT_TRUE(window->controllable);
@@ -586,7 +586,7 @@ TEST_F(StatusScene, DetailWindowsOpenInTheRoomControllableAndRedrawTheSheetOnClo
 
     // The card page: made beside the backpack once, then found.
     ASSERT_TRUE(Tap("Actions/CardOverview"));
-    CardOverview* page = bench.On(0, [] { return platform::Scenes().FindObjectOfType<CardOverview>(); });
+    CardOverview* page = bench.On(0, [] { return platform::Scenes().FindAnyOfType<CardOverview>(); });
     ASSERT_NE(page, nullptr);
     bench.On(0, [&] {
         EXPECT_EQ(page->GetTransform().Parent(),
@@ -594,7 +594,7 @@ TEST_F(StatusScene, DetailWindowsOpenInTheRoomControllableAndRedrawTheSheetOnClo
         page->Close();
     });
     ASSERT_TRUE(Tap("Actions/CardOverview"));
-    EXPECT_EQ(bench.On(0, [] { return platform::Scenes().FindObjectsOfType<CardOverview>(true).size(); }),
+    EXPECT_EQ(bench.On(0, [] { return platform::Scenes().FindAllOfType<CardOverview>(true).size(); }),
               1u);
     EXPECT_TRUE(bench.On(0, [&] { return page->Object().ActiveSelf(); }));
 }
@@ -609,7 +609,7 @@ TEST_F(StatusScene, AnotherPlayersLoadoutIsReadOnlyAndLeavesAtOnce) {
     ASSERT_TRUE(record);
     ASSERT_TRUE(bench.EnterRoom(0));
     bench.On(0, [&] {
-        CoroutineHub::GetInstance()->StartCoroutine(MiscUtilities::OpenEquipmentScene(false, *record, 0));
+        CoroutineHub::GetInstance()->RunTask(MiscUtilities::OpenEquipmentScene(false, *record, 0));
     });
     ASSERT_TRUE(
         bench.StepUntil([&] { return bench.On(0, [] { return EditMode::GetInstance() != nullptr; }); }));
@@ -627,14 +627,14 @@ TEST_F(StatusScene, AnotherPlayersLoadoutIsReadOnlyAndLeavesAtOnce) {
 
     ASSERT_TRUE(Tap("Detail/Weapon"));
     bench.On(0, [&] {
-        auto* window = platform::Scenes().FindObjectOfType<WeaponInformation>();
+        auto* window = platform::Scenes().FindAnyOfType<WeaponInformation>();
         ASSERT_NE(window, nullptr);
         EXPECT_FALSE(window->controllable);
         window->Close();
     });
     ASSERT_TRUE(Tap("Detail/Card/1"));
     bench.On(0, [&] {
-        auto* window = platform::Scenes().FindObjectOfType<CardInformation>();
+        auto* window = platform::Scenes().FindAnyOfType<CardInformation>();
         ASSERT_NE(window, nullptr);
         EXPECT_FALSE(window->controllable);
         window->Close();
@@ -670,7 +670,7 @@ TEST_F(StatusScene, InTheBattleSceneOnlyTheWornLoadoutChangesAndDetailsAreNotCon
         });
     }));
     bench.On(0, [] {
-        CoroutineHub::GetInstance()->StartCoroutine(
+        CoroutineHub::GetInstance()->RunTask(
             MiscUtilities::OpenEquipmentScene(false, std::nullopt, 2));
     });
     ASSERT_TRUE(
@@ -706,7 +706,7 @@ TEST_F(StatusScene, InTheBattleSceneOnlyTheWornLoadoutChangesAndDetailsAreNotCon
     // The card page is made beside the battle's backpack; with no room to go back to, closing only hides it.
     ASSERT_TRUE(Tap("Actions/CardOverview"));
     bench.On(0, [] {
-        auto* page = platform::Scenes().FindObjectOfType<CardOverview>();
+        auto* page = platform::Scenes().FindAnyOfType<CardOverview>();
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->GetTransform().Parent(), ArenaMain::Instance()->backpackPanel->GetTransform().Parent());
         EXPECT_EQ(LobbyMode::instance(), nullptr);
@@ -804,7 +804,7 @@ TEST_F(StatusSceneInAWaitingRoom, LeavingRepublishesThePlayerToTheOtherMember) {
     ASSERT_TRUE(bench.StepUntil([&] { return seenWeapon() == "BLADE_001"; }));
 
     bench.On(0, [] {
-        CoroutineHub::GetInstance()->StartCoroutine(
+        CoroutineHub::GetInstance()->RunTask(
             MiscUtilities::OpenEquipmentScene(false, std::nullopt, 2));
     });
     ASSERT_TRUE(

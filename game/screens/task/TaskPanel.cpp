@@ -192,7 +192,7 @@ void TaskPanel::OpenSelector() {
     if (!list->ObjectPrefab) {
         FileManager::TemplatePtr made = FileManager::LoadUI("Task Object");
         if (!made) return;
-        platform::SceneObject* copy = platform::Scenes().InstantiateAsChild(list->Object(), *made);
+        platform::SceneObject* copy = platform::Scenes().CloneObjectAsChild(list->Object(), *made);
         TaskCard* card = copy->GetComponent<TaskCard>();
         if (!card) {
             platform::Scenes().Destroy(copy);

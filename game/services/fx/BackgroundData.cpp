@@ -1,9 +1,9 @@
 #include "game/services/fx/BackgroundData.h"
 
-#include "platform/engine/RenderSettings.h"
+#include "platform/engine/SceneLighting.h"
 
-void BackgroundData::OnEnable() {
-    platform::RenderSettings& env = platform::RenderSettings::Current();
+void BackgroundData::WhenEnabled() {
+    platform::SceneLighting& env = platform::SceneLighting::Current();
     if (SkyboxMat) env.skybox = SkyboxMat;
     env.ambientMode = platform::AmbientMode::Flat;
     env.ambientLight = Ambient;

@@ -20,5 +20,5 @@ public:
     platform::Color FogColor;
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
 };

@@ -35,7 +35,7 @@ SceneObject& CameraPath::Root() {
     return root ? *root : Object();
 }
 
-void CameraPath::OnEnable() {
+void CameraPath::WhenEnabled() {
     SetTimeScale(1);
     CameraPath* active = ins();
     if (active == this) return;
@@ -56,7 +56,7 @@ void CameraPath::OnEnable() {
     State().ins = HandleOf<CameraPath>();
 }
 
-void CameraPath::LateUpdate() {
+void CameraPath::AfterUpdate() {
     if (ins() != this) return;
     Camera* main = Camera::Main();
     SceneObject* source = CameraObject.Get();
@@ -83,7 +83,7 @@ void CameraPath::TimeScale(float t) {
     if (ins() == this) SetTimeScale(t);
 }
 
-void CameraPath::OnDestroy() {
+void CameraPath::WhenDestroyed() {
     if (Camera* main = Camera::Main()) main->fieldOfView = fov;
     if (ins() == this) {
         SetTimeScale(1);

@@ -6,8 +6,8 @@
 // TimeScale by name. A cut-in destroyed without End leaves the camera where it last put it.
 //
 //   if (CameraPath::IsExclusiveMode()) return;     // the fighters leave the camera alone
-//   cutIn->SendMessage("TimeScale", 0.3f);          // only the active cut-in obeys
-//   cutIn->SendMessage("End");
+//   cutIn->CallNamed("TimeScale", 0.3f);          // only the active cut-in obeys
+//   cutIn->CallNamed("End");
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
@@ -52,9 +52,9 @@ public:
     static void RegisterTemplateType(platform::TemplateComponents& types);
 
 protected:
-    void OnEnable() override;
-    void LateUpdate() override;
-    void OnDestroy() override;
+    void WhenEnabled() override;
+    void AfterUpdate() override;
+    void WhenDestroyed() override;
 
 private:
     platform::SceneObject& Root();

@@ -85,9 +85,9 @@ TEST(CameraPath, TwoExclusiveCutInsEndOnThePoseFromBeforeTheFirst) {
     EXPECT_EQ(CameraPath::ins(), second);
     ExpectNear(r.CameraAt(), {7, 0, 0});
 
-    second->Object().SendMessage("TimeScale", 0.25f);
+    second->Object().CallNamed("TimeScale", 0.25f);
     EXPECT_FLOAT_EQ(r.TimeScale(), 0.25f);
-    second->Object().SendMessage("End");
+    second->Object().CallNamed("End");
     EXPECT_EQ(CameraPath::ins(), nullptr);
     EXPECT_FALSE(CameraPath::IsExclusiveMode());
     ExpectNear(r.CameraAt(), r.startPos);
@@ -102,7 +102,7 @@ TEST(CameraPath, ACutInDestroyedWithoutEndRestoresViewAndTimeButLeavesThePose) {
     Rig r;
     CameraPath* cut = r.CutIn("Cut", false, {5, 0, 0});
     r.engine->Step();
-    cut->Object().SendMessage("TimeScale", 0.5f);
+    cut->Object().CallNamed("TimeScale", 0.5f);
     Scenes().Destroy(&cut->Object());
     r.engine->Step();
     EXPECT_EQ(CameraPath::ins(), nullptr);

@@ -2,6 +2,6 @@
 
 #include "platform/engine/SceneObject.h"
 
-void EscapeSelfApply::LateUpdate() {
+void EscapeSelfApply::AfterUpdate() {
     if (GetTransform().Parent()) GetTransform().SetParent(nullptr, true);
 }

@@ -5,5 +5,5 @@
 
 class EscapeSelfApply : public platform::Component {
 protected:
-    void LateUpdate() override;
+    void AfterUpdate() override;
 };

@@ -26,7 +26,7 @@ std::string FPSDisplay::Text() const {
     return Fixed(deltaTime * 1000.0f, 1) + " ms (" + Fixed(1.0f / deltaTime, 0) + " fps)";
 }
 
-void FPSDisplay::OnGUI() {
+void FPSDisplay::DrawGui() {
     const platform::Screen& screen = Object().Manager().GetEngine().Single<platform::Screen>();
     const int h = screen.Height() * 2 / 100;
     platform::GuiStyle style;

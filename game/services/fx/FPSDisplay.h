@@ -5,13 +5,13 @@
 
 #include "platform/engine/ImmediateGui.h"
 
-class FPSDisplay : public platform::GuiBehaviour {
+class FPSDisplay : public platform::GuiComponent {
 public:
     float deltaTime = 0;
 
     // "{0:0.0} ms ({1:0.} fps)" of the smoothed frame time.
     std::string Text() const;
-    void OnGUI() override;
+    void DrawGui() override;
 
 protected:
     void Update() override;

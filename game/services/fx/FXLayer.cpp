@@ -33,7 +33,7 @@ FXLayer* FXLayer::ins() {
     return slot ? slot->ins.Get() : nullptr;
 }
 
-void FXLayer::Awake() {
+void FXLayer::WhenWoken() {
     platform::Engine& engine = Object().Manager().GetEngine();
     engine.Single<FXLayerSlot>().ins = HandleOf<FXLayer>();
     platform::DistortionAndBloom::HandOver& to = platform::DistortionAndBloom::Layers();

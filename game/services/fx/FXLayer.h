@@ -50,6 +50,6 @@ public:
     static void setupAnchor(platform::TextureImage* tex, float scale);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
     void Update() override;
 };

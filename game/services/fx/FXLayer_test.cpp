@@ -8,7 +8,7 @@
 #include "game/services/fx/UVscroll.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/DistortionAndBloom.h"
-#include "platform/engine/RenderSettings.h"
+#include "platform/engine/SceneLighting.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
@@ -164,7 +164,7 @@ TEST(FXLayer, TheGraphicLevelsOfTheCameraEffectDecideTheLayers) {
 
 TEST(BackgroundData, SetsTheEnvironmentWhenEnabled) {
     TestEngine engine;
-    RenderSettings& env = RenderSettings::Current();
+    SceneLighting& env = SceneLighting::Current();
     env.fog = true;
     SceneObject* stage = CreateObject("Stage");
     stage->SetActive(false);
@@ -191,7 +191,7 @@ TEST(BackgroundData, SetsTheEnvironmentWhenEnabled) {
 TEST(UVscroll, OffsetsBothTexturesByTheGameTime) {
     TestEngine engine(QuarterSecondFrames());
     SceneObject* water = CreateObject("Water");
-    auto* mesh = water->AddComponent<MeshRenderer>();
+    auto* mesh = water->AddComponent<MeshDrawer>();
     auto shared = Material::Create("Water");
     mesh->SetSharedMaterial(shared);
     water->AddComponent<UVscroll>();
@@ -207,7 +207,7 @@ TEST(TextureClipAdder, EveryWidgetOfThePanelHandsTheMaskToItsDrawCall) {
     SceneObject* panelObject = UITestScreen::Panel(screen.root, "Masked", 3);
     TextLabel* label = UITestScreen::Label(panelObject, "Name", "Mika");
     auto* adder = panelObject->AddComponent<TextureClipAdder>();
-    adder->clipMask = std::make_shared<Texture2D>(8, 8);
+    adder->clipMask = std::make_shared<PixelTexture>(8, 8);
     engine->Step();
     auto* panel = panelObject->GetComponent<WidgetPanel>();
     EXPECT_EQ(panel->DrawCallMaterial().GetTexture("_SubClipTex"), adder->clipMask);

@@ -1,7 +1,7 @@
 #include "game/services/fx/Noise.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/Mathf.h"
+#include "platform/engine/FloatMath.h"
 
 using namespace platform;
 
@@ -14,5 +14,5 @@ Noise::Noise(float speed_) : speed(speed_) {
 float Noise::Update() {
     float step = speed * Engine::Require().GetTime().DeltaTime();
     seed += Vector2{step, step};
-    return 2 * Mathf::PerlinNoise(seed.x, seed.y) - 1;
+    return 2 * FloatMath::PerlinNoise(seed.x, seed.y) - 1;
 }

@@ -9,7 +9,7 @@ void Reset::Start() {
 }
 
 void Reset::Update() {
-    if (!platform::Input::GetKeyUp(platform::KeyCode::R)) return;
+    if (!platform::Input::GetKeyUp(platform::KeyId::R)) return;
     GetTransform().SetPosition(startPos);
     GetTransform().SetRotation(startRot);
 }

@@ -37,7 +37,7 @@ std::string WithoutClone(std::string name) {
 }
 
 // Places a numbered mesh `count + 2 - n` above the base; a name that is no number keeps its shader's queue.
-void Order(platform::MeshRenderer& mesh, std::string_view number, int base, int count) {
+void Order(platform::MeshDrawer& mesh, std::string_view number, int base, int count) {
     std::optional<int> n = ReadInt16(number);
     if (!n) {
         platform::Log::Warning("StageSceneAutoSetRenderQueue: cannot order " + mesh.Object().Name());
@@ -84,12 +84,12 @@ void StageSceneAutoSetRenderQueue::SetUp() {
 
 void StageSceneAutoSetRenderQueue::SetRenderQueue(const platform::TexturePtr& sceneTexture,
                                                   const platform::TexturePtr& skyTexture) {
-    std::vector<platform::MeshRenderer*> clouds, objects, others;
+    std::vector<platform::MeshDrawer*> clouds, objects, others;
     for (auto& child : Object().Children()) {
         child->SetStatic(true);
-        auto* mesh = child->GetComponent<platform::MeshRenderer>();
+        auto* mesh = child->GetComponent<platform::MeshDrawer>();
         if (!mesh) continue;
-        mesh->shadowCastingMode = platform::ShadowCastingMode::Off;
+        mesh->shadowCastingMode = platform::ShadowMode::Off;
         mesh->receiveShadows = false;
         const std::string& name = child->Name();
         auto material =
@@ -108,18 +108,18 @@ void StageSceneAutoSetRenderQueue::SetRenderQueue(const platform::TexturePtr& sc
     baseRenderQueue += 1;
 
     const int c = static_cast<int>(clouds.size());
-    for (platform::MeshRenderer* cloud : clouds)
+    for (platform::MeshDrawer* cloud : clouds)
         Order(*cloud, ReplaceAll(cloud->Object().Name(), "CLOUD_", ""), baseRenderQueue, c);
     baseRenderQueue += c;
 
     const int m = static_cast<int>(others.size());
-    for (platform::MeshRenderer* other : others) {
+    for (platform::MeshDrawer* other : others) {
         if (other->Object().CompareTag(kGroundTag)) other->receiveShadows = true;
         Order(*other, other->Object().Name(), baseRenderQueue, m);
     }
     baseRenderQueue += m;
 
-    for (platform::MeshRenderer* object : objects)
+    for (platform::MeshDrawer* object : objects)
         object->SharedMaterial()->renderQueue = baseRenderQueue;
 
     if (OnSceneSetRenderQueueReady) OnSceneSetRenderQueueReady();

@@ -24,14 +24,14 @@ SceneObject* Stage(const std::vector<std::string>& meshes, const std::string& na
     SceneObject* stage = CreateObject(name);
     stage->SetActive(false);
     for (const std::string& mesh : meshes)
-        CreateObject(mesh, stage)->AddComponent<MeshRenderer>();
+        CreateObject(mesh, stage)->AddComponent<MeshDrawer>();
     return stage;
 }
 
 std::map<std::string, int> Queues(SceneObject& stage) {
     std::map<std::string, int> out;
     for (auto& child : stage.Children())
-        if (auto* mesh = child->GetComponent<MeshRenderer>())
+        if (auto* mesh = child->GetComponent<MeshDrawer>())
             out[child->Name()] = mesh->SharedMaterial()->renderQueue;
     return out;
 }
@@ -43,9 +43,9 @@ TEST(StageSceneAutoSetRenderQueue, OrdersSkyCloudsOthersAndObjects) {
     SceneObject* stage = Stage({"SKY", "CLOUD_1", "CLOUD_2", "1", "2", "3", "OBJECT_tree"});
     stage->GetTransform().Find("2")->Object().SetTag("SceneGround");
     auto* setup = stage->AddComponent<StageSceneAutoSetRenderQueue>();
-    setup->mainTexture = std::make_shared<Texture2D>();
+    setup->mainTexture = std::make_shared<PixelTexture>();
     setup->mainTexture->name = "SCENE_01_000";
-    setup->skyTexture = std::make_shared<Texture2D>();
+    setup->skyTexture = std::make_shared<PixelTexture>();
     int ready = 0;
     setup->OnSceneSetRenderQueueReady = [&] { ++ready; };
     stage->SetActive(true);
@@ -64,7 +64,7 @@ TEST(StageSceneAutoSetRenderQueue, OrdersSkyCloudsOthersAndObjects) {
     EXPECT_EQ(setup->baseRenderQueue, 2006);
 
     auto mesh = [&](const char* name) {
-        return stage->GetTransform().Find(name)->Object().GetComponent<MeshRenderer>();
+        return stage->GetTransform().Find(name)->Object().GetComponent<MeshDrawer>();
     };
     EXPECT_TRUE(mesh("1")->Object().IsStatic());
     EXPECT_FALSE(mesh("1")->CastsShadows() || mesh("1")->receiveShadows);
@@ -79,7 +79,7 @@ TEST(StageSceneAutoSetRenderQueue, StartSetUpRunsOnceAndCallsBack) {
     TestEngine engine;
     SceneObject* stage = Stage({"1", "OBJECT_a"});
     auto* setup = stage->AddComponent<StageSceneAutoSetRenderQueue>();
-    setup->mainTexture = std::make_shared<Texture2D>();
+    setup->mainTexture = std::make_shared<PixelTexture>();
     int calls = 0;
     setup->StartSetUp([&] { ++calls; });  // before the object starts: the whole set-up at once
     EXPECT_EQ(calls, 1);
@@ -97,7 +97,7 @@ TEST(StageSceneAutoSetRenderQueue, ANameThatIsNoNumberIsLeftUnorderedButTheSetUp
     TestEngine engine;
     SceneObject* stage = Stage({"rock", "CLOUD_x", "70000", "1"});
     auto* setup = stage->AddComponent<StageSceneAutoSetRenderQueue>();
-    setup->mainTexture = std::make_shared<Texture2D>();
+    setup->mainTexture = std::make_shared<PixelTexture>();
     bool ready = false;
     setup->StartSetUp([&] { ready = true; });
     EXPECT_TRUE(ready);
@@ -121,7 +121,7 @@ TEST(StageSceneAutoSetRenderQueue, MissingTexturesLeaveTheMaterialsBare) {
     EXPECT_EQ(stage->GetTransform()
                   .Find("1")
                   ->Object()
-                  .GetComponent<MeshRenderer>()
+                  .GetComponent<MeshDrawer>()
                   ->SharedMaterial()
                   ->mainTexture(),
               nullptr);
@@ -141,7 +141,7 @@ TEST(StageSceneAutoSetRenderQueue, LoadsTheStagesSceneAndSkyTexturesByItsName) {
     AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(content.CdnUrl());
     auto manifest = AssetBundles::AssetBundleManager::Initialize();
     ASSERT_TRUE(run.StepUntil([&] { return manifest->IsDone(); }));
-    TaskHandle prepare = CoroutineHub::GetInstance()->StartCoroutine(
+    TaskHandle prepare = CoroutineHub::GetInstance()->RunTask(
         AssetBundles::AssetBundleManager::PrepareAllAssetBundle());
     ASSERT_TRUE(run.StepUntil([&] { return !prepare.IsRunning(); }));
 

@@ -6,11 +6,11 @@
 #include "platform/engine/DebugDraw.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
-#include "platform/engine/Mathf.h"
+#include "platform/engine/FloatMath.h"
 
 using namespace platform;
 
-void ThirdPersonCamera2::OnEnable() {
+void ThirdPersonCamera2::WhenEnabled() {
     if (!cameraTransform) {
         if (Camera* main = Camera::Main()) cameraTransform = main->Object().GetHandle();
     }
@@ -41,7 +41,7 @@ void ThirdPersonCamera2::OnEnable() {
 }
 
 float ThirdPersonCamera2::AngleDistance(float a, float b) {
-    return std::fabs(Mathf::Repeat(b, 360) - Mathf::Repeat(a, 360));
+    return std::fabs(FloatMath::Repeat(b, 360) - FloatMath::Repeat(a, 360));
 }
 
 void ThirdPersonCamera2::DebugDrawStuff() {
@@ -80,18 +80,18 @@ void ThirdPersonCamera2::Apply(Transform*, Vector3) {
     if (snap) {
         if (AngleDistance(currentAngle, originalTargetAngle) < 3) snap = false;
         currentAngle =
-            Mathf::SmoothDampAngle(currentAngle, targetAngle, angleVelocity, snapSmoothLag, snapMaxSpeed, dt);
+            FloatMath::SmoothDampAngle(currentAngle, targetAngle, angleVelocity, snapSmoothLag, snapMaxSpeed, dt);
     } else {
         if (mover->LockCameraTimer() < lockCameraTimeout) targetAngle = currentAngle;
         if (AngleDistance(currentAngle, targetAngle) > 160 && mover->IsMovingBackwards()) targetAngle += 180;
-        currentAngle = Mathf::SmoothDampAngle(currentAngle, targetAngle, angleVelocity, angularSmoothLag,
+        currentAngle = FloatMath::SmoothDampAngle(currentAngle, targetAngle, angleVelocity, angularSmoothLag,
                                               angularMaxSpeed, dt);
     }
 
     float wantedHeight = centre.y + height;
     if (!mover->IsJumping() || wantedHeight < targetHeight || wantedHeight > targetHeight + 5)
         targetHeight = wantedHeight;
-    float currentHeight = Mathf::SmoothDamp(camera.Position().y, targetHeight, heightVelocity,
+    float currentHeight = FloatMath::SmoothDamp(camera.Position().y, targetHeight, heightVelocity,
                                             heightSmoothLag, std::numeric_limits<float>::infinity(), dt);
 
     Vector3 place = centre + Quaternion::Euler(0, currentAngle, 0) * Vector3{0, 0, -1} * distance;

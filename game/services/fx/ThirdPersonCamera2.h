@@ -59,6 +59,6 @@ public:
     static float AngleDistance(float a, float b);
 
 protected:
-    void OnEnable() override;
-    void LateUpdate() override { Apply(nullptr, {}); }
+    void WhenEnabled() override;
+    void AfterUpdate() override { Apply(nullptr, {}); }
 };

@@ -87,7 +87,7 @@ TEST(ThirdPersonCamera2, FollowsATurnSlowlyAndHoldingFire2SnapsBehindTheCharacte
     ASSERT_NEAR(yaw, 90, 10);
     Vector3 behind = s.CameraAt() - s.hero->GetTransform().Position();
     EXPECT_LT(std::fabs(behind.x), 7 * std::sin(16 * kDeg2Rad));  // at most 15 degrees a second
-    Input::Script().PressKey(KeyCode::LeftAlt);
+    Input::Script().PressKey(KeyId::LeftAlt);
     s.engine->StepSeconds(2);
     behind = s.CameraAt() - s.hero->GetTransform().Position();
     Vector3 expected = Quaternion::Euler(0, yaw, 0) * Vector3{0, 0, -7};

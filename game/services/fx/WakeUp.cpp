@@ -19,7 +19,7 @@ double WakeUp::RecordedTime(int group) {
     return it == sheet.end() ? -1 : it->second;
 }
 
-void WakeUp::OnEnable() {
+void WakeUp::WhenEnabled() {
     dontWakeUpSound = false;
     platform::Engine& engine = Object().Manager().GetEngine();
     if (Group > 0) {
@@ -43,7 +43,7 @@ void WakeUp::Update() {
     platform::SceneObject* part = WakeUpObject.Get();
     if (!part) return;
     if (!part->ActiveInHierarchy())
-        if (auto* sound = part->GetComponent<platform::AudioSource>())
+        if (auto* sound = part->GetComponent<platform::SoundSource>())
             sound->SetPitch(engine.Random().Range(1 - PitchRandom, 1 + PitchRandom));
     part->SetActive(true);
 }

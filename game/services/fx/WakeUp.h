@@ -31,6 +31,6 @@ public:
     static double RecordedTime(int group);
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
     void Update() override;
 };

@@ -38,7 +38,7 @@ WakeUp* Effect(int group, float pitchRandom = 0) {
     SceneObject* effect = CreateObject("Effect");
     effect->SetActive(false);
     SceneObject* part = CreateObject("Part", effect);
-    part->AddComponent<AudioSource>();
+    part->AddComponent<SoundSource>();
     auto* wake = effect->AddComponent<WakeUp>();
     wake->WakeUpObject = part->GetHandle();
     wake->Time = 0.5f;
@@ -69,7 +69,7 @@ TEST(WakeUp, CopiesOfAGroupWithinATenthOfASecondStaySilent) {
     EXPECT_TRUE(Woken(first));
     EXPECT_TRUE(Woken(ungrouped1) && Woken(ungrouped2));  // group 0 is never de-duplicated
     EXPECT_TRUE(second->dontWakeUpSound && third->dontWakeUpSound);
-    EXPECT_FLOAT_EQ(first->WakeUpObject->GetComponent<AudioSource>()->Pitch(), 1);  // PitchRandom 0
+    EXPECT_FLOAT_EQ(first->WakeUpObject->GetComponent<SoundSource>()->Pitch(), 1);  // PitchRandom 0
 
     const double recorded = WakeUp::RecordedTime(5);
     engine->StepSeconds(10);
@@ -88,7 +88,7 @@ TEST(WakeUp, ThePitchIsDrawnOnlyWhenThePartWakes) {
     TestEngine engine(TenthSecondFrames());
     WakeUp* wake = Effect(0, 0.2f);
     engine->StepFrames(6);
-    auto* sound = wake->WakeUpObject->GetComponent<AudioSource>();
+    auto* sound = wake->WakeUpObject->GetComponent<SoundSource>();
     float pitch = sound->Pitch();
     EXPECT_GE(pitch, 0.8f);
     EXPECT_LE(pitch, 1.2f);
@@ -148,10 +148,10 @@ TEST(Reset, TheRKeyPutsTheObjectBack) {
     engine->Step();
     dummy->GetTransform().SetPosition({9, 9, 9});
     dummy->GetTransform().SetEulerAngles({0, 90, 0});
-    Input::Script().PressKey(KeyCode::R);
+    Input::Script().PressKey(KeyId::R);
     engine->Step();
     EXPECT_EQ(dummy->GetTransform().Position(), (Vector3{9, 9, 9}));  // on release, not on press
-    Input::Script().ReleaseKey(KeyCode::R);
+    Input::Script().ReleaseKey(KeyId::R);
     engine->Step();
     EXPECT_EQ(dummy->GetTransform().Position(), (Vector3{1, 2, 3}));
     EXPECT_NEAR(dummy->GetTransform().EulerAngles().y, 0, 1e-4);
@@ -162,8 +162,8 @@ TEST(SceneLoader, LoadsTheSceneOfTheButtonsIndex) {
     for (const char* name : {"A", "B", "C", "D", "E"})
         Scenes().RegisterScene(name, [](Scene&) {});
     auto* loader = CreateObject("Loader")->AddComponent<SceneLoader>();
-    Scenes().DontDestroyOnLoad(&loader->Object());
-    ASSERT_TRUE(loader->Object().SendMessage("LoadScene3"));
+    Scenes().KeepAcrossScenes(&loader->Object());
+    ASSERT_TRUE(loader->Object().CallNamed("LoadScene3"));
     engine->Step();
     EXPECT_EQ(Scenes().ActiveSceneName(), "D");
     loader->LoadScene0();

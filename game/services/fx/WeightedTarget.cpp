@@ -9,7 +9,7 @@
 
 using namespace platform;
 
-void WeightedTarget::OnEnable() {
+void WeightedTarget::WhenEnabled() {
     SceneObject* host = HostObject.Get();
     ActionActor* fighter = nullptr;
     if (host) {

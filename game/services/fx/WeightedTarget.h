@@ -50,7 +50,7 @@ public:
     static void SetFighterBinding(FighterBinding binding);
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
     void Update() override;
 
 private:

@@ -45,7 +45,7 @@ int CompareNames(const SceneObject& a, const SceneObject& b) {
 
 }  // namespace
 
-void BaseScrollView::Awake() {
+void BaseScrollView::WhenWoken() {
     SetSort(&BaseScrollView::SortByNumericNameDesc);
     refreshAlpha = -1;
 }
@@ -79,7 +79,7 @@ BaseScrollViewObject* BaseScrollView::GetLastObject() const {
 
 BaseScrollViewObject* BaseScrollView::CreateObject() {
     if (!ObjectPrefab || !Grid) return nullptr;
-    SceneObject* copy = platform::Scenes().Instantiate(ObjectPrefab->Object(), &Grid->Object());
+    SceneObject* copy = platform::Scenes().CloneObject(ObjectPrefab->Object(), &Grid->Object());
     copy->GetTransform().SetLocalPosition({0, 0, 0});
     copy->GetTransform().SetLocalScale({1, 1, 1});
     return copy->GetComponent<BaseScrollViewObject>();
@@ -153,7 +153,7 @@ void BaseScrollView::Clear() {
 
 void BaseScrollView::Refresh(int toTop) {
     // An inactive view skips its refresh without a word.
-    if (Object().ActiveInHierarchy()) StartCoroutine(_refresh(toTop));
+    if (Object().ActiveInHierarchy()) RunTask(_refresh(toTop));
 }
 
 platform::Task BaseScrollView::_refresh(int toTop) {

@@ -70,7 +70,7 @@ public:
     static int SortByNumericNameAscending(platform::SceneObject& a, platform::SceneObject& b);
 
 protected:
-    void Awake() override;
+    void WhenWoken() override;
 
 private:
     // Takes every entry sharing a uid with one of `doomed` out of Objects, destroys the objects of

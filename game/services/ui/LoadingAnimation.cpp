@@ -12,7 +12,7 @@
 using platform::WidgetBase;
 using platform::Vector3;
 
-void LoadingAnimation::OnEnable() {
+void LoadingAnimation::WhenEnabled() {
     // The first wave starts on the first frame.
     animateTimer = rotateSpeed;
 }
@@ -88,7 +88,7 @@ void LoadingAnimation::UpdateCircles(const std::vector<WidgetBase*>& found) {
         if (i < static_cast<int>(found.size())) {
             dot = found[i];
         } else {
-            platform::SceneObject* copy = platform::Scenes().Instantiate(circleMaterial->Object(), &Object());
+            platform::SceneObject* copy = platform::Scenes().CloneObject(circleMaterial->Object(), &Object());
             dot = copy->GetComponent<WidgetBase>();
         }
         dot->Object().SetName(std::to_string(i + 1));

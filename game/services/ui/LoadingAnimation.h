@@ -41,7 +41,7 @@ public:
     void Animate();
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
     void Update() override;
 
 private:

@@ -51,7 +51,7 @@ TEST(LoadingAnimation, TheOverlaysSpinnerWavesOnItsFirstFrameAndEverySecond) {
     RegisterBuiltInResources(*engine);
     UITestScreen screen;
     SceneObject* overlay =
-        Scenes().InstantiateAsChild(*screen.root, *Resources::Current().LoadTemplate(UITemplates::kLoading));
+        Scenes().CloneObjectAsChild(*screen.root, *Resources::Current().LoadTemplate(UITemplates::kLoading));
     auto* spinner = overlay->GetComponentInChildren<LoadingAnimation>(true);
     ASSERT_NE(spinner, nullptr);
     ASSERT_EQ(spinner->circleList.size(), 12u);

@@ -33,7 +33,7 @@ EngineOptions FrameOptions() {
 struct Overlay {
     Overlay() {
         RegisterBuiltInResources(*engine);
-        SceneObject* copy = Scenes().InstantiateAsChild(
+        SceneObject* copy = Scenes().CloneObjectAsChild(
             *screen.root, *Resources::Current().LoadTemplate(UITemplates::kLoading));
         panel = copy->GetComponent<LoadingPanel>();
         engine->Step();

@@ -23,5 +23,5 @@ public:
     static constexpr auto CopyMembers() { return platform::CopyRemapped(&Localizer::content); }
 
 protected:
-    void OnEnable() override;
+    void WhenEnabled() override;
 };

@@ -47,8 +47,8 @@ void LongPressDetector::OnPress(bool pressed) {
         if (noDelay) {
             LongPressStep();
         } else {
-            CancelInvoke(kLongPressStep);
-            Invoke(kLongPressStep, LONG_PRESS_TIME);
+            CancelCallsLater(kLongPressStep);
+            CallLater(kLongPressStep, LONG_PRESS_TIME);
         }
         return;
     }
@@ -56,7 +56,7 @@ void LongPressDetector::OnPress(bool pressed) {
         Send(longReleaseFunctionName);
         return;
     }
-    CancelInvoke(kLongPressStep);
+    CancelCallsLater(kLongPressStep);
     if (touch) touch->clickNotification = UIClickNotification::BasedOnDelta;
 }
 
@@ -78,5 +78,5 @@ void LongPressDetector::LongPressStep() {
 
 void LongPressDetector::Send(const std::string& message) {
     if (message.empty()) return;
-    if (platform::SceneObject* receiver = eventReceiver.Get()) receiver->SendMessage(message);
+    if (platform::SceneObject* receiver = eventReceiver.Get()) receiver->CallNamed(message);
 }

@@ -31,7 +31,7 @@ struct ShowListeners {
 };
 
 platform::Task CloseAfter(platform::Handle<MsgBoxPanel> box, float delay) {
-    if (delay > 0) co_await platform::WaitForSeconds{delay};
+    if (delay > 0) co_await platform::DelaySeconds{delay};
     if (box) box->Close();
 }
 
@@ -149,7 +149,7 @@ void MsgBoxPanel::Close() {
 }
 
 void MsgBoxPanel::Close(float delay) {
-    CoroutineHub::GetInstance()->StartCoroutine(CloseAfter(HandleOf<MsgBoxPanel>(), delay));
+    CoroutineHub::GetInstance()->RunTask(CloseAfter(HandleOf<MsgBoxPanel>(), delay));
 }
 
 void MsgBoxPanel::OkCallback() {
@@ -254,11 +254,11 @@ void MsgBoxPanel::PlayClick() {
     SystemSFX::GetInstance()->Play(kClickSound);
 }
 
-void MsgBoxPanel::OnEnable() {
+void MsgBoxPanel::WhenEnabled() {
     UIUtility::PopUpZ(GO.Get(), kPopInSeconds, kPopInSound);
 }
 
-void MsgBoxPanel::OnDisable() {
+void MsgBoxPanel::WhenDisabled() {
     // A hidden box takes no presses; a hold must not go on when it is shown again.
     EndHold();
 }

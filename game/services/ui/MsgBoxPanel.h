@@ -117,8 +117,8 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
     void Update() override;
 
 private:

@@ -28,7 +28,7 @@ struct BoxScreen {
     explicit BoxScreen(EngineOptions options = {}) : engine(std::move(options)) {
         RegisterBuiltInResources(*engine);
         screen = std::make_unique<UITestScreen>();
-        SceneObject* copy = Scenes().InstantiateAsChild(
+        SceneObject* copy = Scenes().CloneObjectAsChild(
             *screen->root, *Resources::Current().LoadTemplate(UITemplates::kMsgBox));
         box = copy->GetComponent<MsgBoxPanel>();
         engine->Step();

@@ -1,5 +1,5 @@
 #include "game/services/ui/OnLongPressNotify.h"
 
 void OnLongPressNotify::OnLongPress() {
-    if (platform::SceneObject* target = TargetGameObject.Get()) target->SendMessage(MethodName, &Object());
+    if (platform::SceneObject* target = TargetGameObject.Get()) target->CallNamed(MethodName, &Object());
 }

@@ -4,7 +4,7 @@
 // knowing those scenes. The box is asked of the controller each time, so it may be set after the
 // controller woke; a destroyed controller has none.
 //
-//   void LobbyMode::Awake() { SceneMessageBoxes::Register(SceneMessageBoxes::Scene::Room, *this); }
+//   void LobbyMode::WhenWoken() { SceneMessageBoxes::Register(SceneMessageBoxes::Scene::Room, *this); }
 //   if (MsgBoxPanel* box = SceneMessageBoxes::Current()) box->Show(title, text);
 #include <functional>
 

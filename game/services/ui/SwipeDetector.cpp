@@ -27,7 +27,7 @@ void SwipeDetector::OnPress(bool pressed) {
     if (std::fabs(dx) < minSwipeDist) return;
     const std::string& message = dx < 0 ? slideLeftFunctionName : slideRightFunctionName;
     platform::SceneObject* receiver = eventReceiver.Get();
-    if (receiver && !message.empty()) receiver->SendMessage(message);
+    if (receiver && !message.empty()) receiver->CallNamed(message);
 }
 
 void SwipeDetector::OnDrag(platform::Vector2) {

@@ -27,7 +27,7 @@ public:
         mCurrentValue = value;
         if (OnValueChanged) OnValueChanged(value);
         if (platform::SceneObject* receiver = eventReceiver.Get(); receiver && !OnValueChangedFunName.empty())
-            receiver->SendMessage(OnValueChangedFunName, static_cast<platform::PropertyTween*>(this));
+            receiver->CallNamed(OnValueChangedFunName, static_cast<platform::PropertyTween*>(this));
     }
 
 protected:

@@ -29,5 +29,5 @@ public:
     void ApplyChange();
 
 protected:
-    void Awake() override { ApplyChange(); }
+    void WhenWoken() override { ApplyChange(); }
 };

@@ -4,7 +4,7 @@
 // built on its first load.
 //
 //   auto boxTemplate = Resources::Current().LoadTemplate(UITemplates::kMsgBox);
-//   SceneObject* box = Scenes().InstantiateAsChild(*uiRoot, *boxTemplate);
+//   SceneObject* box = Scenes().CloneObjectAsChild(*uiRoot, *boxTemplate);
 //   box->GetComponent<MsgBoxPanel>()->Show("", "...");
 //
 // Panel depths: message box 50, tips 60, busy overlay 80, so that a scene's own panels stay below 50.

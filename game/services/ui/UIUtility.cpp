@@ -45,7 +45,7 @@ SceneObject* UIUtility::MakeTip(const char* path, const std::string& caption, co
         platform::Log::Warning(std::string("Cannot find built-in resource \"") + path + "\"");
         return nullptr;
     }
-    SceneObject* copy = platform::Scenes().InstantiateAsChild(t->Object(), *banner);
+    SceneObject* copy = platform::Scenes().CloneObjectAsChild(t->Object(), *banner);
     if (auto* tip = copy->GetComponent<TipObject>()) tip->Setup(caption, sub);
     return copy;
 }

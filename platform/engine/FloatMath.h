@@ -3,13 +3,13 @@
 // (it approaches without overshoot, at most at a given speed), and two-dimensional Perlin noise with
 // values about 0..1 (a little beyond at the extremes).
 //
-//   float angle = Mathf::SmoothDampAngle(current, target, velocity, 0.3f, 15, dt);  // the shorter arc
-//   float sway = 2 * Mathf::PerlinNoise(seed.x, seed.y) - 1;                         // about -1..1
+//   float angle = FloatMath::SmoothDampAngle(current, target, velocity, 0.3f, 15, dt);  // the shorter arc
+//   float sway = 2 * FloatMath::PerlinNoise(seed.x, seed.y) - 1;                         // about -1..1
 #include "platform/core/Math.h"
 
 namespace platform {
 
-struct Mathf {
+struct FloatMath {
     // t wrapped into 0 up to length.
     static float Repeat(float t, float length);
     // t going back and forth between 0 and length.

@@ -11,10 +11,10 @@
 
 namespace platform {
 
-class TrailRenderer : public Renderer {
+class MotionTrail : public Renderer {
 public:
     static constexpr auto CopyMembers() {
-        return std::tuple_cat(Renderer::CopyMembers(), CopyFresh(&TrailRenderer::points_));
+        return std::tuple_cat(Renderer::CopyMembers(), CopyFresh(&MotionTrail::points_));
     }
 
     // Seconds a point stays.
@@ -28,7 +28,7 @@ public:
     void Clear() { points_.clear(); }
 
 protected:
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
 private:
     std::vector<Point> points_;

@@ -2,7 +2,7 @@
 // The scene's environment as a renderer would use it: the skybox, the ambient light and the fog. One
 // per engine; scenes set it when they are enabled, tests read it.
 //
-//   RenderSettings& env = RenderSettings::Current();
+//   SceneLighting& env = SceneLighting::Current();
 //   env.ambientMode = AmbientMode::Flat;
 //   env.ambientLight = {0, 0, 0.05f, 1};
 //   env.fog = true;  env.fogMode = FogMode::Linear;  env.fogStartDistance = 15;  env.fogEndDistance = 60;
@@ -17,7 +17,7 @@ class Engine;
 enum class AmbientMode { Skybox, Trilight, Flat };
 enum class FogMode { Linear, Exponential, ExponentialSquared };
 
-struct RenderSettings {
+struct SceneLighting {
     MaterialPtr skybox;
     AmbientMode ambientMode = AmbientMode::Skybox;
     Color ambientLight{0.2f, 0.2f, 0.2f, 1};
@@ -29,8 +29,8 @@ struct RenderSettings {
     float fogStartDistance = 0;
     float fogEndDistance = 300;
 
-    static RenderSettings& Current();
-    static RenderSettings& Of(Engine& engine);
+    static SceneLighting& Current();
+    static SceneLighting& Of(Engine& engine);
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/engine/Mathf.h"
+#include "platform/engine/FloatMath.h"
 
 #include <array>
 #include <cmath>
@@ -58,40 +58,40 @@ float Gradient(int hash, float x, float y) {
 
 }  // namespace
 
-float Mathf::Repeat(float t, float length) {
+float FloatMath::Repeat(float t, float length) {
     if (!(length > 0)) return 0;
     return Clamp(t - std::floor(t / length) * length, 0, length);
 }
 
-float Mathf::PingPong(float t, float length) {
+float FloatMath::PingPong(float t, float length) {
     t = Repeat(t, length * 2);
     return length - std::fabs(t - length);
 }
 
-float Mathf::DeltaAngle(float current, float target) {
+float FloatMath::DeltaAngle(float current, float target) {
     float delta = Repeat(target - current, 360);
     return delta > 180 ? delta - 360 : delta;
 }
 
-float Mathf::MoveTowards(float current, float target, float maxDelta) {
+float FloatMath::MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
-float Mathf::MoveTowardsAngle(float current, float target, float maxDelta) {
+float FloatMath::MoveTowardsAngle(float current, float target, float maxDelta) {
     float delta = DeltaAngle(current, target);
     if (-maxDelta < delta && delta < maxDelta) return target;
     return MoveTowards(current, current + delta, maxDelta);
 }
 
-Vector3 Mathf::MoveTowards(Vector3 current, Vector3 target, float maxDistance) {
+Vector3 FloatMath::MoveTowards(Vector3 current, Vector3 target, float maxDistance) {
     const Vector3 delta = target - current;
     const float distance = delta.Magnitude();
     if (distance <= maxDistance || distance == 0) return target;
     return current + delta / distance * maxDistance;
 }
 
-Vector3 Mathf::RotateTowards(Vector3 current, Vector3 target, float maxRadians, float maxMagnitudeDelta) {
+Vector3 FloatMath::RotateTowards(Vector3 current, Vector3 target, float maxRadians, float maxMagnitudeDelta) {
     const float fromLength = current.Magnitude();
     const float toLength = target.Magnitude();
     if (fromLength < 1e-6f || toLength < 1e-6f) return MoveTowards(current, target, maxMagnitudeDelta);
@@ -111,15 +111,15 @@ Vector3 Mathf::RotateTowards(Vector3 current, Vector3 target, float maxRadians, 
     return turned.Normalized() * length;
 }
 
-float Mathf::LerpAngle(float a, float b, float t) {
+float FloatMath::LerpAngle(float a, float b, float t) {
     return a + DeltaAngle(a, b) * Clamp01(t);
 }
 
-float Mathf::InverseLerp(float a, float b, float value) {
+float FloatMath::InverseLerp(float a, float b, float value) {
     return a == b ? 0 : Clamp01((value - a) / (b - a));
 }
 
-float Mathf::SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+float FloatMath::SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                         float deltaTime) {
     // A critically damped spring, solved with the usual rational approximation of its exponential decay.
     if (!(deltaTime > 0)) return current;
@@ -143,13 +143,13 @@ float Mathf::SmoothDamp(float current, float target, float& velocity, float smoo
     return output;
 }
 
-float Mathf::SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+float FloatMath::SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                              float deltaTime) {
     return SmoothDamp(current, current + DeltaAngle(current, target), velocity, smoothTime, maxSpeed,
                       deltaTime);
 }
 
-Vector3 Mathf::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+Vector3 FloatMath::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
                           float maxSpeed, float deltaTime) {
     if (!(deltaTime > 0)) return current;
     // The speed limit holds for the vector as a whole.
@@ -164,7 +164,7 @@ Vector3 Mathf::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, fl
     return out;
 }
 
-float Mathf::PerlinNoise(float x, float y) {
+float FloatMath::PerlinNoise(float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
     float fx = std::floor(x), fy = std::floor(y);
     int xi = static_cast<int>(static_cast<long long>(fx) & 255);

@@ -1,4 +1,4 @@
-#include "platform/engine/TrailRenderer.h"
+#include "platform/engine/MotionTrail.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 
 namespace platform {
 
-void TrailRenderer::LateUpdate() {
+void MotionTrail::AfterUpdate() {
     double now = Engine::Require().GetTime().GameTime();
     std::erase_if(points_, [&](const Point& p) { return now - p.at > time; });
     Vector3 here = GetTransform().Position();

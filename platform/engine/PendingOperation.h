@@ -4,14 +4,14 @@
 
 namespace platform {
 
-class AsyncOperation {
+class PendingOperation {
 public:
-    virtual ~AsyncOperation() = default;
+    virtual ~PendingOperation() = default;
     virtual bool IsDone() const = 0;
     // 0 to 1.
     virtual float Progress() const { return IsDone() ? 1.0f : 0.0f; }
 };
 
-using AsyncOperationPtr = std::shared_ptr<AsyncOperation>;
+using PendingOperationPtr = std::shared_ptr<PendingOperation>;
 
 }  // namespace platform
