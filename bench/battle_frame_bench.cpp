@@ -40,7 +40,7 @@
 #include "platform/engine/Collider.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ ActionActor* Fighter(FighterPacks& packs, int view, const std::string& name, boo
     if (!o) return nullptr;
     o->SetName(name);
     o->GetTransform().SetLocalPosition(at);
-    auto* views = o->AddComponent<platform::net::NetworkView>();
+    auto* views = o->AddComponent<platform::net::SyncedView>();
     ArenaNetwork* net = npc ? static_cast<ArenaNetwork*>(o->AddComponent<ArenaNPCNetwork>())
                             : static_cast<ArenaNetwork*>(o->AddComponent<ArenaPlayerNetwork>());
     views->AddObserved(net);
@@ -173,13 +173,13 @@ void BattleFrame(benchmark::State& state) {
     client.SetLocalPlayerProperties({{"Arena_Atk", 100}, {"Arena_AtkAlpha", 0}, {"Arena_AtkBeta", 0},
                                      {"Arena_AtkGamma", 0}, {"Arena_Def", 50}, {"Arena_DefAlpha", 0},
                                      {"Arena_DefBeta", 0}, {"Arena_DefGamma", 0}});
-    if (!client.IsMasterClient()) {
+    if (!client.IsRoomHost()) {
         state.SkipWithError("the offline room did not make this client the master");
         return;
     }
     auto* battle = platform::CreateObject("Arena");
     battle->AddComponent<ArenaMain>();
-    auto* view = battle->AddComponent<platform::net::NetworkView>();
+    auto* view = battle->AddComponent<platform::net::SyncedView>();
     view->SetViewID(1);
     ArenaCalls::ConfigureView(*view);
     ArenaReferee* referee = battle->AddComponent<TimedReferee>();

@@ -21,8 +21,8 @@
 #include "platform/multiplayer/LocalNetwork.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/MultiplayerServer.h"
-#include "platform/multiplayer/NetworkBehaviour.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/NetworkedComponent.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/ServiceCredentials.h"
 #include "platform/testing/TestEngine.h"
 
@@ -56,7 +56,7 @@ private:
 };
 
 // Calls of every value kind on the battle channel.
-class ChannelReader : public NetworkBehaviour {
+class ChannelReader : public NetworkedComponent {
 public:
     int calls = 0;
     static void DeclareOperations(OperationTable& ops) {
@@ -83,7 +83,7 @@ public:
 };
 
 // A fighter's stream: every kind a reader takes, in a fixed order.
-class StreamReader : public NetworkBehaviour, public NetworkObservable {
+class StreamReader : public NetworkedComponent, public NetworkObservable {
 public:
     Vector3 position{1, 2, 3};
     Quaternion rotation;
@@ -94,7 +94,7 @@ public:
     bool moving = true;
     int packets = 0;
 
-    void OnSerializeView(NetworkStream& stream, const MessageInfo&) override {
+    void SyncViewState(SyncStream& stream, const MessageInfo&) override {
         if (stream.IsWriting()) {
             stream.SendNext(position);
             stream.SendNext(rotation);
@@ -135,30 +135,30 @@ public:
         }
         for (int i = 0; i < 2; ++i) {
             Engine::Scope scope(engines_[i]->Get());
-            Client(i).ConnectUsingSettings("0.1");
+            Client(i).ConnectToService("0.1");
         }
         if (!Until([&] { return Client(0).State() == ClientState::ConnectedToMaster &&
                                 Client(1).State() == ClientState::ConnectedToMaster; }))
             return;
         {
             Engine::Scope scope(engines_[0]->Get());
-            Client(0).JoinOrCreateRoom("R", RoomOptions{});
+            Client(0).JoinRoomCreatingIfMissing("R", RoomOptions{});
         }
         if (!Until([&] { return Client(0).InRoom(); })) return;
         {
             Engine::Scope scope(engines_[1]->Get());
-            Client(1).JoinOrCreateRoom("R", RoomOptions{});
+            Client(1).JoinRoomCreatingIfMissing("R", RoomOptions{});
         }
         if (!Until([&] { return Client(1).InRoom(); })) return;
         for (int i = 0; i < 2; ++i) {
             Engine::Scope scope(engines_[i]->Get());
             SceneObject* channel = CreateObject("Arena");
-            auto* view = channel->AddComponent<NetworkView>();
+            auto* view = channel->AddComponent<SyncedView>();
             view->SetCallSenders(RpcSenders::AnyMember);
             channel->AddComponent<ChannelReader>();
             view->SetViewID(1);
             SceneObject* fighter = CreateObject("Fighter");
-            auto* fighterView = fighter->AddComponent<NetworkView>();
+            auto* fighterView = fighter->AddComponent<SyncedView>();
             fighterView->AddObserved(fighter->AddComponent<StreamReader>());
             fighterView->SetViewID(1001);
             if (i == 0) {
@@ -195,8 +195,8 @@ public:
         for (int r = 0; r < rounds; ++r) {
             {
                 Engine::Scope scope(engines_[0]->Get());
-                channel_->RPC("Arena_Chat", RpcTarget::Others, std::string("hi"));
-                channel_->RPC("Arena_Kinds", RpcTarget::Others, int32_t{7}, 0.5f, true, uint8_t{3},
+                channel_->RPC("Arena_Chat", RemoteCallTarget::Others, std::string("hi"));
+                channel_->RPC("Arena_Kinds", RemoteCallTarget::Others, int32_t{7}, 0.5f, true, uint8_t{3},
                               std::string("t"), std::vector<std::string>{"a", "b"}, std::vector<int32_t>{1, 2},
                               Vector3{1, 2, 3}, Quaternion{}, IntTable{{"HP", 9}});
             }
@@ -224,8 +224,8 @@ private:
     Tap tap_;
     MultiplayerServer server_;
     std::vector<std::unique_ptr<testing::TestEngine>> engines_;
-    NetworkView* channel_ = nullptr;
-    NetworkView* fighter_ = nullptr;
+    SyncedView* channel_ = nullptr;
+    SyncedView* fighter_ = nullptr;
     bool ready_ = false;
 };
 

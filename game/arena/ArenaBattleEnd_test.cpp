@@ -53,7 +53,7 @@ constexpr const char* kSettings =
     R"({"key":"defenseConstant","content":100},{"key":"resisatantConstant","content":100}])";
 
 constexpr const char* kNPC = R"({"components": [{"type": "ActionActor", "IdleAnimationName": "Idle"},
-    {"type": "NetworkView"}, {"type": "ArenaNPCNetwork"}],
+    {"type": "SyncedView"}, {"type": "ArenaNPCNetwork"}],
     "animations": {"clips": ["Idle"], "defaultClip": "Idle"}})";
 
 // Skill 22 fells a player in one hit and a computer-controlled fighter too.
@@ -419,7 +419,7 @@ TEST_F(BattleEnd, ATwoAgainstTwoMatchEndsWithOneVerdictAlsoWhenTheMasterLeavesMi
     ASSERT_TRUE(Until([&] { return HP(0, "User4") == 0 && HP(2, "User4") == 0; }));
     // The master leaves; the new master re-counts with the leaver left out.
     R().With(0, [] { MultiplayerClient::Get().LeaveRoom(); });
-    ASSERT_TRUE(Until([&] { return R().Client(1).IsMasterClient() && R().Client(2).CurrentRoom()->PlayerCount() == 3; }));
+    ASSERT_TRUE(Until([&] { return R().Client(1).IsRoomHost() && R().Client(2).CurrentRoom()->PlayerCount() == 3; }));
     R().Frames(240);
     EXPECT_TRUE(AllIn(ArenaGameState::GameStart, {1, 2, 3}));
     for (int i = 1; i < 4; ++i)

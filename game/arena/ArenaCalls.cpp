@@ -16,7 +16,7 @@ namespace {
 bool FromMaster(const platform::net::RemoteCall& received) {
     const platform::net::NetPlayer* sender = received.Sender();
     const platform::net::Room* room = platform::net::MultiplayerClient::Get().CurrentRoom();
-    return sender && room && room->MasterClientId() == sender->ActorNumber();
+    return sender && room && room->RoomHostId() == sender->ActorNumber();
 }
 
 bool IsNPCName(const std::string& name) {
@@ -71,7 +71,7 @@ bool SenderAllowed(const Call& call, const platform::net::RemoteCall& received) 
     switch (call.sender) {
         case AnyMember:
             return true;
-        case MasterClient:
+        case RoomHost:
             return FromMaster(received);
         case OwnFighter: {
             std::string name;
@@ -121,10 +121,10 @@ void Dropped(const platform::net::RemoteCall& received, const char* why) {
                            (heldBack ? " (" + std::to_string(heldBack) + " more held back)" : std::string()));
 }
 
-void ConfigureView(platform::net::NetworkView& view) {
+void ConfigureView(platform::net::SyncedView& view) {
     view.SetCallSenders(platform::net::RpcSenders::AnyMember);
     for (const Call& call : kCalls)
-        if (call.sender == MasterClient) view.AddMasterOnly(std::string(call.name));
+        if (call.sender == RoomHost) view.AddMasterOnly(std::string(call.name));
 }
 
 }  // namespace arena_calls

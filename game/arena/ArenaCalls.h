@@ -32,7 +32,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 
 namespace arena_calls {
 
@@ -42,7 +42,7 @@ enum class Kind : uint8_t { Int, Float, Bool, Byte, Text, TextArray, Vector3 };
 enum class Sender : uint8_t {
     AnyMember,
     // Master-only on the shared view: refused when sent elsewhere and dropped by every receiver.
-    MasterClient,
+    RoomHost,
     // The first argument must name the sender's own fighter, "User" + its actor number.
     OwnFighter,
     // The master client names any team; another member only its own "Team" (first argument).
@@ -81,7 +81,7 @@ struct Kinds {
 struct Call {
     std::string_view name;
     Kinds args;
-    platform::net::RpcTarget target;
+    platform::net::RemoteCallTarget target;
     Sender sender;
     uint8_t states = InAnyState;
     Rooms rooms = Rooms::AnyRoom;
@@ -90,30 +90,30 @@ struct Call {
 using enum Kind;
 using enum Sender;
 using enum Rooms;
-inline constexpr auto All = platform::net::RpcTarget::All;
-inline constexpr auto Others = platform::net::RpcTarget::Others;
+inline constexpr auto All = platform::net::RemoteCallTarget::All;
+inline constexpr auto Others = platform::net::RemoteCallTarget::Others;
 
 // clang-format off
 inline constexpr Call kCalls[] = {
     // Start, matchmaking and the room change.
-    {"Arena_SignUpMatchStart",        {Text},                        All,    MasterClient, InWaiting},
-    {"Arena_SignUpMatchResult",       {Text, TextArray, TextArray},  All,    MasterClient, InMatchMaking},
+    {"Arena_SignUpMatchStart",        {Text},                        All,    RoomHost, InWaiting},
+    {"Arena_SignUpMatchResult",       {Text, TextArray, TextArray},  All,    RoomHost, InMatchMaking},
     // The master on the server's cancellation, or any member whose own cancel the server accepted.
     {"Arena_SignUpMatchCancel",       {},                            All,    AnyMember,    InMatchMaking},
-    {"Arena_WaitiForChangingTimeOut", {},                            All,    MasterClient, InWaiting},
+    {"Arena_WaitiForChangingTimeOut", {},                            All,    RoomHost, InWaiting},
     // Warm-up, spawning and the start.
-    {"Arena_GameWarmUp",              {},                            All,    MasterClient, InWaiting},
+    {"Arena_GameWarmUp",              {},                            All,    RoomHost, InWaiting},
     // Once per member and warm-up (the handler counts each member once).
     {"Arena_BeReady",                 {},                            All,    AnyMember,    InReady},
-    {"Arena_GameStart",               {},                            All,    MasterClient, InReady},
+    {"Arena_GameStart",               {},                            All,    RoomHost, InReady},
     // Sent from inside the sender's warm-up, which every receiver has finished by then.
     {"Arena_SpawnPlayer",             {Int, Text},                   Others, AnyMember,    InReady},
     // The master's warm-up runs its own spawns before it leaves Waiting; the script spawns in the fight.
-    {"Arena_SpawnNPC",                {Int, Int, Int},               All,    MasterClient},
-    {"Arena_SpawnSceneObject",        {Text},                        All,    MasterClient},
+    {"Arena_SpawnNPC",                {Int, Int, Int},               All,    RoomHost},
+    {"Arena_SpawnSceneObject",        {Text},                        All,    RoomHost},
     // The end.
-    {"Arena_Victory",                 {},                            All,    MasterClient},
-    {"Arena_Defeat",                  {},                            All,    MasterClient},
+    {"Arena_Victory",                 {},                            All,    RoomHost},
+    {"Arena_Defeat",                  {},                            All,    RoomHost},
     // A singer's own client may give up its own team; the handler takes the first verdict in GameStart.
     {"Arena_PVPLose",                 {Int},                         All,    OwnTeamUnlessMaster},
     // A member that has the stage's verdict reports no more hits; it follows its last report.
@@ -124,8 +124,8 @@ inline constexpr Call kCalls[] = {
     {"Arena_BeCountered",             {Text, Text, Vector3, Int},    All,    HitReporter,  InFight | InResult},
     {"Arena_Chat",                    {Text},                        All,    AnyMember},
     // The capture-point watcher and the capture are the master's.
-    {"Arena_RespawnBuffPoint",        {Int, Int},                    All,    MasterClient, InFight},
-    {"Arena_ConquestBuffPoint",       {Text, Text},                  All,    MasterClient, InFight},
+    {"Arena_RespawnBuffPoint",        {Int, Int},                    All,    RoomHost, InFight},
+    {"Arena_ConquestBuffPoint",       {Text, Text},                  All,    RoomHost, InFight},
     // The handlers change only the sender's own fighter.
     {"Arena_AddBuff",                 {Int},                         All,    AnyMember},
     {"Arena_RemoveBuff",              {Int},                         All,    AnyMember},
@@ -137,14 +137,14 @@ inline constexpr Call kCalls[] = {
     // Bought from the server by any member, in stages only.
     {"Arena_ReviveInBattle",          {},                            All,    AnyMember,    InFight, StagesOnly},
     {"Arena_OutOfGame",               {Text},                        All,    OwnFighter,   InFight | InResult},
-    {"Arena_ShieldBreak",             {Text},                        All,    MasterClient},
-    {"Arena_ShowTip",                 {Bool, Text, Text},            All,    MasterClient},
-    {"Arena_EventBuff",               {Byte, Int, Int},              All,    MasterClient},
+    {"Arena_ShieldBreak",             {Text},                        All,    RoomHost},
+    {"Arena_ShowTip",                 {Bool, Text, Text},            All,    RoomHost},
+    {"Arena_EventBuff",               {Byte, Int, Int},              All,    RoomHost},
     // The stage script's own calls.
-    {"Arena_AddEventQueueTimer",      {Float, Int, Int},             All,    MasterClient},
-    {"Arena_ActiveEvent",             {Int},                         Others, MasterClient},
-    {"Arena_OpenEvent",               {Int},                         Others, MasterClient},
-    {"Arena_CloseEvent",              {Int, Bool},                   Others, MasterClient},
+    {"Arena_AddEventQueueTimer",      {Float, Int, Int},             All,    RoomHost},
+    {"Arena_ActiveEvent",             {Int},                         Others, RoomHost},
+    {"Arena_OpenEvent",               {Int},                         Others, RoomHost},
+    {"Arena_CloseEvent",              {Int, Bool},                   Others, RoomHost},
 };
 // clang-format on
 
@@ -206,7 +206,7 @@ const char* NotNow(const Call& call);
 // "Remote call … dropped: …" as a warning, at most one line a second for each call and sender.
 void Dropped(const platform::net::RemoteCall& received, const char* why);
 // The shared view takes calls from every member; the master-only calls only from the master client.
-void ConfigureView(platform::net::NetworkView& view);
+void ConfigureView(platform::net::SyncedView& view);
 
 template <Name N, typename C, typename Method, typename... Args, size_t... I>
 void Receive(C& component, Method handler, const platform::net::RemoteCall& received, std::tuple<Args...>*,
@@ -269,7 +269,7 @@ template <Name N, typename... A>
 bool Send(const platform::Component& from, const A&... args) {
     static_assert(arena_calls::Matches<A...>(arena_calls::Declared<N>()),
                   "the arguments differ from the call's declared arguments");
-    auto* view = from.Object().GetComponent<platform::net::NetworkView>();
+    auto* view = from.Object().GetComponent<platform::net::SyncedView>();
     if (!view) {
         platform::Log::Error(std::string("Battle call \"") + std::string(N.view()) + "\": no network view");
         return false;
@@ -278,7 +278,7 @@ bool Send(const platform::Component& from, const A&... args) {
     return view->RPC(name, arena_calls::Declared<N>().target, args...);
 }
 
-inline void ConfigureView(platform::net::NetworkView& view) {
+inline void ConfigureView(platform::net::SyncedView& view) {
     arena_calls::ConfigureView(view);
 }
 

@@ -45,9 +45,9 @@ protected:
         ASSERT_TRUE(rig.ConnectAll());
         platform::net::RoomOptions options;
         options.maxPlayers = 4;
-        rig.With(0, [&] { rig.Client(0).JoinOrCreateRoom("Battle", options); });
+        rig.With(0, [&] { rig.Client(0).JoinRoomCreatingIfMissing("Battle", options); });
         ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).InRoom(); }));
-        rig.With(1, [&] { rig.Client(1).JoinOrCreateRoom("Battle", options); });
+        rig.With(1, [&] { rig.Client(1).JoinRoomCreatingIfMissing("Battle", options); });
         ASSERT_TRUE(rig.StepUntil(
             [&] { return rig.Client(1).InRoom() && rig.Client(0).CurrentRoom()->PlayerCount() == 2; }));
         // Actor 2 plays for team 1.
@@ -55,7 +55,7 @@ protected:
         for (int i = 0; i < 2; ++i)
             rig.With(i, [&] {
                 platform::SceneObject* object = platform::Scenes().CreateObject("ArenaMain");
-                auto* view = object->AddComponent<platform::net::NetworkView>();
+                auto* view = object->AddComponent<platform::net::SyncedView>();
                 view->SetViewID(1);
                 ArenaCalls::ConfigureView(*view);
                 // The match the calls belong to.
@@ -107,8 +107,8 @@ TEST_F(ArenaCallsTest, ArgumentsOfOtherKindsOrCountsAreDroppedBeforeTheHandler) 
     };
     for (const Case& c : cases) {
         From(1, [&](CallProbe& p) {
-            p.Object().GetComponent<platform::net::NetworkView>()->SendRpc(
-                "Arena_SyncSingPower", platform::net::RpcTarget::All, c.args);
+            p.Object().GetComponent<platform::net::SyncedView>()->SendRpc(
+                "Arena_SyncSingPower", platform::net::RemoteCallTarget::All, c.args);
         });
         EXPECT_TRUE(probes[0]->seen.empty()) << c.what;
         EXPECT_TRUE(probes[1]->seen.empty()) << c.what;

@@ -16,7 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void ArenaEvent::DeclareOperations(platform::OperationTable& ops) {
 
 bool ArenaEvent::IsMaster() const {
     const auto& client = platform::net::MultiplayerClient::Get();
-    return client.InRoom() && (client.OfflineMode() || client.IsMasterClient());
+    return client.InRoom() && (client.OfflineMode() || client.IsRoomHost());
 }
 
 ArenaEventData* ArenaEvent::FindEvent(int32_t eventID) {

@@ -11,7 +11,7 @@
 #include "game/testing/StageScriptProbe.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/MultiplayerRig.h"
 
 namespace {
@@ -28,7 +28,7 @@ public:
         for (int i = 0; i < 3; ++i)
             rig.With(i, [&] {
                 platform::SceneObject* battle = platform::CreateObject("ArenaMain");
-                auto* view = battle->AddComponent<platform::net::NetworkView>();
+                auto* view = battle->AddComponent<platform::net::SyncedView>();
                 view->SetViewID(1);
                 ArenaCalls::ConfigureView(*view);
                 battle->AddComponent<ArenaReferee>()->GameState = ArenaGameState::GameStart;
@@ -161,7 +161,7 @@ TEST(StageScriptRoom, ANewMasterOfAPlayerVersusPlayerRoomCarriesOnFromTheMirrore
     ASSERT_TRUE(room.AllSaw(3));
     room.ExpectMirrored(0);
     room.rig.Client(0).LeaveRoom();
-    ASSERT_TRUE(room.rig.StepUntil([&] { return room.rig.Client(1).IsMasterClient(); }));
+    ASSERT_TRUE(room.rig.StepUntil([&] { return room.rig.Client(1).IsRoomHost(); }));
     ASSERT_TRUE(room.rig.StepUntil([&] { return !room.Seen(2).empty() && room.Seen(2).back() == "Defeat"; },
                                    60 * 60));
     room.ExpectMirrored(1);

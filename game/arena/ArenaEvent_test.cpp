@@ -18,7 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/TestEngine.h"
 
 namespace {
@@ -37,7 +37,7 @@ public:
         client.CreateRoom("Solo", {}, nullptr);
         engine->Step();
         platform::SceneObject* battle = platform::CreateObject("ArenaMain");
-        auto* view = battle->AddComponent<platform::net::NetworkView>();
+        auto* view = battle->AddComponent<platform::net::SyncedView>();
         view->SetViewID(1);
         ArenaCalls::ConfigureView(*view);
         referee = battle->AddComponent<ArenaReferee>();

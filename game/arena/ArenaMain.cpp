@@ -27,7 +27,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/DragSlider.h"
 
@@ -73,7 +73,7 @@ ArenaMain* ArenaMain::Instance() {
 void ArenaMain::WhenWoken() {
     platform::Engine::Require().Single<ArenaMainSlot>().instance = HandleOf<ArenaMain>();
     SceneMessageBoxes::Register(SceneMessageBoxes::Scene::Battle, *this);
-    if (auto* view = Object().GetComponent<platform::net::NetworkView>()) ArenaCalls::ConfigureView(*view);
+    if (auto* view = Object().GetComponent<platform::net::SyncedView>()) ArenaCalls::ConfigureView(*view);
     MultiplayerClient& client = Client();
     leadsTheMatch_ = InBattleScene();
     if (leadsTheMatch_ && !client.IsConnected() && !client.OfflineMode()) {
@@ -165,8 +165,8 @@ void ArenaMain::AddRoomChat(const std::string& line) {
 
 // ---- The realtime client's reports
 
-void ArenaMain::OnJoinedRoom() {
-    platform::Log::Info("ArenaMain : OnJoinedRoom");
+void ArenaMain::RoomJoined() {
+    platform::Log::Info("ArenaMain : RoomJoined");
     switch (changingRoomState) {
         case 3:
             changingRoomState = 0;
@@ -190,8 +190,8 @@ void ArenaMain::OnJoinedRoom() {
     }
 }
 
-void ArenaMain::OnCreatedRoom() {
-    platform::Log::Info("ArenaMain : OnCreatedRoom");
+void ArenaMain::RoomCreated() {
+    platform::Log::Info("ArenaMain : RoomCreated");
     const platform::Json stage{{"StageType", static_cast<int>(RelayManager::stageType())},
                                {"StageArea", RelayManager::stageArea()},
                                {"StageID", RelayManager::stageID()}};
@@ -206,8 +206,8 @@ void ArenaMain::OnCreatedRoom() {
     }
 }
 
-void ArenaMain::OnLeftRoom() {
-    platform::Log::Info("ArenaMain : OnLeftRoom");
+void ArenaMain::RoomLeft() {
+    platform::Log::Info("ArenaMain : RoomLeft");
     if (changingRoomState == 1 || changingRoomState == 3) return;
     QuitLater("ArenaMasterClientQuit");
 }
@@ -222,27 +222,27 @@ void ArenaMain::OnDisconnected(platform::net::DisconnectCause) {
     ToLobbyScene();
 }
 
-void ArenaMain::OnFailedToConnect(int code) {
-    platform::Log::Info("ArenaMain : OnFailedToConnect " + std::to_string(code));
+void ArenaMain::ConnectFailed(int code) {
+    platform::Log::Info("ArenaMain : ConnectFailed " + std::to_string(code));
     if (MsgBoxPanel* box = msgBoxPanel.Get()) box->Show("", Caption::Get("ArenaDisconnect"), nullptr);
     ToLobbyScene();
 }
 
-void ArenaMain::OnConnectedToMaster() {
-    platform::Log::Info("ArenaMain : OnConnectedToMaster");
+void ArenaMain::ConnectedToService() {
+    platform::Log::Info("ArenaMain : ConnectedToService");
     Client().JoinLobby({RelayManager::kDefaultLobby, platform::net::LobbyType::Default});
 }
 
-void ArenaMain::OnPlayerEnteredRoom(const platform::net::NetPlayer& player) {
-    platform::Log::Info("ArenaMain : OnPlayerEnteredRoom " + player.NickName());
+void ArenaMain::PlayerArrived(const platform::net::NetPlayer& player) {
+    platform::Log::Info("ArenaMain : PlayerArrived " + player.NickName());
     if (changingRoomState == 1 || changingRoomState == 3) return;
     AddRoomChat("玩家 " + player.NickName() + " 加入了。");
     RefreshUIGameRoomPlayer();
-    if (Client().IsMasterClient() && changingRoomState == 2) WarmUpWhenRoomComplete();
+    if (Client().IsRoomHost() && changingRoomState == 2) WarmUpWhenRoomComplete();
 }
 
-void ArenaMain::OnPlayerLeftRoom(const platform::net::NetPlayer& player) {
-    platform::Log::Info("ArenaMain : OnPlayerLeftRoom " + player.NickName());
+void ArenaMain::PlayerDeparted(const platform::net::NetPlayer& player) {
+    platform::Log::Info("ArenaMain : PlayerDeparted " + player.NickName());
     if (changingRoomState == 1 || changingRoomState == 3) return;
     const ArenaGameState state = GameState();
     if (state == ArenaGameState::GameStart) {
@@ -260,20 +260,20 @@ void ArenaMain::OnPlayerLeftRoom(const platform::net::NetPlayer& player) {
     if (state == ArenaGameState::MatchMaking) CancelMatch();
     if (state == ArenaGameState::Ready && BeReadyPlayerNum >= MemberCount() && !isReadyToGo)
         RunTask(ReadyToGo());
-    if (Client().IsMasterClient() && changingRoomState == 2) {
+    if (Client().IsRoomHost() && changingRoomState == 2) {
         changingRoomPeople -= 1;
         WarmUpWhenRoomComplete();
     }
 }
 
-void ArenaMain::OnMasterClientSwitched(const platform::net::NetPlayer& newMaster) {
-    platform::Log::Info("ArenaMain : OnMasterClientSwitched " + newMaster.NickName());
+void ArenaMain::RoomHostChanged(const platform::net::NetPlayer& newMaster) {
+    platform::Log::Info("ArenaMain : RoomHostChanged " + newMaster.NickName());
     const ArenaGameState state = GameState();
     if (RelayManager::stageType() == StageType::Stage && state != ArenaGameState::Result &&
         state != ArenaGameState::ReturnLobby)
         QuitLater("ArenaMasterClientQuit");
     if (state == ArenaGameState::GameStart) WipeOutCheck(-1);
-    if (Client().IsMasterClient() && changingRoomState == 2) WarmUpWhenRoomComplete();
+    if (Client().IsRoomHost() && changingRoomState == 2) WarmUpWhenRoomComplete();
 }
 
 void ArenaMain::KeepPairedTeam() {
@@ -312,7 +312,7 @@ void ArenaMain::OnEventCallback(const platform::net::EventData& event) {
 void ArenaMain::UpdateRelayParam() {
     if (RelayManager* relay = RelayManager::GetInstance()) relay->SetPlayerInfo();
     ArenaReferee* referee = ArenaReferee::Instance();
-    Client().RaiseEvent(kEventPlayerChanged, platform::Json(),
+    Client().SendRoomEvent(kEventPlayerChanged, platform::Json(),
                         referee ? referee->ToAllPlayerOption : platform::net::EventTarget::All, true);
 }
 

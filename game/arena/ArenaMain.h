@@ -24,7 +24,7 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/Task.h"
-#include "platform/multiplayer/NetworkBehaviour.h"
+#include "platform/multiplayer/NetworkedComponent.h"
 
 namespace platform {
 class CameraRig;
@@ -54,7 +54,7 @@ class CardInformation;
 class SystemPanel;
 class UIGameRoom;
 
-class ArenaMain : public platform::net::NetworkBehaviour {
+class ArenaMain : public platform::net::NetworkedComponent {
 public:
     // Registered when the controller's object wakes; null whenever no battle scene is loaded.
     static ArenaMain* Instance();
@@ -255,15 +255,15 @@ public:
     void RefreshUIGameRoomPlayerReady();
 
     // ---- The realtime client's reports
-    void OnJoinedRoom() override;
-    void OnCreatedRoom() override;
-    void OnLeftRoom() override;
+    void RoomJoined() override;
+    void RoomCreated() override;
+    void RoomLeft() override;
     void OnDisconnected(platform::net::DisconnectCause cause) override;
-    void OnFailedToConnect(int code) override;
-    void OnConnectedToMaster() override;
-    void OnPlayerEnteredRoom(const platform::net::NetPlayer& player) override;
-    void OnPlayerLeftRoom(const platform::net::NetPlayer& player) override;
-    void OnMasterClientSwitched(const platform::net::NetPlayer& newMaster) override;
+    void ConnectFailed(int code) override;
+    void ConnectedToService() override;
+    void PlayerArrived(const platform::net::NetPlayer& player) override;
+    void PlayerDeparted(const platform::net::NetPlayer& player) override;
+    void RoomHostChanged(const platform::net::NetPlayer& newMaster) override;
     void OnEventCallback(const platform::net::EventData& event);
     // The room-change time-out task, stopped and started anew, or stopped.
     void RestartChangingTimeOut();

@@ -73,11 +73,11 @@ void ArenaMain::DeclareEndOperations(platform::OperationTable& ops) {
 // ---- The verdicts
 
 void ArenaMain::Victory() {
-    if (MultiplayerClient::Get().IsMasterClient()) ArenaCalls::Send<"Arena_Victory">(*this);
+    if (MultiplayerClient::Get().IsRoomHost()) ArenaCalls::Send<"Arena_Victory">(*this);
 }
 
 void ArenaMain::DefeatForce() {
-    if (MultiplayerClient::Get().IsMasterClient()) ArenaCalls::Send<"Arena_Defeat">(*this);
+    if (MultiplayerClient::Get().IsRoomHost()) ArenaCalls::Send<"Arena_Defeat">(*this);
 }
 
 void ArenaMain::Arena_Victory(const platform::net::MessageInfo&) {
@@ -167,7 +167,7 @@ void ArenaMain::SendExitBattle() {
         platform::Log::Warning("ExitBattle without a stage row: no stars");
     }
     std::string battleLog;
-    if (MultiplayerClient::Get().IsMasterClient())
+    if (MultiplayerClient::Get().IsRoomHost())
         if (const ArenaReferee* referee = ArenaReferee::Instance()) {
             battleLog = referee->ReturnBattleLog();
             platform::Log::Warning(battleLog);

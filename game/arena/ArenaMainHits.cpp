@@ -22,7 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/ui/TextLabel.h"
 
 namespace {

@@ -36,7 +36,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/ui/TextLabel.h"
 
@@ -44,7 +44,7 @@ namespace {
 
 using P = FighterPacks;
 using platform::net::MultiplayerClient;
-using platform::net::NetworkView;
+using platform::net::SyncedView;
 
 constexpr int kNPCView = 7;
 constexpr const char* kNPC = "NPC7";
@@ -132,7 +132,7 @@ protected:
             RadioLines::HoldQueue();
             platform::CreateObject("Radio")->AddComponent<Radio>();
             auto* battle = platform::CreateObject("Arena");
-            auto* view = battle->AddComponent<NetworkView>();
+            auto* view = battle->AddComponent<SyncedView>();
             view->SetViewID(ArenaMain::kSceneViewID);
             ArenaCalls::ConfigureView(*view);
             // Hits are reported only in the fight.
@@ -149,7 +149,7 @@ protected:
                 int actor = rig.Client(member).LocalPlayer().ActorNumber();
                 platform::SceneObject* made = platform::Scenes().CloneObject(*FileManager::LoadAvatar("PF_Fighter"));
                 made->GetTransform().SetPosition({static_cast<float>(member), 0, 0});
-                auto* view = made->AddComponent<NetworkView>();
+                auto* view = made->AddComponent<SyncedView>();
                 auto* net = made->AddComponent<ArenaPlayerNetwork>();
                 view->AddObserved(net);
                 view->SetViewID(actor * platform::net::kViewIdsPerActor + 1);
@@ -157,7 +157,7 @@ protected:
             }
             platform::SceneObject* enemy = platform::Scenes().CloneObject(*FileManager::LoadAvatar("PF_Fighter"));
             enemy->GetTransform().SetPosition({0, 0, 5});
-            auto* view = enemy->AddComponent<NetworkView>();
+            auto* view = enemy->AddComponent<SyncedView>();
             auto* npc = enemy->AddComponent<ArenaNPCNetwork>();
             view->SetViewID(kNPCView);
             npc->Init(900);
@@ -583,11 +583,11 @@ TEST_F(HitRoad, CallsAMemberMayNotSendAreDroppedAndTheBattleGoesOn) {
     auto args = [](auto... a) { return platform::Json::array({platform::net::ToValue(a)...}); };
     const platform::Vector3 at{0, 0, 0};
     // Its view does not hold the calls back that only the master may send.
-    NetworkView* cheatView = nullptr;
-    rig.With(kCheat, [&] { platform::Scenes().Destroy(ArenaMain::Instance()->Object().GetComponent<NetworkView>()); });
+    SyncedView* cheatView = nullptr;
+    rig.With(kCheat, [&] { platform::Scenes().Destroy(ArenaMain::Instance()->Object().GetComponent<SyncedView>()); });
     rig.StepFrames(1);
     rig.With(kCheat, [&] {
-        cheatView = ArenaMain::Instance()->Object().AddComponent<NetworkView>();
+        cheatView = ArenaMain::Instance()->Object().AddComponent<SyncedView>();
         cheatView->SetCallSenders(platform::net::RpcSenders::AnyMember);
         cheatView->SetViewID(ArenaMain::kSceneViewID);
     });
@@ -676,7 +676,7 @@ TEST_F(HitRoad, CallsAMemberMayNotSendAreDroppedAndTheBattleGoesOn) {
         everywhere(c.state, c.room);
         for (int i = 0; i < 3; ++i) rig.Test(i).Log().Clear();
         rig.With(kCheat, [&] {
-            for (int k = 0; k < c.times; ++k) cheatView->SendRpc(c.call, platform::net::RpcTarget::All, c.args);
+            for (int k = 0; k < c.times; ++k) cheatView->SendRpc(c.call, platform::net::RemoteCallTarget::All, c.args);
         });
         rig.StepFrames(10);
         // The master's calls the view itself drops, the others the call table.
@@ -702,7 +702,7 @@ TEST_F(HitRoad, CallsAMemberMayNotSendAreDroppedAndTheBattleGoesOn) {
     });
     rig.StepFrames(4);
     rig.With(0, [&] { ArenaMain::Instance()->ConquestBuffPoint("BuffPoint", ally); });
-    rig.With(kCheat, [&] { cheatView->SendRpc("Arena_ReviveInBattle", platform::net::RpcTarget::All, args()); });
+    rig.With(kCheat, [&] { cheatView->SendRpc("Arena_ReviveInBattle", platform::net::RemoteCallTarget::All, args()); });
     rig.StepFrames(10);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(RefereeAt(i).damageLog.size(), 1u) << "its own fighter's hit, client " << i;
@@ -711,7 +711,7 @@ TEST_F(HitRoad, CallsAMemberMayNotSendAreDroppedAndTheBattleGoesOn) {
         EXPECT_EQ(Status(i, master, "HP"), 1000) << "a revive bought in a stage, client " << i;
     }
     everywhere(ArenaGameState::MatchMaking, StageType::WaitingRoom);
-    rig.With(kCheat, [&] { cheatView->SendRpc("Arena_SignUpMatchCancel", platform::net::RpcTarget::All, args()); });
+    rig.With(kCheat, [&] { cheatView->SendRpc("Arena_SignUpMatchCancel", platform::net::RemoteCallTarget::All, args()); });
     rig.StepFrames(10);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(RefereeAt(i).GameState, ArenaGameState::Waiting) << "a member's own cancel, client " << i;

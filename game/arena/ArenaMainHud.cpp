@@ -237,7 +237,7 @@ platform::Task ArenaMain::ArenaEventListen() {
     for (;;) {
         ArenaReferee* referee = ArenaReferee::Instance();
         const bool watching = referee && referee->GameState == ArenaGameState::GameStart &&
-                              platform::net::MultiplayerClient::Get().IsMasterClient();
+                              platform::net::MultiplayerClient::Get().IsRoomHost();
         if (!watching) {
             co_await platform::NextFrame{};
             continue;

@@ -30,7 +30,7 @@
 #include "game/testing/ScreenBench.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/WidgetRoot.h"
@@ -76,7 +76,7 @@ protected:
         platform::SceneManager::WakeBatch batch(engine->Scenes());
         platform::SceneObject* root = platform::WidgetRoot::Create("UI Root");
         battle = platform::CreateObject("Arena");
-        battle->AddComponent<platform::net::NetworkView>()->SetViewID(ArenaMain::kSceneViewID);
+        battle->AddComponent<platform::net::SyncedView>()->SetViewID(ArenaMain::kSceneViewID);
         referee = battle->AddComponent<ArenaReferee>();
         script = battle->AddComponent<ArenaEvent>();
         arena = battle->AddComponent<ArenaMain>();
@@ -109,7 +109,7 @@ protected:
     ActionActor* Fighter(const std::string& name, int hp, int maxHP, int sp, int maxSP) {
         platform::SceneObject* o = platform::CreateObject(name);
         auto* fighter = o->AddComponent<ActionActor>();
-        o->AddComponent<platform::net::NetworkView>()->SetViewID(MultiplayerClient::Get().AllocateViewID());
+        o->AddComponent<platform::net::SyncedView>()->SetViewID(MultiplayerClient::Get().AllocateViewID());
         auto* net = o->AddComponent<ArenaPlayerNetwork>();
         net->actorName = name;
         net->actorStatus = {{"HP", hp}, {"MaxHP", maxHP}, {"SP", sp}, {"MaxSP", maxSP}};
@@ -440,7 +440,7 @@ TEST(RoomSlots, ASpectatorListsTeamZeroFromTheFirstSlotAndATeamOnePlayerItsOwnTe
     rig.With(2, [] { MultiplayerClient::Get().SetLocalPlayerProperties(platform::Json{{"Team", 5566}}); });
     rig.Frames(20);
     rig.With(2, [] {
-        MultiplayerClient::Get().RaiseEvent(ArenaMain::kEventPlayerChanged, platform::Json(),
+        MultiplayerClient::Get().SendRoomEvent(ArenaMain::kEventPlayerChanged, platform::Json(),
                                             platform::net::EventTarget::All);
     });
     auto slots = [&](int i) {

@@ -77,12 +77,12 @@ void ArenaMain::RequestGameStart() {
     MultiplayerClient& client = MultiplayerClient::Get();
     const platform::net::Room* room = client.CurrentRoom();
     if (!room) return;
-    if (!client.IsMasterClient()) {
+    if (!client.IsRoomHost()) {
         bool ready = false;
         client.LocalPlayer().TryGetProperty("Ready", ready);
         client.SetLocalPlayerProperties(platform::Json{{"Ready", !ready}});
         ArenaReferee* referee = ArenaReferee::Instance();
-        client.RaiseEvent(kEventReady, platform::Json(),
+        client.SendRoomEvent(kEventReady, platform::Json(),
                           referee ? referee->ToAllPlayerOption : platform::net::EventTarget::All, true);
         return;
     }
@@ -257,7 +257,7 @@ platform::Task ArenaMain::WaitiForChangingTimeOut() {
     const int seconds = ConfigIntData::GetInstance().GetConfig("arenaChangingRoomTimeOut");
     if (seconds > 0) co_await platform::DelayRealSeconds{static_cast<double>(seconds)};
     while (true) {
-        if (changingRoomState == 2 && MultiplayerClient::Get().IsMasterClient()) {
+        if (changingRoomState == 2 && MultiplayerClient::Get().IsRoomHost()) {
             ArenaCalls::Send<"Arena_WaitiForChangingTimeOut">(*this);
             co_return;
         }

@@ -129,7 +129,7 @@ platform::Task ArenaMain::PVPResult(bool won, const char* tipKey, int rankedCode
         ArenaMain* arena = self.Get();
         if (!arena) return;
         MultiplayerClient& client = MultiplayerClient::Get();
-        if (client.IsMasterClient()) {
+        if (client.IsRoomHost()) {
             client.SetRoomVisible(true);
             client.SetRoomOpen(true);
         }

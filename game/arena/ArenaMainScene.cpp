@@ -27,7 +27,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/UICollider.h"
 #include "platform/ui/TextInput.h"
@@ -200,7 +200,7 @@ void ArenaMain::BuildScene(platform::Scene&) {
     scenes.CreateObject("PoolManager")->AddComponent<PoolManager>();
 
     platform::SceneObject* controller = scenes.CreateObject("ArenaMain");
-    auto* view = controller->AddComponent<platform::net::NetworkView>();
+    auto* view = controller->AddComponent<platform::net::SyncedView>();
     view->SetViewID(kSceneViewID);
     ArenaCalls::ConfigureView(*view);
     controller->AddComponent<ArenaReferee>();

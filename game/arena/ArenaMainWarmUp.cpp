@@ -269,7 +269,7 @@ void ArenaMain::Arena_GameWarmUp(const platform::net::MessageInfo&) {
         if (fighterObject) PlaceOwnFighter(*fighterObject, myTeam == 0 ? "Respawn2" : "Respawn3");
         FillAllySlotsFromMembers(false);
         const auto& pairing = ClientData::instance().getSignUpResultPvPRes;
-        if (kind == StageType::PVP && client.IsMasterClient() &&
+        if (kind == StageType::PVP && client.IsRoomHost() &&
             (!pairing || !pairing->team1UID || pairing->team1UID->empty())) {
             const std::string& area = RelayManager::stageArea();
             const int opponents = area == "1v1Rank" ? 1 : area == "2v2Rank" ? 2 : area == "3v3Rank" ? 3 : 0;
@@ -356,7 +356,7 @@ void ArenaMain::SpawnAllies() {
 platform::SceneObject* ArenaMain::SpawnPlayer(int viewID, const std::string& avatarMap) {
     platform::SceneObject* fighter = AvatarController::CreateAvatar(avatarMap, nullptr, 1);
     if (!fighter) return nullptr;
-    auto* view = fighter->GetComponent<platform::net::NetworkView>();
+    auto* view = fighter->GetComponent<platform::net::SyncedView>();
     auto* network = fighter->GetComponent<ArenaPlayerNetwork>();
     if (!view || !network) {
         platform::Log::Error("The battle fighter has no network view or no network component");
@@ -415,7 +415,7 @@ void ArenaMain::Arena_SpawnNPC(int32_t newNPCID, int32_t newRespawnID, int32_t n
         return;
     }
     platform::SceneObject& npc = copy->Object();
-    auto* view = npc.GetComponent<platform::net::NetworkView>();
+    auto* view = npc.GetComponent<platform::net::SyncedView>();
     auto* network = npc.GetComponent<ArenaNPCNetwork>();
     if (!view || !network) {
         platform::Log::Error("The computer-controlled fighter \"" + row->prefabName +
@@ -425,7 +425,7 @@ void ArenaMain::Arena_SpawnNPC(int32_t newNPCID, int32_t newRespawnID, int32_t n
     view->SetViewID(newViewID);
     network->Init(newNPCID);
     if (auto* ai = npc.GetComponent<ActionAI>()) ai->Init(row->aiID);
-    if (Client().IsMasterClient()) PlaceAt(npc.GetTransform(), "Respawn" + std::to_string(newRespawnID));
+    if (Client().IsRoomHost()) PlaceAt(npc.GetTransform(), "Respawn" + std::to_string(newRespawnID));
     if (!row->appearFX.empty())
         if (auto fx = FileManager::LoadFX(row->appearFX))
             if (PoolingObject* effect = pool->GetObject(fx.get())) {
@@ -479,7 +479,7 @@ platform::Task ArenaMain::ReadyToGo() {
     Radio::SendEvent(Radio::EventType::MISSION_START, own);
     co_await platform::DelaySeconds{0.5};
     // Whoever is master when the countdown ends opens the fight.
-    if (Client().IsMasterClient()) ArenaCalls::Send<"Arena_GameStart">(*this);
+    if (Client().IsRoomHost()) ArenaCalls::Send<"Arena_GameStart">(*this);
 }
 
 void ArenaMain::Arena_GameStart(const platform::net::MessageInfo&) {

@@ -92,7 +92,7 @@ TEST(ArenaMatchStates, RoomEventTwoRebuildsTheSlotsWhilePropertiesAloneDoNot) {
     rig.Frames(20);
     EXPECT_EQ(rig.Slots(0), (std::array<int, 3>{1, 2, -1}));
     rig.With(1, [] {
-        platform::net::MultiplayerClient::Get().RaiseEvent(ArenaMain::kEventPlayerChanged, platform::Json(),
+        platform::net::MultiplayerClient::Get().SendRoomEvent(ArenaMain::kEventPlayerChanged, platform::Json(),
                                                            platform::net::EventTarget::All);
     });
     ASSERT_TRUE(rig.Until([&] { return rig.Slots(0) == std::array<int, 3>{1, -1, -1}; }));
@@ -106,7 +106,7 @@ TEST(ArenaMatchStates, RoomEventTwoRebuildsTheSlotsWhilePropertiesAloneDoNot) {
         platform::net::MultiplayerClient::Get().SetLocalPlayerProperties(platform::Json{{"Team", 1}});
     });
     rig.On(1, [](ArenaMain&) {
-        platform::net::MultiplayerClient::Get().RaiseEvent(ArenaMain::kEventPlayerChanged, platform::Json(),
+        platform::net::MultiplayerClient::Get().SendRoomEvent(ArenaMain::kEventPlayerChanged, platform::Json(),
                                                            platform::net::EventTarget::All);
     });
     rig.Frames(20);
@@ -133,7 +133,7 @@ TEST(ArenaMatchStates, APlayerVersusPlayerRoomOutlivesItsMaster) {
     ASSERT_TRUE(rig.OpenRoom(StageType::PVP, "Deathmatch", 0));
     SetState(rig, ArenaGameState::GameStart);
     rig.With(0, [] { platform::net::MultiplayerClient::Get().Disconnect(); });
-    ASSERT_TRUE(rig.Until([&] { return rig.Client(1).IsMasterClient(); }));
+    ASSERT_TRUE(rig.Until([&] { return rig.Client(1).IsRoomHost(); }));
     rig.Frames(300);
     for (int i = 1; i < 3; ++i) {
         EXPECT_TRUE(rig.Client(i).InRoom());

@@ -163,7 +163,7 @@ TEST_F(RankedTest, AMatchRoomWhoseMasterLeavesBeforeItFillsWarmsUpOnceOnItsNewMa
             a.changingRoomPeople = 3;
         });
     R().With(0, [] { platform::net::MultiplayerClient::Get().LeaveRoom(); });
-    ASSERT_TRUE(R().Until([&] { return R().Client(1).IsMasterClient(); }));
+    ASSERT_TRUE(R().Until([&] { return R().Client(1).IsRoomHost(); }));
     R().On(1, [](ArenaMain& a) { EXPECT_EQ(a.changingRoomPeople, 2); });
     EXPECT_EQ(WarmUps(1), 0);
     const std::string match = R().RoomName(1);

@@ -31,7 +31,7 @@ bool IsNPCName(const std::string& name) {
 }
 
 bool IsMaster() {
-    return platform::net::MultiplayerClient::Get().IsMasterClient();
+    return platform::net::MultiplayerClient::Get().IsRoomHost();
 }
 
 int LocalTeam() {

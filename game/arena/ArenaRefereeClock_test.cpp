@@ -13,7 +13,7 @@
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/testing/TestEngine.h"
 

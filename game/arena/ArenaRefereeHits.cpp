@@ -21,7 +21,7 @@
 #include "game/realtime/ArenaNetwork.h"
 #include "platform/core/Log.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ std::optional<Stats> StatsOf(const std::string& name, ArenaNetwork& network) {
              npc->Def, npc->DefAlpha, npc->DefBeta, npc->DefGamma};
         return s;
     }
-    const platform::net::NetworkView* view = network.View();
+    const platform::net::SyncedView* view = network.View();
     auto owner = view ? view->Owner() : nullptr;
     struct Key {
         const char* key;

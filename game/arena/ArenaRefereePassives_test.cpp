@@ -16,7 +16,7 @@
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/testing/TestEngine.h"
 
@@ -75,7 +75,7 @@ struct PassiveBattle {
         if (isNPC) {
             net = o->AddComponent<ArenaNPCNetwork>();
         } else {
-            auto* view = o->AddComponent<platform::net::NetworkView>();
+            auto* view = o->AddComponent<platform::net::SyncedView>();
             view->SetViewID(platform::net::MultiplayerClient::Get().LocalPlayer().ActorNumber() *
                                 platform::net::kViewIdsPerActor + 1);
             net = o->AddComponent<ArenaPlayerNetwork>();
@@ -310,7 +310,7 @@ TEST(Passives, OwnerOnlyKindsTravelByTheirCallsAndTheOthersComeOutAlike) {
                 {"id": 22, "type": 7, "parameter1": 50, "parameter2": 200, "triggerBuff": [61]},
                 {"id": 23, "type": 2, "parameter1": 0, "parameter2": 300, "parameter3": 0, "triggerBuff": [62]}])"));
             platform::SceneObject* battle = platform::CreateObject("Arena");
-            auto* view = battle->AddComponent<platform::net::NetworkView>();
+            auto* view = battle->AddComponent<platform::net::SyncedView>();
             view->SetViewID(ArenaMain::kSceneViewID);
             referees[i] = battle->AddComponent<ArenaReferee>();
             battle->AddComponent<ArenaMain>();
@@ -318,7 +318,7 @@ TEST(Passives, OwnerOnlyKindsTravelByTheirCallsAndTheOthersComeOutAlike) {
             for (int m = 0; m < 3; ++m) {
                 platform::SceneObject* o = platform::CreateObject(users[m]);
                 auto* actor = o->AddComponent<ActionActor>();
-                auto* fighterView = o->AddComponent<platform::net::NetworkView>();
+                auto* fighterView = o->AddComponent<platform::net::SyncedView>();
                 fighterView->SetViewID(rig.Client(m).LocalPlayer().ActorNumber() * platform::net::kViewIdsPerActor + 1);
                 auto* net = o->AddComponent<ArenaPlayerNetwork>();
                 net->actionActorScript = actor->HandleOf<ActionActor>();

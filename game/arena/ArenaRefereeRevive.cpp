@@ -50,7 +50,7 @@ void ArenaReferee::Arena_OutOfGame(const std::string&, ArenaNetwork* targetArena
 
 void ArenaReferee::Arena_DeathmatchWinOrLose(int ignoreID) {
     if (!isPVP || !WipeOutArea(RelayManager::stageArea())) return;
-    if (!platform::net::MultiplayerClient::Get().IsMasterClient()) return;
+    if (!platform::net::MultiplayerClient::Get().IsRoomHost()) return;
     const std::string ignored = "User" + std::to_string(ignoreID);
     bool standing[2] = {false, false};
     for (const auto& [name, handle] : actorNetwork) {

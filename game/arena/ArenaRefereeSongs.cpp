@@ -8,15 +8,15 @@
 #include "game/fighters/ActionActor.h"
 #include "game/realtime/ArenaNetwork.h"
 #include "platform/core/Log.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 
 namespace {
 
 constexpr float kMaxSingPower = 99999;
 
 void SendSingFX(platform::SceneObject& battle, const std::string& targetName, const std::string& charge) {
-    if (auto* view = battle.GetComponent<platform::net::NetworkView>())
-        view->RPC("Arena_SingFX", platform::net::RpcTarget::All, targetName, charge);
+    if (auto* view = battle.GetComponent<platform::net::SyncedView>())
+        view->RPC("Arena_SingFX", platform::net::RemoteCallTarget::All, targetName, charge);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/TestEngine.h"
 
 namespace {
@@ -52,7 +52,7 @@ struct SongBattle {
         client.CreateRoom("Solo", {}, nullptr);
         engine->Step();
         platform::SceneObject* battle = platform::CreateObject("Arena");
-        auto* view = battle->AddComponent<platform::net::NetworkView>();
+        auto* view = battle->AddComponent<platform::net::SyncedView>();
         view->SetCallSenders(platform::net::RpcSenders::AnyMember);
         referee = battle->AddComponent<ArenaReferee>();
         probe = battle->AddComponent<ChargeProbe>();

@@ -19,7 +19,7 @@
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/TextLabel.h"
 
@@ -81,7 +81,7 @@ protected:
             {"id": 32, "type": 21, "maxStackCount": 1, "duration": 999},
             {"id": 40, "type": 3, "maxStackCount": 1, "duration": 999}])"));
         battle = platform::CreateObject("Arena");
-        battle->AddComponent<platform::net::NetworkView>()->SetViewID(1);
+        battle->AddComponent<platform::net::SyncedView>()->SetViewID(1);
         arena = battle->AddComponent<ArenaMain>();
         referee = battle->AddComponent<ArenaReferee>();
         referee->GameState = ArenaGameState::GameStart;
@@ -100,7 +100,7 @@ protected:
     ActionActor* Spawn(const std::string& name, const std::string& kind, int team) {
         platform::SceneObject* o = platform::CreateObject(name);
         auto* fighter = o->AddComponent<ActionActor>();
-        auto* view = o->AddComponent<platform::net::NetworkView>();
+        auto* view = o->AddComponent<platform::net::SyncedView>();
         ArenaNetwork* net = kind == "npc" ? static_cast<ArenaNetwork*>(o->AddComponent<ArenaNPCNetwork>())
                                           : o->AddComponent<ArenaPlayerNetwork>();
         view->SetViewID(kind == "copy" ? 2 * platform::net::kViewIdsPerActor + 1

@@ -12,7 +12,7 @@
 #include "platform/engine/CameraRig.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/TestEngine.h"
 
 namespace {
@@ -33,7 +33,7 @@ protected:
         RadioLines::HoldQueue();
         radio = platform::CreateObject("Radio")->AddComponent<Radio>();
         platform::SceneObject* battle = platform::CreateObject("Arena");
-        battle->AddComponent<platform::net::NetworkView>()->SetViewID(1);
+        battle->AddComponent<platform::net::SyncedView>()->SetViewID(1);
         referee = battle->AddComponent<ArenaReferee>();
         script = battle->AddComponent<ArenaEvent>();
         arena = battle->AddComponent<ArenaMain>();
@@ -45,7 +45,7 @@ protected:
         arena->TPCameraController = rig->HandleOf<platform::CameraRig>();
         platform::SceneObject* own = platform::CreateObject(ArenaReferee::LocalFighterName());
         fighter = own->AddComponent<ActionActor>();
-        auto* view = own->AddComponent<platform::net::NetworkView>();
+        auto* view = own->AddComponent<platform::net::SyncedView>();
         network = own->AddComponent<ArenaPlayerNetwork>();
         view->SetViewID(client.AllocateViewID());
         network->actorStatus = {{"HP", 1000}, {"MaxHP", 1000}, {"SP", 0}, {"MaxSP", 0}};

@@ -35,7 +35,7 @@ using platform::Vector3;
 using StageType = RelayManager::StageType;
 
 constexpr const char* kNPC = R"({"components": [{"type": "ActionActor", "IdleAnimationName": "Idle"},
-    {"type": "NetworkView"}, {"type": "ArenaNPCNetwork"}, {"type": "ActionAI"}],
+    {"type": "SyncedView"}, {"type": "ArenaNPCNetwork"}, {"type": "ActionAI"}],
     "animations": {"clips": ["Idle"], "defaultClip": "Idle"}})";
 
 std::vector<platform::AssetPackContents> Packs() {

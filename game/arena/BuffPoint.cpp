@@ -108,7 +108,7 @@ void BuffPoint::Update() {
     conquestTime += static_cast<float>(platform::Engine::Require().GetTime().DeltaTime());
     if (conquestTime >= kConquestSeconds) {
         conquestTime = kConquestSeconds;
-        if (platform::net::MultiplayerClient::Get().IsMasterClient()) {
+        if (platform::net::MultiplayerClient::Get().IsRoomHost()) {
             if (ArenaMain* arena = ArenaMain::Instance())
                 arena->ConquestBuffPoint(Object().Name(), innerList.front()->Object().Name());
             isEnable = false;

@@ -133,7 +133,7 @@ std::string ArenaReferee::ReturnBattleLog() const {
 
 void ArenaReferee::ShowDamageLog() const {
     auto owner = [&](const ArenaNetwork& network) -> std::shared_ptr<const platform::net::NetPlayer> {
-        const platform::net::NetworkView* view = network.View();
+        const platform::net::SyncedView* view = network.View();
         return view ? view->Owner() : nullptr;
     };
     auto property = [](const platform::net::NetPlayer& player, const char* key) {

@@ -226,7 +226,7 @@ void UIGameRoom::AddPlayer(int pos, int id, int Gender, const std::string& name,
     ShowInFrame(*slot.weapon, true, Caption::Get("WeaponType_" + std::to_string(WeaponType)));
 
     platform::net::MultiplayerClient& client = platform::net::MultiplayerClient::Get();
-    const bool master = client.IsMasterClient();
+    const bool master = client.IsRoomHost();
     SetActive(NoSignal[pos], false);
     if (pos == 0) {
         const StageType kind = RelayManager::stageType();
@@ -262,7 +262,7 @@ void UIGameRoom::PlayerReady(int id, int gender, int weaponType, bool Ready) {
         const Slot& slot = slots[pos];
         if (*slot.id != id) continue;
         const platform::net::Room* room = platform::net::MultiplayerClient::Get().CurrentRoom();
-        const bool master = room && room->MasterClientId() == id;
+        const bool master = room && room->RoomHostId() == id;
         SetActive((*slot.ready)[0], !master && !Ready);
         SetActive((*slot.ready)[1], !master && Ready);
         if (ModelViewer* viewer = previews[pos].Get()) viewer->SetupDefaultAnimation(gender, weaponType, master || Ready);

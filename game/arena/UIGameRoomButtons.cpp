@@ -74,7 +74,7 @@ void UIGameRoom::SwitchTeam(int team, const char* line) {
     platform::net::MultiplayerClient& client = platform::net::MultiplayerClient::Get();
     client.SetLocalPlayerProperties(platform::Json{{"Team", team}});
     if (ArenaMain* arena = ArenaMain::Instance()) arena->Chat(line);
-    client.RaiseEvent(ArenaMain::kEventPlayerChanged, platform::Json(), platform::net::EventTarget::All, true);
+    client.SendRoomEvent(ArenaMain::kEventPlayerChanged, platform::Json(), platform::net::EventTarget::All, true);
 }
 
 // The room member in the slot the pressed button stands for; null for none.
@@ -94,7 +94,7 @@ void UIGameRoom::KickPlayer(platform::SceneObject* GO) {
             box->Show("", Caption::Get("CheckGoBackToLobby"), [](platform::SceneObject&) {
                 if (ArenaMain* arena = ArenaMain::Instance()) arena->QuitGame();
             }, [](platform::SceneObject&) {});
-    } else if (client.IsMasterClient()) {
+    } else if (client.IsRoomHost()) {
         client.CloseConnection(*member);
     }
 }
@@ -107,7 +107,7 @@ void UIGameRoom::ViewPlayer(platform::SceneObject* GO) {
     if (member->ActorNumber() == client.LocalPlayer().ActorNumber()) {
         bool ready = false;
         client.LocalPlayer().TryGetProperty("Ready", ready);
-        if (!client.IsMasterClient() && ready) {
+        if (!client.IsRoomHost() && ready) {
             if (MsgBoxPanel* box = ArenaBox())
                 box->Show("", Caption::Get("ArenaNeedUnreadyFirst"), MsgBoxPanel::Callback{});
             return;

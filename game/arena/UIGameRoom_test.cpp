@@ -311,12 +311,12 @@ TEST_F(RoomPreviewTest, EachSlotHasItsFarAwayPreviewInThePoseOfItsReadiness) {
     EXPECT_FALSE(room->Player2Ready[1]->ActiveSelf());
 }
 
-TEST_F(RoomPreviewTest, TheMasterClientsSlotShowsNoMarkAndStandsReady) {
+TEST_F(RoomPreviewTest, TheRoomHostsSlotShowsNoMarkAndStandsReady) {
     platform::net::MultiplayerClient& client = platform::net::MultiplayerClient::Get();
     ASSERT_TRUE(client.SetOfflineMode(true));
     ASSERT_TRUE(client.CreateRoom("R", platform::net::RoomOptions{}));
     packs.Frames(2);
-    ASSERT_TRUE(client.IsMasterClient());
+    ASSERT_TRUE(client.IsRoomHost());
     const int me = client.LocalPlayer().ActorNumber();
     Add(0, me, false);
     EXPECT_FALSE(room->Player1Ready[0]->ActiveSelf());

@@ -14,7 +14,7 @@
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 
 namespace {
 
@@ -244,7 +244,7 @@ void ActionActor::AddPassiveRecords() {
                 add(id);
         return;
     }
-    auto* view = Object().GetComponent<platform::net::NetworkView>();
+    auto* view = Object().GetComponent<platform::net::SyncedView>();
     std::shared_ptr<const platform::net::NetPlayer> owner = view ? view->Owner() : nullptr;
     std::vector<int> passives;
     if (!owner || !owner->TryGetProperty("PSkill", passives)) return;

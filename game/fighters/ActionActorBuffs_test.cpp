@@ -16,8 +16,8 @@
 #include "game/testing/RigPacks.h"
 #include "platform/engine/Collider.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkBehaviour.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/NetworkedComponent.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/ui/AtlasImage.h"
 
@@ -475,7 +475,7 @@ TEST_F(Auras, WithoutATemplateOrVolumeTheRecordStillHolds) {
 }
 
 // The owner's cast of an aura, replayed on every client as skill casts are.
-class AuraCast : public platform::net::NetworkBehaviour {
+class AuraCast : public platform::net::NetworkedComponent {
 public:
     static void DeclareOperations(platform::OperationTable& ops) {
         ops.Add("Test_Aura", &AuraCast::Test_Aura);
@@ -512,7 +512,7 @@ protected:
                 made->SetName("User" + std::to_string(actor));
                 made->GetTransform().SetPosition(kPlaces[member]);
                 made->GetComponent<ActionActor>()->myTeam = kTeams[member];
-                made->AddComponent<platform::net::NetworkView>()->SetViewID(
+                made->AddComponent<platform::net::SyncedView>()->SetViewID(
                     actor * platform::net::kViewIdsPerActor + 1);
                 made->AddComponent<AuraCast>();
             }
@@ -565,8 +565,8 @@ TEST_F(AuraAcrossClients, EveryClientHandsTheBuffOutWhileOnlyTheOwnersSideSeesTh
     }
 
     rig.With(0, [&] {
-        auto* view = FighterOf(0, 0)->Object().GetComponent<platform::net::NetworkView>();
-        ASSERT_TRUE(view->RPC("Test_Aura", platform::net::RpcTarget::All, int32_t{904}));
+        auto* view = FighterOf(0, 0)->Object().GetComponent<platform::net::SyncedView>();
+        ASSERT_TRUE(view->RPC("Test_Aura", platform::net::RemoteCallTarget::All, int32_t{904}));
     });
     ASSERT_TRUE(rig.StepUntil([&] {
         for (int i = 0; i < 3; ++i)

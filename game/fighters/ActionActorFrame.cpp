@@ -53,7 +53,7 @@ int LocalTeam() {
 }
 
 bool IsMaster() {
-    return platform::net::MultiplayerClient::Get().IsMasterClient();
+    return platform::net::MultiplayerClient::Get().IsRoomHost();
 }
 
 // The "HP" of the fighter's own network component; nothing without a component or without the entry.

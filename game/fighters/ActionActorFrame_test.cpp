@@ -23,7 +23,7 @@
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/VirtualInput.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/ui/TextureImage.h"
 
 using platform::Vector2;
@@ -82,7 +82,7 @@ protected:
 
     void Battle(ArenaGameState state = ArenaGameState::GameStart) {
         battle = platform::CreateObject("Arena");
-        battle->AddComponent<platform::net::NetworkView>();
+        battle->AddComponent<platform::net::SyncedView>();
         battle->AddComponent<ArenaMain>();
         referee = battle->AddComponent<ArenaReferee>();
         referee->GameState = state;
@@ -638,7 +638,7 @@ TEST_F(FighterFrame, AKilledSingerStopsTheSongEverywhereBeforeGoingDown) {
     Step();
     ASSERT_TRUE(client.InRoom());
     Battle();
-    battle->GetComponent<platform::net::NetworkView>()->SetViewID(client.AllocateSceneViewID());
+    battle->GetComponent<platform::net::SyncedView>()->SetViewID(client.AllocateSceneViewID());
     auto* probe = battle->AddComponent<BattleProbe>();
     ActionActor* singer = Spawn(Kind::Copy, 1);
     ActionActor* fighter = Spawn(Kind::Copy, 1);
@@ -781,13 +781,13 @@ TEST_F(FighterFrame, SocialAnimationsUseTheGenderedClipAndTheOwnFightersGuard) {
     EXPECT_EQ(LastClip(*copy), "Wave");
 }
 
-TEST_F(FighterFrame, OnTheMasterClientAComputerFightersOwnTimersEndItsReactions) {
+TEST_F(FighterFrame, OnTheRoomHostAComputerFightersOwnTimersEndItsReactions) {
     auto& client = platform::net::MultiplayerClient::Get();
     ASSERT_TRUE(client.SetOfflineMode(true));
     Step();
     client.CreateRoom("solo", platform::net::RoomOptions{}, nullptr);
     Step();
-    ASSERT_TRUE(client.IsMasterClient());
+    ASSERT_TRUE(client.IsRoomHost());
     Battle();
     ActionActor* npc = Spawn(Kind::NPC, 1);
     ASSERT_NE(npc, nullptr);

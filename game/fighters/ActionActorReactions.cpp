@@ -11,7 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/NamedOperations.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 
 namespace {
 
@@ -117,8 +117,8 @@ void ActionActor::CB_Dead() {
         if (ArenaMain* arena = ArenaMain::Instance()) {
             if (isControllable)
                 if (Clicker* beats = arena->MusicGameMain.Get()) beats->Object().SetActive(false);
-            if (auto* view = arena->Object().GetComponent<platform::net::NetworkView>())
-                view->RPC("Arena_StopSong", platform::net::RpcTarget::All, static_cast<int32_t>(myTeam));
+            if (auto* view = arena->Object().GetComponent<platform::net::SyncedView>())
+                view->RPC("Arena_StopSong", platform::net::RemoteCallTarget::All, static_cast<int32_t>(myTeam));
         }
     }
     CurrentActionState(Down);

@@ -17,7 +17,7 @@
 #include "game/testing/FighterFixture.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/CharacterMover.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/AtlasImage.h"
@@ -484,7 +484,7 @@ protected:
                     platform::SceneObject* body = platform::CreateObject("User" + std::to_string(actor));
                     body->AddComponent<platform::CharacterMover>();
                     auto* fighter = body->AddComponent<ActionActor>();
-                    auto* view = body->AddComponent<platform::net::NetworkView>();
+                    auto* view = body->AddComponent<platform::net::SyncedView>();
                     auto* net = body->AddComponent<ArenaPlayerNetwork>();
                     view->AddObserved(net);
                     view->SetViewID(actor * platform::net::kViewIdsPerActor + 1);

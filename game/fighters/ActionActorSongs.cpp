@@ -66,8 +66,8 @@ const Song* SongOfSlot(const ActionActor& f, int singIndex) {
 
 void SendSingFX(const std::string& fighterName, const std::string& charge) {
     ArenaMain* arena = ArenaMain::Instance();
-    if (auto* view = arena ? arena->Object().GetComponent<platform::net::NetworkView>() : nullptr)
-        view->RPC("Arena_SingFX", platform::net::RpcTarget::All, fighterName, charge);
+    if (auto* view = arena ? arena->Object().GetComponent<platform::net::SyncedView>() : nullptr)
+        view->RPC("Arena_SingFX", platform::net::RemoteCallTarget::All, fighterName, charge);
 }
 
 // Plays the slot's cast clip, sends the slot's skill call with the power and applies the skill.
@@ -152,7 +152,7 @@ void ActionActor::SingSkill() {
     if (isControllable) {
         if (auto* net = Object().GetComponent<ArenaPlayerNetwork>())
             net->CB_CastSongSkill(Sing_Index, Sing_Power);
-    } else if (isNPC && platform::net::MultiplayerClient::Get().IsMasterClient()) {
+    } else if (isNPC && platform::net::MultiplayerClient::Get().IsRoomHost()) {
         if (auto* net = Object().GetComponent<ArenaNetwork>()) net->CB_CastSongSkill(Sing_Index, Sing_Power);
     }
     if (myTeam == LocalTeam()) {
@@ -173,7 +173,7 @@ void ActionActor::CastSongSkill(int singIndex, int power) {
     }
     const auto& client = platform::net::MultiplayerClient::Get();
     // Only the master client (or a client outside any room) turns a song into hits.
-    if (client.InRoom() && !client.IsMasterClient()) return;
+    if (client.InRoom() && !client.IsRoomHost()) return;
     if (!ValidIndex(singIndex)) return;
     const Song* song = SongOfSlot(*this, singIndex);
     if (!song) {

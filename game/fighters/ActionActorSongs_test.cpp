@@ -16,7 +16,7 @@
 #include "game/services/PoolManager.h"
 #include "game/testing/FighterFixture.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/ui/TextLabel.h"
 
@@ -24,9 +24,9 @@ namespace {
 
 using platform::Vector3;
 using platform::net::MultiplayerClient;
-using platform::net::NetworkView;
+using platform::net::SyncedView;
 using platform::net::RemoteCall;
-using platform::net::RpcTarget;
+using platform::net::RemoteCallTarget;
 using platform::testing::MultiplayerRig;
 
 // Steps: 400 sings song 7, 401 song 8, 200 is an attack; 410 … 412 are the songs' entries.
@@ -82,7 +82,7 @@ public:
 // The battle object: controller, referee, pool, the shared channel (scene view 1) and the probe.
 BattleProbe* MakeBattle() {
     auto* battle = platform::CreateObject("Arena");
-    auto* view = battle->AddComponent<NetworkView>();
+    auto* view = battle->AddComponent<SyncedView>();
     view->SetCallSenders(platform::net::RpcSenders::AnyMember);
     battle->AddComponent<ArenaMain>();
     battle->AddComponent<ArenaReferee>()->GameState = ArenaGameState::GameStart;
@@ -150,7 +150,7 @@ protected:
         if (kind == "npc") {
             net = made->AddComponent<ArenaNPCNetwork>();
         } else {
-            auto* view = made->AddComponent<NetworkView>();
+            auto* view = made->AddComponent<SyncedView>();
             net = made->AddComponent<ArenaPlayerNetwork>();
             view->AddObserved(net);
             if (kind == "own") view->SetViewID(MultiplayerClient::Get().AllocateViewID());
@@ -316,8 +316,8 @@ TEST_F(Songs, AComputerControlledSingerGathersPowerAndShowsEachStageItCrosses) {
 TEST_F(Songs, ChargeEffectsRetireTheFirstFrameTheSingerStopsAndPeerNamesAreChecked) {
     ActionActor* singer = Spawn("NPC6", "npc", 1);
     singer->CurrentActionState(ActionActor::Singing);
-    auto* view = arena->Object().GetComponent<NetworkView>();
-    view->RPC("Arena_SingFX", RpcTarget::All, std::string("NPC6"), std::string("charge_a"));
+    auto* view = arena->Object().GetComponent<SyncedView>();
+    view->RPC("Arena_SingFX", RemoteCallTarget::All, std::string("NPC6"), std::string("charge_a"));
     PoolManager* pool = PoolManager::GetInstance();
     ASSERT_EQ(pool->PoolingObjects["charge_a"].size(), 1u);
     PoolingObject* effect = pool->PoolingObjects["charge_a"][0].Get();
@@ -331,8 +331,8 @@ TEST_F(Songs, ChargeEffectsRetireTheFirstFrameTheSingerStopsAndPeerNamesAreCheck
 
     // Names from another client that name nothing show nothing.
     auto& log = packs.run.Log();
-    view->RPC("Arena_SingFX", RpcTarget::All, std::string("NPC6"), std::string("no_such_fx"));
-    view->RPC("Arena_SingFX", RpcTarget::All, std::string("NPC99"), std::string("charge_b"));
+    view->RPC("Arena_SingFX", RemoteCallTarget::All, std::string("NPC6"), std::string("no_such_fx"));
+    view->RPC("Arena_SingFX", RemoteCallTarget::All, std::string("NPC99"), std::string("charge_b"));
     EXPECT_TRUE(log.AnyContains("Arena_SingFX: no effect \"no_such_fx\""));
     EXPECT_TRUE(log.AnyContains("Arena_SingFX: no registered fighter \"NPC99\""));
     ASSERT_EQ(pool->PoolingObjects["charge_b"].size(), 1u) << "the one preloaded copy";
@@ -372,7 +372,7 @@ protected:
                 for (int owner = 0; owner < 3; ++owner) {
                     auto* object = platform::CreateObject("Fighter");
                     auto* fighter = object->AddComponent<ActionActor>();
-                    auto* view = object->AddComponent<NetworkView>();
+                    auto* view = object->AddComponent<SyncedView>();
                     auto* net = object->AddComponent<ArenaPlayerNetwork>();
                     view->AddObserved(net);
                     view->SetViewID(viewIds[owner]);

@@ -79,11 +79,11 @@ void DamageVolume::WhenTriggerEntered(platform::Collider* other) {
     bool report = false;
     if (targetTeam == SourceOnly) {
         report = name == sourcePlayerName &&
-                 (isOwnName(sourcePlayerName) || (client.IsMasterClient() && IsNPCName(sourcePlayerName)));
+                 (isOwnName(sourcePlayerName) || (client.IsRoomHost() && IsNPCName(sourcePlayerName)));
     } else if (targetTeam == Enemies || targetTeam == AlliesButSource || targetTeam == AlliesAndSource) {
         bool side = targetTeam == Enemies ? touched->myTeam != sourceTeam : touched->myTeam == sourceTeam;
         report = side && (isOwnName(name) || (IsNPCName(name) && isOwnName(sourcePlayerName)) ||
-                          (client.IsMasterClient() && IsNPCName(name) && IsNPCName(sourcePlayerName)));
+                          (client.IsRoomHost() && IsNPCName(name) && IsNPCName(sourcePlayerName)));
     }
     if (report)
         if (ArenaMain* arena = arenaMainControllerScript.Get())

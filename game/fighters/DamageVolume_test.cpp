@@ -10,7 +10,7 @@
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/MultiplayerRig.h"
 
 namespace {
@@ -84,7 +84,7 @@ protected:
             ASSERT_EQ(rig->Client(i).LocalPlayer().ActorNumber(), i + 1);
             rig->With(i, [&] {
                 platform::SceneObject* arena = platform::CreateObject("Arena");
-                auto* view = arena->AddComponent<platform::net::NetworkView>();
+                auto* view = arena->AddComponent<platform::net::SyncedView>();
                 view->SetCallSenders(platform::net::RpcSenders::AnyMember);
                 arena->AddComponent<ArenaMain>();
                 arena->AddComponent<ArenaReferee>()->GameState = ArenaGameState::GameStart;

@@ -26,7 +26,7 @@
 #include "platform/engine/RigidBody.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/engine/MotionTrail.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 
 namespace {
 
@@ -141,10 +141,10 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
     BuffPoint::RegisterTemplateType(types);
     types.Register("VoiceProfile", AddVoiceProfile);
     types.Register("CharacterMover", AddCharacterMover);
-    types.Register("NetworkView",
+    types.Register("SyncedView",
                    [](platform::SceneObject& object, const platform::Json&,
                       const platform::AssetResolver&) -> platform::Status {
-                       object.AddComponent<platform::net::NetworkView>();
+                       object.AddComponent<platform::net::SyncedView>();
                        return platform::Success();
                    });
     // Computer-controlled fighters' templates carry their AI.
@@ -159,7 +159,7 @@ void RegisterFighterTemplateTypes(platform::TemplateComponents& types) {
                    [](platform::SceneObject& object, const platform::Json&,
                       const platform::AssetResolver&) -> platform::Status {
                        auto* network = object.AddComponent<ArenaPlayerNetwork>();
-                       if (auto* view = object.GetComponent<platform::net::NetworkView>())
+                       if (auto* view = object.GetComponent<platform::net::SyncedView>())
                            view->AddObserved(network);
                        return platform::Success();
                    });

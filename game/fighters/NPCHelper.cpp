@@ -9,7 +9,7 @@
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/RigidBody.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void NPCHelper::Exec() {
     platform::SceneObject& object = Object();
     auto* fighter = object.AddComponent<ActionActor>();
     auto* body = object.AddComponent<platform::RigidBody>();
-    auto* view = object.AddComponent<platform::net::NetworkView>();
+    auto* view = object.AddComponent<platform::net::SyncedView>();
     auto* network = object.AddComponent<ArenaNPCNetwork>();
     auto* mover = object.AddComponent<platform::CharacterMover>();
     object.AddComponent<ActionAI>();

@@ -9,7 +9,7 @@
 #include "platform/engine/Animation.h"
 #include "platform/engine/RigidBody.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/TestEngine.h"
 
 namespace {
@@ -35,7 +35,7 @@ TEST(NPCHelperTest, ExecAssemblesAComputerControlledFighterFromABareModel) {
         auto* controller = model->GetComponent<AvatarController>();
         auto* body = model->GetComponent<platform::RigidBody>();
         auto* mover = model->GetComponent<platform::CharacterMover>();
-        auto* view = model->GetComponent<platform::net::NetworkView>();
+        auto* view = model->GetComponent<platform::net::SyncedView>();
         ASSERT_TRUE(fighter && network && controller && body && mover && view);
         EXPECT_NE(model->GetComponent<ActionAI>(), nullptr);
 

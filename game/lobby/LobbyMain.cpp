@@ -36,7 +36,7 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/ui/TextLabel.h"
 
 using platform::SceneObject;
@@ -151,7 +151,7 @@ void LobbyMain::UpdateMyPlayer() {
     const std::string json = ClientData::instance().GetAvatarJson();
     client.SetLocalPlayerProperties(platform::Json{{"ViewID", myViewID}, {"MyJson", json}});
     if (SceneObject* mine = myPlayer.Get()) {
-        if (auto* view = mine->GetComponent<platform::net::NetworkView>()) view->SetViewID(myViewID);
+        if (auto* view = mine->GetComponent<platform::net::SyncedView>()) view->SetViewID(myViewID);
         // A redress still under way would finish over this one with the older look.
         StopTask(redress_);
         if (auto* controller = mine->GetComponent<AvatarController>())
@@ -159,7 +159,7 @@ void LobbyMain::UpdateMyPlayer() {
                                                                   AvatarController::kLobbyMode));
     } else if (SceneObject* avatar = AvatarController::CreateAvatar(json, nullptr, AvatarController::kLobbyMode)) {
         myPlayer = avatar->GetHandle();
-        if (auto* view = avatar->GetComponent<platform::net::NetworkView>()) view->SetViewID(myViewID);
+        if (auto* view = avatar->GetComponent<platform::net::SyncedView>()) view->SetViewID(myViewID);
         if (auto* network = avatar->GetComponent<LobbyPlayerNetwork>()) network->Init();
         avatar->GetTransform().SetLocalPosition(originPos);
         avatar->GetTransform().SetLocalRotation(originRot);
@@ -176,8 +176,8 @@ void LobbyMain::UpdateMyPlayer() {
             if (fighter) fighter->CameraPosition = anchor->HandleOf<FollowTargetFixed>();
         }
     }
-    if (auto* view = Object().GetComponent<platform::net::NetworkView>())
-        view->RPC("Lobby_UpdatePlayer", platform::net::RpcTarget::Others);
+    if (auto* view = Object().GetComponent<platform::net::SyncedView>())
+        view->RPC("Lobby_UpdatePlayer", platform::net::RemoteCallTarget::Others);
 }
 
 // ---- The other members
@@ -248,7 +248,7 @@ platform::Task LobbyMain::CreatePlayer(int playerActorID, std::string playerJSON
         return made && it != otherPlayers.end() && it->second.Get() == made.Get();
     };
     if (stillRecorded()) {
-        if (auto* view = made->GetComponent<platform::net::NetworkView>()) view->SetViewID(playerViewID);
+        if (auto* view = made->GetComponent<platform::net::SyncedView>()) view->SetViewID(playerViewID);
         if (auto* network = made->GetComponent<LobbyPlayerNetwork>()) network->Init();
     }
     co_await platform::NextFrame{};
@@ -284,7 +284,7 @@ void LobbyMain::RecycleBasicAvatar(int key) {
         fighter->playerBoard = {};
     }
     if (auto* marker = copy->GetComponent<PoolingObject>()) marker->IsDead = true;
-    if (auto* view = copy->GetComponent<platform::net::NetworkView>()) view->SetViewID(0);
+    if (auto* view = copy->GetComponent<platform::net::SyncedView>()) view->SetViewID(0);
     if (auto* network = copy->GetComponent<LobbyPlayerNetwork>()) network->firstTake = true;
     copy->GetTransform().SetLocalPosition({kParked, kParked, kParked});
 }
@@ -318,20 +318,20 @@ void LobbyMain::Lobby_UpdatePlayer(const platform::net::RemoteCall& call) {
     RefillLater();
 }
 
-void LobbyMain::OnPlayerLeftRoom(const NetPlayer& player) {
+void LobbyMain::PlayerDeparted(const NetPlayer& player) {
     DeleteVisiblePlayer(player.ActorNumber());
     RefillLater();
 }
 
-void LobbyMain::OnLeftRoom() {
+void LobbyMain::RoomLeft() {
     DeleteAllPlayer();
 }
 
-void LobbyMain::OnPlayerEnteredRoom(const NetPlayer& player) {
+void LobbyMain::PlayerArrived(const NetPlayer& player) {
     platform::Log::Info("[LobbyMain] member " + std::to_string(player.ActorNumber()) + " joined");
 }
 
-void LobbyMain::OnMasterClientSwitched(const NetPlayer& newMaster) {
+void LobbyMain::RoomHostChanged(const NetPlayer& newMaster) {
     platform::Log::Info("[LobbyMain] master client " + std::to_string(newMaster.ActorNumber()));
 }
 
@@ -339,7 +339,7 @@ void LobbyMain::OnDisconnected(platform::net::DisconnectCause) {
     ReloadRoom();
 }
 
-void LobbyMain::OnFailedToConnect(int) {
+void LobbyMain::ConnectFailed(int) {
     ReloadRoom();
 }
 

@@ -19,7 +19,7 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
 #include "platform/engine/Task.h"
-#include "platform/multiplayer/NetworkBehaviour.h"
+#include "platform/multiplayer/NetworkedComponent.h"
 
 namespace platform {
 class CameraRig;
@@ -36,7 +36,7 @@ class LobbyView;
 class MsgBoxPanel;
 class ServerResponseObject;
 
-class LobbyMain : public platform::net::NetworkBehaviour {
+class LobbyMain : public platform::net::NetworkedComponent {
 public:
     static constexpr int kSceneViewID = 1;
     static constexpr const char* kFemalePreload = "Female_Avatar_Preload";
@@ -111,12 +111,12 @@ public:
     void LobbyNPCAction();
 
     // The realtime client's reports.
-    void OnPlayerLeftRoom(const platform::net::NetPlayer& player) override;
-    void OnLeftRoom() override;
-    void OnPlayerEnteredRoom(const platform::net::NetPlayer& player) override;
-    void OnMasterClientSwitched(const platform::net::NetPlayer& newMaster) override;
+    void PlayerDeparted(const platform::net::NetPlayer& player) override;
+    void RoomLeft() override;
+    void PlayerArrived(const platform::net::NetPlayer& player) override;
+    void RoomHostChanged(const platform::net::NetPlayer& newMaster) override;
     void OnDisconnected(platform::net::DisconnectCause cause) override;
-    void OnFailedToConnect(int code) override;
+    void ConnectFailed(int code) override;
 
 protected:
     void WhenWoken() override;

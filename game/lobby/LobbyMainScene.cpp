@@ -18,7 +18,7 @@
 #include "platform/engine/CameraRig.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/EventAction.h"
 #include "platform/ui/TextLabel.h"
@@ -50,7 +50,7 @@ void LobbyMain::BuildScene(platform::Scene&) {
 
     SceneObject* controller = scenes.CreateObject("LobbyMain");
     // The scene's one channel: every member sends "Lobby_UpdatePlayer" on it.
-    auto* view = controller->AddComponent<platform::net::NetworkView>();
+    auto* view = controller->AddComponent<platform::net::SyncedView>();
     view->SetCallSenders(platform::net::RpcSenders::AnyMember);
     view->SetViewID(kSceneViewID);
     auto* lobby = controller->AddComponent<LobbyMain>();

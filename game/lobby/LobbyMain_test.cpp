@@ -33,7 +33,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/CameraRig.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/TextLabel.h"
@@ -165,7 +165,7 @@ TEST_F(LobbyAloneTest, TheHeadquartersStartsWithTheOwnAvatarWhereTheLastVisitEnd
         EXPECT_EQ(lobby.TPCameraController->target.Get(), mine);
         EXPECT_TRUE(lobby.TPCameraController->Enabled());
         EXPECT_EQ(lobby.followTargetFixed->Target.Get(), mine);
-        EXPECT_EQ(mine->GetComponent<platform::net::NetworkView>()->ViewID(), lobby.myViewID);
+        EXPECT_EQ(mine->GetComponent<platform::net::SyncedView>()->ViewID(), lobby.myViewID);
         EXPECT_EQ(lobby.myViewID / platform::net::kViewIdsPerActor, me) << "a view id of its own";
 
         const auto& local = MultiplayerClient::Get().LocalPlayer();
@@ -258,7 +258,7 @@ TEST_F(LobbyAloneTest, ACopyComesFromTheModelOfItsExactGenderTextAndGoesBackPark
         EXPECT_TRUE(copy->GetComponent<PoolingObject>()->IsDead);
         EXPECT_EQ(copy->GetTransform().LocalPosition().x, 100);
         EXPECT_EQ(copy->GetTransform().LocalPosition().z, 100);
-        EXPECT_EQ(copy->GetComponent<platform::net::NetworkView>()->ViewID(), 0);
+        EXPECT_EQ(copy->GetComponent<platform::net::SyncedView>()->ViewID(), 0);
         EXPECT_TRUE(copy->GetComponent<LobbyPlayerNetwork>()->firstTake);
         EXPECT_TRUE(board->Object().GetComponent<PoolingObject>()->IsDead) << "the board went back too";
         for (int a = 901; a <= actor; ++a)
@@ -465,7 +465,7 @@ TEST_F(LobbyRoomsTest, TheRoomListShowsTheServersCountsAndMovesThePlayerToAnothe
         LobbyMain& lobby = *LobbyMain::Instance();
         EXPECT_EQ(lobby.currentShowPlayers, 0);
         EXPECT_EQ(lobby.lobbyNameLabel->Text(), "大廳" + other.substr(5));
-        EXPECT_EQ(lobby.myViewID, lobby.myPlayer->GetComponent<platform::net::NetworkView>()->ViewID());
+        EXPECT_EQ(lobby.myViewID, lobby.myPlayer->GetComponent<platform::net::SyncedView>()->ViewID());
     });
     // Bob follows and is drawn in the new room.
     bench.On(1, [&] { RelayManager::GetInstance()->GoLobby(other, false); });
@@ -515,8 +515,8 @@ TEST_F(LobbyRoomsTest, MembersWhosePropertiesDoNotReadAreNotDrawn) {
                                                            {"MyJson", ClientData::instance().GetAvatarJson()},
                                                            {"UID", ClientData::instance().UID}});
             client.SetLocalPlayerProperties(c.props);
-            lobby.Object().GetComponent<platform::net::NetworkView>()->RPC("Lobby_UpdatePlayer",
-                                                                          platform::net::RpcTarget::Others);
+            lobby.Object().GetComponent<platform::net::SyncedView>()->RPC("Lobby_UpdatePlayer",
+                                                                          platform::net::RemoteCallTarget::Others);
         });
         bench.Seconds(0.5);
         EXPECT_TRUE(Drawn(0).empty());

@@ -161,7 +161,7 @@ void ArenaInit::JoinOrCreateTestRoom() {
                              std::to_string(platform::Engine::Require().Random().Range(0, 9));
     platform::net::RoomOptions options;
     options.maxPlayers = kMaxPlayers;
-    Client().JoinOrCreateRoom(name, options);
+    Client().JoinRoomCreatingIfMissing(name, options);
 }
 
 void ArenaInit::WhenWoken() {
@@ -175,15 +175,15 @@ void ArenaInit::Start() {
     MultiplayerClient& client = Client();
     client.SetAutomaticallySyncScene(true);
     if (client.State() == platform::net::ClientState::PeerCreated && !client.OfflineMode())
-        client.ConnectUsingSettings("0.1");
+        client.ConnectToService("0.1");
     if (client.OfflineMode()) {
         PublishProperties();
         JoinOrCreateTestRoom();
     }
 }
 
-void ArenaInit::OnConnectedToMaster() {
-    Report("OnConnectedToMaster");
+void ArenaInit::ConnectedToService() {
+    Report("ConnectedToService");
     if (!Client().OfflineMode()) {
         Client().JoinLobby();
         return;
@@ -192,47 +192,47 @@ void ArenaInit::OnConnectedToMaster() {
     JoinOrCreateTestRoom();
 }
 
-void ArenaInit::OnJoinedLobby() {
-    Report("OnJoinedLobby");
+void ArenaInit::LobbyJoined() {
+    Report("LobbyJoined");
     PublishProperties();
 }
 
-void ArenaInit::OnRoomListUpdate(const std::vector<platform::net::RoomInfo>& rooms) {
+void ArenaInit::RoomListChanged(const std::vector<platform::net::RoomInfo>& rooms) {
     if (Client().InRoom()) return;
     if (!rooms.empty()) {
-        Client().JoinRandomRoom(nullptr, "");
+        Client().JoinAnyOpenRoom(nullptr, "");
         return;
     }
     JoinOrCreateTestRoom();
 }
 
-void ArenaInit::OnJoinRoomFailed(int code, const std::string& message) {
-    Report("OnJoinRoomFailed: " + std::to_string(code) + " " + message);
+void ArenaInit::RoomJoinFailed(int code, const std::string& message) {
+    Report("RoomJoinFailed: " + std::to_string(code) + " " + message);
     JoinOrCreateTestRoom();
 }
 
-void ArenaInit::OnJoinRandomFailed(int code, const std::string& message) {
-    Report("OnJoinRandomFailed: " + std::to_string(code) + " " + message);
+void ArenaInit::AnyRoomJoinFailed(int code, const std::string& message) {
+    Report("AnyRoomJoinFailed: " + std::to_string(code) + " " + message);
     JoinOrCreateTestRoom();
 }
 
-void ArenaInit::OnCreateRoomFailed(int code, const std::string& message) {
-    Report("OnCreateRoomFailed: " + std::to_string(code) + " " + message);
+void ArenaInit::RoomCreateFailed(int code, const std::string& message) {
+    Report("RoomCreateFailed: " + std::to_string(code) + " " + message);
 }
 
-void ArenaInit::OnCreatedRoom() {
-    Report("OnCreatedRoom");
+void ArenaInit::RoomCreated() {
+    Report("RoomCreated");
     Client().LoadLevel(kSceneName);
 }
 
-void ArenaInit::OnJoinedRoom() {
-    Report("OnJoinedRoom");
+void ArenaInit::RoomJoined() {
+    Report("RoomJoined");
 }
 
 void ArenaInit::OnDisconnected(platform::net::DisconnectCause) {
     Report("OnDisconnected");
 }
 
-void ArenaInit::OnFailedToConnect(int code) {
-    Report("OnFailedToConnect: " + std::to_string(code) + " " + Client().ServerAddress());
+void ArenaInit::ConnectFailed(int code) {
+    Report("ConnectFailed: " + std::to_string(code) + " " + Client().ServerAddress());
 }

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "platform/core/Json.h"
-#include "platform/multiplayer/NetworkBehaviour.h"
+#include "platform/multiplayer/NetworkedComponent.h"
 
-class ArenaInit : public platform::net::NetworkBehaviour {
+class ArenaInit : public platform::net::NetworkedComponent {
 public:
     static constexpr const char* kSceneName = "93_ArenaTest";
     static constexpr int kMaxPlayers = 10;
@@ -17,16 +17,16 @@ public:
     // when a profile key is missing or not a number, or a piece names no row.
     static std::optional<platform::Json> BuildProperties();
 
-    void OnConnectedToMaster() override;
-    void OnJoinedLobby() override;
-    void OnRoomListUpdate(const std::vector<platform::net::RoomInfo>& rooms) override;
-    void OnJoinRoomFailed(int code, const std::string& message) override;
-    void OnJoinRandomFailed(int code, const std::string& message) override;
-    void OnCreateRoomFailed(int code, const std::string& message) override;
-    void OnCreatedRoom() override;
-    void OnJoinedRoom() override;
+    void ConnectedToService() override;
+    void LobbyJoined() override;
+    void RoomListChanged(const std::vector<platform::net::RoomInfo>& rooms) override;
+    void RoomJoinFailed(int code, const std::string& message) override;
+    void AnyRoomJoinFailed(int code, const std::string& message) override;
+    void RoomCreateFailed(int code, const std::string& message) override;
+    void RoomCreated() override;
+    void RoomJoined() override;
     void OnDisconnected(platform::net::DisconnectCause cause) override;
-    void OnFailedToConnect(int code) override;
+    void ConnectFailed(int code) override;
 
 protected:
     void WhenWoken() override;

@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 
 void ArenaNPCNetwork::Init(int NPCID) {
-    platform::net::NetworkView* view = View();
+    platform::net::SyncedView* view = View();
     actorName = "NPC" + std::to_string(view ? view->ViewID() : 0);
     Object().SetName(actorName);
 

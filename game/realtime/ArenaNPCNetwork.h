@@ -2,7 +2,7 @@
 // The network component of a computer-controlled fighter, owned by the master client through a scene
 // view. `Init` names the fighter after its view, fills its status table and copies the NPC row into it.
 //
-//   npc->GetComponent<platform::net::NetworkView>()->SetViewID(sceneViewId);
+//   npc->GetComponent<platform::net::SyncedView>()->SetViewID(sceneViewId);
 //   npc->GetComponent<ArenaNPCNetwork>()->Init(npcId);
 #include <vector>
 

@@ -17,7 +17,7 @@
 #include "platform/multiplayer/MultiplayerClient.h"
 
 using platform::net::RemoteCall;
-using platform::net::RpcTarget;
+using platform::net::RemoteCallTarget;
 
 namespace {
 
@@ -66,7 +66,7 @@ void ArenaNetwork::DeclareOperations(platform::OperationTable& ops) {
 
 void ArenaNetwork::SendCast(const char* method, platform::Transform& from, int skillID, int power) {
     if (auto* view = View())
-        view->RPC(method, RpcTarget::Others, from.Position(), from.Rotation(), skillID, power);
+        view->RPC(method, RemoteCallTarget::Others, from.Position(), from.Rotation(), skillID, power);
     else
         platform::Log::Error(std::string("Remote call \"") + method + "\" from a fighter without a view");
 }
@@ -89,21 +89,21 @@ void ArenaNetwork::CB_T(platform::Transform& r_Transform, int skillID, int power
 
 void ArenaNetwork::CB_Sing(platform::Transform& r_Transform, int SingIndex) {
     if (auto* view = View())
-        view->RPC("Arena_Sing", RpcTarget::Others, r_Transform.Position(), r_Transform.Rotation(), SingIndex);
+        view->RPC("Arena_Sing", RemoteCallTarget::Others, r_Transform.Position(), r_Transform.Rotation(), SingIndex);
     else
         platform::Log::Error("Remote call \"Arena_Sing\" from a fighter without a view");
 }
 
 void ArenaNetwork::CB_CastSongSkill(int singIndex, int power) {
     if (auto* view = View())
-        view->RPC("Arena_CastSongSkill", RpcTarget::All, singIndex, power);
+        view->RPC("Arena_CastSongSkill", RemoteCallTarget::All, singIndex, power);
     else
         platform::Log::Error("Remote call \"Arena_CastSongSkill\" from a fighter without a view");
 }
 
 void ArenaNetwork::CancelSkill() {
     if (auto* view = View())
-        view->RPC("Arena_CancelSkill", RpcTarget::Others);
+        view->RPC("Arena_CancelSkill", RemoteCallTarget::Others);
     else
         platform::Log::Error("Remote call \"Arena_CancelSkill\" from a fighter without a view");
 }
@@ -185,7 +185,7 @@ void ArenaNetwork::CB_Dead() {
 
 // ---- Stream and smoothing
 
-void ArenaNetwork::OnSerializeView(platform::net::NetworkStream& stream, const platform::net::MessageInfo&) {
+void ArenaNetwork::SyncViewState(platform::net::SyncStream& stream, const platform::net::MessageInfo&) {
     platform::Transform& t = GetTransform();
     ActionActor* fighter = actionActorScript.Get();
     if (stream.IsWriting()) {
@@ -210,7 +210,7 @@ void ArenaNetwork::OnSerializeView(platform::net::NetworkStream& stream, const p
 
 void ArenaNetwork::Update() {
     if (!platform::net::MultiplayerClient::Get().IsConnected()) return;
-    platform::net::NetworkView* view = View();
+    platform::net::SyncedView* view = View();
     if (!view || view->IsMine()) return;
     ArenaReferee* referee = ArenaReferee::Instance();
     if (!referee || static_cast<int>(referee->GameState) > static_cast<int>(ArenaGameState::GameStart))

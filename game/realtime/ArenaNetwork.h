@@ -12,8 +12,8 @@
 #include "platform/core/Math.h"
 #include "platform/engine/Handle.h"
 #include "platform/multiplayer/NetValue.h"
-#include "platform/multiplayer/NetworkBehaviour.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/NetworkedComponent.h"
+#include "platform/multiplayer/SyncedView.h"
 
 class ActionActor;
 
@@ -21,7 +21,7 @@ namespace platform {
 class OperationTable;
 }
 
-class ArenaNetwork : public platform::net::NetworkBehaviour, public platform::net::NetworkObservable {
+class ArenaNetwork : public platform::net::NetworkedComponent, public platform::net::NetworkObservable {
 public:
     platform::Handle<ActionActor> actionActorScript;
     // "User" + the owner's actor number, or "NPC" + the view id; empty until initialised.
@@ -68,7 +68,7 @@ public:
     // The referee's kill, on the client that decides this fighter's death; nothing is sent.
     void CB_Dead();
 
-    void OnSerializeView(platform::net::NetworkStream& stream,
+    void SyncViewState(platform::net::SyncStream& stream,
                          const platform::net::MessageInfo& info) override;
 
     static void DeclareOperations(platform::OperationTable& ops);

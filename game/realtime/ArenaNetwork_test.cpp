@@ -23,7 +23,7 @@ namespace {
 using platform::Json;
 using platform::Quaternion;
 using platform::Vector3;
-using platform::net::NetworkView;
+using platform::net::SyncedView;
 using platform::testing::MultiplayerRig;
 
 // Counts the fighter calls that reach an object, beside the network component.
@@ -88,7 +88,7 @@ protected:
             platform::SceneObject* avatar = platform::CreateObject("Avatar");
             avatar->GetTransform().SetPosition(position);
             avatar->AddComponent<ActionActor>();
-            auto* view = avatar->AddComponent<NetworkView>();
+            auto* view = avatar->AddComponent<SyncedView>();
             net = avatar->AddComponent<ArenaPlayerNetwork>();
             avatar->AddComponent<CallProbe>();
             view->AddObserved(net);
@@ -213,7 +213,7 @@ TEST_F(ArenaNetworkTest, AComputerControlledFighterTakesItsRowAndStreamsAlone) {
         rig.With(i, [&] {
             platform::SceneObject* o = platform::CreateObject("Pooled");
             o->AddComponent<ActionActor>()->SkillLV_E = 9;
-            auto* view = o->AddComponent<NetworkView>();
+            auto* view = o->AddComponent<SyncedView>();
             npc[i] = o->AddComponent<ArenaNPCNetwork>();
             view->AddObserved(o->AddComponent<CallProbe>());
             view->SetViewID(sceneView);
@@ -351,8 +351,8 @@ TEST_F(ArenaNetworkTest, AStreamItemOfTheWrongKindStopsTheRead) {
         Json items = Json::array(
             {platform::net::ToValue(Vector3{1, 2, 3}), platform::net::ToValue(Quaternion::Euler(0, 45, 0)),
              platform::net::ToValue("Idle"), platform::net::ToValue(platform::net::IntTable{{"HP", 1}})});
-        platform::net::NetworkStream stream(items, copy->View()->ViewID(), true);
-        copy->OnSerializeView(stream, {});
+        platform::net::SyncStream stream(items, copy->View()->ViewID(), true);
+        copy->SyncViewState(stream, {});
     });
     EXPECT_EQ(copy->correctPlayerPos, Vector3(1, 2, 3));
     EXPECT_EQ(copy->Status("HP"), 500);
@@ -410,7 +410,7 @@ TEST_F(ArenaNetworkTest, CastsReplayOnTheCopyFromTheCastersPoseAndSongCastsComeB
         {"Arena_CancelSkill", Json::array({1}), "takes 0 arguments, received 1"},
     };
     for (const Bad& b : bad) {
-        rig.With(0, [&] { own->View()->SendRpc(b.method, platform::net::RpcTarget::Others, b.args); });
+        rig.With(0, [&] { own->View()->SendRpc(b.method, platform::net::RemoteCallTarget::Others, b.args); });
         ASSERT_TRUE(rig.StepUntil([&] { return rig.Test(1).Log().AnyContains(b.logged); })) << b.method;
         EXPECT_EQ(copy->GetTransform().Position(), Vector3(7, 0, -2)) << b.method;
         EXPECT_EQ(copy->actionActorScript->CurrentActionState(), ActionActor::PreAttack) << b.method;

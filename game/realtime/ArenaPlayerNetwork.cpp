@@ -18,7 +18,7 @@ void ArenaPlayerNetwork::Init() {
         platform::Log::Error("ArenaPlayerNetwork.Init on \"" + Object().Name() + "\", which has no fighter");
         return;
     }
-    platform::net::NetworkView* view = View();
+    platform::net::SyncedView* view = View();
     fighter->isControllable = view && view->IsMine();
     auto owner = view ? view->Owner() : nullptr;
     if (!owner) return;

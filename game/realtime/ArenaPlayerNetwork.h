@@ -2,7 +2,7 @@
 // The network component of a player's fighter in a battle, which the base bodies' view observes. `Init`
 // names the fighter after its owner, fills its status table and copies the owner's properties into it.
 //
-//   avatar->GetComponent<platform::net::NetworkView>()->SetViewID(viewId);
+//   avatar->GetComponent<platform::net::SyncedView>()->SetViewID(viewId);
 //   avatar->GetComponent<ArenaPlayerNetwork>()->Init();
 #include "game/realtime/ArenaNetwork.h"
 

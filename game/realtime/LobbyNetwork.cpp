@@ -20,49 +20,49 @@ void Report(const std::string& text) {
 void LobbyNetwork::WhenWoken() {
     MultiplayerClient& client = Client();
     client.SetAutomaticallySyncScene(true);
-    if (client.State() == platform::net::ClientState::PeerCreated) client.ConnectUsingSettings("0.1");
+    if (client.State() == platform::net::ClientState::PeerCreated) client.ConnectToService("0.1");
     if (client.NickName().empty())
         client.SetNickName("Guest" + std::to_string(platform::Engine::Require().Random().Range(1, 9999)));
 }
 
-void LobbyNetwork::OnConnectedToMaster() {
-    Report("OnConnectedToMaster");
+void LobbyNetwork::ConnectedToService() {
+    Report("ConnectedToService");
     Client().JoinLobby();
 }
 
-void LobbyNetwork::OnJoinedLobby() {
-    Report("OnJoinedLobby");
+void LobbyNetwork::LobbyJoined() {
+    Report("LobbyJoined");
     platform::net::RoomOptions options;
     options.maxPlayers = 10;
-    const platform::net::TypedLobby lobby;
-    Client().JoinOrCreateRoom(kRoomName, options, &lobby);
+    const platform::net::LobbyRef lobby;
+    Client().JoinRoomCreatingIfMissing(kRoomName, options, &lobby);
 }
 
-void LobbyNetwork::OnCreatedRoom() {
-    Report("OnCreatedRoom");
+void LobbyNetwork::RoomCreated() {
+    Report("RoomCreated");
     Client().LoadLevel(kSceneName);
 }
 
-void LobbyNetwork::OnJoinedRoom() {
-    Report("OnJoinedRoom");
+void LobbyNetwork::RoomJoined() {
+    Report("RoomJoined");
 }
 
-void LobbyNetwork::OnCreateRoomFailed(int code, const std::string& message) {
-    Report("OnCreateRoomFailed: " + std::to_string(code) + " " + message);
+void LobbyNetwork::RoomCreateFailed(int code, const std::string& message) {
+    Report("RoomCreateFailed: " + std::to_string(code) + " " + message);
 }
 
-void LobbyNetwork::OnJoinRoomFailed(int code, const std::string& message) {
-    Report("OnJoinRoomFailed: " + std::to_string(code) + " " + message);
+void LobbyNetwork::RoomJoinFailed(int code, const std::string& message) {
+    Report("RoomJoinFailed: " + std::to_string(code) + " " + message);
 }
 
-void LobbyNetwork::OnJoinRandomFailed(int code, const std::string& message) {
-    Report("OnJoinRandomFailed: " + std::to_string(code) + " " + message);
+void LobbyNetwork::AnyRoomJoinFailed(int code, const std::string& message) {
+    Report("AnyRoomJoinFailed: " + std::to_string(code) + " " + message);
 }
 
 void LobbyNetwork::OnDisconnected(platform::net::DisconnectCause) {
     Report("OnDisconnected");
 }
 
-void LobbyNetwork::OnFailedToConnect(int code) {
-    Report("OnFailedToConnect: " + std::to_string(code) + " " + Client().ServerAddress());
+void LobbyNetwork::ConnectFailed(int code) {
+    Report("ConnectFailed: " + std::to_string(code) + " " + Client().ServerAddress());
 }

@@ -2,22 +2,22 @@
 // The lobby test scene's own connection ("97_LobbyTest"): connects, joins the service's unnamed
 // default lobby, then joins or creates the room "KX2017" and loads the test scene for its members.
 // The game's own scenes use the realtime manager instead.
-#include "platform/multiplayer/NetworkBehaviour.h"
+#include "platform/multiplayer/NetworkedComponent.h"
 
-class LobbyNetwork : public platform::net::NetworkBehaviour {
+class LobbyNetwork : public platform::net::NetworkedComponent {
 public:
     static constexpr const char* kRoomName = "KX2017";
     static constexpr const char* kSceneName = "97_LobbyTest";
 
-    void OnConnectedToMaster() override;
-    void OnJoinedLobby() override;
-    void OnCreatedRoom() override;
-    void OnJoinedRoom() override;
-    void OnCreateRoomFailed(int code, const std::string& message) override;
-    void OnJoinRoomFailed(int code, const std::string& message) override;
-    void OnJoinRandomFailed(int code, const std::string& message) override;
+    void ConnectedToService() override;
+    void LobbyJoined() override;
+    void RoomCreated() override;
+    void RoomJoined() override;
+    void RoomCreateFailed(int code, const std::string& message) override;
+    void RoomJoinFailed(int code, const std::string& message) override;
+    void AnyRoomJoinFailed(int code, const std::string& message) override;
     void OnDisconnected(platform::net::DisconnectCause cause) override;
-    void OnFailedToConnect(int code) override;
+    void ConnectFailed(int code) override;
 
 protected:
     void WhenWoken() override;

@@ -29,7 +29,7 @@ void LobbyPlayerNetwork::Init() {
     firstTake = true;
     actionActorScript.Reset();
     ActionActor* fighter = Fighter();
-    platform::net::NetworkView* view = View();
+    platform::net::SyncedView* view = View();
     if (fighter) fighter->isControllable = view && view->IsMine();
     std::shared_ptr<const platform::net::NetPlayer> owner = view ? view->Owner() : nullptr;
     if (!owner) {
@@ -63,7 +63,7 @@ void LobbyPlayerNetwork::Init() {
         static_cast<ClientData::AvatarGender>(fighter->myGender), std::to_string(voice));
 }
 
-void LobbyPlayerNetwork::OnSerializeView(platform::net::NetworkStream& stream,
+void LobbyPlayerNetwork::SyncViewState(platform::net::SyncStream& stream,
                                          const platform::net::MessageInfo&) {
     ActionActor* fighter = Fighter();
     platform::Transform& transform = GetTransform();
@@ -86,7 +86,7 @@ void LobbyPlayerNetwork::OnSerializeView(platform::net::NetworkStream& stream,
 
 void LobbyPlayerNetwork::Update() {
     const MultiplayerClient& client = MultiplayerClient::Get();
-    platform::net::NetworkView* view = View();
+    platform::net::SyncedView* view = View();
     if (!client.IsConnected() || !client.InRoom() || (view && view->IsMine()) || firstTake) return;
     float t = std::min(kSmoothing * platform::Engine::Require().GetTime().DeltaTime(), 1.0f);
     platform::Transform& transform = GetTransform();

@@ -9,11 +9,11 @@
 //   avatar->GetComponent<LobbyPlayerNetwork>()->Init();   // after the owner's properties are published
 #include "platform/core/Math.h"
 #include "platform/engine/Handle.h"
-#include "platform/multiplayer/NetworkBehaviour.h"
+#include "platform/multiplayer/NetworkedComponent.h"
 
 class ActionActor;
 
-class LobbyPlayerNetwork : public platform::net::NetworkBehaviour, public platform::net::NetworkObservable {
+class LobbyPlayerNetwork : public platform::net::NetworkedComponent, public platform::net::NetworkObservable {
 public:
     static constexpr float kSmoothing = 10;
 
@@ -28,7 +28,7 @@ public:
     // not an integer; what was set before stays.
     void Init();
 
-    void OnSerializeView(platform::net::NetworkStream& stream,
+    void SyncViewState(platform::net::SyncStream& stream,
                          const platform::net::MessageInfo& info) override;
 
 protected:

@@ -8,7 +8,7 @@
 #include "game/realtime/RelayManager.h"
 #include "game/testing/LobbyRoomFixture.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/MultiplayerRig.h"
 
 namespace {
@@ -17,8 +17,8 @@ using platform::Json;
 using platform::Quaternion;
 using platform::Vector3;
 using platform::net::MultiplayerClient;
-using platform::net::NetworkStream;
-using platform::net::NetworkView;
+using platform::net::SyncStream;
+using platform::net::SyncedView;
 using platform::net::ToValue;
 using platform::testing::MultiplayerRig;
 
@@ -31,18 +31,18 @@ struct Avatar {
     Avatar() {
         object = platform::Scenes().CreateObject("Avatar");
         fighter = object->AddComponent<ActionActor>();
-        view = object->AddComponent<NetworkView>();
+        view = object->AddComponent<SyncedView>();
         network = object->AddComponent<LobbyPlayerNetwork>();
         view->AddObserved(network);
     }
     bool Read(const Json& items) {
-        NetworkStream stream(items, view->ViewID(), true);
-        network->OnSerializeView(stream, {});
+        SyncStream stream(items, view->ViewID(), true);
+        network->SyncViewState(stream, {});
         return !stream.Failed();
     }
     platform::SceneObject* object;
     ActionActor* fighter;
-    NetworkView* view;
+    SyncedView* view;
     LobbyPlayerNetwork* network;
 };
 
@@ -110,8 +110,8 @@ TEST_F(LobbyAvatarTest, TheStreamIsStateThenPoseAndTheBattleOrderIsRefusedAtItsF
         avatar.fighter->CurrentActionState(ActionActor::Moving);
         avatar.object->GetTransform().SetPosition({1, 0, 2});
         Json written = Json::array();
-        NetworkStream out(written, avatar.view->ViewID());
-        avatar.network->OnSerializeView(out, {});
+        SyncStream out(written, avatar.view->ViewID());
+        avatar.network->SyncViewState(out, {});
         ASSERT_EQ(written.size(), 3u);
         EXPECT_EQ(written[0], ToValue(int32_t{ActionActor::Moving}));
         EXPECT_EQ(written[1], ToValue(Vector3{1, 0, 2}));

@@ -26,7 +26,7 @@ namespace {
 using platform::net::LobbyType;
 using platform::net::MultiplayerClient;
 using platform::net::RoomOptions;
-using platform::net::TypedLobby;
+using platform::net::LobbyRef;
 using StageType = RelayManager::StageType;
 
 struct RelayShared {
@@ -48,7 +48,7 @@ int Config(std::string_view key) {
     return ConfigIntData::GetInstance().GetConfig(key);
 }
 
-TypedLobby DefaultLobby() {
+LobbyRef DefaultLobby() {
     return {RelayManager::kDefaultLobby, LobbyType::Default};
 }
 
@@ -173,7 +173,7 @@ void RelayManager::Init() {
         client.Settings().server = data.clientInfo->ca_server_address + ":" + std::to_string(port);
     if (client.State() == platform::net::ClientState::PeerCreated) {
         client.SetAuthValues(data.UID, data.serviceToken);
-        client.ConnectUsingSettings(kGameVersion);
+        client.ConnectToService(kGameVersion);
         return;
     }
     if (client.InRoom()) client.LeaveRoom();
@@ -181,14 +181,14 @@ void RelayManager::Init() {
         if (MsgBoxPanel* box = lobby->msgBoxPanel.Get()) box->Close();
 }
 
-void RelayManager::OnConnectedToMaster() {
-    platform::Log::Info("[RelayManager] OnConnectedToMaster");
+void RelayManager::ConnectedToService() {
+    platform::Log::Info("[RelayManager] ConnectedToService");
     if (Client().OfflineMode()) return;
     Client().JoinLobby(DefaultLobby());
 }
 
-void RelayManager::OnJoinedLobby() {
-    platform::Log::Info("[RelayManager] OnJoinedLobby");
+void RelayManager::LobbyJoined() {
+    platform::Log::Info("[RelayManager] LobbyJoined");
     SetPlayerInfo();
     if (stageType() == StageType::Lobby && !currentLobbyName.empty() && !joiningLobbyName.empty() &&
         currentLobbyName != joiningLobbyName) {
@@ -213,14 +213,14 @@ bool RelayManager::GoLobby(const std::string& lobbyName, bool isForce) {
     RoomOptions options;
     options.maxPlayers = ByteLimit(Config("lobbyMaxPlayer"));
     options.cleanupCacheOnLeave = false;
-    const TypedLobby lobby = DefaultLobby();
-    if (client.JoinOrCreateRoom(lobbyName, options, &lobby)) return true;
+    const LobbyRef lobby = DefaultLobby();
+    if (client.JoinRoomCreatingIfMissing(lobbyName, options, &lobby)) return true;
     ReturnToRoomScene();
     return true;
 }
 
-void RelayManager::OnJoinedRoom() {
-    platform::Log::Info("[RelayManager] OnJoinedRoom");
+void RelayManager::RoomJoined() {
+    platform::Log::Info("[RelayManager] RoomJoined");
     if (stageType() != StageType::Lobby) return;
     if (const auto* room = Client().CurrentRoom()) currentLobbyName = room->Name();
     if (LobbyMain* lobbyMain = LobbyMain::Instance()) {
@@ -229,8 +229,8 @@ void RelayManager::OnJoinedRoom() {
     }
 }
 
-void RelayManager::OnLeftRoom() {
-    platform::Log::Info("[RelayManager] OnLeftRoom");
+void RelayManager::RoomLeft() {
+    platform::Log::Info("[RelayManager] RoomLeft");
 }
 
 void RelayManager::RandomJoinLobby() {
@@ -269,8 +269,8 @@ std::vector<platform::net::RoomInfo> RelayManager::ListedSocialRooms(
     return rooms;
 }
 
-void RelayManager::OnRoomListUpdate(const std::vector<platform::net::RoomInfo>& rooms) {
-    platform::Log::Info("[RelayManager] OnRoomListUpdate");
+void RelayManager::RoomListChanged(const std::vector<platform::net::RoomInfo>& rooms) {
+    platform::Log::Info("[RelayManager] RoomListChanged");
     if (ReceivedRoomList) {
         CallbackDelegate receiver = std::move(ReceivedRoomList);
         ReceivedRoomList = nullptr;
@@ -294,8 +294,8 @@ void RelayManager::OnDisconnected(platform::net::DisconnectCause) {
     Client().ReconnectToMaster();
 }
 
-void RelayManager::OnFailedToConnect(int code) {
-    platform::Log::Info("[RelayManager] OnFailedToConnect: " + std::to_string(code) + " " +
+void RelayManager::ConnectFailed(int code) {
+    platform::Log::Info("[RelayManager] ConnectFailed: " + std::to_string(code) + " " +
                         Client().ServerAddress());
     RetryTime += 1;
     if (RetryTime <= 3) {
@@ -307,7 +307,7 @@ void RelayManager::OnFailedToConnect(int code) {
 }
 
 void RelayManager::ReconnectToRelay() {
-    if (!Client().ConnectUsingSettings(kGameVersion)) ShowFailure("FailedConnectRelay", nullptr);
+    if (!Client().ConnectToService(kGameVersion)) ShowFailure("FailedConnectRelay", nullptr);
 }
 
 void RelayManager::CheckUserStatus(const std::vector<std::string>& uids, CallbackDelegate _callback) {
@@ -319,7 +319,7 @@ void RelayManager::CheckUserStatus(const std::vector<std::string>& uids, Callbac
     if (_callback) _callback();
 }
 
-void RelayManager::OnFriendListUpdate(const std::vector<platform::net::FriendInfo>&) {
-    platform::Log::Info("[RelayManager] OnFriendListUpdate");
+void RelayManager::FriendListChanged(const std::vector<platform::net::FriendInfo>&) {
+    platform::Log::Info("[RelayManager] FriendListChanged");
     if (ReceivedFriendList) ReceivedFriendList();
 }

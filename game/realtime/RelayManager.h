@@ -20,11 +20,11 @@
 #include "game/server/ServerAPI.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/NamedOperations.h"
-#include "platform/multiplayer/NetworkBehaviour.h"
+#include "platform/multiplayer/NetworkedComponent.h"
 
 class MsgBoxPanel;
 
-class RelayManager : public platform::net::NetworkBehaviour {
+class RelayManager : public platform::net::NetworkedComponent {
 public:
     enum class StageType : int {
         None = 0,
@@ -91,7 +91,7 @@ public:
     // The options a room of that kind and area is made with (empty lobby name: no room for that kind).
     struct RoomRequest {
         platform::net::RoomOptions options;
-        platform::net::TypedLobby lobby;
+        platform::net::LobbyRef lobby;
     };
     static std::optional<RoomRequest> CreateRequest(StageType kind, const std::string& area, int stageID);
     static RoomRequest ChangeRequest(StageType kind, const std::string& area);
@@ -103,18 +103,18 @@ public:
     static void DeclareOperations(platform::OperationTable& ops);
 
     // --- The client's reports
-    void OnConnectedToMaster() override;
-    void OnJoinedLobby() override;
-    void OnJoinedRoom() override;
-    void OnLeftRoom() override;
+    void ConnectedToService() override;
+    void LobbyJoined() override;
+    void RoomJoined() override;
+    void RoomLeft() override;
     void OnDisconnected(platform::net::DisconnectCause cause) override;
-    void OnFailedToConnect(int code) override;
-    void OnFriendListUpdate(const std::vector<platform::net::FriendInfo>& friends) override;
-    void OnRoomListUpdate(const std::vector<platform::net::RoomInfo>& rooms) override;
-    void OnCreatedRoom() override;
-    void OnCreateRoomFailed(int code, const std::string& message) override;
-    void OnJoinRoomFailed(int code, const std::string& message) override;
-    void OnJoinRandomFailed(int code, const std::string& message) override;
+    void ConnectFailed(int code) override;
+    void FriendListChanged(const std::vector<platform::net::FriendInfo>& friends) override;
+    void RoomListChanged(const std::vector<platform::net::RoomInfo>& rooms) override;
+    void RoomCreated() override;
+    void RoomCreateFailed(int code, const std::string& message) override;
+    void RoomJoinFailed(int code, const std::string& message) override;
+    void AnyRoomJoinFailed(int code, const std::string& message) override;
 
 protected:
     void WhenWoken() override;
@@ -123,7 +123,7 @@ protected:
 
 private:
     platform::Task _CreateRoom(std::string name, platform::net::RoomOptions options,
-                               platform::net::TypedLobby lobby);
+                               platform::net::LobbyRef lobby);
     platform::Task _JoinRoom(std::string roomName);
     static platform::Task _ChangeRoom(std::string roomName);
     platform::Task DelayToOfflinePlay();

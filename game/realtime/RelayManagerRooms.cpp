@@ -26,7 +26,7 @@ using platform::Json;
 using platform::net::LobbyType;
 using platform::net::MultiplayerClient;
 using platform::net::RoomOptions;
-using platform::net::TypedLobby;
+using platform::net::LobbyRef;
 using StageType = RelayManager::StageType;
 
 MultiplayerClient& Client() {
@@ -141,7 +141,7 @@ void RelayManager::CreateRoom(StageType r_stageType, const std::string& r_stageA
     RunTask(_CreateRoom(name, std::move(request->options), std::move(request->lobby)));
 }
 
-platform::Task RelayManager::_CreateRoom(std::string name, RoomOptions options, TypedLobby lobby) {
+platform::Task RelayManager::_CreateRoom(std::string name, RoomOptions options, LobbyRef lobby) {
     // Awaited into a local first: GCC 12 miscompiles a co_await inside a condition.
     const bool left = co_await LeaveRoom();
     if (!left) {
@@ -151,8 +151,8 @@ platform::Task RelayManager::_CreateRoom(std::string name, RoomOptions options, 
     if (!Client().CreateRoom(name, options, &lobby)) ReturnToRoomScene();
 }
 
-void RelayManager::OnCreatedRoom() {
-    platform::Log::Info("[RelayManager] OnCreatedRoom");
+void RelayManager::RoomCreated() {
+    platform::Log::Info("[RelayManager] RoomCreated");
     switch (stageType()) {
         case StageType::Lobby:
             Client().SetRoomProperties(Json{{"StageType", static_cast<int>(StageType::Lobby)}});
@@ -198,8 +198,8 @@ void RelayManager::ReadyToStage() {
     }
     ShowNotice("WaitingForJoinRoom");
     SetPlayerInfo();
-    const TypedLobby lobby{"StageLobby", LobbyType::Filtered};
-    Client().JoinRandomRoom(&lobby, StageFilter(stageArea(), stageID()));
+    const LobbyRef lobby{"StageLobby", LobbyType::Filtered};
+    Client().JoinAnyOpenRoom(&lobby, StageFilter(stageArea(), stageID()));
 }
 
 void RelayManager::TestPVP() {
@@ -219,8 +219,8 @@ void RelayManager::ReadyToPVP() {
     if (!Client().RoomList().empty()) {
         ShowNotice("WaitingForJoinRoom");
         SetPlayerInfo();
-        const TypedLobby lobby{"PVPLobby", LobbyType::Filtered};
-        Client().JoinRandomRoom(&lobby, AreaFilter("Deathmatch"));
+        const LobbyRef lobby{"PVPLobby", LobbyType::Filtered};
+        Client().JoinAnyOpenRoom(&lobby, AreaFilter("Deathmatch"));
         return;
     }
     ShowNotice("WaitingForCreateRoom");
@@ -236,16 +236,16 @@ void RelayManager::RandomJoinRoom(StageType r_stageType, const std::string& r_st
     stageArea() = r_stageArea;
     stageID() = r_stageID;
     SetPlayerInfo();
-    std::optional<TypedLobby> lobby;
+    std::optional<LobbyRef> lobby;
     std::string filter;
     if (r_stageType == StageType::Stage) {
-        lobby = TypedLobby{"StageLobby", LobbyType::Filtered};
+        lobby = LobbyRef{"StageLobby", LobbyType::Filtered};
         filter = StageFilter(r_stageArea, r_stageID);
     } else if (r_stageType == StageType::PVP) {
-        lobby = TypedLobby{"PVPLobby", LobbyType::Filtered};
+        lobby = LobbyRef{"PVPLobby", LobbyType::Filtered};
         filter = AreaFilter(r_stageArea);
     }
-    if (!Client().JoinRandomRoom(lobby ? &*lobby : nullptr, filter))
+    if (!Client().JoinAnyOpenRoom(lobby ? &*lobby : nullptr, filter))
         platform::Log::Warning("[RelayManager] The random join was not sent: " +
                                std::string(platform::net::ClientStateName(Client().State())));
 }
@@ -284,7 +284,7 @@ platform::Task RelayManager::_ChangeRoom(std::string roomName) {
     }
     RoomRequest request = ChangeRequest(stageType(), stageArea());
     RoomChangeName() = roomName;
-    if (!Client().JoinOrCreateRoom(roomName, request.options, &request.lobby)) ReturnToRoomScene();
+    if (!Client().JoinRoomCreatingIfMissing(roomName, request.options, &request.lobby)) ReturnToRoomScene();
 }
 
 // --- Single play
@@ -311,22 +311,22 @@ platform::Task RelayManager::DelayToOfflinePlay() {
     SetPlayerInfo();
     const std::string name = "KX2017-" + ClientData::instance().UID + "-" +
                              std::to_string(platform::Engine::Require().Random().Range(0, 99));
-    const TypedLobby lobby{"SingleStage", LobbyType::Filtered};
+    const LobbyRef lobby{"SingleStage", LobbyType::Filtered};
     Client().CreateRoom(name, Options(1, Json{{"C0", ""}}, {"C0"}), &lobby);
 }
 
 // --- Failures
 
-void RelayManager::OnCreateRoomFailed(int code, const std::string& message) {
-    platform::Log::Info("[RelayManager] OnCreateRoomFailed: " + std::to_string(code) + " " + message);
+void RelayManager::RoomCreateFailed(int code, const std::string& message) {
+    platform::Log::Info("[RelayManager] RoomCreateFailed: " + std::to_string(code) + " " + message);
     if (stageType() == StageType::Lobby)
         ShowFailure("CreateRoomFailed", [] { StartOnHub(MiscUtilities::GoLobbyScene()); });
     else
         ShowFailure("CreateRoomFailed", nullptr);
 }
 
-void RelayManager::OnJoinRoomFailed(int code, const std::string& message) {
-    platform::Log::Info("[RelayManager] OnJoinRoomFailed: " + std::to_string(code) + " " + message);
+void RelayManager::RoomJoinFailed(int code, const std::string& message) {
+    platform::Log::Info("[RelayManager] RoomJoinFailed: " + std::to_string(code) + " " + message);
     if (stageType() != StageType::Lobby) {
         ShowFailure("JoinRoomFailed", nullptr);
         return;
@@ -343,8 +343,8 @@ void RelayManager::OnJoinRoomFailed(int code, const std::string& message) {
     });
 }
 
-void RelayManager::OnJoinRandomFailed(int code, const std::string& message) {
-    platform::Log::Info("[RelayManager] OnJoinRandomFailed: " + std::to_string(code) + " " + message);
+void RelayManager::AnyRoomJoinFailed(int code, const std::string& message) {
+    platform::Log::Info("[RelayManager] AnyRoomJoinFailed: " + std::to_string(code) + " " + message);
     if (stageType() == StageType::Lobby)
         ShowFailure("RandomJoinRoomFailed", [] { StartOnHub(MiscUtilities::GoLobbyScene()); });
     else

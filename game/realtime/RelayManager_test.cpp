@@ -16,7 +16,7 @@
 #include "game/services/ui/MsgBoxPanel.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/ui/TextLabel.h"
 #include "tools/game_server/GameServer.h"
@@ -358,14 +358,14 @@ TEST_F(RelayTest, TheSignUpCallReachesEveryMemberOnlyFromTheMaster) {
     rig->With(1, [&] {
         platform::Scenes()
             .Find("ArenaMain")
-            ->GetComponent<platform::net::NetworkView>()
-            ->RPC("Arena_SignUpMatchStart", platform::net::RpcTarget::All, std::string("forged"));
+            ->GetComponent<platform::net::SyncedView>()
+            ->RPC("Arena_SignUpMatchStart", platform::net::RemoteCallTarget::All, std::string("forged"));
     });
     rig->With(0, [&] {
         platform::Scenes()
             .Find("ArenaMain")
-            ->GetComponent<platform::net::NetworkView>()
-            ->RPC("Arena_SignUpMatchStart", platform::net::RpcTarget::All, std::string("team-9"));
+            ->GetComponent<platform::net::SyncedView>()
+            ->RPC("Arena_SignUpMatchStart", platform::net::RemoteCallTarget::All, std::string("team-9"));
     });
     ASSERT_TRUE(Until([&] {
         bool both = true;
@@ -527,8 +527,8 @@ TEST_F(RelayTest, ARoomListReceiverTakesOneUpdateInsteadOfTheReport) {
     int calls = 0;
     On(0, [&](RelayManager& m) {
         m.ReceivedRoomList = [&] { ++calls; };
-        m.OnRoomListUpdate({});
-        m.OnRoomListUpdate({});
+        m.RoomListChanged({});
+        m.RoomListChanged({});
         EXPECT_FALSE(m.ReceivedRoomList);
     });
     EXPECT_EQ(calls, 1);

@@ -38,7 +38,7 @@ struct FighterFixture {
           "components": [{"type": "AvatarController", "rootBone": "Bip001", "gender": GENDER},
                          {"type": "ActionActor", "ReadyAnimationName": "Ready", "IdleAnimationName": "Idle",
                           "RunAnimationName": "Run"},
-                         {"type": "CharacterMover", "radius": 0.5}, {"type": "NetworkView"},
+                         {"type": "CharacterMover", "radius": 0.5}, {"type": "SyncedView"},
                          {"type": "ArenaPlayerNetwork"}],
           "animations": {"clips": ["Idle"], "defaultClip": "Idle"},
           "children": [

@@ -1,10 +1,10 @@
 #pragma once
 // What the multiplayer client reports, as overridable no-op handlers. An object registers with
-// MultiplayerClient::AddCallbackTarget (a NetworkBehaviour does so by itself) and is called from the
+// MultiplayerClient::AddCallbackTarget (a NetworkedComponent does so by itself) and is called from the
 // client's per-frame service, on the engine's thread. It unregisters itself when destroyed.
 //
 //   class Lobby : public net::MultiplayerCallbacks {
-//       void OnConnectedToMaster() override { client.JoinLobby({"Lobby", LobbyType::Default}); }
+//       void ConnectedToService() override { client.JoinLobby({"Lobby", LobbyType::Default}); }
 //   };
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@ namespace platform::net {
 class MultiplayerClient;
 class NetPlayer;
 
-enum class DisconnectCause { ClientDisconnect, ConnectionLost, ClosedByMasterClient };
+enum class DisconnectCause { ClientDisconnect, ConnectionLost, ClosedByRoomHost };
 
 class MultiplayerCallbacks {
 public:
@@ -28,29 +28,29 @@ public:
 
     // Connection.
     virtual void OnConnected() {}
-    virtual void OnConnectedToMaster() {}
+    virtual void ConnectedToService() {}
     virtual void OnDisconnected(DisconnectCause) {}
     // One report per failed attempt, with an ErrorCode.
-    virtual void OnFailedToConnect(int /*code*/) {}
+    virtual void ConnectFailed(int /*code*/) {}
 
     // Lobbies.
-    virtual void OnJoinedLobby() {}
-    virtual void OnLeftLobby() {}
-    virtual void OnRoomListUpdate(const std::vector<RoomInfo>&) {}
-    virtual void OnFriendListUpdate(const std::vector<FriendInfo>&) {}
+    virtual void LobbyJoined() {}
+    virtual void LobbyLeft() {}
+    virtual void RoomListChanged(const std::vector<RoomInfo>&) {}
+    virtual void FriendListChanged(const std::vector<FriendInfo>&) {}
 
-    // Rooms. The creator hears OnCreatedRoom before OnJoinedRoom.
-    virtual void OnCreatedRoom() {}
-    virtual void OnCreateRoomFailed(int /*code*/, const std::string& /*message*/) {}
-    virtual void OnJoinedRoom() {}
-    virtual void OnJoinRoomFailed(int /*code*/, const std::string& /*message*/) {}
-    virtual void OnJoinRandomFailed(int /*code*/, const std::string& /*message*/) {}
-    virtual void OnLeftRoom() {}
-    virtual void OnPlayerEnteredRoom(const NetPlayer&) {}
-    virtual void OnPlayerLeftRoom(const NetPlayer&) {}
-    virtual void OnMasterClientSwitched(const NetPlayer& /*newMaster*/) {}
-    virtual void OnRoomPropertiesUpdate(const Json& /*changed*/) {}
-    virtual void OnPlayerPropertiesUpdate(const NetPlayer&, const Json& /*changed*/) {}
+    // Rooms. The creator hears RoomCreated before RoomJoined.
+    virtual void RoomCreated() {}
+    virtual void RoomCreateFailed(int /*code*/, const std::string& /*message*/) {}
+    virtual void RoomJoined() {}
+    virtual void RoomJoinFailed(int /*code*/, const std::string& /*message*/) {}
+    virtual void AnyRoomJoinFailed(int /*code*/, const std::string& /*message*/) {}
+    virtual void RoomLeft() {}
+    virtual void PlayerArrived(const NetPlayer&) {}
+    virtual void PlayerDeparted(const NetPlayer&) {}
+    virtual void RoomHostChanged(const NetPlayer& /*newMaster*/) {}
+    virtual void RoomPropertiesChanged(const Json& /*changed*/) {}
+    virtual void PlayerPropertiesChanged(const NetPlayer&, const Json& /*changed*/) {}
 
     // Whether reports reach this object now (a component answers whether it is active and enabled).
     virtual bool ReceivesCallbacks() const { return true; }

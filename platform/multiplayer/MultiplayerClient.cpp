@@ -101,7 +101,7 @@ void MultiplayerClient::SetNickName(const std::string& name) {
     if (InRoom() && !offline_) Send(Json{{"op", "nick"}, {"nick", name}});
 }
 
-bool MultiplayerClient::ConnectUsingSettings(const std::string& gameVersion) {
+bool MultiplayerClient::ConnectToService(const std::string& gameVersion) {
     if (offline_ || (state_ != ClientState::PeerCreated && state_ != ClientState::Disconnected)) return false;
     auto transport = factory_ ? factory_(settings_.server) : nullptr;
     if (!transport) {
@@ -117,7 +117,7 @@ bool MultiplayerClient::ConnectUsingSettings(const std::string& gameVersion) {
 
 bool MultiplayerClient::ReconnectToMaster() {
     if (gameVersion_.empty()) return false;
-    return ConnectUsingSettings(gameVersion_);
+    return ConnectToService(gameVersion_);
 }
 
 void MultiplayerClient::Disconnect() {
@@ -177,7 +177,7 @@ void MultiplayerClient::Lost(int code) {
     if (wasConnecting) {
         Log::Warning("Multiplayer client: failed to connect to " + settings_.server + " (" +
                      std::to_string(code) + ")");
-        Notify([&](MultiplayerCallbacks& t) { t.OnFailedToConnect(code); });
+        Notify([&](MultiplayerCallbacks& t) { t.ConnectFailed(code); });
     } else {
         Notify([](MultiplayerCallbacks& t) { t.OnDisconnected(DisconnectCause::ConnectionLost); });
     }
@@ -185,7 +185,7 @@ void MultiplayerClient::Lost(int code) {
 
 // --- Lobbies
 
-bool MultiplayerClient::JoinLobby(const TypedLobby& lobby) {
+bool MultiplayerClient::JoinLobby(const LobbyRef& lobby) {
     if ((state_ == ClientState::JoiningLobby || state_ == ClientState::JoinedLobby) && lobby_ == lobby)
         return true;
     if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby &&
@@ -210,7 +210,7 @@ bool MultiplayerClient::LeaveLobby() {
     return true;
 }
 
-bool MultiplayerClient::GetCustomRoomList(const TypedLobby& lobby, const std::string& filter) {
+bool MultiplayerClient::GetCustomRoomList(const LobbyRef& lobby, const std::string& filter) {
     if (offline_ || !IsConnected() || InRoom()) return false;
     Send(Json{{"op", "roomList"}, {"lobby", ToJson(lobby)}, {"filter", filter}});
     return true;
@@ -251,7 +251,7 @@ Json MultiplayerClient::OfflineJoinReply(const std::string& name, const RoomOpti
 }
 
 bool MultiplayerClient::RequestRoom(const char* op, const std::string& name, const RoomOptions* options,
-                                    const TypedLobby* lobby) {
+                                    const LobbyRef* lobby) {
     if (!CanRequestRoom(op)) return false;
     stateBeforeRequest_ = state_;
     state_ = ClientState::Joining;
@@ -274,7 +274,7 @@ bool MultiplayerClient::RequestRoom(const char* op, const std::string& name, con
 }
 
 bool MultiplayerClient::CreateRoom(const std::string& name, const RoomOptions& options,
-                                   const TypedLobby* lobby) {
+                                   const LobbyRef* lobby) {
     return RequestRoom("create", name, &options, lobby);
 }
 
@@ -283,13 +283,13 @@ bool MultiplayerClient::JoinRoom(const std::string& name) {
     return RequestRoom("join", name, nullptr, nullptr);
 }
 
-bool MultiplayerClient::JoinOrCreateRoom(const std::string& name, const RoomOptions& options,
-                                         const TypedLobby* lobby) {
+bool MultiplayerClient::JoinRoomCreatingIfMissing(const std::string& name, const RoomOptions& options,
+                                         const LobbyRef* lobby) {
     if (name.empty()) return false;
     return RequestRoom("joinOrCreate", name, &options, lobby);
 }
 
-bool MultiplayerClient::JoinRandomRoom(const TypedLobby* lobby, const std::string& filter,
+bool MultiplayerClient::JoinAnyOpenRoom(const LobbyRef* lobby, const std::string& filter,
                                        int expectedMaxPlayers) {
     if (!CanRequestRoom("joinRandom")) return false;
     stateBeforeRequest_ = state_;
@@ -317,11 +317,11 @@ bool MultiplayerClient::LeaveRoom() {
     return true;
 }
 
-bool MultiplayerClient::IsMasterClient() const {
+bool MultiplayerClient::IsRoomHost() const {
     return room_ && local_->actor_ > 0 && room_->master_ == local_->actor_;
 }
 
-std::shared_ptr<const NetPlayer> MultiplayerClient::MasterClient() const {
+std::shared_ptr<const NetPlayer> MultiplayerClient::RoomHost() const {
     return room_ ? room_->GetPlayer(room_->master_) : nullptr;
 }
 
@@ -350,7 +350,7 @@ bool MultiplayerClient::SetRoomVisible(bool visible) {
 }
 
 bool MultiplayerClient::CloseConnection(const NetPlayer& player) {
-    if (!InRoom() || offline_ || !IsMasterClient()) return false;
+    if (!InRoom() || offline_ || !IsRoomHost()) return false;
     if (player.ActorNumber() == local_->ActorNumber() || !room_->GetPlayer(player.ActorNumber())) return false;
     Send(Json{{"op", "close"}, {"actor", player.ActorNumber()}});
     return true;
@@ -379,7 +379,7 @@ void MultiplayerClient::ResetRoom() {
 // --- Level sync
 
 void MultiplayerClient::LoadLevel(const std::string& sceneName) {
-    bool syncs = InRoom() && (offline_ || IsMasterClient());
+    bool syncs = InRoom() && (offline_ || IsRoomHost());
     StartLevelLoad(sceneName);
     if (syncs && !offline_) Send(Json{{"op", "level"}, {"name", sceneName}});
 }
@@ -391,7 +391,7 @@ void MultiplayerClient::StartLevelLoad(const std::string& name) {
 
 // --- Views
 
-void MultiplayerClient::RegisterView(NetworkView& view) {
+void MultiplayerClient::RegisterView(SyncedView& view) {
     auto [it, inserted] = views_.emplace(view.viewId_, &view);
     if (!inserted && it->second != &view) {
         Log::Warning("Multiplayer client: view id " + std::to_string(view.viewId_) +
@@ -402,13 +402,13 @@ void MultiplayerClient::RegisterView(NetworkView& view) {
     view.client_ = this;
 }
 
-void MultiplayerClient::UnregisterView(NetworkView& view) {
+void MultiplayerClient::UnregisterView(SyncedView& view) {
     auto it = views_.find(view.viewId_);
     if (it != views_.end() && it->second == &view) views_.erase(it);
     view.client_ = nullptr;
 }
 
-NetworkView* MultiplayerClient::FindView(int viewId) const {
+SyncedView* MultiplayerClient::FindView(int viewId) const {
     auto it = views_.find(viewId);
     return it == views_.end() ? nullptr : it->second;
 }
@@ -429,7 +429,7 @@ int MultiplayerClient::AllocateViewID() {
 }
 
 int MultiplayerClient::AllocateSceneViewID() {
-    if (!InRoom() || !(offline_ || IsMasterClient())) {
+    if (!InRoom() || !(offline_ || IsRoomHost())) {
         Log::Error("Multiplayer client: only the master client allocates scene view ids");
         return 0;
     }
@@ -445,7 +445,7 @@ int MultiplayerClient::AllocateSceneViewID() {
     return 0;
 }
 
-bool MultiplayerClient::SendRpc(NetworkView& view, const std::string& method, RpcTarget target,
+bool MultiplayerClient::SendRpc(SyncedView& view, const std::string& method, RemoteCallTarget target,
                                 const Json& args) {
     if (!InRoom()) {
         Log::Warning("Remote call \"" + method + "\" refused: the client is in no room");
@@ -459,12 +459,12 @@ bool MultiplayerClient::SendRpc(NetworkView& view, const std::string& method, Rp
     int viewId = view.viewId_;
     if (!offline_) Send(Json{{"op", "rpc"}, {"view", viewId}, {"method", method}, {"args", args}});
     // A call to all runs here before the send returns.
-    if (target == RpcTarget::All) DispatchRpc(local_->actor_, viewId, method, args);
+    if (target == RemoteCallTarget::All) DispatchRpc(local_->actor_, viewId, method, args);
     return true;
 }
 
 void MultiplayerClient::DispatchRpc(int from, int viewId, const std::string& method, const Json& args) {
-    NetworkView* view = FindView(viewId);
+    SyncedView* view = FindView(viewId);
     if (!view) {
         Log::Warning("Remote call \"" + method + "\" for view " + std::to_string(viewId) +
                      ", which this client lacks");
@@ -482,7 +482,7 @@ void MultiplayerClient::DispatchRpc(int from, int viewId, const std::string& met
                    "\" handles it");
 }
 
-bool MultiplayerClient::RaiseEvent(int code, const Json& content, EventTarget target, bool reliable) {
+bool MultiplayerClient::SendRoomEvent(int code, const Json& content, EventTarget target, bool reliable) {
     if (!InRoom()) return false;
     if (code < 0 || code > kMaxEventCode) {
         Log::Error("Multiplayer client: event code " + std::to_string(code) + " is outside 0 to 199");
@@ -599,7 +599,7 @@ void MultiplayerClient::Dispatch(const Json& m) {
         // Offline, a room may already be requested in the frame that switched offline mode on.
         if (state_ != ClientState::Joining) state_ = ClientState::ConnectedToMaster;
         if (!offline_) Notify([](MultiplayerCallbacks& t) { t.OnConnected(); });
-        Notify([](MultiplayerCallbacks& t) { t.OnConnectedToMaster(); });
+        Notify([](MultiplayerCallbacks& t) { t.ConnectedToService(); });
     } else if (op == "refused") {
         int code = AsInt(m, "code", ErrorCode::InvalidApplication);
         Log::Warning("Multiplayer client: the service refused the connection: " + AsText(m, "msg"));
@@ -614,7 +614,7 @@ void MultiplayerClient::Dispatch(const Json& m) {
         ResetRoom();
         state_ = ClientState::Disconnected;
         inbox_.clear();
-        Notify([](MultiplayerCallbacks& t) { t.OnDisconnected(DisconnectCause::ClosedByMasterClient); });
+        Notify([](MultiplayerCallbacks& t) { t.OnDisconnected(DisconnectCause::ClosedByRoomHost); });
     } else if (op == "$lost") {
         if (transport_ || state_ == ClientState::Connecting) Lost(ErrorCode::ServerUnreachable);
     } else if (op == "$disconnected") {
@@ -622,9 +622,9 @@ void MultiplayerClient::Dispatch(const Json& m) {
     } else if (op == "joinedLobby") {
         if (state_ != ClientState::JoiningLobby) return;
         state_ = ClientState::JoinedLobby;
-        Notify([](MultiplayerCallbacks& t) { t.OnJoinedLobby(); });
+        Notify([](MultiplayerCallbacks& t) { t.LobbyJoined(); });
     } else if (op == "leftLobby") {
-        Notify([](MultiplayerCallbacks& t) { t.OnLeftLobby(); });
+        Notify([](MultiplayerCallbacks& t) { t.LobbyLeft(); });
     } else if (op == "roomList") {
         roomList_.clear();
         auto rooms = m.find("rooms");
@@ -634,7 +634,7 @@ void MultiplayerClient::Dispatch(const Json& m) {
                 std::string why;
                 if (ReadRoomInfo(r, info, why)) roomList_.push_back(std::move(info));
             }
-        Notify([&](MultiplayerCallbacks& t) { t.OnRoomListUpdate(roomList_); });
+        Notify([&](MultiplayerCallbacks& t) { t.RoomListChanged(roomList_); });
     } else if (op == "friends") {
         friends_.clear();
         auto list = m.find("list");
@@ -648,7 +648,7 @@ void MultiplayerClient::Dispatch(const Json& m) {
                 info.isInRoom = !info.room.empty();
                 friends_.push_back(std::move(info));
             }
-        Notify([&](MultiplayerCallbacks& t) { t.OnFriendListUpdate(friends_); });
+        Notify([&](MultiplayerCallbacks& t) { t.FriendListChanged(friends_); });
     } else if (op == "joined") {
         OnJoined(m);
     } else if (op == "failed") {
@@ -660,15 +660,15 @@ void MultiplayerClient::Dispatch(const Json& m) {
     } else if (op == "left") {
         ResetRoom();
         state_ = ClientState::ConnectedToMaster;
-        Notify([](MultiplayerCallbacks& t) { t.OnLeftRoom(); });
-        Notify([](MultiplayerCallbacks& t) { t.OnConnectedToMaster(); });
+        Notify([](MultiplayerCallbacks& t) { t.RoomLeft(); });
+        Notify([](MultiplayerCallbacks& t) { t.ConnectedToService(); });
     } else if (!room_) {
         // Room traffic that crossed a leave.
     } else if (op == "enter") {
         auto player = MakePlayer(AsObject(m, "player"));
         if (player->actor_ <= 0 || room_->GetPlayer(player->actor_)) return;
         room_->players_.push_back(player);
-        Notify([&](MultiplayerCallbacks& t) { t.OnPlayerEnteredRoom(*player); });
+        Notify([&](MultiplayerCallbacks& t) { t.PlayerArrived(*player); });
     } else if (op == "gone") {
         OnGone(m);
     } else if (op == "roomProps") {
@@ -676,13 +676,13 @@ void MultiplayerClient::Dispatch(const Json& m) {
         Merge(room_->props_, set);
         if (auto o = m.find("open"); o != m.end() && o->is_boolean()) room_->isOpen_ = o->get<bool>();
         if (auto v = m.find("visible"); v != m.end() && v->is_boolean()) room_->isVisible_ = v->get<bool>();
-        Notify([&](MultiplayerCallbacks& t) { t.OnRoomPropertiesUpdate(set); });
+        Notify([&](MultiplayerCallbacks& t) { t.RoomPropertiesChanged(set); });
     } else if (op == "playerProps") {
         auto player = room_->GetPlayer(AsInt(m, "actor"));
         if (!player) return;
         const Json& set = AsObject(m, "set");
         Merge(player->props_, set);
-        Notify([&](MultiplayerCallbacks& t) { t.OnPlayerPropertiesUpdate(*player, set); });
+        Notify([&](MultiplayerCallbacks& t) { t.PlayerPropertiesChanged(*player, set); });
     } else if (op == "nick") {
         if (auto player = room_->GetPlayer(AsInt(m, "actor"))) player->nick_ = AsText(m, "nick");
     } else if (op == "rpc") {
@@ -751,8 +751,8 @@ void MultiplayerClient::OnJoined(const Json& m) {
     }
     nextSerialize_ = 0;
     bool created = AsBool(m, "created", false);
-    if (created) Notify([](MultiplayerCallbacks& t) { t.OnCreatedRoom(); });
-    Notify([](MultiplayerCallbacks& t) { t.OnJoinedRoom(); });
+    if (created) Notify([](MultiplayerCallbacks& t) { t.RoomCreated(); });
+    Notify([](MultiplayerCallbacks& t) { t.RoomJoined(); });
     std::string level = AsText(r, "level");
     if (autoSyncScene_ && !level.empty() && !created) StartLevelLoad(level);
 }
@@ -768,10 +768,10 @@ void MultiplayerClient::OnGone(const Json& m) {
     for (auto& p : room_->players_)
         p->master_ = p->actor_ == room_->master_;
     player->master_ = false;
-    Notify([&](MultiplayerCallbacks& t) { t.OnPlayerLeftRoom(*player); });
+    Notify([&](MultiplayerCallbacks& t) { t.PlayerDeparted(*player); });
     if (room_ && room_->master_ != oldMaster)
         if (auto master = room_->GetPlayer(room_->master_))
-            Notify([&](MultiplayerCallbacks& t) { t.OnMasterClientSwitched(*master); });
+            Notify([&](MultiplayerCallbacks& t) { t.RoomHostChanged(*master); });
 }
 
 void MultiplayerClient::OnFailed(const Json& m) {
@@ -781,17 +781,17 @@ void MultiplayerClient::OnFailed(const Json& m) {
     if (req == "roomList") {
         Log::Error("Multiplayer client: the room list was refused: " + msg);
         roomList_.clear();
-        Notify([&](MultiplayerCallbacks& t) { t.OnRoomListUpdate(roomList_); });
+        Notify([&](MultiplayerCallbacks& t) { t.RoomListChanged(roomList_); });
         return;
     }
     if (state_ == ClientState::Joining) state_ = stateBeforeRequest_;
     pendingProps_ = Json::object();
     if (req == "create")
-        Notify([&](MultiplayerCallbacks& t) { t.OnCreateRoomFailed(code, msg); });
+        Notify([&](MultiplayerCallbacks& t) { t.RoomCreateFailed(code, msg); });
     else if (req == "join")
-        Notify([&](MultiplayerCallbacks& t) { t.OnJoinRoomFailed(code, msg); });
+        Notify([&](MultiplayerCallbacks& t) { t.RoomJoinFailed(code, msg); });
     else
-        Notify([&](MultiplayerCallbacks& t) { t.OnJoinRandomFailed(code, msg); });
+        Notify([&](MultiplayerCallbacks& t) { t.AnyRoomJoinFailed(code, msg); });
 }
 
 void MultiplayerClient::ReadStreams(int from, const Json& views) {
@@ -800,19 +800,19 @@ void MultiplayerClient::ReadStreams(int from, const Json& views) {
     for (const Json& entry : views) {
         if (!entry.is_array() || entry.size() != 2 || !entry[0].is_number_integer() || !entry[1].is_array())
             continue;
-        NetworkView* view = FindView(entry[0].get<int>());
+        SyncedView* view = FindView(entry[0].get<int>());
         if (!view) continue;
         if (view->OwnerActorNr() != from) {
             Log::Warning("Stream of view " + std::to_string(view->viewId_) + " from actor " +
                          std::to_string(from) + " dropped: not its owner");
             continue;
         }
-        NetworkStream stream(entry[1], view->viewId_, true);
+        SyncStream stream(entry[1], view->viewId_, true);
         MessageInfo info{sender, view};
         for (const auto& h : view->observed_) {
             auto* observable = dynamic_cast<NetworkObservable*>(h.Get());
             if (!observable) continue;
-            observable->OnSerializeView(stream, info);
+            observable->SyncViewState(stream, info);
             if (stream.Failed()) break;
         }
     }
@@ -831,11 +831,11 @@ void MultiplayerClient::WriteStreams() {
         if (!view->IsActiveAndEnabled() || !view->IsMine()) continue;
         Json& items = view->streamItems_;
         {
-            NetworkStream stream(items, id);
+            SyncStream stream(items, id);
             info.view = view;
             for (const auto& h : view->observed_)
                 if (auto* observable = dynamic_cast<NetworkObservable*>(h.Get()))
-                    observable->OnSerializeView(stream, info);
+                    observable->SyncViewState(stream, info);
         }
         if (items.empty()) continue;
         if (view->synchronization_ == ViewSynchronization::UnreliableOnChange) {

@@ -7,9 +7,9 @@
 //   auto& client = MultiplayerClient::Get();
 //   client.Settings().appId = info.RelayRealtimeAppID;
 //   client.SetAuthValues(uid, token);      // the credential the game server issued for the uid
-//   client.ConnectUsingSettings("0.1");     // → OnConnected, OnConnectedToMaster
+//   client.ConnectToService("0.1");     // → OnConnected, ConnectedToService
 //   client.JoinLobby({"Lobby", LobbyType::Default});
-//   client.JoinOrCreateRoom("Lobby1", options, TypedLobby{"Lobby", LobbyType::Default});
+//   client.JoinRoomCreatingIfMissing("Lobby1", options, LobbyRef{"Lobby", LobbyType::Default});
 #include <deque>
 #include <functional>
 #include <map>
@@ -22,7 +22,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/multiplayer/MultiplayerCallbacks.h"
 #include "platform/multiplayer/NetPlayer.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/multiplayer/Protocol.h"
 #include "platform/multiplayer/Transport.h"
 
@@ -41,7 +41,7 @@ enum class ClientState {
 };
 const char* ClientStateName(ClientState state);
 
-enum class EventTarget { Others = 0, All = 1, MasterClient = 2 };
+enum class EventTarget { Others = 0, All = 1, RoomHost = 2 };
 
 struct EventData {
     int code = 0;
@@ -81,10 +81,10 @@ public:
         local_->user_ = userId;
         authToken_ = authToken;
     }
-    bool ConnectUsingSettings(const std::string& gameVersion);
-    // Connects again with the stored settings and version; false before any ConnectUsingSettings.
+    bool ConnectToService(const std::string& gameVersion);
+    // Connects again with the stored settings and version; false before any ConnectToService.
     bool ReconnectToMaster();
-    // Ends the connection (reported as OnDisconnected, never OnLeftRoom); in offline mode it ends
+    // Ends the connection (reported as OnDisconnected, never RoomLeft); in offline mode it ends
     // offline mode and leaves the client idle.
     void Disconnect();
     ClientState State() const { return state_; }
@@ -93,39 +93,39 @@ public:
     bool InLobby() const { return state_ == ClientState::JoinedLobby; }
     bool InRoom() const { return state_ == ClientState::Joined && room_ != nullptr; }
     bool OfflineMode() const { return offline_; }
-    // On: reports OnConnectedToMaster; refused while connected online.
+    // On: reports ConnectedToService; refused while connected online.
     bool SetOfflineMode(bool on);
     const std::string& ServerAddress() const { return settings_.server; }
 
     // --- Lobbies
     // Joining the lobby the client is already in or entering is accepted and does nothing.
-    bool JoinLobby(const TypedLobby& lobby = {});
+    bool JoinLobby(const LobbyRef& lobby = {});
     bool LeaveLobby();
-    const TypedLobby& CurrentLobby() const { return lobby_; }
+    const LobbyRef& CurrentLobby() const { return lobby_; }
     // The last room list received: pushed by a default-kind lobby, or asked for.
     const std::vector<RoomInfo>& RoomList() const { return roomList_; }
-    bool GetCustomRoomList(const TypedLobby& lobby, const std::string& filter);
+    bool GetCustomRoomList(const LobbyRef& lobby, const std::string& filter);
     bool FindFriends(const std::vector<std::string>& userIds);
     const std::vector<FriendInfo>& FriendList() const { return friends_; }
 
     // --- Rooms. Without a lobby, the one the client is in, else the unnamed default lobby.
-    bool CreateRoom(const std::string& name, const RoomOptions& options, const TypedLobby* lobby = nullptr);
+    bool CreateRoom(const std::string& name, const RoomOptions& options, const LobbyRef* lobby = nullptr);
     bool JoinRoom(const std::string& name);
-    bool JoinOrCreateRoom(const std::string& name, const RoomOptions& options,
-                          const TypedLobby* lobby = nullptr);
-    bool JoinRandomRoom(const TypedLobby* lobby, const std::string& filter, int expectedMaxPlayers = 0);
+    bool JoinRoomCreatingIfMissing(const std::string& name, const RoomOptions& options,
+                          const LobbyRef* lobby = nullptr);
+    bool JoinAnyOpenRoom(const LobbyRef* lobby, const std::string& filter, int expectedMaxPlayers = 0);
     bool LeaveRoom();
     const Room* CurrentRoom() const { return room_.get(); }
     const NetPlayer& LocalPlayer() const { return *local_; }
     std::shared_ptr<const NetPlayer> LocalPlayerPtr() const { return local_; }
-    bool IsMasterClient() const;
-    std::shared_ptr<const NetPlayer> MasterClient() const;
+    bool IsRoomHost() const;
+    std::shared_ptr<const NetPlayer> RoomHost() const;
     // Given keys added or replaced (null removes), the others kept.
     bool SetRoomProperties(const Json& changes);
     bool SetRoomOpen(bool open);
     bool SetRoomVisible(bool visible);
     // Master client only: ends another member's connection (it hears OnDisconnected with
-    // ClosedByMasterClient; the others see it leave). False when this client may not ask it.
+    // ClosedByRoomHost; the others see it leave). False when this client may not ask it.
     bool CloseConnection(const NetPlayer& player);
     // Kept for later rooms; passed to the current room's members.
     bool SetLocalPlayerProperties(const Json& changes);
@@ -142,11 +142,11 @@ public:
     int AllocateViewID();
     // Master client only: a scene view id, unique in the room across master switches.
     int AllocateSceneViewID();
-    NetworkView* FindView(int viewId) const;
+    SyncedView* FindView(int viewId) const;
     // Stream packets per second.
     void SetSerializationRate(int perSecond) { serializationRate_ = perSecond > 0 ? perSecond : 1; }
     int SerializationRate() const { return serializationRate_; }
-    bool RaiseEvent(int code, const Json& content, EventTarget target, bool reliable = true);
+    bool SendRoomEvent(int code, const Json& content, EventTarget target, bool reliable = true);
     // Events reach only explicitly registered receivers.
     int AddEventReceiver(std::function<void(const EventData&)> receiver);
     void RemoveEventReceiver(int id);
@@ -158,14 +158,14 @@ public:
     void Service();
 
 private:
-    friend class NetworkView;
-    void RegisterView(NetworkView& view);
-    void UnregisterView(NetworkView& view);
-    bool SendRpc(NetworkView& view, const std::string& method, RpcTarget target, const Json& args);
+    friend class SyncedView;
+    void RegisterView(SyncedView& view);
+    void UnregisterView(SyncedView& view);
+    bool SendRpc(SyncedView& view, const std::string& method, RemoteCallTarget target, const Json& args);
 
     bool CanRequestRoom(const char* request) const;
     bool RequestRoom(const char* op, const std::string& name, const RoomOptions* options,
-                     const TypedLobby* lobby);
+                     const LobbyRef* lobby);
     void Send(const Json& message, Delivery delivery = Delivery::Reliable);
     void Post(Json message) { inbox_.push_back(std::move(message)); }
     void Dispatch(const Json& m);
@@ -194,7 +194,7 @@ private:
     ClientState state_ = ClientState::PeerCreated;
     ClientState stateBeforeRequest_ = ClientState::ConnectedToMaster;
     bool offline_ = false;
-    TypedLobby lobby_;
+    LobbyRef lobby_;
     std::vector<RoomInfo> roomList_;
     std::vector<FriendInfo> friends_;
     std::unique_ptr<Room> room_;
@@ -204,7 +204,7 @@ private:
     Json pendingProps_ = Json::object();
     SceneLoadOperationPtr levelLoad_;
     bool autoSyncScene_ = false;
-    std::map<int, NetworkView*> views_;
+    std::map<int, SyncedView*> views_;
     int nextViewSerial_ = 1;
     int serializationRate_ = 10;
     double nextSerialize_ = 0;

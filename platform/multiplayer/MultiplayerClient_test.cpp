@@ -4,7 +4,7 @@
 
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/multiplayer/NetworkBehaviour.h"
+#include "platform/multiplayer/NetworkedComponent.h"
 #include "platform/testing/MultiplayerRig.h"
 #include "platform/testing/MultiplayerScenario.h"
 
@@ -25,40 +25,40 @@ public:
     DisconnectCause lastCause = DisconnectCause::ClientDisconnect;
 
     void OnConnected() override { seen.push_back("connected"); }
-    void OnConnectedToMaster() override { seen.push_back("master"); }
+    void ConnectedToService() override { seen.push_back("master"); }
     void OnDisconnected(DisconnectCause cause) override {
         lastCause = cause;
         seen.push_back("disconnected");
     }
-    void OnFailedToConnect(int code) override {
+    void ConnectFailed(int code) override {
         lastCode = code;
         seen.push_back("failedToConnect");
     }
-    void OnJoinedLobby() override { seen.push_back("lobby"); }
-    void OnRoomListUpdate(const std::vector<RoomInfo>& list) override {
+    void LobbyJoined() override { seen.push_back("lobby"); }
+    void RoomListChanged(const std::vector<RoomInfo>& list) override {
         lastList = list;
         seen.push_back("list");
     }
-    void OnFriendListUpdate(const std::vector<FriendInfo>&) override { seen.push_back("friends"); }
-    void OnCreatedRoom() override { seen.push_back("created"); }
-    void OnCreateRoomFailed(int code, const std::string& m) override { Failed("createFailed", code, m); }
-    void OnJoinedRoom() override { seen.push_back("joined"); }
-    void OnJoinRoomFailed(int code, const std::string& m) override { Failed("joinFailed", code, m); }
-    void OnJoinRandomFailed(int code, const std::string& m) override { Failed("randomFailed", code, m); }
-    void OnLeftRoom() override { seen.push_back("left"); }
-    void OnPlayerEnteredRoom(const NetPlayer& p) override { seen.push_back("enter:" + p.NickName()); }
-    void OnPlayerLeftRoom(const NetPlayer& p) override {
+    void FriendListChanged(const std::vector<FriendInfo>&) override { seen.push_back("friends"); }
+    void RoomCreated() override { seen.push_back("created"); }
+    void RoomCreateFailed(int code, const std::string& m) override { Failed("createFailed", code, m); }
+    void RoomJoined() override { seen.push_back("joined"); }
+    void RoomJoinFailed(int code, const std::string& m) override { Failed("joinFailed", code, m); }
+    void AnyRoomJoinFailed(int code, const std::string& m) override { Failed("randomFailed", code, m); }
+    void RoomLeft() override { seen.push_back("left"); }
+    void PlayerArrived(const NetPlayer& p) override { seen.push_back("enter:" + p.NickName()); }
+    void PlayerDeparted(const NetPlayer& p) override {
         std::string team;
         p.TryGetProperty("Team", team);
         lastPlayerTeam = team;
         seen.push_back("gone:" + p.NickName());
     }
-    void OnMasterClientSwitched(const NetPlayer& p) override { seen.push_back("master:" + p.NickName()); }
-    void OnRoomPropertiesUpdate(const Json& changed) override {
+    void RoomHostChanged(const NetPlayer& p) override { seen.push_back("master:" + p.NickName()); }
+    void RoomPropertiesChanged(const Json& changed) override {
         lastProps = changed;
         seen.push_back("roomProps");
     }
-    void OnPlayerPropertiesUpdate(const NetPlayer& p, const Json&) override {
+    void PlayerPropertiesChanged(const NetPlayer& p, const Json&) override {
         seen.push_back("props:" + p.NickName());
     }
 
@@ -91,10 +91,10 @@ protected:
     std::vector<Recorder> recorders;
 };
 
-TypedLobby SocialLobby() {
+LobbyRef SocialLobby() {
     return {"Lobby", LobbyType::Default};
 }
-TypedLobby StageLobby() {
+LobbyRef StageLobby() {
     return {"StageLobby", LobbyType::Filtered};
 }
 
@@ -110,7 +110,7 @@ TEST_F(MultiplayerTest, ConnectsToMasterThenJoinsTheLobbyOnceEvenWhenAskedTwice)
     Make(1);
     C(0).SetAuthValues("u1", MultiplayerRig::Token("u1"));
     EXPECT_EQ(C(0).State(), ClientState::PeerCreated);
-    ASSERT_TRUE(C(0).ConnectUsingSettings("0.1"));
+    ASSERT_TRUE(C(0).ConnectToService("0.1"));
     ASSERT_TRUE(Until([&] { return C(0).State() == ClientState::ConnectedToMaster; }));
     // Two handlers of one report both ask for the lobby.
     EXPECT_TRUE(C(0).JoinLobby(SocialLobby()));
@@ -125,7 +125,7 @@ TEST_F(MultiplayerTest, ConnectsToMasterThenJoinsTheLobbyOnceEvenWhenAskedTwice)
 TEST_F(MultiplayerTest, EachFailedConnectionAttemptIsReportedWithItsCode) {
     Make(2);
     C(0).Settings().server = "local:nobody";
-    ASSERT_TRUE(C(0).ConnectUsingSettings("0.1"));
+    ASSERT_TRUE(C(0).ConnectToService("0.1"));
     ASSERT_TRUE(Until([&] { return R(0).Saw("failedToConnect"); }));
     EXPECT_EQ(R(0).lastCode, ErrorCode::ServerUnreachable);
     ASSERT_TRUE(C(0).ReconnectToMaster());
@@ -134,7 +134,7 @@ TEST_F(MultiplayerTest, EachFailedConnectionAttemptIsReportedWithItsCode) {
     EXPECT_EQ(C(0).State(), ClientState::Disconnected);
 
     C(1).Settings().appId = "";
-    ASSERT_TRUE(C(1).ConnectUsingSettings("0.1"));
+    ASSERT_TRUE(C(1).ConnectToService("0.1"));
     ASSERT_TRUE(Until([&] { return R(1).Saw("failedToConnect"); }));
     EXPECT_EQ(R(1).lastCode, ErrorCode::InvalidApplication);
     EXPECT_FALSE(R(1).Saw("master"));
@@ -145,17 +145,17 @@ TEST_F(MultiplayerTest, CreatorHearsCreatedBeforeJoinedAndTheLobbyListsTheRoom) 
     ASSERT_TRUE(rig->ConnectAll());
     for (auto& r : recorders)
         r.Clear();
-    ASSERT_TRUE(C(0).JoinOrCreateRoom("Lobby1", Options(20), nullptr));
+    ASSERT_TRUE(C(0).JoinRoomCreatingIfMissing("Lobby1", Options(20), nullptr));
     ASSERT_TRUE(Until([&] { return C(0).InRoom() && !R(1).lastList.empty(); }));
     EXPECT_EQ(R(0).seen, (std::vector<std::string>{"created", "joined"}));
-    EXPECT_TRUE(C(0).IsMasterClient());
+    EXPECT_TRUE(C(0).IsRoomHost());
     ASSERT_EQ(R(1).lastList.size(), 1u);
     EXPECT_EQ(R(1).lastList[0].name, "Lobby1");
     EXPECT_EQ(R(1).lastList[0].playerCount, 1);
     EXPECT_EQ(R(1).lastList[0].maxPlayers, 20);
 
     ASSERT_TRUE(C(1).JoinRoom("Lobby1"));
-    ASSERT_TRUE(C(2).JoinOrCreateRoom("Lobby1", Options(20), nullptr));
+    ASSERT_TRUE(C(2).JoinRoomCreatingIfMissing("Lobby1", Options(20), nullptr));
     ASSERT_TRUE(Until([&] { return C(1).InRoom() && C(2).InRoom(); }));
     EXPECT_FALSE(R(1).Saw("created"));
     EXPECT_FALSE(R(2).Saw("created"));
@@ -166,7 +166,7 @@ TEST_F(MultiplayerTest, CreatorHearsCreatedBeforeJoinedAndTheLobbyListsTheRoom) 
             EXPECT_EQ(room->Players()[k]->ActorNumber(), k + 1);
             EXPECT_EQ(room->Players()[k]->NickName(), "P" + std::to_string(k + 1));
         }
-        EXPECT_EQ(room->MasterClientId(), 1);
+        EXPECT_EQ(room->RoomHostId(), 1);
     }
     EXPECT_TRUE(R(0).Saw("enter:P2") && R(0).Saw("enter:P3") && R(1).Saw("enter:P3"));
 }
@@ -174,7 +174,7 @@ TEST_F(MultiplayerTest, CreatorHearsCreatedBeforeJoinedAndTheLobbyListsTheRoom) 
 TEST_F(MultiplayerTest, LeavingReturnsToTheMasterAndADisconnectInARoomIsNotALeave) {
     Make(3);
     ASSERT_TRUE(rig->ConnectAll());
-    C(0).JoinOrCreateRoom("Lobby1", Options(10), nullptr);
+    C(0).JoinRoomCreatingIfMissing("Lobby1", Options(10), nullptr);
     ASSERT_TRUE(Until([&] { return C(0).InRoom(); }));
     C(1).JoinRoom("Lobby1");
     C(2).JoinRoom("Lobby1");
@@ -197,7 +197,7 @@ TEST_F(MultiplayerTest, LeavingReturnsToTheMasterAndADisconnectInARoomIsNotALeav
     EXPECT_EQ(C(0).CurrentRoom()->PlayerCount(), 1);
 }
 
-TEST_F(MultiplayerTest, TheMasterClientClosesAMembersConnectionAndNoOneElseCan) {
+TEST_F(MultiplayerTest, TheRoomHostClosesAMembersConnectionAndNoOneElseCan) {
     Make(3);
     ASSERT_TRUE(rig->ConnectAll());
     C(0).CreateRoom("R", Options(3), nullptr);
@@ -217,7 +217,7 @@ TEST_F(MultiplayerTest, TheMasterClientClosesAMembersConnectionAndNoOneElseCan) 
     ASSERT_TRUE(Until([&] { return R(2).Saw("disconnected") && R(0).Saw("gone:P3") && R(1).Saw("gone:P3"); }));
     EXPECT_EQ(C(2).State(), ClientState::Disconnected);
     EXPECT_EQ(R(2).seen, (std::vector<std::string>{"disconnected"})) << "no left-room report";
-    EXPECT_EQ(R(2).lastCause, DisconnectCause::ClosedByMasterClient);
+    EXPECT_EQ(R(2).lastCause, DisconnectCause::ClosedByRoomHost);
     EXPECT_EQ(C(0).CurrentRoom()->PlayerCount(), 2);
     EXPECT_FALSE(C(0).CloseConnection(*gone)) << "no longer in the room";
     // The closed client may come back.
@@ -259,8 +259,8 @@ TEST_F(MultiplayerTest, RefusalsArriveAsTheirCallbacks) {
         {[&] { C(1).CreateRoom("ABCDEF", Options(3), nullptr); }, "createFailed", ErrorCode::RoomNameTaken},
         {[&] { C(1).JoinRoom("NOSUCH"); }, "joinFailed", ErrorCode::RoomMissing},
         {[&] { C(1).JoinRoom("ABCDEF"); }, "joinFailed", ErrorCode::RoomFull},
-        {[&] { C(1).JoinRandomRoom(nullptr, ""); }, "randomFailed", ErrorCode::NoMatchingRoom},
-        {[&] { C(1).JoinOrCreateRoom("ABCDEF", Options(3), nullptr); }, "joinFailed", ErrorCode::RoomFull},
+        {[&] { C(1).JoinAnyOpenRoom(nullptr, ""); }, "randomFailed", ErrorCode::NoMatchingRoom},
+        {[&] { C(1).JoinRoomCreatingIfMissing("ABCDEF", Options(3), nullptr); }, "joinFailed", ErrorCode::RoomFull},
     };
     for (const auto& c : cases) {
         R(1).Clear();
@@ -286,8 +286,8 @@ TEST_F(MultiplayerTest, RefusalsArriveAsTheirCallbacks) {
 TEST_F(MultiplayerTest, RandomJoinByTheExactFilterTextsOfTheFilteredLobbies) {
     Make(3);
     ASSERT_TRUE(rig->ConnectAll());
-    TypedLobby stage = StageLobby();
-    TypedLobby pvp{"PVPLobby", LobbyType::Filtered};
+    LobbyRef stage = StageLobby();
+    LobbyRef pvp{"PVPLobby", LobbyType::Filtered};
     C(0).CreateRoom("000123", Options(3, {{"C0", "1"}, {"C1", 3}}, {"C0", "C1"}), &stage);
     C(1).CreateRoom("DEATHM", Options(9, {{"C0", "Deathmatch"}}, {"C0"}), &pvp);
     ASSERT_TRUE(Until([&] { return C(0).InRoom() && C(1).InRoom(); }));
@@ -307,18 +307,18 @@ TEST_F(MultiplayerTest, RandomJoinByTheExactFilterTextsOfTheFilteredLobbies) {
     // Filters outside the grammar are refused with the reason; they match nothing by accident.
     for (const char* bad : {"C0 = '1'", "C0 = \"1\" OR 1 = 1", "C1 > 2", "C0 = \"1\"; DROP TABLE rooms"}) {
         R(2).Clear();
-        C(2).JoinRandomRoom(&stage, bad);
+        C(2).JoinAnyOpenRoom(&stage, bad);
         ASSERT_TRUE(Until([&] { return R(2).Saw("randomFailed"); })) << bad;
         EXPECT_EQ(R(2).lastCode, ErrorCode::InvalidFilter) << bad;
         EXPECT_NE(R(2).lastMessage.find("room filter: expected"), std::string::npos) << R(2).lastMessage;
     }
     R(2).Clear();
-    C(2).JoinRandomRoom(&pvp, "C0 = \"Deathmatch\"");
+    C(2).JoinAnyOpenRoom(&pvp, "C0 = \"Deathmatch\"");
     ASSERT_TRUE(Until([&] { return C(2).InRoom(); }));
     EXPECT_EQ(C(2).CurrentRoom()->Name(), "DEATHM");
     C(2).LeaveRoom();
     ASSERT_TRUE(Until([&] { return C(2).State() == ClientState::ConnectedToMaster; }));
-    C(2).JoinRandomRoom(&stage, "C0 = \"1\" AND C1 = 3");
+    C(2).JoinAnyOpenRoom(&stage, "C0 = \"1\" AND C1 = 3");
     ASSERT_TRUE(Until([&] { return C(2).InRoom(); }));
     EXPECT_EQ(C(2).CurrentRoom()->Name(), "000123");
 }
@@ -339,7 +339,7 @@ TEST_F(MultiplayerTest, LobbiesApplicationsAndVersionsAreKeptApart) {
     // Another version of the application sees no rooms of this one.
     C(2).Disconnect();
     rig->StepFrames(2);
-    C(2).ConnectUsingSettings("0.2");
+    C(2).ConnectToService("0.2");
     ASSERT_TRUE(Until([&] { return C(2).State() == ClientState::ConnectedToMaster; }));
     R(2).Clear();
     C(2).JoinRoom("KX2017");
@@ -432,13 +432,13 @@ TEST_F(MultiplayerTest, OfflineModeCreatesRoomsAtOnceAndDisconnectingLeavesItIdl
     ASSERT_TRUE(C(0).SetOfflineMode(true));
     EXPECT_TRUE(C(0).IsConnected());
     RoomOptions single = Options(1, {{"C0", ""}}, {"C0"});
-    TypedLobby lobby{"SingleStage", LobbyType::Filtered};
+    LobbyRef lobby{"SingleStage", LobbyType::Filtered};
     rig->Step();
     ASSERT_TRUE(C(0).CreateRoom("KX2017-u1-5", single, &lobby));
     rig->Step();
     EXPECT_EQ(R(0).seen, (std::vector<std::string>{"master", "created", "joined"}));
     EXPECT_TRUE(C(0).InRoom());
-    EXPECT_TRUE(C(0).IsMasterClient());
+    EXPECT_TRUE(C(0).IsRoomHost());
     EXPECT_EQ(C(0).CurrentRoom()->Name(), "KX2017-u1-5");
 
     C(0).Disconnect();

@@ -25,7 +25,7 @@ void Merge(Json& into, const Json& changes) {
     }
 }
 
-std::string LobbyKey(const TypedLobby& l) {
+std::string LobbyKey(const LobbyRef& l) {
     return std::to_string(static_cast<int>(l.type)) + "|" + l.name;
 }
 }  // namespace
@@ -53,7 +53,7 @@ struct MultiplayerServer::Peer {
 struct MultiplayerServer::Room {
     Realm* realm = nullptr;
     std::string name;
-    TypedLobby lobby;
+    LobbyRef lobby;
     RoomOptions options;
     Json props = Json::object();
     size_t propBytes = 0;
@@ -77,7 +77,7 @@ struct MultiplayerServer::Room {
 };
 
 struct MultiplayerServer::Lobby {
-    TypedLobby key;
+    LobbyRef key;
     std::vector<Room*> rooms;  // in creation order
     std::set<PeerId> peers;
     bool dirty = false;
@@ -390,7 +390,7 @@ void MultiplayerServer::Hello(Peer& peer, const Json& m) {
     Send(peer, Json{{"op", "welcome"}});
 }
 
-MultiplayerServer::Lobby& MultiplayerServer::LobbyOf(Realm& realm, const TypedLobby& key) {
+MultiplayerServer::Lobby& MultiplayerServer::LobbyOf(Realm& realm, const LobbyRef& key) {
     auto& lobby = realm.lobbies[LobbyKey(key)];
     if (!lobby) {
         lobby = std::make_unique<Lobby>();
@@ -400,7 +400,7 @@ MultiplayerServer::Lobby& MultiplayerServer::LobbyOf(Realm& realm, const TypedLo
 }
 
 void MultiplayerServer::JoinLobby(Peer& peer, const Json& m) {
-    TypedLobby key;
+    LobbyRef key;
     std::string why;
     auto it = m.find("lobby");
     if (it == m.end() || !it->is_object()) return Refuse(peer, "joinLobby", "\"lobby\" is not an object");
@@ -443,7 +443,7 @@ void MultiplayerServer::CreateOrJoin(Peer& peer, const std::string& op, const Js
     if (peer.room) return Refuse(peer, op, "the peer is in a room already");
     Realm& realm = *peer.realm;
     RoomOptions options;
-    TypedLobby lobby = peer.lobby ? peer.lobby->key : TypedLobby{};
+    LobbyRef lobby = peer.lobby ? peer.lobby->key : LobbyRef{};
     if (op != "join") {
         auto o = m.find("opts");
         if (o == m.end() || !o->is_object()) return Refuse(peer, op, "\"opts\" is not an object");
@@ -487,7 +487,7 @@ void MultiplayerServer::CreateOrJoin(Peer& peer, const std::string& op, const Js
 
 MultiplayerServer::Room* MultiplayerServer::CreateRoom(Peer&, Realm& realm, const std::string& name,
                                                        const RoomOptions& options,
-                                                       const TypedLobby& lobbyKey) {
+                                                       const LobbyRef& lobbyKey) {
     auto room = std::make_unique<Room>();
     room->realm = &realm;
     room->name = name;
@@ -565,7 +565,7 @@ void MultiplayerServer::JoinRandom(Peer& peer, const Json& m) {
         !GetObject(m, "props", props, why))
         return Refuse(peer, "joinRandom", why);
     if (peer.room) return Refuse(peer, "joinRandom", "the peer is in a room already");
-    TypedLobby key = peer.lobby ? peer.lobby->key : TypedLobby{};
+    LobbyRef key = peer.lobby ? peer.lobby->key : LobbyRef{};
     auto l = m.find("lobby");
     if (l != m.end() && !l->is_null() && !l->is_object())
         return Refuse(peer, "joinRandom", "\"lobby\" is not an object");
@@ -606,7 +606,7 @@ Json MultiplayerServer::RoomListJson(const Lobby& lobby) const {
 }
 
 void MultiplayerServer::RoomList(Peer& peer, const Json& m) {
-    TypedLobby key;
+    LobbyRef key;
     std::string filterText, why;
     auto l = m.find("lobby");
     if (l == m.end() || !l->is_object()) return Refuse(peer, "roomList", "\"lobby\" is not an object");

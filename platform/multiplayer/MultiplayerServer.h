@@ -111,9 +111,9 @@ private:
     void FindFriends(Peer& peer, const Json& m);
     void CloseConnection(Peer& peer, const Json& m);
 
-    Lobby& LobbyOf(Realm& realm, const TypedLobby& key);
+    Lobby& LobbyOf(Realm& realm, const LobbyRef& key);
     Room* CreateRoom(Peer& peer, Realm& realm, const std::string& name, const RoomOptions& options,
-                     const TypedLobby& lobby);
+                     const LobbyRef& lobby);
     void Enter(Peer& peer, Room& room, bool created, const Json& playerProps);
     void RemoveFromRoom(Peer& peer, bool tellPeer);
     void Failed(Peer& peer, const std::string& request, int code, const std::string& why);

@@ -149,7 +149,7 @@ std::vector<Json> OfKind(const std::vector<Json>& messages, const std::string& o
 }
 
 // Raw peers, so that requests the client would never send reach the service as they are.
-TEST(MultiplayerServerTest, OnlyTheMasterClientClosesAnotherMembersConnection) {
+TEST(MultiplayerServerTest, OnlyTheRoomHostClosesAnotherMembersConnection) {
     platform::testing::TestEngine engine;
     LocalNetwork network;
     auto listener = network.Listen("local:relay");

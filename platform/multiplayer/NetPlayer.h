@@ -20,7 +20,7 @@ public:
     const std::string& UserId() const { return user_; }
     const Json& CustomProperties() const { return props_; }
     bool IsLocal() const { return local_; }
-    bool IsMasterClient() const { return master_; }
+    bool IsRoomHost() const { return master_; }
 
     // False when the key is missing or holds another kind.
     template <typename T>
@@ -55,7 +55,7 @@ public:
             if (p->ActorNumber() == actor) return p;
         return nullptr;
     }
-    int MasterClientId() const { return master_; }
+    int RoomHostId() const { return master_; }
 
     template <typename T>
     bool TryGetProperty(const std::string& key, T& out) const {

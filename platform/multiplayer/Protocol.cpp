@@ -123,7 +123,7 @@ bool GetArray(const Json& j, const char* key, const Json*& out, std::string& why
     return true;
 }
 
-Json ToJson(const TypedLobby& lobby) {
+Json ToJson(const LobbyRef& lobby) {
     return Json{{"name", lobby.name}, {"type", static_cast<int>(lobby.type)}};
 }
 
@@ -144,7 +144,7 @@ Json ToJson(const RoomInfo& i) {
                 {"props", i.customProperties}};
 }
 
-bool ReadLobby(const Json& j, TypedLobby& out, std::string& why) {
+bool ReadLobby(const Json& j, LobbyRef& out, std::string& why) {
     int64_t type;
     if (!GetText(j, "name", out.name, why) || !GetInt(j, "type", type, why)) return false;
     if (type != 0 && type != 1) {

@@ -45,10 +45,10 @@ inline constexpr int InvalidCredential = 13;  // the user id came without a cred
 // answers room searches by a condition on the rooms' lobby-visible properties.
 enum class LobbyType { Default = 0, Filtered = 1 };
 
-struct TypedLobby {
+struct LobbyRef {
     std::string name;  // "" with the default kind: the service's unnamed default lobby
     LobbyType type = LobbyType::Default;
-    bool operator==(const TypedLobby&) const = default;
+    bool operator==(const LobbyRef&) const = default;
 };
 
 struct RoomOptions {
@@ -77,12 +77,12 @@ struct FriendInfo {
     std::string room;
 };
 
-Json ToJson(const TypedLobby& lobby);
+Json ToJson(const LobbyRef& lobby);
 Json ToJson(const RoomOptions& options);
 Json ToJson(const RoomInfo& info);
 // Field readers for received messages: false (and `why` filled) when the member is missing or of another
 // kind.
-bool ReadLobby(const Json& j, TypedLobby& out, std::string& why);
+bool ReadLobby(const Json& j, LobbyRef& out, std::string& why);
 bool ReadRoomOptions(const Json& j, RoomOptions& out, std::string& why);
 bool ReadRoomInfo(const Json& j, RoomInfo& out, std::string& why);
 

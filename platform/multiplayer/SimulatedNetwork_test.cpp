@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/SceneObject.h"
-#include "platform/multiplayer/NetworkBehaviour.h"
+#include "platform/multiplayer/NetworkedComponent.h"
 #include "platform/testing/MultiplayerRig.h"
 
 namespace platform::net {
@@ -11,7 +11,7 @@ namespace {
 
 using platform::testing::MultiplayerRig;
 
-class Counter : public NetworkBehaviour {
+class Counter : public NetworkedComponent {
 public:
     std::vector<std::pair<int, int32_t>> got;  // sender, number
     static void DeclareOperations(OperationTable& ops) {
@@ -41,7 +41,7 @@ TEST(SimulatedNetworkTest, CallsStayCompleteAndInOrderAtFivePercentLossAndLongDe
     for (int i = 0; i < 3; ++i)
         rig.With(i, [&] {
             SceneObject* o = CreateObject("Arena");
-            auto* view = o->AddComponent<NetworkView>();
+            auto* view = o->AddComponent<SyncedView>();
             view->SetCallSenders(RpcSenders::AnyMember);
             counters.push_back(o->AddComponent<Counter>());
             view->SetViewID(1);
@@ -52,7 +52,7 @@ TEST(SimulatedNetworkTest, CallsStayCompleteAndInOrderAtFivePercentLossAndLongDe
         for (int sender : {0, 1})
             rig.With(sender, [&] {
                 for (int k = n; k < n + 3; ++k)
-                    counters[sender]->View()->RPC("Arena_AddEventQueueTimer", RpcTarget::Others, 1.5f,
+                    counters[sender]->View()->RPC("Arena_AddEventQueueTimer", RemoteCallTarget::Others, 1.5f,
                                                   int32_t{k}, int32_t{0});
             });
         rig.Step();

@@ -102,13 +102,13 @@ void MultiplayerRig::With(int i, const std::function<void()>& fn) {
     fn();
 }
 
-bool MultiplayerRig::ConnectAll(const net::TypedLobby& lobby) {
+bool MultiplayerRig::ConnectAll(const net::LobbyRef& lobby) {
     for (int i = 0; i < Count(); ++i) {
         auto& c = Client(i);
         c.SetNickName("P" + std::to_string(i + 1));
         const std::string user = "u" + std::to_string(i + 1);
         c.SetAuthValues(user, Token(user));
-        if (!c.ConnectUsingSettings("0.1")) return false;
+        if (!c.ConnectToService("0.1")) return false;
     }
     if (!StepUntil([&] {
             for (int i = 0; i < Count(); ++i)

@@ -4,7 +4,7 @@
 // is deterministic.
 //
 //   MultiplayerRig rig(3);
-//   rig.Client(0).ConnectUsingSettings("0.1");
+//   rig.Client(0).ConnectToService("0.1");
 //   ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(0).InLobby(); }));
 #include <chrono>
 #include <functional>
@@ -66,7 +66,7 @@ public:
     void With(int i, const std::function<void()>& fn);
 
     // Connects every client (player names "P1", "P2" …, user ids "u1", "u2" …) and joins `lobby`.
-    bool ConnectAll(const net::TypedLobby& lobby = {"Lobby", net::LobbyType::Default});
+    bool ConnectAll(const net::LobbyRef& lobby = {"Lobby", net::LobbyType::Default});
     // Connects every client, has client 0 create room `name` and sends the others to join it; with
     // `awaitAll`, until every client is in it with all the members. False when a step did not come.
     bool GatherInRoom(const std::string& name, bool awaitAll = false);

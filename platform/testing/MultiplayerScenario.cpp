@@ -2,7 +2,7 @@
 
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/multiplayer/NetworkBehaviour.h"
+#include "platform/multiplayer/NetworkedComponent.h"
 
 namespace platform::testing {
 
@@ -10,7 +10,7 @@ namespace {
 
 using namespace platform::net;
 
-class ScenarioArena : public NetworkBehaviour {
+class ScenarioArena : public NetworkedComponent {
 public:
     std::vector<std::string> chat;
     std::vector<std::string> seen;
@@ -19,16 +19,16 @@ public:
         std::string text;
         if (call.Read(text)) chat.push_back(call.Sender()->NickName() + ":" + text);
     }
-    void OnPlayerLeftRoom(const NetPlayer& p) override { seen.push_back("gone:" + p.NickName()); }
-    void OnMasterClientSwitched(const NetPlayer& p) override { seen.push_back("master:" + p.NickName()); }
+    void PlayerDeparted(const NetPlayer& p) override { seen.push_back("gone:" + p.NickName()); }
+    void RoomHostChanged(const NetPlayer& p) override { seen.push_back("master:" + p.NickName()); }
 };
 
-class ScenarioFighter : public NetworkBehaviour, public NetworkObservable {
+class ScenarioFighter : public NetworkedComponent, public NetworkObservable {
 public:
     Vector3 position;
     int32_t state = 0;
     int packets = 0;
-    void OnSerializeView(NetworkStream& stream, const MessageInfo&) override {
+    void SyncViewState(SyncStream& stream, const MessageInfo&) override {
         if (stream.IsWriting()) {
             stream.SendNext(position);
             stream.SendNext(state);
@@ -49,7 +49,7 @@ T* Find(MultiplayerRig& rig, int i, const std::string& name) {
 std::string RunBattleRoomScenario(MultiplayerRig& rig) {
     if (rig.Count() != 3) return "the scenario needs three clients";
     if (!rig.ConnectAll()) return "the clients did not reach the lobby \"Lobby\"";
-    TypedLobby stage{"StageLobby", LobbyType::Filtered};
+    LobbyRef stage{"StageLobby", LobbyType::Filtered};
     RoomOptions options;
     options.maxPlayers = 3;
     options.customRoomProperties = Json{{"C0", "1"}, {"C1", 3}};
@@ -58,7 +58,7 @@ std::string RunBattleRoomScenario(MultiplayerRig& rig) {
     if (!c(0).CreateRoom("012345", options, &stage)) return "the room request was refused";
     if (!rig.StepUntil([&] { return c(0).InRoom(); })) return "the room was not created";
     for (int i : {1, 2})
-        c(i).JoinRandomRoom(&stage, "C0 = \"1\" AND C1 = 3");
+        c(i).JoinAnyOpenRoom(&stage, "C0 = \"1\" AND C1 = 3");
     if (!rig.StepUntil([&] {
             for (int i = 0; i < 3; ++i)
                 if (!c(i).InRoom() || c(i).CurrentRoom()->PlayerCount() != 3) return false;
@@ -69,13 +69,13 @@ std::string RunBattleRoomScenario(MultiplayerRig& rig) {
     for (int i = 0; i < 3; ++i)
         rig.With(i, [&] {
             SceneObject* arena = CreateObject("Arena");
-            auto* view = arena->AddComponent<NetworkView>();
+            auto* view = arena->AddComponent<SyncedView>();
             view->SetCallSenders(RpcSenders::AnyMember);
             arena->AddComponent<ScenarioArena>();
             view->SetViewID(1);
             for (int actor = 1; actor <= 3; ++actor) {
                 SceneObject* fighter = CreateObject("User" + std::to_string(actor));
-                auto* fv = fighter->AddComponent<NetworkView>();
+                auto* fv = fighter->AddComponent<SyncedView>();
                 fv->AddObserved(fighter->AddComponent<ScenarioFighter>());
                 fv->SetViewID(actor * kViewIdsPerActor + 1);
             }
@@ -84,7 +84,7 @@ std::string RunBattleRoomScenario(MultiplayerRig& rig) {
     bool sentAtOnce = false;
     rig.With(1, [&] {
         auto* arena = Find<ScenarioArena>(rig, 1, "Arena");
-        arena->View()->RPC("Arena_Chat", RpcTarget::All, std::string("hi"));
+        arena->View()->RPC("Arena_Chat", RemoteCallTarget::All, std::string("hi"));
         sentAtOnce = arena->chat.size() == 1;
     });
     if (!sentAtOnce) return "a call to all did not run on its sender before the send returned";
@@ -111,7 +111,7 @@ std::string RunBattleRoomScenario(MultiplayerRig& rig) {
     for (int i : {1, 2})
         if (Find<ScenarioArena>(rig, i, "Arena")->seen != std::vector<std::string>{"gone:P1", "master:P2"})
             return "the leave and the master switch came in another order";
-    if (!c(1).IsMasterClient()) return "the earliest remaining member did not become master client";
+    if (!c(1).IsRoomHost()) return "the earliest remaining member did not become master client";
     auto* remote = Find<ScenarioFighter>(rig, 2, "User2");
     int before = remote->packets;
     rig.With(1, [&] { Find<ScenarioFighter>(rig, 1, "User2")->position = {5, 0, 0}; });

@@ -26,7 +26,7 @@ inline std::vector<platform::AssetPackContents> RoadBattlePacks() {
             {"type": "ActionActor", "IdleAnimationName": "Idle", "RunAnimationName": "Idle",
              "AppearAnimationName": "Mob_Appear"},
             {"type": "CharacterMover", "radius": )") +
-               radius + R"(}, {"type": "NetworkView"}, {"type": "ArenaNPCNetwork"}, {"type": "ActionAI"}],
+               radius + R"(}, {"type": "SyncedView"}, {"type": "ArenaNPCNetwork"}, {"type": "ActionAI"}],
             "animations": {"clips": ["Idle"], "defaultClip": "Idle"}})";
     };
     auto volume = [](const char* radius) {

@@ -188,7 +188,7 @@ inline std::vector<platform::AssetPackContents> Packs() {
     packs.push_back(P::Pack("npc", {"animation"}, {P::Template("NPC_Agree", R"({"components": [
         {"type": "AvatarController"}, {"type": "ActionActor", "IdleAnimationName": "Idle", "RunAnimationName": "Idle",
          "AppearAnimationName": "Agree_Appear"},
-        {"type": "CharacterMover", "radius": 0.5}, {"type": "NetworkView"}, {"type": "ArenaNPCNetwork"},
+        {"type": "CharacterMover", "radius": 0.5}, {"type": "SyncedView"}, {"type": "ArenaNPCNetwork"},
         {"type": "ActionAI"}],
         "animations": {"clips": ["Idle"], "defaultClip": "Idle"}})")}));
     packs.push_back(P::Pack("damagevolume", {}, {P::Template("DV_Agree", R"({"components": [

@@ -23,11 +23,11 @@ TEST(RealtimeServerTest, AClientOfAnotherApplicationIsRefused) {
     platform::testing::MultiplayerRig rig(1, (*server)->Address());
     struct Failures : platform::net::MultiplayerCallbacks {
         int code = 0;
-        void OnFailedToConnect(int c) override { code = c; }
+        void ConnectFailed(int c) override { code = c; }
     } failures;
     rig.Client(0).AddCallbackTarget(&failures);
     rig.Client(0).Settings().appId = "";
-    ASSERT_TRUE(rig.Client(0).ConnectUsingSettings("0.1"));
+    ASSERT_TRUE(rig.Client(0).ConnectToService("0.1"));
     ASSERT_TRUE(rig.StepUntil([&] { return failures.code != 0; }, 5000));
     EXPECT_EQ(failures.code, platform::net::ErrorCode::InvalidApplication);
 }

@@ -148,7 +148,7 @@ void ActionAI::Update() {
     if (!referee || referee->GameState != ArenaGameState::GameStart) return;
     ActionActor* fighter = actionActor.Get();
     if (!fighter) return;
-    if (!fighter->isControllable && !platform::net::MultiplayerClient::Get().IsMasterClient()) return;
+    if (!fighter->isControllable && !platform::net::MultiplayerClient::Get().IsRoomHost()) return;
     switch (fighter->CurrentActionState()) {
         case ActionActor::Idle:
         case ActionActor::PostAttack:

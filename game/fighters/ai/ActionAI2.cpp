@@ -59,7 +59,7 @@ void ActionAI2::Update() {
     if (!referee || referee->GameState != ArenaGameState::GameStart) return;
     ActionActor* self = actionActor.Get();
     if (!self || !Acts(self->CurrentActionState())) return;
-    if (!platform::net::MultiplayerClient::Get().IsMasterClient()) return;
+    if (!platform::net::MultiplayerClient::Get().IsRoomHost()) return;
 
     FindPlayers();
     ActionActor* player = NearestPlayer(*self);

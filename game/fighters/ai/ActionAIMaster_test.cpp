@@ -9,7 +9,7 @@
 #include "game/realtime/ArenaPlayerNetwork.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/MultiplayerRig.h"
 
 namespace {
@@ -36,7 +36,7 @@ void MakeBattle() {
 
     platform::SceneObject* npc = platform::CreateObject("NPC" + std::to_string(kNpcView));
     auto* fighter = npc->AddComponent<ActionActor>();
-    auto* view = npc->AddComponent<platform::net::NetworkView>();
+    auto* view = npc->AddComponent<platform::net::SyncedView>();
     auto* net = npc->AddComponent<ArenaNPCNetwork>();
     view->AddObserved(net);
     view->SetViewID(kNpcView);
@@ -91,7 +91,7 @@ TEST(ActionAIMaster, OnlyTheMasterDrivesTheNpcAndTheHandOverMovesItsAI) {
     // The master leaves: client 1 takes the NPC over with a cycle it has never stepped, and streams it.
     float handedOver = z(1);
     rig.Client(0).LeaveRoom();
-    ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(1).IsMasterClient(); }));
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.Client(1).IsRoomHost(); }));
     rig.StepFrames(240);
     EXPECT_NE(npc(1)->aiStrategy.moveRoutine, nullptr);
     EXPECT_EQ(npc(2)->aiStrategy.moveRoutine, nullptr);

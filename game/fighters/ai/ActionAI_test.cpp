@@ -44,7 +44,7 @@ protected:
         EXPECT_TRUE(client.SetOfflineMode(true));
         EXPECT_TRUE(client.CreateRoom("AI", {}));
         packs.Frames(2);
-        EXPECT_TRUE(client.IsMasterClient());
+        EXPECT_TRUE(client.IsRoomHost());
         packs.run.Log().Clear();
     }
 

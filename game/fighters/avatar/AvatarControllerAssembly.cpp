@@ -12,7 +12,7 @@
 #include "platform/core/Text.h"
 #include "platform/engine/CharacterMover.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ platform::SceneObject* AvatarController::CopyBaseBody(int gender, int mode, plat
     base->Gender = gender;
     platform::SceneObject* copy = base->Object().Manager().CloneObject(base->Object(), parent);
     if (!copy) return nullptr;
-    auto* view = copy->GetComponent<platform::net::NetworkView>();
+    auto* view = copy->GetComponent<platform::net::SyncedView>();
     auto* mover = copy->GetComponent<platform::CharacterMover>();
     auto* arenaNetwork = copy->GetComponent<ArenaPlayerNetwork>();
     if (mode == kLobbyMode) {

@@ -9,7 +9,7 @@
 #include "game/realtime/LobbyPlayerNetwork.h"
 #include "game/testing/FighterFixture.h"
 #include "platform/engine/Animation.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 
 using platform::LogLevel;
 
@@ -75,7 +75,7 @@ TEST_F(Assembly, EachModeGetsItsOwnNetworkPartsAndMover) {
     EXPECT_EQ(ac->rightHandDummy()->GetChild(0)->Object().Name(), "LANCE_003(Clone)");
     EXPECT_EQ(ac->leftHandDummy()->GetChild(0)->Object().Name(), "SHIELD_003(Clone)");
     ASSERT_NE(battle->GetComponent<ArenaPlayerNetwork>(), nullptr);
-    auto* battleView = battle->GetComponent<platform::net::NetworkView>();
+    auto* battleView = battle->GetComponent<platform::net::SyncedView>();
     ASSERT_EQ(battleView->ObservedComponents().size(), 1u);
     EXPECT_EQ(battleView->ObservedComponents()[0].Get(), battle->GetComponent<ArenaPlayerNetwork>());
     EXPECT_TRUE(fighter->SkillComponentLV.has_value()) << "a battle fighter starts";
@@ -83,7 +83,7 @@ TEST_F(Assembly, EachModeGetsItsOwnNetworkPartsAndMover) {
     EXPECT_EQ(lobby->GetComponent<ArenaPlayerNetwork>(), nullptr);
     auto* lobbyNetwork = lobby->GetComponent<LobbyPlayerNetwork>();
     ASSERT_NE(lobbyNetwork, nullptr);
-    auto* view = lobby->GetComponent<platform::net::NetworkView>();
+    auto* view = lobby->GetComponent<platform::net::SyncedView>();
     ASSERT_EQ(view->ObservedComponents().size(), 1u);
     EXPECT_EQ(view->ObservedComponents()[0].Get(), lobbyNetwork);
     EXPECT_EQ(view->Synchronization(), platform::net::ViewSynchronization::UnreliableOnChange);
@@ -94,7 +94,7 @@ TEST_F(Assembly, EachModeGetsItsOwnNetworkPartsAndMover) {
     EXPECT_FALSE(shown->isNPC);
     EXPECT_EQ(shown->myGender, 1);
     EXPECT_FALSE(shown->SkillComponentLV.has_value()) << "a display model never starts its fighter";
-    EXPECT_FALSE(display->GetComponent<platform::net::NetworkView>()->Enabled());
+    EXPECT_FALSE(display->GetComponent<platform::net::SyncedView>()->Enabled());
     EXPECT_FALSE(display->GetComponent<platform::CharacterMover>()->Enabled());
     EXPECT_EQ(display->GetComponent<ArenaPlayerNetwork>(), nullptr);
     EXPECT_EQ(display->GetComponent<AvatarController>()->GetLastAnimationName(), "PM_1_idle");

@@ -11,7 +11,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/VirtualInput.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/testing/TestEngine.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/DragSlider.h"
@@ -47,7 +47,7 @@ protected:
         client.SetLocalPlayerProperties(platform::Json{{"Team", 1}, {"Class", 4}});
 
         auto* battle = platform::CreateObject("Arena");
-        auto* view = battle->AddComponent<platform::net::NetworkView>();
+        auto* view = battle->AddComponent<platform::net::SyncedView>();
         view->SetCallSenders(platform::net::RpcSenders::AnyMember);
         arena = battle->AddComponent<ArenaMain>();
         referee = battle->AddComponent<ArenaReferee>();

@@ -22,7 +22,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateComponents.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/ui/WidgetCamera.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/AtlasImage.h"
@@ -97,7 +97,7 @@ void PlayerBoard::SetUp(ActionActor& host, bool battle) {
     if (host.isNPC) {
         name = Caption::GetNPCName(host.NPCID);
         enemy = host.myTeam != ActionActor::LocalPlayerTeam();
-    } else if (auto* view = host.Object().GetComponent<platform::net::NetworkView>()) {
+    } else if (auto* view = host.Object().GetComponent<platform::net::SyncedView>()) {
         if (std::shared_ptr<const platform::net::NetPlayer> owner = view->Owner()) {
             name = owner->NickName();
             int32_t team = 0;
@@ -174,7 +174,7 @@ void PlayerBoard::Recycle() {
 void PlayerBoard::ViewHost() {
     ActionActor* host = Host.Get();
     if (!host || host->isNPC || ArenaMain::Instance()) return;
-    auto* view = host->Object().GetComponent<platform::net::NetworkView>();
+    auto* view = host->Object().GetComponent<platform::net::SyncedView>();
     std::shared_ptr<const platform::net::NetPlayer> owner = view ? view->Owner() : nullptr;
     if (!owner) return;
     std::string uid;

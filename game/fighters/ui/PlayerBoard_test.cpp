@@ -22,7 +22,7 @@
 #include "game/testing/ScreenBench.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Collider.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "platform/ui/WidgetCamera.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/AtlasImage.h"
@@ -274,7 +274,7 @@ TEST_F(Boards, APlayersBoardsReadItsOwner) {
     packs.Frames(1);
     auto spawnOwned = [&] {
         platform::SceneObject* made = packs.Spawn(FileManager::LoadAvatar("PF_Fighter"));
-        auto* view = made->AddComponent<platform::net::NetworkView>();
+        auto* view = made->AddComponent<platform::net::SyncedView>();
         view->SetViewID(client.LocalPlayer().ActorNumber() * platform::net::kViewIdsPerActor + 7);
         made->GetComponent<ActionActor>()->isControllable = false;
         packs.Frames(1);
@@ -311,7 +311,7 @@ TEST(BattleBoards, EveryFighterButTheOwnHasTheUIPacksBoardOverIt) {
     // The models of the stage's enemies, which the fixture packs leave out.
     const char* enemy = R"({"components": [{"type": "AvatarController"},
         {"type": "ActionActor", "IdleAnimationName": "Idle"}, {"type": "CharacterMover", "radius": 0.5},
-        {"type": "NetworkView"}, {"type": "ArenaNPCNetwork"}, {"type": "ActionAI"}],
+        {"type": "SyncedView"}, {"type": "ArenaNPCNetwork"}, {"type": "ActionAI"}],
         "animations": {"clips": ["Idle"], "defaultClip": "Idle"}})";
     ScreenBench bench(1, {FighterPacks::Pack("npc", {}, {FighterPacks::Template("MOB_Slime", enemy),
                                                          FighterPacks::Template("MOB_Dragon", enemy)})});

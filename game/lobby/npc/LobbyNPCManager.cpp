@@ -19,7 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 
 using platform::SceneObject;
 
@@ -117,7 +117,7 @@ void LobbyNPCManager::PlaceModel(const LobbyNPCData::LobbyNPCDataInfo& row) {
     SceneObject* object = platform::Scenes().CloneObject(*made);
     object->SetName(kNamePrefix + std::to_string(row.id));
     // A figure of the lobby, not a fighter: no view, no fighting, no streaming, no AI.
-    Strip<platform::net::NetworkView>(*object);
+    Strip<platform::net::SyncedView>(*object);
     SceneObject* anchor = nullptr;
     if (ActionActor* fighter = object->GetComponent<ActionActor>()) {
         if (platform::Transform* target = fighter->GetTargetTransform()) anchor = &target->Object();

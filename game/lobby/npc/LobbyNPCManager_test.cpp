@@ -24,7 +24,7 @@
 #include "game/testing/ScreenBench.h"
 #include "platform/engine/Animation.h"
 #include "platform/multiplayer/MultiplayerClient.h"
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 #include "tools/game_server/SocialFunctions.h"
 
 namespace {
@@ -96,7 +96,7 @@ TEST_F(LobbyCharactersTest, TheServersListIsPlacedByItsRowsAndWhatCannotBePlaced
     ASSERT_NE(keeper, nullptr);
     EXPECT_EQ(keeper->GetTransform().LocalPosition(), (platform::Vector3{-3, 0, 6.5f}));
     EXPECT_NEAR(keeper->GetTransform().LocalEulerAngles().y, 180, 1e-3);
-    EXPECT_FALSE(Has<platform::net::NetworkView>(keeper));
+    EXPECT_FALSE(Has<platform::net::SyncedView>(keeper));
     EXPECT_FALSE(Has<ActionActor>(keeper));
     EXPECT_FALSE(Has<ArenaNPCNetwork>(keeper));
     EXPECT_FALSE(Has<ActionAI>(keeper));

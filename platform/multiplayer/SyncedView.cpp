@@ -1,4 +1,4 @@
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 
 #include "platform/core/Log.h"
 #include "platform/engine/SceneObject.h"
@@ -24,7 +24,7 @@ void RemoteCall::WrongKind(size_t index, const char* expected) const {
                KindName(Args()[index]) + ", expected " + expected);
 }
 
-bool NetworkStream::Fail(const char* expected, const std::string& found) {
+bool SyncStream::Fail(const char* expected, const std::string& found) {
     failed_ = true;
     Log::Error("Stream of view " + std::to_string(viewId_) + ": item " + std::to_string(next_ + 1) + " is " +
                found + ", expected " + expected);
@@ -42,53 +42,53 @@ ArgumentList::~ArgumentList() {
     if (kept_) kept_->busy = false;
 }
 
-NetworkView::~NetworkView() {
+SyncedView::~SyncedView() {
     if (client_) client_->UnregisterView(*this);
 }
 
-void NetworkView::SetViewID(int id) {
+void SyncedView::SetViewID(int id) {
     if (client_) client_->UnregisterView(*this);
     viewId_ = id;
     lastSent_ = Json();
     if (id != 0) MultiplayerClient::Get().RegisterView(*this);
 }
 
-int NetworkView::OwnerActorNr() const {
+int SyncedView::OwnerActorNr() const {
     if (viewId_ <= 0 || !client_) return 0;
     if (!IsSceneView()) return viewId_ / kViewIdsPerActor;
     const Room* room = client_->CurrentRoom();
-    return room ? room->MasterClientId() : 0;
+    return room ? room->RoomHostId() : 0;
 }
 
-std::shared_ptr<const NetPlayer> NetworkView::Owner() const {
+std::shared_ptr<const NetPlayer> SyncedView::Owner() const {
     const Room* room = client_ ? client_->CurrentRoom() : nullptr;
     return room ? room->GetPlayer(OwnerActorNr()) : nullptr;
 }
 
-bool NetworkView::IsMine() const {
+bool SyncedView::IsMine() const {
     if (!client_ || viewId_ <= 0) return false;
     if (client_->OfflineMode()) return true;
     int owner = OwnerActorNr();
     return owner != 0 && owner == client_->LocalPlayer().ActorNumber();
 }
 
-void NetworkView::AddObserved(Component* component) {
+void SyncedView::AddObserved(Component* component) {
     if (component) observed_.push_back(component->HandleOf<Component>());
 }
 
-bool NetworkView::MaySend(const std::string& method, int actor) const {
+bool SyncedView::MaySend(const std::string& method, int actor) const {
     if (masterOnly_.count(method)) {
         const Room* room = client_ ? client_->CurrentRoom() : nullptr;
-        return room && room->MasterClientId() == actor;
+        return room && room->RoomHostId() == actor;
     }
     return senders_ == RpcSenders::AnyMember || actor == OwnerActorNr();
 }
 
-bool NetworkView::ReachesNobody(RpcTarget target) const {
-    return target == RpcTarget::Others && client_ && client_->OfflineMode();
+bool SyncedView::ReachesNobody(RemoteCallTarget target) const {
+    return target == RemoteCallTarget::Others && client_ && client_->OfflineMode();
 }
 
-bool NetworkView::SendRpc(const std::string& method, RpcTarget target, const Json& args) {
+bool SyncedView::SendRpc(const std::string& method, RemoteCallTarget target, const Json& args) {
     if (!client_) {
         Log::Error("Remote call \"" + method + "\" on a view without an id");
         return false;
@@ -96,7 +96,7 @@ bool NetworkView::SendRpc(const std::string& method, RpcTarget target, const Jso
     return client_->SendRpc(*this, method, target, args);
 }
 
-void NetworkView::WhenDestroyed() {
+void SyncedView::WhenDestroyed() {
     if (client_) client_->UnregisterView(*this);
 }
 

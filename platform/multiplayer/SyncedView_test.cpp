@@ -1,10 +1,10 @@
-#include "platform/multiplayer/NetworkView.h"
+#include "platform/multiplayer/SyncedView.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/multiplayer/NetworkBehaviour.h"
+#include "platform/multiplayer/NetworkedComponent.h"
 #include "platform/testing/MultiplayerRig.h"
 
 namespace platform::net {
@@ -19,7 +19,7 @@ struct Heard {
 };
 
 // The shared scene channel of a battle: any member calls it, a few calls are the master's alone.
-class ArenaProbe : public NetworkBehaviour {
+class ArenaProbe : public NetworkedComponent {
 public:
     std::vector<Heard> heard;
     std::vector<std::tuple<int32_t, float, bool, uint8_t, std::string, std::vector<std::string>, Vector3>>
@@ -36,7 +36,7 @@ public:
     void Arena_Relay(const RemoteCall& call) {
         int32_t n = 0;
         if (!call.Read(n)) return;
-        if (n > 0) View()->RPC("Arena_Relay", RpcTarget::All, int32_t{n - 1});
+        if (n > 0) View()->RPC("Arena_Relay", RemoteCallTarget::All, int32_t{n - 1});
         int32_t after = -1;
         call.Read(after);
         relayed.emplace_back(n, after);
@@ -56,7 +56,7 @@ public:
 };
 
 // A fighter: its owner streams its pose, action state and status table.
-class FighterProbe : public NetworkBehaviour, public NetworkObservable {
+class FighterProbe : public NetworkedComponent, public NetworkObservable {
 public:
     Vector3 position;
     Quaternion rotation;
@@ -74,7 +74,7 @@ public:
         int32_t id, power;
         if (call.Read(p, r, id, power)) ++casts;
     }
-    void OnSerializeView(NetworkStream& stream, const MessageInfo&) override {
+    void SyncViewState(SyncStream& stream, const MessageInfo&) override {
         if (stream.IsWriting()) {
             stream.SendNext(position);
             stream.SendNext(rotation);
@@ -90,10 +90,10 @@ public:
 };
 
 // A lobby avatar reads the action state first: a packet in the fighter's order is refused at item 1.
-class LobbyProbe : public NetworkBehaviour, public NetworkObservable {
+class LobbyProbe : public NetworkedComponent, public NetworkObservable {
 public:
     int32_t state = -1;
-    void OnSerializeView(NetworkStream& stream, const MessageInfo&) override {
+    void SyncViewState(SyncStream& stream, const MessageInfo&) override {
         if (stream.IsWriting()) return;
         stream.ReceiveNext(state);
     }
@@ -101,7 +101,7 @@ public:
 
 SceneObject* MakeArena(int viewId = 1) {
     SceneObject* o = CreateObject("Arena");
-    auto* view = o->AddComponent<NetworkView>();
+    auto* view = o->AddComponent<SyncedView>();
     view->SetCallSenders(RpcSenders::AnyMember);
     view->AddMasterOnly("Arena_GameStart");
     o->AddComponent<ArenaProbe>();
@@ -111,14 +111,14 @@ SceneObject* MakeArena(int viewId = 1) {
 
 FighterProbe* MakeFighter(int viewId) {
     SceneObject* o = CreateObject("Fighter" + std::to_string(viewId));
-    auto* view = o->AddComponent<NetworkView>();
+    auto* view = o->AddComponent<SyncedView>();
     auto* probe = o->AddComponent<FighterProbe>();
     view->AddObserved(probe);
     view->SetViewID(viewId);
     return probe;
 }
 
-class NetworkViewTest : public ::testing::Test {
+class SyncedViewTest : public ::testing::Test {
 protected:
     void Room(int clients, int members) {
         rig = std::make_unique<MultiplayerRig>(clients);
@@ -142,18 +142,18 @@ protected:
     std::unique_ptr<MultiplayerRig> rig;
 };
 
-TEST_F(NetworkViewTest, CallsToAllRunOnTheSenderAtOnceAndReachTheOthersInOrder) {
+TEST_F(SyncedViewTest, CallsToAllRunOnTheSenderAtOnceAndReachTheOthersInOrder) {
     Room(3, 3);
     for (int i = 0; i < 3; ++i)
         rig->With(i, [] { MakeArena(); });
     ArenaProbe* sender = Find<ArenaProbe>(1, "Arena");
     rig->With(1, [&] {
         auto* view = sender->View();
-        ASSERT_TRUE(view->RPC("Arena_Chat", RpcTarget::All, std::string("hi")));
+        ASSERT_TRUE(view->RPC("Arena_Chat", RemoteCallTarget::All, std::string("hi")));
         ASSERT_EQ(sender->heard.size(), 1u) << "the sender's handler runs before the send returns";
         for (int n = 0; n < 20; ++n)
-            view->RPC("Arena_Chat", RpcTarget::Others, std::to_string(n));
-        view->RPC("Arena_Kinds", RpcTarget::Others, int32_t{-7}, 2.5f, true, uint8_t{2}, std::string("文字"),
+            view->RPC("Arena_Chat", RemoteCallTarget::Others, std::to_string(n));
+        view->RPC("Arena_Kinds", RemoteCallTarget::Others, int32_t{-7}, 2.5f, true, uint8_t{2}, std::string("文字"),
                   std::vector<std::string>{"a", "b"}, Vector3{1, 2, 3});
     });
     rig->StepFrames(3);
@@ -171,12 +171,12 @@ TEST_F(NetworkViewTest, CallsToAllRunOnTheSenderAtOnceAndReachTheOthersInOrder) 
     }
 }
 
-TEST_F(NetworkViewTest, CallsAreKeptForNobodyWhoArrivesLater) {
+TEST_F(SyncedViewTest, CallsAreKeptForNobodyWhoArrivesLater) {
     Room(3, 2);
     for (int i = 0; i < 3; ++i)
         rig->With(i, [] { MakeArena(); });
     rig->With(0, [&] {
-        Find<ArenaProbe>(0, "Arena")->View()->RPC("Arena_Chat", RpcTarget::All, std::string("early"));
+        Find<ArenaProbe>(0, "Arena")->View()->RPC("Arena_Chat", RemoteCallTarget::All, std::string("early"));
     });
     rig->StepFrames(3);
     rig->Client(2).JoinRoom("R");
@@ -186,7 +186,7 @@ TEST_F(NetworkViewTest, CallsAreKeptForNobodyWhoArrivesLater) {
     EXPECT_EQ(Find<ArenaProbe>(1, "Arena")->heard.size(), 1u);
 }
 
-TEST_F(NetworkViewTest, CallsFromSendersThatMayNotSendThemAreDropped) {
+TEST_F(SyncedViewTest, CallsFromSendersThatMayNotSendThemAreDropped) {
     Room(2, 2);
     for (int i = 0; i < 2; ++i)
         rig->With(i, [] {
@@ -195,11 +195,11 @@ TEST_F(NetworkViewTest, CallsFromSendersThatMayNotSendThemAreDropped) {
         });
     // The client itself refuses what it may not send.
     rig->With(1, [&] {
-        EXPECT_FALSE(Find<ArenaProbe>(1, "Arena")->View()->RPC("Arena_GameStart", RpcTarget::All));
+        EXPECT_FALSE(Find<ArenaProbe>(1, "Arena")->View()->RPC("Arena_GameStart", RemoteCallTarget::All));
         EXPECT_FALSE(
             Find<FighterProbe>(1, "Fighter1001")
                 ->View()
-                ->RPC("Arena_SkillQ", RpcTarget::Others, Vector3{}, Quaternion{}, int32_t{1}, int32_t{0}));
+                ->RPC("Arena_SkillQ", RemoteCallTarget::Others, Vector3{}, Quaternion{}, int32_t{1}, int32_t{0}));
     });
 
     // A peer that skips those checks: its calls reach the members and are dropped there.
@@ -241,20 +241,20 @@ TEST_F(NetworkViewTest, CallsFromSendersThatMayNotSendThemAreDropped) {
     EXPECT_TRUE(rig->Test(0).Log().AnyContains("argument 1 is integer, expected text"));
 }
 
-TEST_F(NetworkViewTest, EventsReachRegisteredReceiversTheRaiserIncluded) {
+TEST_F(SyncedViewTest, EventsReachRegisteredReceiversTheRaiserIncluded) {
     Room(3, 3);
     std::vector<std::pair<int, int>> got[3];
     for (int i = 0; i < 2; ++i)
         rig->Client(i).AddEventReceiver([&, i](const EventData& e) { got[i].push_back({e.code, e.sender}); });
-    ASSERT_TRUE(rig->Client(1).RaiseEvent(1, Json::object(), EventTarget::All));
-    ASSERT_TRUE(rig->Client(0).RaiseEvent(2, Json::object(), EventTarget::Others));
-    EXPECT_FALSE(rig->Client(0).RaiseEvent(200, Json::object(), EventTarget::All));
+    ASSERT_TRUE(rig->Client(1).SendRoomEvent(1, Json::object(), EventTarget::All));
+    ASSERT_TRUE(rig->Client(0).SendRoomEvent(2, Json::object(), EventTarget::Others));
+    EXPECT_FALSE(rig->Client(0).SendRoomEvent(200, Json::object(), EventTarget::All));
     rig->StepFrames(4);
     EXPECT_EQ(got[0], (std::vector<std::pair<int, int>>{{1, 2}}));
     EXPECT_EQ(got[1], (std::vector<std::pair<int, int>>{{1, 2}, {2, 1}}));
 }
 
-TEST_F(NetworkViewTest, OwnersStreamAndTheMasterSwitchMovesSceneViewsWhileTheyStream) {
+TEST_F(SyncedViewTest, OwnersStreamAndTheMasterSwitchMovesSceneViewsWhileTheyStream) {
     Room(3, 3);
     for (int i = 0; i < 3; ++i)
         rig->With(i, [] {
@@ -287,8 +287,8 @@ TEST_F(NetworkViewTest, OwnersStreamAndTheMasterSwitchMovesSceneViewsWhileTheySt
     std::vector<std::string> seen[3];
     struct Watch : MultiplayerCallbacks {
         std::vector<std::string>* out;
-        void OnPlayerLeftRoom(const NetPlayer& p) override { out->push_back("gone:" + p.NickName()); }
-        void OnMasterClientSwitched(const NetPlayer& p) override { out->push_back("master:" + p.NickName()); }
+        void PlayerDeparted(const NetPlayer& p) override { out->push_back("gone:" + p.NickName()); }
+        void RoomHostChanged(const NetPlayer& p) override { out->push_back("master:" + p.NickName()); }
     } watch[3];
     for (int i = 1; i < 3; ++i) {
         watch[i].out = &seen[i];
@@ -299,20 +299,20 @@ TEST_F(NetworkViewTest, OwnersStreamAndTheMasterSwitchMovesSceneViewsWhileTheySt
     owned(1, 1)->position = {7, 7, 7};  // the new master now drives the scene view
     for (int i = 1; i < 3; ++i)
         EXPECT_EQ(seen[i], (std::vector<std::string>{"gone:P1", "master:P2"}));
-    EXPECT_TRUE(rig->Client(1).IsMasterClient());
+    EXPECT_TRUE(rig->Client(1).IsRoomHost());
     int before = owned(2, 1)->packets;
     rig->StepFrames(12);
     EXPECT_GT(owned(2, 1)->packets, before);
     EXPECT_EQ(owned(2, 1)->position, (Vector3{7, 7, 7}));
 }
 
-TEST_F(NetworkViewTest, AStreamItemOfAnUnexpectedKindStopsThatRead) {
+TEST_F(SyncedViewTest, AStreamItemOfAnUnexpectedKindStopsThatRead) {
     Room(2, 2);
     rig->With(0, [] { MakeFighter(1001)->position = {1, 2, 3}; });
     LobbyProbe* lobby = nullptr;
     rig->With(1, [&] {
         SceneObject* o = CreateObject("Avatar");
-        auto* view = o->AddComponent<NetworkView>();
+        auto* view = o->AddComponent<SyncedView>();
         lobby = o->AddComponent<LobbyProbe>();
         view->AddObserved(lobby);
         view->SetViewID(1001);
@@ -322,7 +322,7 @@ TEST_F(NetworkViewTest, AStreamItemOfAnUnexpectedKindStopsThatRead) {
     EXPECT_TRUE(rig->Test(1).Log().AnyContains("Stream of view 1001: item 1 is 3-vector, expected integer"));
 }
 
-TEST_F(NetworkViewTest, AViewSynchronisedOnChangeSendsOnlyWhenItsValuesChange) {
+TEST_F(SyncedViewTest, AViewSynchronisedOnChangeSendsOnlyWhenItsValuesChange) {
     Room(2, 2);
     FighterProbe* owner = nullptr;
     for (int i = 0; i < 2; ++i)
@@ -340,7 +340,7 @@ TEST_F(NetworkViewTest, AViewSynchronisedOnChangeSendsOnlyWhenItsValuesChange) {
     EXPECT_EQ(copy->state, 8);
 }
 
-TEST_F(NetworkViewTest, TheMastersLevelLoadsOnEveryMemberAndHoldsTrafficUntilLoaded) {
+TEST_F(SyncedViewTest, TheMastersLevelLoadsOnEveryMemberAndHoldsTrafficUntilLoaded) {
     Room(3, 2);
     for (int i = 0; i < 3; ++i) {
         rig->EngineAt(i).Scenes().RegisterScene("20_Arena", [](Scene&) { MakeArena(); });
@@ -350,7 +350,7 @@ TEST_F(NetworkViewTest, TheMastersLevelLoadsOnEveryMemberAndHoldsTrafficUntilLoa
     ASSERT_TRUE(rig->StepUntil([&] { return Find<ArenaProbe>(0, "Arena") != nullptr; }));
     // Sent as soon as the master is there: member 2 still loads when it arrives, and holds it.
     rig->With(0, [&] {
-        Find<ArenaProbe>(0, "Arena")->View()->RPC("Arena_Chat", RpcTarget::Others, std::string("go"));
+        Find<ArenaProbe>(0, "Arena")->View()->RPC("Arena_Chat", RemoteCallTarget::Others, std::string("go"));
     });
     ASSERT_TRUE(rig->StepUntil(
         [&] { return Find<ArenaProbe>(1, "Arena") && !Find<ArenaProbe>(1, "Arena")->heard.empty(); }));
@@ -361,10 +361,10 @@ TEST_F(NetworkViewTest, TheMastersLevelLoadsOnEveryMemberAndHoldsTrafficUntilLoa
         << "a later joiner loads it too";
 }
 
-TEST(NetworkStreamTest, AKeptListIsRefilledInPlaceAndCutToWhatWasWritten) {
+TEST(SyncStreamTest, AKeptListIsRefilledInPlaceAndCutToWhatWasWritten) {
     Json items;
     auto write = [&](Vector3 p, Quaternion r, int32_t state, const IntTable& status, const std::string& name) {
-        NetworkStream out(items, 1001);
+        SyncStream out(items, 1001);
         out.SendNext(p);
         out.SendNext(r);
         out.SendNext(state);
@@ -384,20 +384,20 @@ TEST(NetworkStreamTest, AKeptListIsRefilledInPlaceAndCutToWhatWasWritten) {
     EXPECT_EQ(items, expected);
     // Another table, other kinds in the slots, fewer items.
     {
-        NetworkStream out(items, 1001);
+        SyncStream out(items, 1001);
         out.SendNext(int32_t{1});
         out.SendNext(IntTable{{"Shield", 3}});
         EXPECT_EQ(out.Count(), 2u);
     }
     EXPECT_EQ(items, Json::array({ToValue(int32_t{1}), ToValue(IntTable{{"Shield", 3}})}));
-    NetworkStream in(items, 1001, true);
+    SyncStream in(items, 1001, true);
     int32_t state = 0;
     IntTable status;
     EXPECT_TRUE(in.ReceiveNext(state) && in.ReceiveNext(status));
     EXPECT_EQ(status, (IntTable{{"Shield", 3}}));
 }
 
-TEST_F(NetworkViewTest, OfflineCallsToAllRunLocally) {
+TEST_F(SyncedViewTest, OfflineCallsToAllRunLocally) {
     rig = std::make_unique<MultiplayerRig>(1);
     rig->Client(0).SetOfflineMode(true);
     rig->Step();
@@ -408,11 +408,11 @@ TEST_F(NetworkViewTest, OfflineCallsToAllRunLocally) {
         MakeArena(rig->Client(0).AllocateSceneViewID());
         auto* probe = Find<ArenaProbe>(0, "Arena");
         EXPECT_TRUE(probe->View()->IsMine());
-        probe->View()->RPC("Arena_GameStart", RpcTarget::All);
-        probe->View()->RPC("Arena_Chat", RpcTarget::Others, std::string("nobody"));
+        probe->View()->RPC("Arena_GameStart", RemoteCallTarget::All);
+        probe->View()->RPC("Arena_Chat", RemoteCallTarget::Others, std::string("nobody"));
         EXPECT_EQ(probe->heard.size(), 1u);
         // A call sent from inside a handler of the same kinds leaves the outer call's arguments alone.
-        probe->View()->RPC("Arena_Relay", RpcTarget::All, int32_t{2});
+        probe->View()->RPC("Arena_Relay", RemoteCallTarget::All, int32_t{2});
         EXPECT_EQ(probe->relayed, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 1}, {2, 2}}));
     });
 }

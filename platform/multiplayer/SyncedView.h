@@ -5,10 +5,10 @@
 // reads them back. Remote calls go by method name to every component of the object that declares
 // an operation of that name taking a `RemoteCall`.
 //
-//   auto* view = object->AddComponent<NetworkView>();
+//   auto* view = object->AddComponent<SyncedView>();
 //   view->SetViewID(client.AllocateViewID());
 //   view->AddObserved(fighterNetwork);                        // a NetworkObservable component
-//   view->RPC("Arena_SkillQ", RpcTarget::Others, position, rotation, skillId, power);
+//   view->RPC("Arena_SkillQ", RemoteCallTarget::Others, position, rotation, skillId, power);
 //   // on each receiver: void Arena_SkillQ(const RemoteCall& call) { if (!call.Read(p, r, id, power)) return;
 //   }
 #include <memory>
@@ -26,18 +26,18 @@
 namespace platform::net {
 
 class MultiplayerClient;
-class NetworkView;
+class SyncedView;
 
 inline constexpr int kViewIdsPerActor = 1000;
 
 enum class ViewSynchronization { Off, Reliable, Unreliable, UnreliableOnChange };
-enum class RpcTarget { All, Others };
+enum class RemoteCallTarget { All, Others };
 // Who may call a view's methods: its owner only, or any member (a shared scene channel).
 enum class RpcSenders { Owner, AnyMember };
 
 struct MessageInfo {
     std::shared_ptr<const NetPlayer> sender;
-    NetworkView* view = nullptr;
+    SyncedView* view = nullptr;
 };
 
 // One received call, valid while it is dispatched. Read checks the argument count and every kind,
@@ -81,21 +81,21 @@ private:
 
 // The items of one view's stream packet: written in order on the owner, read in the same order
 // elsewhere. A read of the wrong kind logs an error and fails every later read of the packet.
-class NetworkStream {
+class SyncStream {
 public:
     // Writing into `items` (an array), over what it held: a list kept from packet to packet is refilled in
     // place (the same items of the same kinds each time reuse their storage). Items past the last one
     // written are dropped when the stream ends.
-    NetworkStream(Json& items, int viewId) : write_(&items), read_(nullptr), viewId_(viewId) {
+    SyncStream(Json& items, int viewId) : write_(&items), read_(nullptr), viewId_(viewId) {
         if (!items.is_array()) items = Json::array();
     }
     // Reading from `items`.
-    NetworkStream(const Json& items, int viewId, bool) : write_(nullptr), read_(&items), viewId_(viewId) {}
-    ~NetworkStream() {
+    SyncStream(const Json& items, int viewId, bool) : write_(nullptr), read_(&items), viewId_(viewId) {}
+    ~SyncStream() {
         if (write_) write_->get_ref<Json::array_t&>().resize(next_);
     }
-    NetworkStream(const NetworkStream&) = delete;
-    NetworkStream& operator=(const NetworkStream&) = delete;
+    SyncStream(const SyncStream&) = delete;
+    SyncStream& operator=(const SyncStream&) = delete;
 
     bool IsWriting() const { return write_ != nullptr; }
     bool IsReading() const { return read_ != nullptr; }
@@ -134,7 +134,7 @@ private:
 class NetworkObservable {
 public:
     virtual ~NetworkObservable() = default;
-    virtual void OnSerializeView(NetworkStream& stream, const MessageInfo& info) = 0;
+    virtual void SyncViewState(SyncStream& stream, const MessageInfo& info) = 0;
 };
 
 // A kept argument list of one set of argument kinds, and its use by one call: a call made while the list
@@ -157,10 +157,10 @@ private:
     Json* list_;
 };
 
-class NetworkView : public Component {
+class SyncedView : public Component {
 public:
-    NetworkView() = default;
-    ~NetworkView() override;
+    SyncedView() = default;
+    ~SyncedView() override;
 
     int ViewID() const { return viewId_; }
     // Registers the id with this engine's multiplayer client (0 unregisters).
@@ -184,7 +184,7 @@ public:
     bool MaySend(const std::string& method, int actor) const;
 
     template <typename... A>
-    bool RPC(const std::string& method, RpcTarget target, const A&... args) {
+    bool RPC(const std::string& method, RemoteCallTarget target, const A&... args) {
         // Nobody would read the arguments: the call is still checked, but they are not built.
         if (ReachesNobody(target)) return SendRpc(method, target, Json());
         // The arguments are written into a list kept for these argument kinds, in place: a call made
@@ -196,14 +196,14 @@ public:
         return SendRpc(method, target, *list);
     }
     // A call to the others in an offline room.
-    bool ReachesNobody(RpcTarget target) const;
-    bool SendRpc(const std::string& method, RpcTarget target, const Json& args);
+    bool ReachesNobody(RemoteCallTarget target) const;
+    bool SendRpc(const std::string& method, RemoteCallTarget target, const Json& args);
 
     // A copy takes the settings and the observed list (remapped), never the id or the registration.
     static constexpr auto CopyMembers() {
-        return std::tuple_cat(CopyRemapped(&NetworkView::observed_),
-                              CopyFresh(&NetworkView::client_, &NetworkView::viewId_, &NetworkView::lastSent_,
-                                        &NetworkView::streamItems_));
+        return std::tuple_cat(CopyRemapped(&SyncedView::observed_),
+                              CopyFresh(&SyncedView::client_, &SyncedView::viewId_, &SyncedView::lastSent_,
+                                        &SyncedView::streamItems_));
     }
 
 protected:
