@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!message) return 0;
     if (message->type == io::SocketType::Ack) SocketUtil::ReadAcknowledgement(message->data);
     if (message->type == io::SocketType::Event) {
-        platform::SocketIOEvent event{message->data[0].get<std::string>(), {}, message->data.size() > 1};
+        platform::SocketIoMessage event{message->data[0].get<std::string>(), {}, message->data.size() > 1};
         if (event.hasData) event.data = message->data[1];
         SocketUtil::ReadEvent(event);
     }

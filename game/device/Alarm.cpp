@@ -1,6 +1,6 @@
 #include "game/device/Alarm.h"
 
-#include "platform/android/AndroidJavaObject.h"
+#include "platform/android/JavaObjectProxy.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 
@@ -12,7 +12,7 @@ constexpr int kMinimumDelaySeconds = 10;
 struct AlarmState {
     std::optional<Alarm::Notify> notify;
     bool enable = true;
-    std::optional<platform::AndroidJavaClass> alarmReceiver;
+    std::optional<platform::JavaClassProxy> alarmReceiver;
 };
 
 AlarmState& State() {
@@ -20,10 +20,10 @@ AlarmState& State() {
 }
 
 // The receiver class, looked up on first use and kept; none while the device lacks the plugin.
-platform::AndroidJavaClass* Receiver() {
+platform::JavaClassProxy* Receiver() {
     AlarmState& state = State();
     if (!state.alarmReceiver)
-        state.alarmReceiver = platform::AndroidJavaClass::Find(platform::AndroidBridge::kAlarmReceiverClass);
+        state.alarmReceiver = platform::JavaClassProxy::Find(platform::AndroidBridge::kAlarmReceiverClass);
     return state.alarmReceiver ? &*state.alarmReceiver : nullptr;
 }
 
@@ -31,12 +31,12 @@ platform::AndroidJavaClass* Receiver() {
 
 void Alarm::CallReceiver(const std::string& name, const std::string& title, const std::string& label,
                          int seconds) {
-    if (platform::AndroidJavaClass* receiver = Receiver())
+    if (platform::JavaClassProxy* receiver = Receiver())
         receiver->CallStatic("startAlarm", name, title, label, seconds, "");
 }
 
 void Alarm::CancelAlarm() {
-    if (platform::AndroidJavaClass* receiver = Receiver())
+    if (platform::JavaClassProxy* receiver = Receiver())
         receiver->CallStatic("cancelAlarm", "", "", "", "");
 }
 

@@ -81,9 +81,9 @@ void WebViewFrame::Start() {
 
 void WebViewFrame::StartFrame() {
     if (webViewObject) return;
-    platform::SceneObject* holder = Object().Manager().CreateObject("WebViewObject");
-    auto* view = holder->AddComponent<platform::WebViewObject>();
-    webViewObject = view->HandleOf<platform::WebViewObject>();
+    platform::SceneObject* holder = Object().Manager().CreateObject("WebViewPane");
+    auto* view = holder->AddComponent<platform::WebViewPane>();
+    webViewObject = view->HandleOf<platform::WebViewPane>();
 
     Margins margins;
     const bool fitted = FrameMargins(margins, false);

@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/android/WebViewObject.h"
+#include "platform/android/WebViewPane.h"
 #include "platform/core/JsonRecord.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
@@ -45,7 +45,7 @@ public:
 
     // The address shown last.
     std::string url;
-    platform::Handle<platform::WebViewObject> webViewObject;
+    platform::Handle<platform::WebViewPane> webViewObject;
     platform::Handle<platform::WidgetCamera> targetCamera;
     // The widget whose corners give the rectangle.
     platform::Handle<platform::WidgetBase> frame;

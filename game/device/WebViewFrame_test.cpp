@@ -38,7 +38,7 @@ struct PageScreen {
         engine->Step();
     }
 
-    WebViewObject& View() { return *frame->webViewObject; }
+    WebViewPane& View() { return *frame->webViewObject; }
     int Plays(const std::string& clip) {
         const auto& log = AudioSystem::Of(*engine).PlayLog();
         return static_cast<int>(
@@ -59,13 +59,13 @@ std::string WithoutRandom(const std::string& url) {
 
 TEST(WebViewFrame, StartsTheViewOpaqueWithTheUserAgentAndTheRectanglesMargins) {
     PageScreen s;
-    WebViewObject& view = s.View();
+    WebViewPane& view = s.View();
     EXPECT_TRUE(view.IsInitialized());
     EXPECT_FALSE(view.Transparent());
     EXPECT_EQ(view.UserAgent(), WebViewFrame::kUserAgent);
     EXPECT_EQ(view.LoadedUrls(), std::vector<std::string>{""});
     // Corners (-100, -100) and (300, 200) of the world are screen pixels (260, 540) and (660, 840).
-    EXPECT_EQ(view.CurrentMargins(), (WebViewObject::Margins{260, 440, 60, 540}));
+    EXPECT_EQ(view.CurrentMargins(), (WebViewPane::Margins{260, 440, 60, 540}));
     EXPECT_EQ(s.frame->msgKeywords.size(), 10u);
     EXPECT_EQ(s.frame->msgKeywords.front(), "*EnterAvatarEditor");
     EXPECT_EQ(s.frame->msgKeywords.back(), "*EnterHouse");
@@ -173,11 +173,11 @@ TEST(WebViewFrame, MarginsFollowTheRectangleOrTheWholeScreen) {
     PageScreen s;
     s.frame->GetTransform().SetLocalPosition(Vector2{-160, -440});  // corners (-360, -590), (40, -290)
     s.page->SetMarins(false);
-    EXPECT_EQ(s.View().CurrentMargins(), (WebViewObject::Margins{0, 930, 320, 50}));
+    EXPECT_EQ(s.View().CurrentMargins(), (WebViewPane::Margins{0, 930, 320, 50}));
     EXPECT_TRUE(s.engine.Log().Contains(
         LogLevel::Info, "LT:(0,930) (320,50) \ncw:720 ch:1280\n fw:400 fh:300,\n sw:1280 sh:720"));
     s.page->SetMarins(true);
-    EXPECT_EQ(s.View().CurrentMargins(), (WebViewObject::Margins{0, 0, 0, 0}));
+    EXPECT_EQ(s.View().CurrentMargins(), (WebViewPane::Margins{0, 0, 0, 0}));
 }
 
 TEST(WebViewFrame, BeforeItsViewExistsTheFrameIgnoresHidingAndMargins) {

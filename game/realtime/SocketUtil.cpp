@@ -6,12 +6,12 @@
 #include "game/server/DeEncode.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
-#include "platform/socketio/SocketIOComponent.h"
+#include "platform/socketio/SocketIoClient.h"
 
 namespace {
 
 using platform::Json;
-using platform::SocketIOComponent;
+using platform::SocketIoClient;
 using Response = SocketUtil::SocketResponse;
 
 constexpr double kTokenWaitSeconds = 5;
@@ -70,7 +70,7 @@ SocketUtil::SocketResponse SocketUtil::ReadAcknowledgement(const Json& args) {
     return response;
 }
 
-SocketUtil::SocketResponse SocketUtil::ReadEvent(const platform::SocketIOEvent& event) {
+SocketUtil::SocketResponse SocketUtil::ReadEvent(const platform::SocketIoMessage& event) {
     SocketResponse response;
     if (!event.hasData) return response;
     if (auto text = Unwrap(event.data))
@@ -138,28 +138,28 @@ platform::TaskOf<SocketUtil::SocketResponse> SocketUtil::Connecting(RoomObject r
 }
 
 bool SocketUtil::IsConnected() {
-    if (!SocketIOComponent::Instance()) return false;
+    if (!SocketIoClient::Instance()) return false;
     return Shared().isConnected;
 }
 
 void SocketUtil::Close() {
-    auto* socket = SocketIOComponent::Instance();
+    auto* socket = SocketIoClient::Instance();
     if (socket && Shared().isConnected) socket->Close();
 }
 
 void SocketUtil::AddAction(const std::string& action, Callback callback) {
-    auto* socket = SocketIOComponent::Instance();
+    auto* socket = SocketIoClient::Instance();
     if (!socket || !callback) {
         platform::Log::Warning("SocketUTIL: no socket component for \"" + action + "\"");
         return;
     }
     const int func = socket->On(
-        action, [callback](const platform::SocketIOEvent& event) { (*callback)(ReadEvent(event)); });
+        action, [callback](const platform::SocketIoMessage& event) { (*callback)(ReadEvent(event)); });
     Shared().list.push_back({action, func, std::move(callback)});
 }
 
 void SocketUtil::RemoveAction(const std::string&, const Callback& callback) {
-    auto* socket = SocketIOComponent::Instance();
+    auto* socket = SocketIoClient::Instance();
     if (!socket) return;
     auto& list = Shared().list;
     auto it =
@@ -176,7 +176,7 @@ platform::TaskOf<SocketUtil::SocketResponse> SocketUtil::Call(std::string action
         SocketResponse response;
     };
     auto pending = std::make_shared<Pending>();
-    auto* socket = SocketIOComponent::Instance();
+    auto* socket = SocketIoClient::Instance();
     if (!socket) {
         platform::Log::Warning("SocketUTIL: no socket component for \"" + action + "\"");
         co_return SocketResponse{"", kUnreadableAnswer};
@@ -196,7 +196,7 @@ platform::TaskOf<SocketUtil::SocketResponse> SocketUtil::Call(std::string action
 }
 
 void SocketUtil::Connect(const std::string& url) {
-    auto* socket = SocketIOComponent::Instance();
+    auto* socket = SocketIoClient::Instance();
     if (!socket) {
         platform::Log::Warning("SocketUTIL: no socket component to connect");
         return;
@@ -225,7 +225,7 @@ platform::Task SocketUtil::CheckRoomToken() {
 }
 
 void SocketUtil::OnConnected(const SocketResponse&) {
-    auto* socket = SocketIOComponent::Instance();
+    auto* socket = SocketIoClient::Instance();
     if (!socket) return;
     State& state = Shared();
     if (state.tokenCheck) socket->StopTask(state.tokenCheck);

@@ -10,7 +10,7 @@
 //   SocketUtil::AddAction("Notice", onNotice);
 //   SocketUtil::SocketResponse answer = co_await SocketUtil::Call("Echo", {{"a", "1"}});
 //
-// It needs the scene's socket component (platform::SocketIOComponent). Log texts such as
+// It needs the scene's socket component (platform::SocketIoClient). Log texts such as
 // "SocketUTIL:Error" are kept exactly as the room service's operators know them.
 #include <functional>
 #include <map>
@@ -23,7 +23,7 @@
 #include "platform/core/JsonDateTime.h"
 #include "platform/core/JsonRecord.h"
 #include "platform/engine/Task.h"
-#include "platform/socketio/SocketIOComponent.h"
+#include "platform/socketio/SocketIoClient.h"
 
 class SocketUtil {
 public:
@@ -109,7 +109,7 @@ public:
     // The payload readers: {"error": null or a code, "result": any} deciphered from an acknowledgement's
     // first argument (error -1 when it cannot be read), and an event's deciphered "res" ("" without data).
     static SocketResponse ReadAcknowledgement(const platform::Json& args);
-    static SocketResponse ReadEvent(const platform::SocketIOEvent& event);
+    static SocketResponse ReadEvent(const platform::SocketIoMessage& event);
     // The class-wide registrations, for tests.
     static const std::vector<ActionObject>& Registrations();
 

@@ -8,7 +8,7 @@
 #include "game/server/DeEncode.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/socketio/SocketIOComponent.h"
+#include "platform/socketio/SocketIoClient.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/TestEngine.h"
 
@@ -53,7 +53,7 @@ struct SocketUtilTest : ::testing::Test {
 
     void SetUp() override {
         host = engine->Scenes().CreateObject("SocketIO");
-        host->AddComponent<platform::SocketIOComponent>();
+        host->AddComponent<platform::SocketIoClient>();
         engine->Step();
     }
     bool StepUntil(const std::function<bool()>& condition,
@@ -81,7 +81,7 @@ TEST_F(SocketUtilTest, ConnectsOnlyOnceTheRoomTokenIsAcceptedThenCallsAndReceive
     auto connecting = SocketUtil::Connecting(peer.Room());
     engine->Tasks().Start(connecting);
     // The socket connects before the token is acknowledged.
-    ASSERT_TRUE(StepUntil([] { return platform::SocketIOComponent::Instance()->IsConnected(); }));
+    ASSERT_TRUE(StepUntil([] { return platform::SocketIoClient::Instance()->IsConnected(); }));
     EXPECT_FALSE(SocketUtil::IsConnected());
     ASSERT_TRUE(StepUntil([&] { return connecting.IsDone(); }));
     EXPECT_TRUE(SocketUtil::IsConnected());
@@ -138,13 +138,13 @@ TEST_F(SocketUtilTest, ARefusedOrUnansweredTokenLeavesTheClientWaitingAndNotConn
         EXPECT_FALSE(connecting.IsDone());
         engine->Tasks().Stop(handle);
         SocketUtil::Close();
-        platform::SocketIOComponent::Instance()->Close();
+        platform::SocketIoClient::Instance()->Close();
     }
     RoomPeer silent({"--silent-token"});
     ASSERT_GT(silent.port, 0);
     auto connecting = SocketUtil::Connecting(silent.Room());
     auto handle = engine->Tasks().Start(connecting);
-    ASSERT_TRUE(StepUntil([] { return platform::SocketIOComponent::Instance()->IsConnected(); }));
+    ASSERT_TRUE(StepUntil([] { return platform::SocketIoClient::Instance()->IsConnected(); }));
     EXPECT_FALSE(engine.Log().Contains("connect fail"));
     ASSERT_TRUE(StepUntil([&] { return engine.Log().Contains("connect fail"); }));
     EXPECT_FALSE(SocketUtil::IsConnected());

@@ -3,7 +3,7 @@
 // static fields and objects with methods. Every call is recorded with its arguments, so tests read what
 // the game asked of the device; the stand-in classes answer like the plugins would. One bridge per engine.
 //
-//   auto receiver = AndroidJavaClass::Find(AndroidBridge::kAlarmReceiverClass);
+//   auto receiver = JavaClassProxy::Find(AndroidBridge::kAlarmReceiverClass);
 //   if (receiver) receiver->CallStatic("startAlarm", name, title, label, seconds, "");
 #include <functional>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/android/AndroidJavaObject.h"
+#include "platform/android/JavaObjectProxy.h"
 #include "platform/testing/TestEngine.h"
 
 namespace platform {
@@ -22,7 +22,7 @@ TEST(AndroidBridgeTest, ClipboardCopyGoesThroughTheCurrentActivity) {
     AndroidBridge& bridge = Bridge();
     auto activity = CurrentActivity();
     ASSERT_TRUE(activity.has_value());
-    auto clipboard = AndroidJavaObject::Make(AndroidBridge::kClipboardClass);
+    auto clipboard = JavaObjectProxy::Make(AndroidBridge::kClipboardClass);
     ASSERT_TRUE(clipboard.has_value());
     EXPECT_TRUE(clipboard->Call<bool>("copyTextToClipboard", *activity, std::string("A1B2C3")));
     EXPECT_EQ(bridge.ClipboardText(), "A1B2C3");
@@ -51,7 +51,7 @@ TEST(AndroidBridgeTest, AlarmReceiverKeepsTheLastAlarmUntilCancelled) {
     TestEngine engine;
     engine->StepSeconds(2);
     AndroidBridge& bridge = Bridge();
-    auto receiver = AndroidJavaClass::Find(AndroidBridge::kAlarmReceiverClass);
+    auto receiver = JavaClassProxy::Find(AndroidBridge::kAlarmReceiverClass);
     ASSERT_TRUE(receiver.has_value());
     receiver->CallStatic("startAlarm", std::string("stamina"), std::string("Full"), std::string("AP is full"),
                          600, std::string(""));
@@ -82,9 +82,9 @@ TEST(AndroidBridgeTest, MissingClassesAndObjectsAnswerNothingButAreRecorded) {
     TestEngine engine;
     AndroidBridge& bridge = Bridge();
     bridge.RemoveClass(AndroidBridge::kAlarmReceiverClass);
-    EXPECT_FALSE(AndroidJavaClass::Find(AndroidBridge::kAlarmReceiverClass).has_value());
-    EXPECT_FALSE(AndroidJavaObject::Make("com.example.Nothing", 1, true).has_value());
-    EXPECT_FALSE(AndroidJavaObject::Make(AndroidBridge::kPlayerClass).has_value()) << "not constructible";
+    EXPECT_FALSE(JavaClassProxy::Find(AndroidBridge::kAlarmReceiverClass).has_value());
+    EXPECT_FALSE(JavaObjectProxy::Make("com.example.Nothing", 1, true).has_value());
+    EXPECT_FALSE(JavaObjectProxy::Make(AndroidBridge::kPlayerClass).has_value()) << "not constructible";
     EXPECT_TRUE(std::holds_alternative<std::monostate>(
         bridge.CallStatic("com.example.Nothing", "run", {std::vector<std::string>{"x", "y"}, 5LL, 1.5f})));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(bridge.Call({"com.example.Nothing", 99}, "run", {})));
@@ -101,7 +101,7 @@ TEST(AndroidBridgeTest, MissingClassesAndObjectsAnswerNothingButAreRecorded) {
     };
     version.staticFields["SDK_INT"] = 30;
     bridge.DefineClass("android.os.Build", version);
-    auto build = AndroidJavaClass::Find("android.os.Build");
+    auto build = JavaClassProxy::Find("android.os.Build");
     ASSERT_TRUE(build.has_value());
     EXPECT_EQ(build->CallStatic<int>("twice", 21), 42);
     EXPECT_EQ(build->GetStatic<int>("SDK_INT"), 30);

@@ -55,7 +55,7 @@ private:
 };
 
 // A cheap bloom on a camera: its settings as data; switched by enabling the component.
-class FastBloom : public Component {
+class SimpleBloom : public Component {
 public:
     float threshold = 0.25f;
     float intensity = 0.75f;

@@ -12,7 +12,7 @@
 #include "game/device/WebViewFrame.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/ScreenBench.h"
-#include "platform/android/WebViewObject.h"
+#include "platform/android/WebViewPane.h"
 
 namespace {
 
@@ -91,15 +91,15 @@ protected:
                    state(overview->confirmButton.Get());
         });
     }
-    platform::WebViewObject* Web() {
+    platform::WebViewPane* Web() {
         return bench.On(0, [&] { return overview->previewWebView->webViewObject.Get(); });
     }
     bool WebShown() {
-        platform::WebViewObject* web = Web();
+        platform::WebViewPane* web = Web();
         return web && bench.On(0, [&] { return web->GetVisibility(); });
     }
     std::string LastPage() {
-        platform::WebViewObject* web = Web();
+        platform::WebViewPane* web = Web();
         if (!web) return "";
         const std::string url = bench.On(0, [&] { return web->LoadedUrls().back(); });
         return url.substr(0, url.find('?'));

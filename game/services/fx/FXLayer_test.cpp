@@ -221,9 +221,9 @@ TEST(TextureClipAdder, EveryWidgetOfThePanelHandsTheMaskToItsDrawCall) {
 
 TEST(HotelController, SwitchesTheBloom) {
     TestEngine engine;
-    auto* bloom = CreateObject("Camera")->AddComponent<FastBloom>();
+    auto* bloom = CreateObject("Camera")->AddComponent<SimpleBloom>();
     auto* hotel = CreateObject("Hotel")->AddComponent<HotelController>();
-    hotel->myBloomScript = bloom->HandleOf<FastBloom>();
+    hotel->myBloomScript = bloom->HandleOf<SimpleBloom>();
     hotel->SwitchBloom();
     EXPECT_FALSE(bloom->Enabled());
     hotel->SwitchBloom();

@@ -1,7 +1,7 @@
 #pragma once
 // Switches a camera's fast bloom on and off from a button.
 //
-//   hotel->myBloomScript = camera->GetComponent<platform::FastBloom>()->HandleOf<platform::FastBloom>();
+//   hotel->myBloomScript = camera->GetComponent<platform::SimpleBloom>()->HandleOf<platform::SimpleBloom>();
 //   hotel->SwitchBloom();
 #include "platform/engine/Component.h"
 #include "platform/engine/Effects.h"
@@ -9,10 +9,10 @@
 
 class HotelController : public platform::Component {
 public:
-    platform::Handle<platform::FastBloom> myBloomScript;
+    platform::Handle<platform::SimpleBloom> myBloomScript;
     static constexpr auto CopyMembers() { return platform::CopyRemapped(&HotelController::myBloomScript); }
 
     void SwitchBloom() {
-        if (platform::FastBloom* bloom = myBloomScript.Get()) bloom->SetEnabled(!bloom->Enabled());
+        if (platform::SimpleBloom* bloom = myBloomScript.Get()) bloom->SetEnabled(!bloom->Enabled());
     }
 };

@@ -1,4 +1,4 @@
-#include "platform/socketio/SocketIOComponent.h"
+#include "platform/socketio/SocketIoClient.h"
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -10,36 +10,36 @@ namespace {
 
 // The engine's one socket component.
 struct SocketIORegistration {
-    Handle<SocketIOComponent> current;
+    Handle<SocketIoClient> current;
 };
 
 const std::string kNamespace = "/";
 
 }  // namespace
 
-SocketIOComponent* SocketIOComponent::Instance() {
+SocketIoClient* SocketIoClient::Instance() {
     Engine* engine = Engine::Current();
     if (!engine) return nullptr;
     auto* registration = engine->Find<SocketIORegistration>();
     return registration ? registration->current.Get() : nullptr;
 }
 
-void SocketIOComponent::WhenWoken() {
+void SocketIoClient::WhenWoken() {
     auto& registration = Engine::Require().Single<SocketIORegistration>();
     if (registration.current && registration.current.Get() != this) {
         Log::Warning("[SocketIO] A second socket component is ignored: " + Name());
         return;
     }
-    registration.current = HandleOf<SocketIOComponent>();
+    registration.current = HandleOf<SocketIoClient>();
 }
 
-void SocketIOComponent::WhenDestroyed() {
+void SocketIoClient::WhenDestroyed() {
     socket_.Close();
     if (auto* registration = Engine::Require().Find<SocketIORegistration>())
         if (registration->current.Get() == this || !registration->current) registration->current.Reset();
 }
 
-void SocketIOComponent::Connect() {
+void SocketIoClient::Connect() {
     if (active_) {
         socket_.Close();
         EndSession("connecting again", false);
@@ -55,7 +55,7 @@ void SocketIOComponent::Connect() {
     lastHeard_ = Clock::now();
 }
 
-void SocketIOComponent::Close() {
+void SocketIoClient::Close() {
     if (socket_.GetState() == WebSocketClient::State::Open && connected_) {
         socket_.Send(socketio::EncodeDisconnect(kNamespace));
         socket_.Poll();
@@ -64,19 +64,19 @@ void SocketIOComponent::Close() {
     EndSession("closed by the client", false);
 }
 
-int SocketIOComponent::On(const std::string& event, EventHandler handler) {
+int SocketIoClient::On(const std::string& event, EventHandler handler) {
     const int id = nextHandlerId_++;
     handlers_[event].push_back({id, std::move(handler)});
     return id;
 }
 
-void SocketIOComponent::Off(const std::string& event, int handlerId) {
+void SocketIoClient::Off(const std::string& event, int handlerId) {
     auto it = handlers_.find(event);
     if (it == handlers_.end()) return;
     std::erase_if(it->second, [&](const Registration& r) { return r.id == handlerId; });
 }
 
-void SocketIOComponent::Emit(const std::string& event, const nlohmann::json& data, AckHandler ack) {
+void SocketIoClient::Emit(const std::string& event, const nlohmann::json& data, AckHandler ack) {
     std::optional<int64_t> ackId;
     if (ack) {
         ackId = nextAckId_++;
@@ -85,11 +85,11 @@ void SocketIOComponent::Emit(const std::string& event, const nlohmann::json& dat
     socket_.Send(socketio::EncodeEvent(kNamespace, event, &data, ackId));
 }
 
-void SocketIOComponent::Emit(const std::string& event) {
+void SocketIoClient::Emit(const std::string& event) {
     socket_.Send(socketio::EncodeEvent(kNamespace, event, nullptr, std::nullopt));
 }
 
-void SocketIOComponent::Update() {
+void SocketIoClient::Update() {
     if (!active_) return;
     socket_.Poll();
     while (active_) {
@@ -109,7 +109,7 @@ void SocketIOComponent::Update() {
     }
 }
 
-void SocketIOComponent::HandleFrame(const std::string& frame) {
+void SocketIoClient::HandleFrame(const std::string& frame) {
     auto packet = socketio::ParseEnginePacket(frame);
     if (!packet) {
         Log::Warning("[SocketIO] Ignored a frame that is not an Engine.IO packet");
@@ -144,7 +144,7 @@ void SocketIOComponent::HandleFrame(const std::string& frame) {
     }
 }
 
-void SocketIOComponent::HandleSocketPacket(std::string_view data) {
+void SocketIoClient::HandleSocketPacket(std::string_view data) {
     std::string why;
     auto packet = socketio::ParseSocketPacket(data, &why);
     if (!packet) {
@@ -197,17 +197,17 @@ void SocketIOComponent::HandleSocketPacket(std::string_view data) {
     }
 }
 
-void SocketIOComponent::Raise(const std::string& name, const nlohmann::json* data) {
+void SocketIoClient::Raise(const std::string& name, const nlohmann::json* data) {
     auto it = handlers_.find(name);
     if (it == handlers_.end()) return;
-    SocketIOEvent event{name, data ? *data : nlohmann::json(), data != nullptr};
+    SocketIoMessage event{name, data ? *data : nlohmann::json(), data != nullptr};
     // A handler may add or remove registrations: run over a copy.
     const std::vector<Registration> handlers = it->second;
     for (const auto& registration : handlers)
         registration.handler(event);
 }
 
-void SocketIOComponent::EndSession(const std::string& why, bool asError) {
+void SocketIoClient::EndSession(const std::string& why, bool asError) {
     if (!active_) return;
     const bool wasConnected = connected_;
     active_ = false;

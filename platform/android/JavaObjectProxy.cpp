@@ -1,4 +1,4 @@
-#include "platform/android/AndroidJavaObject.h"
+#include "platform/android/JavaObjectProxy.h"
 
 namespace platform {
 
@@ -30,27 +30,27 @@ BridgeValue ToValue(std::string s) {
 BridgeValue ToValue(std::vector<std::string> list) {
     return list;
 }
-BridgeValue ToValue(const AndroidJavaObject& o) {
+BridgeValue ToValue(const JavaObjectProxy& o) {
     return o.Ref();
 }
-BridgeValue ToValue(const std::optional<AndroidJavaObject>& o) {
+BridgeValue ToValue(const std::optional<JavaObjectProxy>& o) {
     return o ? BridgeValue(o->Ref()) : BridgeValue{};
 }
 }  // namespace bridge_detail
 
-std::optional<AndroidJavaClass> AndroidJavaClass::Find(const std::string& className) {
+std::optional<JavaClassProxy> JavaClassProxy::Find(const std::string& className) {
     if (!Bridge().HasClass(className)) return std::nullopt;
-    return AndroidJavaClass(className);
+    return JavaClassProxy(className);
 }
 
-std::optional<AndroidJavaObject> AndroidJavaClass::GetStaticObject(const std::string& field) const {
+std::optional<JavaObjectProxy> JavaClassProxy::GetStaticObject(const std::string& field) const {
     BridgeValue value = Bridge().GetStatic(className_, field);
-    if (const auto* ref = std::get_if<JavaObjectRef>(&value)) return AndroidJavaObject(*ref);
+    if (const auto* ref = std::get_if<JavaObjectRef>(&value)) return JavaObjectProxy(*ref);
     return std::nullopt;
 }
 
-std::optional<AndroidJavaObject> CurrentActivity() {
-    auto player = AndroidJavaClass::Find(AndroidBridge::kPlayerClass);
+std::optional<JavaObjectProxy> CurrentActivity() {
+    auto player = JavaClassProxy::Find(AndroidBridge::kPlayerClass);
     return player ? player->GetStaticObject("currentActivity") : std::nullopt;
 }
 

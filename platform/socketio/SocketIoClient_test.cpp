@@ -1,4 +1,4 @@
-#include "platform/socketio/SocketIOComponent.h"
+#include "platform/socketio/SocketIoClient.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +40,15 @@ private:
 
 struct SocketFixture : ::testing::Test {
     testing::TestEngine engine;
-    SocketIOComponent* io = nullptr;
+    SocketIoClient* io = nullptr;
     std::vector<std::string> events;
 
     void SetUp() override {
         auto* object = engine->Scenes().CreateObject("Socket");
-        io = object->AddComponent<SocketIOComponent>();
+        io = object->AddComponent<SocketIoClient>();
         engine->Step();
         for (const char* name : {"connect", "disconnect", "error"})
-            io->On(name, [this](const SocketIOEvent& e) { events.push_back(e.name); });
+            io->On(name, [this](const SocketIoMessage& e) { events.push_back(e.name); });
     }
     bool StepUntil(const std::function<bool()>& condition) { return engine.StepUntilReal(condition); }
 };
@@ -56,7 +56,7 @@ struct SocketFixture : ::testing::Test {
 TEST_F(SocketFixture, ConnectsExchangesAcknowledgedEventsAndSeesThePeerClose) {
     Peer peer;
     ASSERT_GT(peer.port, 0) << "the socket.io peer did not start: run scripts/install-deps";
-    EXPECT_EQ(SocketIOComponent::Instance(), io);
+    EXPECT_EQ(SocketIoClient::Instance(), io);
     io->url = peer.Url();
     io->Connect();
     ASSERT_TRUE(StepUntil([&] { return io->IsConnected(); }));
@@ -64,9 +64,9 @@ TEST_F(SocketFixture, ConnectsExchangesAcknowledgedEventsAndSeesThePeerClose) {
 
     std::optional<nlohmann::json> ack;
     io->Emit("Notify", {{"res", ""}}, [&](const nlohmann::json& args) { ack = args; });
-    std::vector<SocketIOEvent> pushed;
-    io->On("Notice", [&](const SocketIOEvent& e) { pushed.push_back(e); });
-    io->On("Bare", [&](const SocketIOEvent& e) { pushed.push_back(e); });
+    std::vector<SocketIoMessage> pushed;
+    io->On("Notice", [&](const SocketIoMessage& e) { pushed.push_back(e); });
+    io->On("Bare", [&](const SocketIoMessage& e) { pushed.push_back(e); });
     ASSERT_TRUE(StepUntil([&] { return ack && pushed.size() == 2; }));
     ASSERT_TRUE(ack->is_array());
     EXPECT_TRUE((*ack)[0].contains("res"));
@@ -104,7 +104,7 @@ TEST_F(SocketFixture, RefusalsAndMissingPeersRaiseError) {
 
 TEST_F(SocketFixture, HandlersAreRemovedByTheirId) {
     int calls = 0;
-    const int id = io->On("connect", [&](const SocketIOEvent&) { ++calls; });
+    const int id = io->On("connect", [&](const SocketIoMessage&) { ++calls; });
     io->Off("connect", id);
     Peer peer;
     ASSERT_GT(peer.port, 0);

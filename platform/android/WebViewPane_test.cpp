@@ -1,4 +1,4 @@
-#include "platform/android/WebViewObject.h"
+#include "platform/android/WebViewPane.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 namespace platform {
 namespace {
 
-TEST(WebViewObjectTest, RecordsEveryCallAndDeliversPageMessages) {
+TEST(WebViewPaneTest, RecordsEveryCallAndDeliversPageMessages) {
     platform::testing::TestEngine engine;
-    SceneObject* holder = CreateObject("WebViewObject");
-    auto* view = holder->AddComponent<WebViewObject>();
+    SceneObject* holder = CreateObject("WebViewPane");
+    auto* view = holder->AddComponent<WebViewPane>();
     std::vector<std::string> messages;
 
     view->LoadURL("https://example.com/early");
@@ -27,7 +27,7 @@ TEST(WebViewObjectTest, RecordsEveryCallAndDeliversPageMessages) {
     EXPECT_FALSE(view->Transparent());
     EXPECT_EQ(view->UserAgent(), agent);
     EXPECT_EQ(view->Url(), "https://example.com/news?UID=7&im=&randommagic=12");
-    EXPECT_EQ(view->CurrentMargins(), (WebViewObject::Margins{10, 20, 30, 40}));
+    EXPECT_EQ(view->CurrentMargins(), (WebViewPane::Margins{10, 20, 30, 40}));
     EXPECT_TRUE(view->GetVisibility());
 
     EXPECT_TRUE(view->DeliverMessage("*EnterItem:42"));
@@ -38,11 +38,11 @@ TEST(WebViewObjectTest, RecordsEveryCallAndDeliversPageMessages) {
     EXPECT_EQ(view->Url(), "https://example.com/news?UID=7&im=&randommagic=12") << "hiding keeps the page";
 
     std::vector<std::string> calls;
-    for (auto& c : Bridge().CallsTo(WebViewObject::kClassName)) {
+    for (auto& c : Bridge().CallsTo(WebViewPane::kClassName)) {
         EXPECT_EQ(c.objectId, view->Id());
         calls.push_back(c.Describe());
     }
-    const std::string self = std::string(WebViewObject::kClassName) + "#" + std::to_string(view->Id()) + ".";
+    const std::string self = std::string(WebViewPane::kClassName) + "#" + std::to_string(view->Id()) + ".";
     EXPECT_EQ(calls, (std::vector<std::string>{
                          self + R"(loadURL("https://example.com/early"))",
                          self + R"x(init(false, "Mozilla/5.0 (test)"))x",
@@ -55,10 +55,10 @@ TEST(WebViewObjectTest, RecordsEveryCallAndDeliversPageMessages) {
     EXPECT_EQ(Bridge().Calls().back().Describe(), self + "destroy()");
 }
 
-TEST(WebViewObjectTest, EachViewHasItsOwnId) {
+TEST(WebViewPaneTest, EachViewHasItsOwnId) {
     platform::testing::TestEngine engine;
-    auto* a = CreateObject("A")->AddComponent<WebViewObject>();
-    auto* b = CreateObject("B")->AddComponent<WebViewObject>();
+    auto* a = CreateObject("A")->AddComponent<WebViewPane>();
+    auto* b = CreateObject("B")->AddComponent<WebViewPane>();
     a->Init({}, true, "");
     b->Init({}, false, "");
     EXPECT_NE(a->Id(), b->Id());

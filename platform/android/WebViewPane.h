@@ -11,7 +11,7 @@
 
 namespace platform {
 
-class WebViewObject : public Component {
+class WebViewPane : public Component {
 public:
     static constexpr const char* kClassName = "client.plugins.WebViewPlugin";
 
@@ -21,9 +21,9 @@ public:
     };
     using MessageCallback = std::function<void(const std::string& message)>;
 
-    WebViewObject() = default;
+    WebViewPane() = default;
     // One native view per component: copies of a template do not share it.
-    WebViewObject(const WebViewObject&) = delete;
+    WebViewPane(const WebViewPane&) = delete;
 
     // Creates the native view. Later calls before Init are recorded and otherwise ignored.
     void Init(MessageCallback callback, bool transparent, const std::string& userAgent);

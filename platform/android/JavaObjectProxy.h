@@ -12,7 +12,7 @@
 
 namespace platform {
 
-class AndroidJavaObject;
+class JavaObjectProxy;
 
 namespace bridge_detail {
 BridgeValue ToValue(std::nullptr_t);
@@ -24,8 +24,8 @@ BridgeValue ToValue(double d);
 BridgeValue ToValue(const char* s);
 BridgeValue ToValue(std::string s);
 BridgeValue ToValue(std::vector<std::string> list);
-BridgeValue ToValue(const AndroidJavaObject& o);
-BridgeValue ToValue(const std::optional<AndroidJavaObject>& o);
+BridgeValue ToValue(const JavaObjectProxy& o);
+BridgeValue ToValue(const std::optional<JavaObjectProxy>& o);
 
 template <typename... Args>
 std::vector<BridgeValue> Pack(Args&&... args) {
@@ -42,16 +42,16 @@ R FromValue(const BridgeValue& value) {
 }
 }  // namespace bridge_detail
 
-class AndroidJavaObject {
+class JavaObjectProxy {
 public:
     // A new object of the class; none when the class is missing or cannot be made.
     template <typename... Args>
-    static std::optional<AndroidJavaObject> Make(const std::string& className, Args&&... args) {
+    static std::optional<JavaObjectProxy> Make(const std::string& className, Args&&... args) {
         auto ref = Bridge().Construct(className, bridge_detail::Pack(std::forward<Args>(args)...));
         if (!ref) return std::nullopt;
-        return AndroidJavaObject(*ref);
+        return JavaObjectProxy(*ref);
     }
-    explicit AndroidJavaObject(JavaObjectRef ref) : ref_(std::move(ref)) {}
+    explicit JavaObjectProxy(JavaObjectRef ref) : ref_(std::move(ref)) {}
 
     const JavaObjectRef& Ref() const { return ref_; }
     const std::string& ClassName() const { return ref_.className; }
@@ -66,10 +66,10 @@ private:
     JavaObjectRef ref_;
 };
 
-class AndroidJavaClass {
+class JavaClassProxy {
 public:
     // None when the device has no such class.
-    static std::optional<AndroidJavaClass> Find(const std::string& className);
+    static std::optional<JavaClassProxy> Find(const std::string& className);
 
     const std::string& ClassName() const { return className_; }
 
@@ -84,14 +84,14 @@ public:
         return bridge_detail::FromValue<R>(Bridge().GetStatic(className_, field));
     }
     // An object-valued static field; none when it is null.
-    std::optional<AndroidJavaObject> GetStaticObject(const std::string& field) const;
+    std::optional<JavaObjectProxy> GetStaticObject(const std::string& field) const;
 
 private:
-    explicit AndroidJavaClass(std::string className) : className_(std::move(className)) {}
+    explicit JavaClassProxy(std::string className) : className_(std::move(className)) {}
     std::string className_;
 };
 
 // The engine player's "currentActivity"; none while the application has no activity.
-std::optional<AndroidJavaObject> CurrentActivity();
+std::optional<JavaObjectProxy> CurrentActivity();
 
 }  // namespace platform

@@ -3,9 +3,9 @@
 // Engine.IO 4 and Socket.IO 5 on the default namespace over a websocket, services the socket once a
 // frame in Update, and delivers every event and acknowledgement on the engine's thread.
 //
-//   auto* io = platform::SocketIOComponent::Instance();
+//   auto* io = platform::SocketIoClient::Instance();
 //   io->url = "ws://127.0.0.1:3000/socket.io/?EIO=4&transport=websocket";
-//   int id = io->On("connect", [](const platform::SocketIOEvent&) { ... });
+//   int id = io->On("connect", [](const platform::SocketIoMessage&) { ... });
 //   io->Connect();
 //   io->Emit("hello", {{"a", 1}}, [](const nlohmann::json& args) { ... });
 //
@@ -24,19 +24,19 @@
 
 namespace platform {
 
-struct SocketIOEvent {
+struct SocketIoMessage {
     std::string name;
     nlohmann::json data;  // null when the event carries none
     bool hasData = false;
 };
 
-class SocketIOComponent : public Component {
+class SocketIoClient : public Component {
 public:
-    using EventHandler = std::function<void(const SocketIOEvent&)>;
+    using EventHandler = std::function<void(const SocketIoMessage&)>;
     using AckHandler = std::function<void(const nlohmann::json& args)>;
 
     // The component of the current engine's scenes; null when there is none.
-    static SocketIOComponent* Instance();
+    static SocketIoClient* Instance();
 
     std::string url;
 
