@@ -66,12 +66,13 @@ int main(int argc, char** argv) {
     options.listenAtOnce = false;
     GameServer server(options);
     serve.settings = options.settings;
+    // The secret is in place before the first log-in can be answered.
+    server.WithWorld(
+        [](GameWorld& world) { world.Part<AccountWorld>().serviceSecret = ServiceSecretFromEnvironment(); });
     if (auto served = StandAlone::Serve(server, serve); !served) {
         std::cerr << "game_server: " << served.error() << "\n";
         return 1;
     }
-    server.WithWorld(
-        [](GameWorld& world) { world.Part<AccountWorld>().serviceSecret = ServiceSecretFromEnvironment(); });
     std::cout << "game server keeps its accounts in " << serve.workFolder.string() << std::endl;
     std::cout << "game server listening on " << server.Gateway() << std::endl;
 
