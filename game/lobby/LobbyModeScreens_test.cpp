@@ -42,7 +42,9 @@ protected:
     // With a moment, the server's clock and the client's stand there from before the room opens.
     explicit RoomScreensTest(std::optional<platform::DateTime> at = std::nullopt) {
         uid = bench.SignIn(0, "Tester");
-        if (at) EXPECT_TRUE(SetServerClock(bench, 0, *at));
+        if (at) {
+            EXPECT_TRUE(SetServerClock(bench, 0, *at));
+        }
         EXPECT_TRUE(bench.EnterRoom(0));
     }
     template <typename F>

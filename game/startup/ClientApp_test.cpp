@@ -336,7 +336,7 @@ TEST(ClientApp, ANewPlayerGoesOnThroughTheDownloadsAndCharacterCreationToTheRoom
 }
 
 TEST(ClientApp, TwoStacksSideBySideEachGiveTheirOwnPlayerChat) {
-    ClientRun run(true);
+    ClientRun run;
     ASSERT_TRUE(run.stack);
     LocalStack::Options second;
     second.fixtures = run.fixtures;

@@ -15,18 +15,18 @@
 
 namespace {
 
-// The fixture rows name no real host: each loading banner shows one of the published pictures instead,
-// in turn.
-void PointLoadingBannersAt(std::vector<MasterDataBuilder::Table>& tables, const ContentServer& content,
-                           const std::filesystem::path& pictures) {
+// The fixture rows name no real host: each loading and room banner shows one of the published pictures
+// instead, in turn.
+void PointBannersAt(std::vector<MasterDataBuilder::Table>& tables, const ContentServer& content,
+                    const std::filesystem::path& pictures) {
     std::vector<std::string> names;
     for (const platform::FileInfo& file : platform::files::ListFiles(pictures))
         names.push_back(file.name);
     if (names.empty()) return;
     for (auto& [name, json] : tables) {
-        if (name != "LoadingBanner.json") continue;
+        if (name != "LoadingBanner.json" && name != "Banner.json") continue;
         auto rows = platform::ParseJson(json);
-        if (!rows || !rows->is_array()) return;
+        if (!rows || !rows->is_array()) continue;
         for (size_t i = 0; i < rows->size(); ++i)
             if ((*rows)[i].is_object()) (*rows)[i]["bannerURL"] = content.BannerUrl(names[i % names.size()]);
         json = platform::ToCompactText(*rows);
@@ -53,7 +53,7 @@ platform::Result<std::unique_ptr<LocalStack>> LocalStack::Start(Options options)
     }
     if (auto published = stack->content_->PublishBanners(options.fixtures / "content/banner"); !published)
         return Failure::Failure("the banner pictures cannot be published: " + published.error());
-    PointLoadingBannersAt(*tables, *stack->content_, options.fixtures / "content/banner");
+    PointBannersAt(*tables, *stack->content_, options.fixtures / "content/banner");
     if (auto published = stack->content_->PublishTables(*tables, options.settings); !published)
         return Failure::Failure("the master data does not build: " + published.error());
     auto read = PackBuilder::ReadPackFolders(options.fixtures / "packs");

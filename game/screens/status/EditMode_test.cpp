@@ -533,7 +533,8 @@ TEST_F(StatusScene, ARefusedSendKeepsTheSceneAndReloadsTheLoadouts) {
     bench.On(0, [] { ClientData::instance().suitSet->at(0).card = std::vector<std::string>{"not-owned"}; });
     ASSERT_TRUE(Tap("Actions/Exit"));
     ASSERT_TRUE(bench.StepUntil([&] { return Box() != "提示|裝備變更中……"; }));
-    EXPECT_EQ(Box(), "提示|the loadout names something not owned") << "the server's text";
+    EXPECT_EQ(Box(), "提示|the loadout names something not owned, in a slot of another kind or twice")
+        << "the server's text";
     EXPECT_TRUE(SceneLoaded());
     const int reloads = bench.server.CallCount("GetUserData");
     PressBoxButton();
