@@ -45,7 +45,10 @@ struct ChatServer::Realm {
 ChatServer::ChatServer(net::ServerTransport& transport) : ChatServer(transport, Options{}) {}
 
 ChatServer::ChatServer(net::ServerTransport& transport, Options options)
-    : transport_(transport), options_(std::move(options)) {}
+    : transport_(transport),
+      options_(std::move(options)),
+      addressSlots_("Chat service", "connections",
+                    {options_.connectionsPerAddress, options_.warningsPerWindow, options_.warningWindowSeconds}) {}
 
 ChatServer::~ChatServer() = default;
 
@@ -74,31 +77,15 @@ void ChatServer::Service() {
     for (auto& [id, peer] : peers_)
         if (peer->warningsHeld > 0 && now - peer->warningWindow >= options_.warningWindowSeconds)
             FlushHeldWarnings(*peer);
-    if (addressWarningsHeld_ > 0 && now - addressWarningWindow_ >= options_.warningWindowSeconds) {
-        Log::Warning("Chat service: " + std::to_string(addressWarningsHeld_) +
-                     " more connections refused for their address not logged one by one");
-        addressWarningsHeld_ = 0;
-    }
+    addressSlots_.FlushHeld(now);
     transport_.Flush();
 }
 
 void ChatServer::OnConnected(net::PeerId id, const std::string& from) {
-    size_t& held = perAddress_[from];
-    if (held >= options_.connectionsPerAddress) {
+    const std::string refusal = "refused the connection of peer " + std::to_string(id);
+    if (const auto taken = addressSlots_.Take(from, Now(), refusal); taken != net::AddressSlots::Taken::Yes) {
         ++stats_.refused;
-        const double now = Now();
-        if (now - addressWarningWindow_ >= options_.warningWindowSeconds) {
-            addressWarningWindow_ = now;
-            addressWarningsLogged_ = 0;
-        }
-        if (addressWarningsLogged_ < options_.warningsPerWindow) {
-            ++addressWarningsLogged_;
-            Log::Warning("Chat service: refused the connection of peer " + std::to_string(id) + ": " +
-                         std::to_string(held) + " connections from its address already");
-        } else {
-            ++addressWarningsHeld_;
-            ++stats_.warningsHeld;
-        }
+        if (taken == net::AddressSlots::Taken::RefusedUnlogged) ++stats_.warningsHeld;
         net::Encode(Json{{"op", "refused"},
                          {"code", ChatErrorCode::InvalidRequest},
                          {"msg", "too many connections from one address"}},
@@ -106,10 +93,8 @@ void ChatServer::OnConnected(net::PeerId id, const std::string& from) {
         ++stats_.messagesOut;
         transport_.Send(id, buffer_, net::Delivery::Reliable);
         transport_.Disconnect(id);
-        if (held == 0) perAddress_.erase(from);
         return;
     }
-    ++held;
     auto peer = std::make_unique<Peer>();
     peer->id = id;
     peer->from = from;
@@ -133,8 +118,7 @@ void ChatServer::CloseSilentPeers(double now) {
 void ChatServer::Forget(net::PeerId id) {
     auto it = peers_.find(id);
     if (it == peers_.end()) return;
-    if (auto held = perAddress_.find(it->second->from); held != perAddress_.end() && --held->second == 0)
-        perAddress_.erase(held);
+    addressSlots_.Release(it->second->from);
     peers_.erase(it);
 }
 

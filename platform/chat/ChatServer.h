@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/core/Json.h"
+#include "platform/multiplayer/AddressSlots.h"
 #include "platform/multiplayer/Transport.h"
 
 namespace platform::chat {
@@ -108,14 +109,10 @@ private:
     Options options_;
     Stats stats_;
     std::map<net::PeerId, std::unique_ptr<Peer>> peers_;
-    // Connections held per network address.
-    std::map<std::string, size_t> perAddress_;
+    // Connections held per network address; refusals of full addresses logged like a peer's refusals.
+    net::AddressSlots addressSlots_;
     // Connections waiting for their hello, by deadline (the deadlines come in order).
     std::deque<std::pair<double, net::PeerId>> awaitingHello_;
-    // Refused connections of full addresses: logged like a peer's refusals.
-    double addressWarningWindow_ = -std::numeric_limits<double>::infinity();
-    int addressWarningsLogged_ = 0;
-    uint64_t addressWarningsHeld_ = 0;
     std::map<std::string, std::unique_ptr<Realm>> realms_;
     std::vector<uint8_t> buffer_;
 };

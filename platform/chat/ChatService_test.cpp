@@ -93,12 +93,15 @@ TEST(ChatServiceTest, AUserIdWithoutItsCredentialIsRefusedAndTheRealPlayerKeepsI
         const char* what;
         std::string token;
     };
+    // One signature digit changed, whatever it was.
+    std::string altered = ChatRig::Token("ann");
+    altered[20] = altered[20] == '0' ? '1' : '0';
     const std::vector<Case> cases = {
         {"none", ""},
         {"another user's", ChatRig::Token("mallory")},
         {"signed with another secret", IssueServiceToken("not-the-secret", "ann", UnixSeconds() + 3600)},
         {"expired", IssueServiceToken(ChatRig::kSecret, "ann", UnixSeconds() - 1)},
-        {"altered", ChatRig::Token("ann").substr(0, 20) + "0" + ChatRig::Token("ann").substr(21)},
+        {"altered", altered},
         {"malformed", "12.zz"},
     };
     for (const Case& c : cases) {

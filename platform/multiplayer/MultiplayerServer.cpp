@@ -91,7 +91,11 @@ struct MultiplayerServer::Realm {
 MultiplayerServer::MultiplayerServer(ServerTransport& transport) : MultiplayerServer(transport, Options{}) {}
 
 MultiplayerServer::MultiplayerServer(ServerTransport& transport, Options options)
-    : transport_(transport), options_(options), random_(options.randomSeed) {}
+    : transport_(transport),
+      options_(options),
+      random_(options.randomSeed),
+      addressSlots_("Multiplayer service", "peers",
+                    {options.peersPerAddress, options.warningsPerWindow, options.warningWindowSeconds}) {}
 
 MultiplayerServer::~MultiplayerServer() = default;
 
@@ -132,11 +136,7 @@ void MultiplayerServer::Service() {
     for (auto& [id, peer] : peers_)
         if (peer->warningsHeld > 0 && now - peer->warningWindow >= options_.warningWindowSeconds)
             FlushHeldWarnings(*peer);
-    if (addressWarningsHeld_ > 0 && now - addressWarningWindow_ >= options_.warningWindowSeconds) {
-        Log::Warning("Multiplayer service: " + std::to_string(addressWarningsHeld_) +
-                     " more peers refused for their address not logged one by one");
-        addressWarningsHeld_ = 0;
-    }
+    addressSlots_.FlushHeld(now);
     try {
         PushRoomLists();
     } catch (const std::exception& e) {
@@ -146,22 +146,10 @@ void MultiplayerServer::Service() {
 }
 
 void MultiplayerServer::OnConnected(PeerId id, const std::string& from) {
-    size_t& held = perAddress_[from];
-    if (held >= options_.peersPerAddress) {
+    if (const auto taken = addressSlots_.Take(from, Now(), "refused peer " + std::to_string(id));
+        taken != AddressSlots::Taken::Yes) {
         ++stats_.refused;
-        const double now = Now();
-        if (now - addressWarningWindow_ >= options_.warningWindowSeconds) {
-            addressWarningWindow_ = now;
-            addressWarningsLogged_ = 0;
-        }
-        if (addressWarningsLogged_ < options_.warningsPerWindow) {
-            ++addressWarningsLogged_;
-            Log::Warning("Multiplayer service: refused peer " + std::to_string(id) + ": " +
-                         std::to_string(held) + " peers from its address already");
-        } else {
-            ++addressWarningsHeld_;
-            ++stats_.warningsHeld;
-        }
+        if (taken == AddressSlots::Taken::RefusedUnlogged) ++stats_.warningsHeld;
         Encode(Json{{"op", "refused"},
                     {"code", ErrorCode::InvalidRequest},
                     {"msg", "too many connections from one address"}},
@@ -169,10 +157,8 @@ void MultiplayerServer::OnConnected(PeerId id, const std::string& from) {
         ++stats_.messagesOut;
         transport_.Send(id, buffer_, Delivery::Reliable);
         transport_.Disconnect(id);
-        if (held == 0) perAddress_.erase(from);
         return;
     }
-    ++held;
     auto peer = std::make_unique<Peer>();
     peer->id = id;
     peer->from = from;
@@ -231,8 +217,7 @@ void MultiplayerServer::Drop(PeerId id, const std::string& why) {
         }
     }
     if (peer.lobby) peer.lobby->peers.erase(peer.id);
-    if (auto held = perAddress_.find(peer.from); held != perAddress_.end() && --held->second == 0)
-        perAddress_.erase(held);
+    addressSlots_.Release(peer.from);
     peers_.erase(id);
 }
 
@@ -261,8 +246,7 @@ void MultiplayerServer::OnDisconnected(PeerId id) {
     Peer& peer = *it->second;
     if (peer.room) RemoveFromRoom(peer, false);
     if (peer.lobby) peer.lobby->peers.erase(peer.id);
-    if (auto held = perAddress_.find(peer.from); held != perAddress_.end() && --held->second == 0)
-        perAddress_.erase(held);
+    addressSlots_.Release(peer.from);
     peers_.erase(it);
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/core/Json.h"
+#include "platform/multiplayer/AddressSlots.h"
 #include "platform/multiplayer/Protocol.h"
 #include "platform/multiplayer/Transport.h"
 
@@ -133,14 +134,10 @@ private:
     Stats stats_;
     std::mt19937 random_;
     std::map<PeerId, std::unique_ptr<Peer>> peers_;
-    // Peers held per network address.
-    std::map<std::string, size_t> perAddress_;
+    // Peers held per network address; refusals of full addresses logged a bounded number of times.
+    AddressSlots addressSlots_;
     // Peers waiting for their hello, by deadline (the deadlines come in order).
     std::deque<std::pair<double, PeerId>> awaitingHello_;
-    // Refused peers of full addresses: logged a bounded number of times per window.
-    double addressWarningWindow_ = -std::numeric_limits<double>::infinity();
-    int addressWarningsLogged_ = 0;
-    uint64_t addressWarningsHeld_ = 0;
     std::map<std::string, std::unique_ptr<Realm>> realms_;
     std::vector<uint8_t> buffer_;
     std::vector<uint8_t> sizing_;
