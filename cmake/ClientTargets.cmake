@@ -1,7 +1,10 @@
-# client_library(NAME DIR [DEPS ...]): a library of every .cpp under DIR (recursively) except tests,
-# plus a test executable NAME_tests of every *_test.cpp there, registered with CTest.
+include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
+
+# client_library(NAME DIR [DEPS ...] [TEST_DEPS ...] [PRECOMPILE headers...]): a library of every .cpp under
+# DIR (recursively) except tests, plus a test executable NAME_tests of every *_test.cpp there, registered
+# with CTest. PRECOMPILE names the library's precompiled headers; its tests add the test ones.
 function(client_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;PRECOMPILE" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   set(sources ${all_sources})
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
@@ -10,10 +13,14 @@ function(client_library name dir)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  client_precompile(${name} ${ARG_PRECOMPILE})
   if(CLIENT_BUILD_TESTS AND tests)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE CLIENT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    if(ARG_PRECOMPILE)
+      client_precompile(${name}_tests ${ARG_PRECOMPILE} ${CLIENT_PCH_TESTS})
+    endif()
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
   endif()
 endfunction()
