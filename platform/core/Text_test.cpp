@@ -34,7 +34,7 @@ TEST(Utf8, ValidAndInvalidSequences) {
         {"\xc3\x28", false},  // second byte not a continuation
     };
     for (auto [text, valid] : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
         EXPECT_EQ(IsValidUtf8(text), valid);
     }
 }
@@ -56,7 +56,7 @@ TEST(Utf8, StepsGiveTheCodePointOrTheBrokenRun) {
         {"\xed\xa0\x80", {0xFFFD, 1, false}},  // surrogate
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
         const Utf8Step step = Utf8At(c.text, 0);
         EXPECT_EQ(step.codePoint, c.step.codePoint);
         EXPECT_EQ(step.length, c.step.length);
@@ -86,7 +86,7 @@ TEST(Utf8, Utf16Length) {
         {"\xed\xa0\x80", 3},                          // encoded surrogate: one per byte
     };
     for (auto [text, units] : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
         EXPECT_EQ(Utf16Length(text), units);
         EXPECT_EQ(ToUtf16(text).size(), units);
     }
@@ -135,7 +135,7 @@ TEST(StableTextHash, KnownValues) {
         {"a\xff\x62", 2124838},                                       // same as "a\uFFFDb"
     };
     for (auto [text, hash] : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
         EXPECT_EQ(StableTextHash(text), hash);
     }
 }
