@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/Json.h"
@@ -173,6 +174,9 @@ private:
     void OnGone(const Json& m);
     void OnFailed(const Json& m);
     void DispatchRpc(int from, int viewId, const std::string& method, const Json& args);
+    enum class Drop { NoView, NotAllowed, NoHandler, NotOwner };
+    // A dropped call or stream: a line a second for each sender, reason and call, with the count held back.
+    void LogDrop(Drop reason, int from, const std::string& method, LogLevel level, const std::string& line);
     void ReadStreams(int from, const Json& views);
     void WriteStreams();
     void StartLevelLoad(const std::string& name);
@@ -215,6 +219,11 @@ private:
     int nextReceiverId_ = 1;
     std::vector<uint8_t> sendBuffer_;
     Json streamBatch_[2];
+    struct DropLines {
+        double next = 0;
+        int heldBack = 0;
+    };
+    std::map<std::tuple<Drop, int, std::string>, DropLines> dropLines_;
 };
 
 }  // namespace platform::net

@@ -1,6 +1,9 @@
 #include "platform/multiplayer/SyncedView.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -139,7 +142,28 @@ protected:
         SceneObject* o = rig->EngineAt(engine).Scenes().Find(object);
         return o ? o->GetComponent<T>() : nullptr;
     }
+    // A peer that skips the client's own checks, in room "R" as actor 3: what it sends goes out as it is.
+    std::function<void(const Json&)> JoinRawPeer() {
+        raw = rig->Network().Connect(MultiplayerRig::kAddress);
+        auto send = [this](const Json& m) {
+            std::vector<uint8_t> bytes;
+            Encode(m, bytes);
+            raw->Send(bytes, Delivery::Reliable);
+        };
+        send({{"op", "hello"},
+              {"app", MultiplayerRig::kAppId},
+              {"ver", "0.1"},
+              {"region", 0},
+              {"user", "x"},
+              {"token", MultiplayerRig::Token("x")},
+              {"nick", "X"}});
+        send({{"op", "join"}, {"room", "R"}, {"props", Json::object()}});
+        rig->StepFrames(3);
+        return send;
+    }
+
     std::unique_ptr<MultiplayerRig> rig;
+    std::unique_ptr<ClientTransport> raw;
 };
 
 TEST_F(SyncedViewTest, CallsToAllRunOnTheSenderAtOnceAndReachTheOthersInOrder) {
@@ -203,21 +227,7 @@ TEST_F(SyncedViewTest, CallsFromSendersThatMayNotSendThemAreDropped) {
     });
 
     // A peer that skips those checks: its calls reach the members and are dropped there.
-    auto raw = rig->Network().Connect(MultiplayerRig::kAddress);
-    std::vector<uint8_t> bytes;
-    auto send = [&](const Json& m) {
-        Encode(m, bytes);
-        raw->Send(bytes, Delivery::Reliable);
-    };
-    send({{"op", "hello"},
-          {"app", MultiplayerRig::kAppId},
-          {"ver", "0.1"},
-          {"region", 0},
-          {"user", "x"},
-          {"token", MultiplayerRig::Token("x")},
-          {"nick", "X"}});
-    send({{"op", "join"}, {"room", "R"}, {"props", Json::object()}});
-    rig->StepFrames(3);
+    auto send = JoinRawPeer();
     send({{"op", "rpc"},
           {"view", 1001},
           {"method", "Arena_SkillQ"},
@@ -239,6 +249,53 @@ TEST_F(SyncedViewTest, CallsFromSendersThatMayNotSendThemAreDropped) {
     rig->StepFrames(3);
     EXPECT_EQ(arena->heard.size(), 1u);
     EXPECT_TRUE(rig->Test(0).Log().AnyContains("argument 1 is integer, expected text"));
+}
+
+TEST_F(SyncedViewTest, AFloodOfDroppedCallsLogsALineASecondForEachReason) {
+    Room(2, 2);
+    for (int i = 0; i < 2; ++i)
+        rig->With(i, [] {
+            MakeArena();
+            MakeFighter(1001);
+        });
+    auto send = JoinRawPeer();
+    auto flood = [&](int times) {
+        for (int n = 0; n < times; ++n) {
+            send({{"op", "rpc"}, {"view", 1}, {"method", "Arena_GameStart"}, {"args", Json::array()}});
+            send({{"op", "rpc"}, {"view", 4242}, {"method", "Arena_Chat"}, {"args", Json::array({"x"})}});
+            send({{"op", "rpc"}, {"view", 1}, {"method", "Arena_Nobody"}, {"args", Json::array()}});
+        }
+    };
+    const std::string reasons[] = {
+        "Remote call \"Arena_GameStart\" on view 1 from actor 3 dropped: that sender may not call it",
+        "Remote call \"Arena_Chat\" for view 4242, which this client lacks",
+        "Remote call \"Arena_Nobody\": no component of \"Arena\" handles it"};
+    auto lines = [&](const std::string& text) {
+        int n = 0;
+        for (const auto& line : rig->Test(0).Log().Lines())
+            if (line.text.find(text) != std::string::npos) ++n;
+        return n;
+    };
+    flood(200);
+    rig->StepFrames(5);
+    for (const auto& reason : reasons)
+        EXPECT_EQ(lines(reason), 1) << reason;
+
+    // A second on, the next of each is written with the count of those held back.
+    rig->StepFrames(60);
+    flood(1);
+    rig->StepFrames(5);
+    for (const auto& reason : reasons) {
+        EXPECT_EQ(lines(reason), 2) << reason;
+        EXPECT_TRUE(rig->Test(0).Log().AnyContains(reason + " (199 more held back)")) << reason;
+    }
+    EXPECT_TRUE(Find<ArenaProbe>(0, "Arena")->heard.empty());
+
+    // Made-up names do not grow the count table without end: past its bound they share one line.
+    for (int n = 0; n < 600; ++n)
+        send({{"op", "rpc"}, {"view", 1}, {"method", "Made_" + std::to_string(n)}, {"args", Json::array()}});
+    rig->StepFrames(5);
+    EXPECT_LT(lines("handles it"), 300);
 }
 
 TEST_F(SyncedViewTest, EventsReachRegisteredReceiversTheRaiserIncluded) {
