@@ -64,7 +64,6 @@ private:
     bool unload_ = false;
     bool allowActivation_ = true;
     bool done_ = false;
-    bool failed_ = false;
     float progress_ = 0;
     SceneRef scene_;
 };
