@@ -156,10 +156,7 @@ void AssetPacks::Advance(AssetPackDownload& d) {
     storeFailures.erase(d.name_);
     if (!request->Succeeded()) {
         d.error_ = request->Error().empty() ? "the transfer failed" : request->Error();
-        // The HTTP client names the body file it could not write ("cannot write <file>: No space left on
-        // device"): the device failed, not the network.
-        if (!d.hash_.empty() && request->Error().starts_with("cannot write " + PartPath(d).string() + ": "))
-            storeFailures.insert(d.name_);
+        if (request->BodyFileFailed()) storeFailures.insert(d.name_);
         d.done_ = true;
         return;
     }

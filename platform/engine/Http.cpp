@@ -83,6 +83,7 @@ struct HttpRequest::Transfer {
             Transfer& t = *request->transfer_;
             if (!t.bodyOut) t.bodyOut = std::fopen(request->bodyFile_.c_str(), "wb");
             if (!t.bodyOut || std::fwrite(data, 1, n, t.bodyOut) != n) {
+                request->bodyFileFailed_ = true;
                 request->bodyError_ =
                     "cannot write " + request->bodyFile_.string() + ": " + std::strerror(errno);
                 return 0;
@@ -144,8 +145,10 @@ void HttpRequest::Finish(std::string error) {
     if (bodyFile_.empty()) return;
     // The file is complete once the transfer lets go of it; a failed transfer leaves none behind.
     if (transfer_ && transfer_->bodyOut) {
-        if (std::fclose(transfer_->bodyOut) != 0 && error_.empty())
+        if (std::fclose(transfer_->bodyOut) != 0 && error_.empty()) {
+            bodyFileFailed_ = true;
             error_ = "cannot write " + bodyFile_.string() + ": " + std::strerror(errno);
+        }
         transfer_->bodyOut = nullptr;
     }
     std::error_code ignored;

@@ -53,6 +53,8 @@ public:
     void SetBodyFile(std::filesystem::path file) { bodyFile_ = std::move(file); }
     // Bytes of the body received so far.
     uint64_t ReceivedBytes() const { return received_; }
+    // The transfer failed because the body file could not be written: the device failed, not the network.
+    bool BodyFileFailed() const { return bodyFileFailed_; }
 
 private:
     friend class HttpClient;
@@ -73,6 +75,7 @@ private:
     int64_t expectedLength_ = -1;
     uint64_t maxBytes_ = 0;
     uint64_t received_ = 0;
+    bool bodyFileFailed_ = false;
     std::filesystem::path bodyFile_;
     // Why the body was refused mid-transfer; the transfer's own error otherwise.
     std::string bodyError_;
