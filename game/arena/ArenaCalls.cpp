@@ -6,6 +6,7 @@
 #include "game/arena/ArenaReferee.h"
 #include "game/data/tables/SkillComponentData.h"
 #include "game/realtime/RelayManager.h"
+#include "platform/core/HeldBackLines.h"
 #include "platform/engine/Engine.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 
@@ -53,14 +54,9 @@ uint8_t StateBit(ArenaGameState state) {
     return 0;
 }
 
-// Each engine's drop lines: when the next may be written for a call and sender, and how many were
-// held back meanwhile.
+// Each engine's drop lines, by call and sender.
 struct DropLines {
-    struct Line {
-        double next = 0;
-        int heldBack = 0;
-    };
-    std::map<std::pair<std::string, int>, Line> lines;
+    std::map<std::pair<std::string, int>, platform::HeldBackLines> lines;
 };
 
 }  // namespace
@@ -105,20 +101,14 @@ void Dropped(const platform::net::RemoteCall& received, const char* why) {
     const platform::net::NetPlayer* sender = received.Sender();
     const int actor = sender ? sender->ActorNumber() : 0;
     // A member that floods a call fills the log with one line a second, and the count of the rest.
-    int heldBack = 0;
+    platform::HeldBackLines* lines = nullptr;
     if (platform::Engine* engine = platform::Engine::Current()) {
-        const double now = engine->GetTime().RealtimeSinceStartup();
-        DropLines::Line& line = engine->Single<DropLines>().lines[{received.Method(), actor}];
-        if (now < line.next) {
-            ++line.heldBack;
-            return;
-        }
-        heldBack = std::exchange(line.heldBack, 0);
-        line.next = now + 1;
+        lines = &engine->Single<DropLines>().lines[{received.Method(), actor}];
+        if (!lines->Admit(engine->GetTime().RealtimeSinceStartup())) return;
     }
-    platform::Log::Warning("Remote call \"" + received.Method() + "\" from actor " + std::to_string(actor) +
-                           " dropped: " + why +
-                           (heldBack ? " (" + std::to_string(heldBack) + " more held back)" : std::string()));
+    std::string line = "Remote call \"" + received.Method() + "\" from actor " + std::to_string(actor) +
+                       " dropped: " + why;
+    platform::Log::Warning(lines ? lines->Text(std::move(line)) : line);
 }
 
 void ConfigureView(platform::net::SyncedView& view) {

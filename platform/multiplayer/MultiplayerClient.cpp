@@ -465,43 +465,43 @@ bool MultiplayerClient::SendRpc(SyncedView& view, const std::string& method, Rem
     return true;
 }
 
+template <typename MakeLine>
+void MultiplayerClient::LogDrop(Drop reason, int from, std::string_view method, LogLevel level,
+                                MakeLine&& makeLine) {
+    // A peer that floods calls writes a line a second for each call, not one per message. Calls of
+    // names past the first few hundred share one count, so that made-up names bound the table too.
+    const double now = engine_.GetTime().RealtimeSinceStartup();
+    auto found = dropLines_.find(std::make_tuple(reason, from, method));
+    if (found == dropLines_.end()) {
+        std::string key = dropLines_.size() < 256 ? std::string(method) : std::string();
+        found = dropLines_.try_emplace(std::make_tuple(reason, from, std::move(key))).first;
+    }
+    if (found->second.Admit(now)) Log::Write(level, found->second.Text(makeLine()));
+}
+
 void MultiplayerClient::DispatchRpc(int from, int viewId, const std::string& method, const Json& args) {
     SyncedView* view = FindView(viewId);
     if (!view) {
-        LogDrop(Drop::NoView, from, method, LogLevel::Warning,
-                "Remote call \"" + method + "\" for view " + std::to_string(viewId) +
-                    ", which this client lacks");
+        LogDrop(Drop::NoView, from, method, LogLevel::Warning, [&] {
+            return "Remote call \"" + method + "\" for view " + std::to_string(viewId) +
+                   ", which this client lacks";
+        });
         return;
     }
     auto sender = room_ ? room_->GetPlayer(from) : nullptr;
     if (!sender || !view->MaySend(method, from)) {
-        LogDrop(Drop::NotAllowed, from, method, LogLevel::Warning,
-                "Remote call \"" + method + "\" on view " + std::to_string(viewId) + " from actor " +
-                    std::to_string(from) + " dropped: that sender may not call it");
+        LogDrop(Drop::NotAllowed, from, method, LogLevel::Warning, [&] {
+            return "Remote call \"" + method + "\" on view " + std::to_string(viewId) + " from actor " +
+                   std::to_string(from) + " dropped: that sender may not call it";
+        });
         return;
     }
     const RemoteCall::Parts parts{&method, &args, MessageInfo{std::move(sender), view}};
     if (view->Object().CallNamed(method, std::any(RemoteCall(parts))) == 0)
-        LogDrop(
-            Drop::NoHandler, from, method, LogLevel::Error,
-            "Remote call \"" + method + "\": no component of \"" + view->Object().Name() + "\" handles it");
-}
-
-void MultiplayerClient::LogDrop(Drop reason, int from, const std::string& method, LogLevel level,
-                                const std::string& line) {
-    // A peer that floods calls writes a line a second for each call, not one per message. Calls of
-    // names past the first few hundred share one count, so that made-up names bound the table too.
-    const double now = engine_.GetTime().RealtimeSinceStartup();
-    auto key = std::make_tuple(reason, from, method);
-    if (dropLines_.size() >= 256 && !dropLines_.count(key)) std::get<2>(key).clear();
-    DropLines& lines = dropLines_[key];
-    if (now < lines.next) {
-        ++lines.heldBack;
-        return;
-    }
-    const int heldBack = std::exchange(lines.heldBack, 0);
-    lines.next = now + 1;
-    Log::Write(level, heldBack ? line + " (" + std::to_string(heldBack) + " more held back)" : line);
+        LogDrop(Drop::NoHandler, from, method, LogLevel::Error, [&] {
+            return "Remote call \"" + method + "\": no component of \"" + view->Object().Name() +
+                   "\" handles it";
+        });
 }
 
 bool MultiplayerClient::SendRoomEvent(int code, const Json& content, EventTarget target, bool reliable) {
@@ -825,9 +825,10 @@ void MultiplayerClient::ReadStreams(int from, const Json& views) {
         SyncedView* view = FindView(entry[0].get<int>());
         if (!view) continue;
         if (view->OwnerActorNr() != from) {
-            LogDrop(Drop::NotOwner, from, std::string(), LogLevel::Warning,
-                    "Stream of view " + std::to_string(view->viewId_) + " from actor " +
-                        std::to_string(from) + " dropped: not its owner");
+            LogDrop(Drop::NotOwner, from, {}, LogLevel::Warning, [&] {
+                return "Stream of view " + std::to_string(view->viewId_) + " from actor " +
+                       std::to_string(from) + " dropped: not its owner";
+            });
             continue;
         }
         SyncStream stream(entry[1], view->viewId_, true);

@@ -15,9 +15,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "platform/core/HeldBackLines.h"
 #include "platform/core/Json.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -176,7 +178,9 @@ private:
     void DispatchRpc(int from, int viewId, const std::string& method, const Json& args);
     enum class Drop { NoView, NotAllowed, NoHandler, NotOwner };
     // A dropped call or stream: a line a second for each sender, reason and call, with the count held back.
-    void LogDrop(Drop reason, int from, const std::string& method, LogLevel level, const std::string& line);
+    // The line is made only when it is written.
+    template <typename MakeLine>
+    void LogDrop(Drop reason, int from, std::string_view method, LogLevel level, MakeLine&& makeLine);
     void ReadStreams(int from, const Json& views);
     void WriteStreams();
     void StartLevelLoad(const std::string& name);
@@ -219,11 +223,7 @@ private:
     int nextReceiverId_ = 1;
     std::vector<uint8_t> sendBuffer_;
     Json streamBatch_[2];
-    struct DropLines {
-        double next = 0;
-        int heldBack = 0;
-    };
-    std::map<std::tuple<Drop, int, std::string>, DropLines> dropLines_;
+    std::map<std::tuple<Drop, int, std::string>, HeldBackLines, std::less<>> dropLines_;
 };
 
 }  // namespace platform::net
