@@ -107,13 +107,8 @@ public:
     platform::Handle<platform::SceneObject> DefaultUIGO;
     platform::Handle<platform::SceneObject> OpenUITransform;
     platform::Handle<platform::SceneObject> OpenUITopTransform;
-    // The templates of the windows the room holds: the settings window and the top bar, built with the
-    // scene, and the gift, task and banner windows, the pack "ui"'s templates of those names (empty when
-    // the pack has none: the window then does not open).
+    // The templates of the windows the room builds with its scene: the settings window and the top bar.
     std::shared_ptr<platform::SceneObject> systemPanelTemplate;
-    std::shared_ptr<platform::SceneObject> giftPanelTemplate;
-    std::shared_ptr<platform::SceneObject> taskPanelTemplate;
-    std::shared_ptr<platform::SceneObject> bannerPanelTemplate;
     std::shared_ptr<platform::SceneObject> userDefaultPanelTemplate;
     // The preview box, and the 3D preview of the player's avatar in it.
     platform::Handle<platform::SceneObject> previewBoxGO;

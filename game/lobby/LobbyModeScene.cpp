@@ -165,10 +165,6 @@ void LobbyMode::BuildScene(platform::Scene&) {
         lobby->NeedOpenAfterToLobby = {lobbyControls->GetHandle()};
 
         lobby->systemPanelTemplate = SettingsTemplate(scenes);
-        // The gift, task and banner windows are the pack's; without the pack the room opens none of them.
-        lobby->giftPanelTemplate = FileManager::LoadUI("GiftPanel");
-        lobby->taskPanelTemplate = FileManager::LoadUI("TaskPanel");
-        lobby->bannerPanelTemplate = FileManager::LoadUI("BannerPanel");
         lobby->userDefaultPanelTemplate = TopBarTemplate(scenes);
 
         // The switch, the debug stage with its three buttons, and the room's buttons.

@@ -103,12 +103,12 @@ void LobbyMode::OpenSocialPanel() {
 
 void LobbyMode::OpenGiftPanel() {
     Click();
-    if (GiftPanel* window = SceneWindow(giftPanel, giftPanelTemplate, OpenUITransform)) window->Open();
+    if (GiftPanel* window = UIWindow(giftPanel, "GiftPanel", OpenUITransform)) window->Open();
 }
 
 void LobbyMode::OpenTaskPanel() {
     Click();
-    if (TaskPanel* window = SceneWindow(taskPanel, taskPanelTemplate, OpenUITransform))
+    if (TaskPanel* window = UIWindow(taskPanel, "TaskPanel", OpenUITransform))
         window->Open(nullptr, kKeepDepth);
 }
 
@@ -172,7 +172,7 @@ void LobbyMode::OpenFriendToolBoxPanel() {
 }
 
 void LobbyMode::OpenBannerPanel() {
-    if (BannerPanel* window = SceneWindow(bannerPanel, bannerPanelTemplate, DefaultUIGO)) window->Open();
+    if (BannerPanel* window = UIWindow(bannerPanel, "BannerPanel", DefaultUIGO)) window->Open();
 }
 
 void LobbyMode::OpenUserDefaultPanel() {
