@@ -223,7 +223,16 @@ private:
     int nextReceiverId_ = 1;
     std::vector<uint8_t> sendBuffer_;
     Json streamBatch_[2];
-    std::map<std::tuple<Drop, int, std::string>, HeldBackLines, std::less<>> dropLines_;
+    // Orders keys by reason, sender and call name, so that a name is looked up without a copy.
+    struct DropKeyLess {
+        using is_transparent = void;
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            return std::tuple(std::get<0>(a), std::get<1>(a), std::string_view(std::get<2>(a))) <
+                   std::tuple(std::get<0>(b), std::get<1>(b), std::string_view(std::get<2>(b)));
+        }
+    };
+    std::map<std::tuple<Drop, int, std::string>, HeldBackLines, DropKeyLess> dropLines_;
 };
 
 }  // namespace platform::net
