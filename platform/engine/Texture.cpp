@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
 #include <climits>
@@ -98,13 +99,42 @@ bool DecodableSize(std::span<const uint8_t> bytes) {
     return PictureSizeAllowed(w, h);
 }
 
+bool IsJpeg(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// JPEG goes to libjpeg-turbo: stb_image's JPEG decoder reads out of bounds on some damaged files. The
+// block comes from malloc, as stb_image's do.
+uint8_t* DecodeJpeg(std::span<const uint8_t> bytes, int& w, int& h) {
+    tjhandle decoder = tjInitDecompress();
+    if (!decoder) return nullptr;
+    uint8_t* data = nullptr;
+    int subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(decoder, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &subsampling,
+                            &colorspace) == 0 &&
+        PictureSizeAllowed(w, h)) {
+        data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
+        // A warning (extra bytes, a short last scan) still leaves a whole picture.
+        if (data && tjDecompress2(decoder, bytes.data(), static_cast<unsigned long>(bytes.size()), data, w, 0, h,
+                                  TJPF_RGBA, 0) != 0 &&
+            tjGetErrorCode(decoder) != TJERR_WARNING) {
+            std::free(data);
+            data = nullptr;
+        }
+    }
+    tjDestroy(decoder);
+    return data;
+}
+
 }  // namespace
 
 bool PixelTexture::LoadImage(std::span<const uint8_t> bytes) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = nullptr;
-    if (!bytes.empty() && bytes.size() <= static_cast<size_t>(INT_MAX) && PngChunksFit(bytes) &&
-        DecodableSize(bytes))
+    uint8_t* data = nullptr;
+    const bool sized = !bytes.empty() && bytes.size() <= static_cast<size_t>(INT_MAX);
+    if (sized && IsJpeg(bytes))
+        data = DecodeJpeg(bytes, w, h);
+    else if (sized && PngChunksFit(bytes) && DecodableSize(bytes))
         data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) {
         // The placeholder a failed decode leaves behind: 8 x 8 of opaque magenta.
