@@ -37,7 +37,8 @@ endforeach()
 set(CLIENT_PCH_TESTS <gtest/gtest.h> ${PROJECT_SOURCE_DIR}/platform/testing/TestEngine.h)
 
 # client_precompile(TARGET HEADERS...): TARGET's files start from HEADERS, built once for it. A target of a
-# few files is left alone: building the set takes as long as several of its files.
+# few files is left alone: building the set takes as long as several of its files. Libraries with one set
+# share the first one's build (a set takes some 160 MB of disk in a sanitized build).
 function(client_precompile target)
   if(NOT CLIENT_PRECOMPILE_HEADERS OR NOT ARGN)
     return()
@@ -50,5 +51,15 @@ function(client_precompile target)
   endif()
   set(headers ${ARGN})
   list(REMOVE_DUPLICATES headers)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    string(SHA1 set_key "${headers}")
+    get_property(owner GLOBAL PROPERTY CLIENT_PCH_LIBRARY_${set_key})
+    if(owner)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+      return()
+    endif()
+    set_property(GLOBAL PROPERTY CLIENT_PCH_LIBRARY_${set_key} ${target})
+  endif()
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
