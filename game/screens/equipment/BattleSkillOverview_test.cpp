@@ -1,7 +1,6 @@
 #include "game/screens/equipment/BattleSkillOverview.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "game/device/WebViewFrame.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/ScreenBench.h"
+#include "platform/testing/TestEngine.h"
 #include "platform/android/WebViewPane.h"
 
 namespace {
@@ -22,9 +22,9 @@ using Forced = GameServer::ForcedReply;
 // The fixture tables with more great-sword skills (weapon kind 1): one to learn at level 10, one that
 // cannot be learned, one learned by an item, and two cost types (gold only, nothing at all).
 std::filesystem::path SkillTables() {
-    // One folder per test program: tests run side by side in processes of their own.
-    const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / ("battle_skill_tables_" + std::to_string(::getpid()));
+    // A folder of the test program's own, removed when it ends.
+    static const platform::testing::TempFolder tables("battle-skill-tables");
+    const std::filesystem::path folder = tables.Path() / "masterdata";
     std::filesystem::remove_all(folder);
     std::filesystem::copy(ScreenBench::Fixtures() / "masterdata", folder, std::filesystem::copy_options::recursive);
     auto amend = [&](const char* file, const platform::Json& rows) {

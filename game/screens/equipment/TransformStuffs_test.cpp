@@ -1,7 +1,6 @@
 #include "game/screens/equipment/TransformStuffs.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "game/server/ServerAPI.h"
 #include "game/services/ui/MsgBoxPanel.h"
 #include "game/testing/ScreenBench.h"
+#include "platform/testing/TestEngine.h"
 
 namespace {
 
@@ -22,8 +22,9 @@ constexpr int A = 10000001, B = 10000002, C = 10000004, Shard = 10000003;
 // weapons, three items (3 A; 2 A; 2 A + 1 B) and an armour piece for both genders with four materials,
 // the last without an amount. No card recipe.
 std::filesystem::path RecipeTables() {
-    const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / ("recipe_tables_" + std::to_string(::getpid()));
+    // A folder of the test program's own, removed when it ends.
+    static const platform::testing::TempFolder tables("recipe-tables");
+    const std::filesystem::path folder = tables.Path() / "masterdata";
     std::filesystem::remove_all(folder);
     std::filesystem::copy(ScreenBench::Fixtures() / "masterdata", folder, std::filesystem::copy_options::recursive);
     auto recipe = [](int id, std::vector<int> ids, std::vector<int> amounts, int quality) {

@@ -3,7 +3,6 @@
 // with the UI driver, read through the cache, the stand-in's world and the screen.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +27,7 @@
 #include "game/testing/ScreenBench.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 #include "platform/multiplayer/NetPlayer.h"
+#include "platform/testing/TestEngine.h"
 
 namespace {
 
@@ -38,8 +38,9 @@ using Loadout = StandInTestInterface::Loadout;
 
 // The fixture tables with a second great-sword skill (weapon kind 1), learned after the first.
 std::filesystem::path StatusTables() {
-    const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / ("status_tables_" + std::to_string(::getpid()));
+    // A folder of the test program's own, removed when it ends.
+    static const platform::testing::TempFolder tables("status-tables");
+    const std::filesystem::path folder = tables.Path() / "masterdata";
     std::filesystem::remove_all(folder);
     std::filesystem::copy(ScreenBench::Fixtures() / "masterdata", folder,
                           std::filesystem::copy_options::recursive);
