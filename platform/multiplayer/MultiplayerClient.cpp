@@ -479,6 +479,10 @@ void MultiplayerClient::LogDrop(Drop reason, int from, std::string_view method, 
     if (found->second.Admit(now)) Log::Write(level, found->second.Text(makeLine()));
 }
 
+void MultiplayerClient::LogUnreadable(Drop reason, int from, std::string_view method, std::string line) {
+    LogDrop(reason, from, method, LogLevel::Error, [&] { return std::move(line); });
+}
+
 void MultiplayerClient::DispatchRpc(int from, int viewId, const std::string& method, const Json& args) {
     SyncedView* view = FindView(viewId);
     if (!view) {
@@ -496,7 +500,7 @@ void MultiplayerClient::DispatchRpc(int from, int viewId, const std::string& met
         });
         return;
     }
-    const RemoteCall::Parts parts{&method, &args, MessageInfo{std::move(sender), view}};
+    const RemoteCall::Parts parts{&method, &args, MessageInfo{std::move(sender), view}, this, from};
     if (view->Object().CallNamed(method, std::any(RemoteCall(parts))) == 0)
         LogDrop(Drop::NoHandler, from, method, LogLevel::Error, [&] {
             return "Remote call \"" + method + "\": no component of \"" + view->Object().Name() +
@@ -831,7 +835,7 @@ void MultiplayerClient::ReadStreams(int from, const Json& views) {
             });
             continue;
         }
-        SyncStream stream(entry[1], view->viewId_, true);
+        SyncStream stream(entry[1], view->viewId_, true, this, from);
         MessageInfo info{sender, view};
         for (const auto& h : view->observed_) {
             auto* observable = dynamic_cast<NetworkObservable*>(h.Get());

@@ -14,20 +14,32 @@ RemoteCall::RemoteCall() {
 }
 
 bool RemoteCall::WrongCount(size_t expected) const {
-    Log::Error("Remote call \"" + Method() + "\" takes " + std::to_string(expected) + " arguments, received " +
-               std::to_string(Args().size()));
+    Report("Remote call \"" + Method() + "\" takes " + std::to_string(expected) + " arguments, received " +
+           std::to_string(Args().size()));
     return false;
 }
 
 void RemoteCall::WrongKind(size_t index, const char* expected) const {
-    Log::Error("Remote call \"" + Method() + "\": argument " + std::to_string(index + 1) + " is " +
-               KindName(Args()[index]) + ", expected " + expected);
+    Report("Remote call \"" + Method() + "\": argument " + std::to_string(index + 1) + " is " +
+           KindName(Args()[index]) + ", expected " + expected);
+}
+
+void RemoteCall::Report(std::string line) const {
+    if (parts_->receiver)
+        parts_->receiver->LogUnreadable(MultiplayerClient::Drop::BadArguments, parts_->from, Method(),
+                                        std::move(line));
+    else
+        Log::Error(line);
 }
 
 bool SyncStream::Fail(const char* expected, const std::string& found) {
     failed_ = true;
-    Log::Error("Stream of view " + std::to_string(viewId_) + ": item " + std::to_string(next_ + 1) + " is " +
-               found + ", expected " + expected);
+    std::string line = "Stream of view " + std::to_string(viewId_) + ": item " + std::to_string(next_ + 1) +
+                       " is " + found + ", expected " + expected;
+    if (receiver_)
+        receiver_->LogUnreadable(MultiplayerClient::Drop::BadStream, from_, {}, std::move(line));
+    else
+        Log::Error(line);
     return false;
 }
 

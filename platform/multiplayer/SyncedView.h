@@ -41,14 +41,17 @@ struct MessageInfo {
 };
 
 // One received call, valid while it is dispatched. Read checks the argument count and every kind,
-// logging what does not fit. It is one pointer to what the dispatch holds, so that it travels to the
-// handlers inside a std::any without an allocation.
+// logging what does not fit (through the receiving client, which limits a flood of such lines). It is
+// one pointer to what the dispatch holds, so that it travels to the handlers inside a std::any without
+// an allocation.
 class RemoteCall {
 public:
     struct Parts {
         const std::string* method;
         const Json* args;
         MessageInfo info;
+        MultiplayerClient* receiver = nullptr;
+        int from = 0;
     };
     RemoteCall();
     explicit RemoteCall(const Parts& parts) : parts_(&parts) {}
@@ -75,6 +78,7 @@ private:
     }
     bool WrongCount(size_t expected) const;
     void WrongKind(size_t index, const char* expected) const;
+    void Report(std::string line) const;
 
     const Parts* parts_;
 };
@@ -89,8 +93,9 @@ public:
     SyncStream(Json& items, int viewId) : write_(&items), read_(nullptr), viewId_(viewId) {
         if (!items.is_array()) items = Json::array();
     }
-    // Reading from `items`.
-    SyncStream(const Json& items, int viewId, bool) : write_(nullptr), read_(&items), viewId_(viewId) {}
+    // Reading from `items`, which `from` sent to `receiver` (the client that limits a flood of read errors).
+    SyncStream(const Json& items, int viewId, bool, MultiplayerClient* receiver = nullptr, int from = 0)
+        : write_(nullptr), read_(&items), viewId_(viewId), receiver_(receiver), from_(from) {}
     ~SyncStream() {
         if (write_) write_->get_ref<Json::array_t&>().resize(next_);
     }
@@ -126,6 +131,8 @@ private:
     Json* write_;
     const Json* read_;
     int viewId_;
+    MultiplayerClient* receiver_ = nullptr;
+    int from_ = 0;
     size_t next_ = 0;
     bool failed_ = false;
 };

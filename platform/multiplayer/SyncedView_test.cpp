@@ -257,19 +257,25 @@ TEST_F(SyncedViewTest, AFloodOfDroppedCallsLogsALineASecondForEachReason) {
         rig->With(i, [] {
             MakeArena();
             MakeFighter(1001);
+            MakeFighter(3001);
         });
     auto send = JoinRawPeer();
+    // Calls it may not make, calls nothing takes, and calls and streams whose contents do not read.
     auto flood = [&](int times) {
         for (int n = 0; n < times; ++n) {
             send({{"op", "rpc"}, {"view", 1}, {"method", "Arena_GameStart"}, {"args", Json::array()}});
             send({{"op", "rpc"}, {"view", 4242}, {"method", "Arena_Chat"}, {"args", Json::array({"x"})}});
             send({{"op", "rpc"}, {"view", 1}, {"method", "Arena_Nobody"}, {"args", Json::array()}});
+            send({{"op", "rpc"}, {"view", 1}, {"method", "Arena_Chat"}, {"args", Json::array({5})}});
+            send({{"op", "stream"}, {"views", Json::array({Json::array({3001, Json::array({5})})})}});
         }
     };
     const std::string reasons[] = {
         "Remote call \"Arena_GameStart\" on view 1 from actor 3 dropped: that sender may not call it",
         "Remote call \"Arena_Chat\" for view 4242, which this client lacks",
-        "Remote call \"Arena_Nobody\": no component of \"Arena\" handles it"};
+        "Remote call \"Arena_Nobody\": no component of \"Arena\" handles it",
+        "Remote call \"Arena_Chat\": argument 1 is integer, expected text",
+        "Stream of view 3001: item 1 is integer, expected 3-vector"};
     auto lines = [&](const std::string& text) {
         int n = 0;
         for (const auto& line : rig->Test(0).Log().Lines())
