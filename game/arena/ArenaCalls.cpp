@@ -1,13 +1,8 @@
 #include "game/arena/ArenaCalls.h"
 
-#include <map>
-#include <utility>
-
 #include "game/arena/ArenaReferee.h"
 #include "game/data/tables/SkillComponentData.h"
 #include "game/realtime/RelayManager.h"
-#include "platform/core/HeldBackLines.h"
-#include "platform/engine/Engine.h"
 #include "platform/multiplayer/MultiplayerClient.h"
 
 namespace arena_calls {
@@ -54,11 +49,6 @@ uint8_t StateBit(ArenaGameState state) {
     return 0;
 }
 
-// Each engine's drop lines, by call and sender.
-struct DropLines {
-    std::map<std::pair<std::string, int>, platform::HeldBackLines> lines;
-};
-
 }  // namespace
 
 bool SenderAllowed(const Call& call, const platform::net::RemoteCall& received) {
@@ -95,20 +85,6 @@ const char* NotNow(const Call& call) {
     const ArenaReferee* referee = ArenaReferee::Instance();
     if (!referee || !(StateBit(referee->GameState) & call.states)) return "not in this match state";
     return nullptr;
-}
-
-void Dropped(const platform::net::RemoteCall& received, const char* why) {
-    const platform::net::NetPlayer* sender = received.Sender();
-    const int actor = sender ? sender->ActorNumber() : 0;
-    // A member that floods a call fills the log with one line a second, and the count of the rest.
-    platform::HeldBackLines* lines = nullptr;
-    if (platform::Engine* engine = platform::Engine::Current()) {
-        lines = &engine->Single<DropLines>().lines[{received.Method(), actor}];
-        if (!lines->Admit(engine->GetTime().RealtimeSinceStartup())) return;
-    }
-    std::string line = "Remote call \"" + received.Method() + "\" from actor " + std::to_string(actor) +
-                       " dropped: " + why;
-    platform::Log::Warning(lines ? lines->Text(std::move(line)) : line);
 }
 
 void ConfigureView(platform::net::SyncedView& view) {

@@ -203,8 +203,6 @@ constexpr bool Matches(const Call& call) {
 bool SenderAllowed(const Call& call, const platform::net::RemoteCall& received);
 // Why the call may not be taken now (the match state or the room's kind), or null.
 const char* NotNow(const Call& call);
-// "Remote call … dropped: …" as a warning, at most one line a second for each call and sender.
-void Dropped(const platform::net::RemoteCall& received, const char* why);
 // The shared view takes calls from every member; the master-only calls only from the master client.
 void ConfigureView(platform::net::SyncedView& view);
 
@@ -213,9 +211,9 @@ void Receive(C& component, Method handler, const platform::net::RemoteCall& rece
              std::index_sequence<I...>) {
     std::tuple<std::decay_t<Args>...> values;
     if (!received.Read(std::get<I>(values)...))
-        return Dropped(received, "its arguments lack the declared kinds");
-    if (!SenderAllowed(Declared<N>(), received)) return Dropped(received, "that sender may not send it");
-    if (const char* why = NotNow(Declared<N>())) return Dropped(received, why);
+        return received.Refuse("its arguments lack the declared kinds");
+    if (!SenderAllowed(Declared<N>(), received)) return received.Refuse("that sender may not send it");
+    if (const char* why = NotNow(Declared<N>())) return received.Refuse(why);
     (component.*handler)(std::move(std::get<I>(values))..., received.Info());
 }
 

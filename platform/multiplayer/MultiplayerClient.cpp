@@ -479,8 +479,9 @@ void MultiplayerClient::LogDrop(Drop reason, int from, std::string_view method, 
     if (found->second.Admit(now)) Log::Write(level, found->second.Text(makeLine()));
 }
 
-void MultiplayerClient::LogUnreadable(Drop reason, int from, std::string_view method, std::string line) {
-    LogDrop(reason, from, method, LogLevel::Error, [&] { return std::move(line); });
+void MultiplayerClient::LogReceived(Drop reason, int from, std::string_view method, LogLevel level,
+                                     std::string line) {
+    LogDrop(reason, from, method, level, [&] { return std::move(line); });
 }
 
 void MultiplayerClient::DispatchRpc(int from, int viewId, const std::string& method, const Json& args) {

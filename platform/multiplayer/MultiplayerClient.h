@@ -178,13 +178,13 @@ private:
     void OnGone(const Json& m);
     void OnFailed(const Json& m);
     void DispatchRpc(int from, int viewId, const std::string& method, const Json& args);
-    enum class Drop { NoView, NotAllowed, NoHandler, NotOwner, BadArguments, BadStream };
+    enum class Drop { NoView, NotAllowed, NoHandler, NotOwner, BadArguments, BadStream, Refused };
     // A dropped call or stream: a line a second for each sender, reason and call, with the count held back.
     // The line is made only when it is written.
     template <typename MakeLine>
     void LogDrop(Drop reason, int from, std::string_view method, LogLevel level, MakeLine&& makeLine);
-    // A received call or stream whose contents do not fit what reads them, limited in the same way.
-    void LogUnreadable(Drop reason, int from, std::string_view method, std::string line);
+    // A received call or stream that its reader or handler refuses, limited in the same way.
+    void LogReceived(Drop reason, int from, std::string_view method, LogLevel level, std::string line);
     void ReadStreams(int from, const Json& views);
     void WriteStreams();
     void StartLevelLoad(const std::string& name);

@@ -24,10 +24,21 @@ void RemoteCall::WrongKind(size_t index, const char* expected) const {
            KindName(Args()[index]) + ", expected " + expected);
 }
 
+void RemoteCall::Refuse(const char* why) const {
+    const int actor = Sender() ? Sender()->ActorNumber() : 0;
+    std::string line =
+        "Remote call \"" + Method() + "\" from actor " + std::to_string(actor) + " dropped: " + why;
+    if (parts_->receiver)
+        parts_->receiver->LogReceived(MultiplayerClient::Drop::Refused, parts_->from, Method(), LogLevel::Warning,
+                                      std::move(line));
+    else
+        Log::Warning(line);
+}
+
 void RemoteCall::Report(std::string line) const {
     if (parts_->receiver)
-        parts_->receiver->LogUnreadable(MultiplayerClient::Drop::BadArguments, parts_->from, Method(),
-                                        std::move(line));
+        parts_->receiver->LogReceived(MultiplayerClient::Drop::BadArguments, parts_->from, Method(),
+                                      LogLevel::Error, std::move(line));
     else
         Log::Error(line);
 }
@@ -37,7 +48,7 @@ bool SyncStream::Fail(const char* expected, const std::string& found) {
     std::string line = "Stream of view " + std::to_string(viewId_) + ": item " + std::to_string(next_ + 1) +
                        " is " + found + ", expected " + expected;
     if (receiver_)
-        receiver_->LogUnreadable(MultiplayerClient::Drop::BadStream, from_, {}, std::move(line));
+        receiver_->LogReceived(MultiplayerClient::Drop::BadStream, from_, {}, LogLevel::Error, std::move(line));
     else
         Log::Error(line);
     return false;

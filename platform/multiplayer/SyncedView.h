@@ -59,6 +59,9 @@ public:
     const Json& Args() const { return *parts_->args; }
     const MessageInfo& Info() const { return parts_->info; }
     const NetPlayer* Sender() const { return parts_->info.sender.get(); }
+    // A handler that will not take the call says why: "Remote call "M" from actor N dropped: why", a line
+    // a second for each sender and call.
+    void Refuse(const char* why) const;
 
     template <typename... T>
     bool Read(T&... out) const {

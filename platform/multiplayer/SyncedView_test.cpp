@@ -46,7 +46,9 @@ public:
     }
     void Arena_Chat(const RemoteCall& call) {
         std::string text;
-        if (call.Read(text)) heard.push_back({"Arena_Chat", call.Sender()->ActorNumber(), text});
+        if (!call.Read(text)) return;
+        if (text == "refused") return call.Refuse("the probe refuses it");
+        heard.push_back({"Arena_Chat", call.Sender()->ActorNumber(), text});
     }
     void Arena_GameStart(const RemoteCall& call) {
         if (call.Read()) heard.push_back({"Arena_GameStart", call.Sender()->ActorNumber(), ""});
@@ -260,7 +262,8 @@ TEST_F(SyncedViewTest, AFloodOfDroppedCallsLogsALineASecondForEachReason) {
             MakeFighter(3001);
         });
     auto send = JoinRawPeer();
-    // Calls it may not make, calls nothing takes, and calls and streams whose contents do not read.
+    // Calls it may not make, calls nothing takes, calls and streams whose contents do not read, and calls
+    // a handler refuses.
     auto flood = [&](int times) {
         for (int n = 0; n < times; ++n) {
             send({{"op", "rpc"}, {"view", 1}, {"method", "Arena_GameStart"}, {"args", Json::array()}});
@@ -268,6 +271,7 @@ TEST_F(SyncedViewTest, AFloodOfDroppedCallsLogsALineASecondForEachReason) {
             send({{"op", "rpc"}, {"view", 1}, {"method", "Arena_Nobody"}, {"args", Json::array()}});
             send({{"op", "rpc"}, {"view", 1}, {"method", "Arena_Chat"}, {"args", Json::array({5})}});
             send({{"op", "stream"}, {"views", Json::array({Json::array({3001, Json::array({5})})})}});
+            send({{"op", "rpc"}, {"view", 1}, {"method", "Arena_Chat"}, {"args", Json::array({"refused"})}});
         }
     };
     const std::string reasons[] = {
@@ -275,7 +279,8 @@ TEST_F(SyncedViewTest, AFloodOfDroppedCallsLogsALineASecondForEachReason) {
         "Remote call \"Arena_Chat\" for view 4242, which this client lacks",
         "Remote call \"Arena_Nobody\": no component of \"Arena\" handles it",
         "Remote call \"Arena_Chat\": argument 1 is integer, expected text",
-        "Stream of view 3001: item 1 is integer, expected 3-vector"};
+        "Stream of view 3001: item 1 is integer, expected 3-vector",
+        "Remote call \"Arena_Chat\" from actor 3 dropped: the probe refuses it"};
     auto lines = [&](const std::string& text) {
         int n = 0;
         for (const auto& line : rig->Test(0).Log().Lines())
